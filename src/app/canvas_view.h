@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+#include "render/qimage_canvas.h"
+
+namespace petri {
+
+class CanvasMouse {
+ public:
+  virtual ~CanvasMouse() = default;
+  virtual void Image1MouseDown(Qt::MouseButton button, int x, int y) = 0;
+  virtual void Image1MouseMove(int x, int y) = 0;
+  virtual void Image1MouseUp(Qt::MouseButton button, int x, int y) = 0;
+  virtual void Image1DblClick() = 0;
+};
+
+// The canvas control: shows the picture and passes the mouse on in picture
+// coordinates. While a button is held Qt keeps sending moves and the release
+// here, also from outside the widget.
+class CanvasView : public QWidget {
+  Q_OBJECT
+ public:
+  CanvasView(QImageCanvas& picture, CanvasMouse& mouse, QWidget* parent = nullptr);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+ private:
+  QImageCanvas& picture_;
+  CanvasMouse& mouse_;
+};
+
+}  // namespace petri

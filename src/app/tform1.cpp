@@ -1,0 +1,525 @@
+#include "app/tform1.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/icons.h"
+#include "app/plain_dialog.h"
+#include "editor/element_dialogs.h"
+#include "files/net_file.h"
+#include "files/net_file_lines.h"
+#include "matrix/petri_edit.h"
+#include "sim/timer_options.h"
+
+namespace petri {
+
+namespace {
+
+const QString kStartCaption = QStringLiteral("СЕТИ ПЕТРИ");
+const QString kNewCaption = QStringLiteral("Сети Петри");
+
+Qt::CursorShape ToQt(CursorShape c) {
+  switch (c) {
+    case CursorShape::Drag:
+      return Qt::DragMoveCursor;
+    case CursorShape::PointingHand:
+      return Qt::PointingHandCursor;
+    default:
+      return Qt::ArrowCursor;
+  }
+}
+
+std::string Local(const QString& path) { return path.toStdString(); }
+
+}  // namespace
+
+TForm1::TForm1(std::unique_ptr<UserPrompts> prompts)
+    : prompts_(prompts ? std::move(prompts) : std::make_unique<UserPrompts>()) {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(kStartCaption);
+  setWindowIcon(ButterflyIcon());
+  setGeometry(285, 177, 849, 543);
+  setFont(ArialFont(11));
+  setBackgroundRole(QPalette::Button);
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(QStringLiteral("Timer1"));
+  Timer1->setInterval(500);
+  connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+
+  BuildMenus();
+  BuildToolBars();
+
+  ScrollBox = new QScrollArea(this);
+  ScrollBox->setObjectName(QStringLiteral("ClientArea"));
+  ScrollBox->setFrameShape(QFrame::NoFrame);
+  ScrollBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  ScrollBox->setBackgroundRole(QPalette::Button);
+  Image1 = new CanvasView(picture_, *this);
+  ScrollBox->setWidget(Image1);
+  setCentralWidget(ScrollBox);
+  statusBar()->setObjectName(QStringLiteral("StatusBar"));
+}
+
+TForm1::~TForm1() {
+  if (appCursorSet_) QApplication::restoreOverrideCursor();
+}
+
+void TForm1::SetDialogs(TTimerOptions* timer, TPositionOptions* position, TPerehodOptions* perehod,
+                        TPetriEdit* petri, TTextOptions* text) {
+  TimerOptions_ = timer;
+  PositionOptions_ = position;
+  PerehodOptions_ = perehod;
+  PetriEdit_ = petri;
+  TextOptions_ = text;
+}
+
+void TForm1::BuildMenus() {
+  const auto item = [this](QMenu* menu, const char* name, const QString& caption, auto handler) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, handler);
+    return a;
+  };
+  const auto withImage = [](QAction* a, int image, const QString& hint = QString()) {
+    a->setIcon(MenuImage(image));
+    if (!hint.isEmpty()) {
+      a->setToolTip(hint);
+      a->setStatusTip(hint);
+    }
+    return a;
+  };
+
+  QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
+  file->setObjectName(QStringLiteral("N1"));
+  N2 = withImage(item(file, "N2", QStringLiteral("Новый"), &TForm1::N2Click), 6);
+  N5 = withImage(item(file, "N5", QStringLiteral("Открыть"), &TForm1::N5Click), 7);
+  N4 = withImage(item(file, "N4", QStringLiteral("Сохранить"), &TForm1::N4Click), 8);
+  N3 = withImage(item(file, "N3", QStringLiteral("Сохранить как"), &TForm1::N3Click), 9);
+  file->addSeparator()->setObjectName(QStringLiteral("N14"));
+  N6 = item(file, "N6", QStringLiteral("Выход"), &TForm1::N6Click);
+
+  QMenu* view = menuBar()->addMenu(QStringLiteral("Вид"));
+  view->setObjectName(QStringLiteral("N7"));
+  N8 = item(view, "N8", QStringLiteral("Панель инструментов"), &TForm1::N8Click);
+  N18 = item(view, "N18", QStringLiteral("Панель запуска"), &TForm1::N18Click);
+  N20 = item(view, "N20", QStringLiteral("Надписи"), &TForm1::N20Click);
+  // The handlers flip the ticks themselves.
+  for (QAction* a : {N8, N18, N20}) {
+    a->setCheckable(true);
+    a->setChecked(true);
+    disconnect(a, &QAction::triggered, this, nullptr);
+  }
+  connect(N8, &QAction::triggered, this, [this] { N8->setChecked(!N8->isChecked()), N8Click(); });
+  connect(N18, &QAction::triggered, this, [this] { N18->setChecked(!N18->isChecked()), N18Click(); });
+  connect(N20, &QAction::triggered, this, [this] { N20->setChecked(!N20->isChecked()), N20Click(); });
+
+  QMenu* picture = menuBar()->addMenu(QStringLiteral("Рисунок"));
+  picture->setObjectName(QStringLiteral("N16"));
+  N17 = item(picture, "N17", QStringLiteral("Очистить"), &TForm1::N17Click);
+
+  QMenu* run = menuBar()->addMenu(QStringLiteral("Выполнить"));
+  run->setObjectName(QStringLiteral("N10"));
+  N11 = withImage(item(run, "N11", QStringLiteral("Запуск"), &TForm1::ToolButton7Click), 1,
+                  QStringLiteral("Запуск сети"));
+  N12 = withImage(item(run, "N12", QStringLiteral("Шаг за шагом"), &TForm1::N12Click), 0,
+                  QStringLiteral("Выполнить сеть по шагам"));
+  run->addSeparator()->setObjectName(QStringLiteral("N15"));
+  N13 = withImage(item(run, "N13", QStringLiteral("Остановить"), &TForm1::ToolButton9Click), 2,
+                  QStringLiteral("Остановить выполнение сети"));
+  run->addSeparator()->setObjectName(QStringLiteral("N23"));
+  N24 = withImage(item(run, "N24", QStringLiteral("Перезагрузить сеть"), &TForm1::ToolButton8Click), 4);
+  run->addSeparator()->setObjectName(QStringLiteral("N9"));
+  N22 = withImage(item(run, "N22", QStringLiteral("Табличный редактор сети"), &TForm1::ToolButton17Click), 5);
+  run->addSeparator()->setObjectName(QStringLiteral("N21"));
+  N19 = withImage(item(run, "N19", QStringLiteral("Установка таймера"), &TForm1::ToolButton11Click), 3,
+                  QStringLiteral("Установить таймер"));
+}
+
+void TForm1::BuildToolBars() {
+  ToolBar2 = new QToolBar(this);
+  ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+  ToolBar2->setMovable(false);
+  ToolBar2->setFloatable(false);
+  ToolBar2->setIconSize(QSize(16, 16));
+  ToolBar2->setFixedHeight(24);
+  ToolBar2->setContentsMargins(0, 0, 0, 0);
+  ToolBar2->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; border: 0px; }"));
+  ToolBar2->toggleViewAction()->setVisible(false);
+  addToolBar(Qt::TopToolBarArea, ToolBar2);
+
+  const auto spacer = [this](int width, const char* name) {
+    auto* w = new QWidget(ToolBar2);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setFixedSize(width, 22);
+    ToolBar2->addWidget(w);
+  };
+  const auto separator = [this](const char* name) { ToolBar2->addSeparator()->setObjectName(QString::fromLatin1(name)); };
+  const auto button = [this](const char* name, QAction* linked, int image) {
+    auto* a = new QAction(MenuImage(image), linked->text(), this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setToolTip(linked->toolTip().isEmpty() ? linked->text() : linked->toolTip());
+    a->setStatusTip(a->toolTip());
+    ToolBar2->addAction(a);
+    if (QWidget* w = ToolBar2->widgetForAction(a)) w->setFixedSize(23, 22);
+    return a;
+  };
+
+  spacer(58, "ToolBar2Indent");
+  spacer(8, "ToolButton15");
+  ToolButton6 = button("ToolButton6", N12, 0);
+  connect(ToolButton6, &QAction::triggered, this, &TForm1::N12Click);
+  separator("ToolButton12");
+  ToolButton7 = button("ToolButton7", N11, 1);
+  ToolButton7->setCheckable(true);
+  connect(ToolButton7, &QAction::triggered, this, &TForm1::ToolButton7Click);
+  ToolButton9 = button("ToolButton9", N13, 2);
+  connect(ToolButton9, &QAction::triggered, this, &TForm1::ToolButton9Click);
+  separator("ToolButton10");
+  ToolButton8 = button("ToolButton8", N24, 4);
+  ToolButton8->setToolTip(QStringLiteral("Перезагрузить сеть"));
+  connect(ToolButton8, &QAction::triggered, this, &TForm1::ToolButton8Click);
+  separator("ToolButton16");
+  ToolButton17 = button("ToolButton17", N22, 5);
+  ToolButton17->setToolTip(QStringLiteral("Табличный редактор сети"));
+  connect(ToolButton17, &QAction::triggered, this, &TForm1::ToolButton17Click);
+  separator("ToolButton18");
+
+  Panel1 = new QWidget(ToolBar2);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setFixedSize(115, 22);
+  Panel1->setToolTip(QStringLiteral("Время выполнения сети"));
+  auto* caption = new QLabel(QStringLiteral("        Время:"), Panel1);
+  caption->setObjectName(QStringLiteral("Panel1Caption"));
+  caption->setFont(ArialFont(12));
+  caption->setGeometry(0, 0, 80, 22);
+  caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  Label1 = new QLabel(QStringLiteral("0"), Panel1);
+  Label1->setObjectName(QStringLiteral("Label1"));
+  Label1->setFont(ArialFont(16));
+  Label1->setAlignment(Qt::AlignCenter);
+  Label1->move(80, 1);
+  Label1->adjustSize();
+  ToolBar2->addWidget(Panel1);
+  separator("ToolButton13");
+  ToolButton11 = button("ToolButton11", N19, 3);
+  connect(ToolButton11, &QAction::triggered, this, &TForm1::ToolButton11Click);
+  separator("ToolButton14");
+
+  ToolBar1 = new QToolBar(this);
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar1->setMovable(false);
+  ToolBar1->setFloatable(false);
+  ToolBar1->setOrientation(Qt::Vertical);
+  ToolBar1->setIconSize(QSize(43, 44));
+  ToolBar1->setFixedWidth(56);
+  ToolBar1->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; border: 0px; }"));
+  ToolBar1->toggleViewAction()->setVisible(false);
+  addToolBar(Qt::LeftToolBarArea, ToolBar1);
+
+  tools_ = new QActionGroup(this);
+  tools_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  const auto tool = [this](const char* name, int image, const QString& hint, Tool t) {
+    auto* a = new QAction(ToolImage(image), hint, this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setCheckable(true);
+    a->setToolTip(hint);
+    a->setStatusTip(hint);
+    tools_->addAction(a);
+    ToolBar1->addAction(a);
+    if (QWidget* w = ToolBar1->widgetForAction(a)) w->setFixedSize(56, 54);
+    connect(a, &QAction::triggered, this, [this, a, t] { editor_.ToolButtonClick(t, a->isChecked()); });
+    return a;
+  };
+  ToolButton1 = tool("ToolButton1", 0, QStringLiteral("Нарисовать позицию"), Tool::Place);
+  ToolButton2 = tool("ToolButton2", 1, QStringLiteral("Нарисовать переход"), Tool::Transition);
+  ToolButton3 = tool("ToolButton3", 2, QStringLiteral("Нарисовать дугу"), Tool::Arc);
+  ToolButton4 = tool("ToolButton4", 3, QStringLiteral("Перемещение элемента"), Tool::Move);
+  ToolButton5 = tool("ToolButton5", 4, QStringLiteral("удаление"), Tool::Delete);
+  ToolButton19 = tool("ToolButton19", 5, QStringLiteral("Текстовые метки"), Tool::Label);
+}
+
+void TForm1::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  FormActivate();
+}
+
+// Runs once, before any input reaches the window.
+void TForm1::FormActivate() {
+  if (activated_) return;
+  activated_ = true;
+  // Qt widgets paint double-buffered already.
+  picture_.SetPenColor(colors::Black);
+  editor_.S.ToolMode = 0;
+  store_.PoziciaCount = 0;
+  store_.PerehodCount = 0;
+  store_.Clear();
+  editor_.S.DoubleClicked = false;
+  editor_.S.FirstRubberBand = true;
+  StepCount = 0;
+}
+
+void TForm1::ShowTime() {
+  Label1->setText(QString::number(StepCount));
+  Label1->adjustSize();
+}
+
+void TForm1::Repaint() { Image1->update(); }
+
+// ---- Clear, Stop, Exit and the view ----
+
+void TForm1::ToolButton9Click() {
+  Timer1->stop();
+  ToolButton7->setChecked(false);
+}
+
+void TForm1::N17Click() {
+  ToolButton9Click();
+  renderer_.Clear_Image();
+  store_.PoziciaCount = 0;
+  store_.PerehodCount = 0;
+  StepCount = 0;
+  editor_.ResetForClear();
+  ShowTime();
+  store_.Clear();
+  for (QAction* a : tools_->actions()) a->setChecked(false);
+  modified_ = false;
+  Repaint();
+}
+
+void TForm1::N6Click() { close(); }
+
+void TForm1::closeEvent(QCloseEvent* e) {
+  if (!MaySetNetAside()) {
+    e->ignore();
+    return;
+  }
+  Timer1->stop();
+  e->accept();
+}
+
+void TForm1::N8Click() {
+  N8->setChecked(!N8->isChecked());
+  ToolBar1->setVisible(N8->isChecked());
+}
+
+void TForm1::N18Click() {
+  N18->setChecked(!N18->isChecked());
+  ToolBar2->setVisible(N18->isChecked());
+}
+
+void TForm1::N20Click() {
+  N20->setChecked(!N20->isChecked());
+  renderer_.ShowNames = N20->isChecked();
+  renderer_.Clear_Image();
+  renderer_.Draw(store_);
+  Repaint();
+}
+
+// ---- steps and the timed run ----
+
+void TForm1::N12Click() {
+  if (simulator_.Run(&renderer_)) {
+    ++StepCount;
+    ShowTime();
+    modified_ = true;
+    Repaint();
+  }
+}
+
+void TForm1::ToolButton7Click() {
+  ToolButton7->setChecked(true);
+  if (!Timer1->isActive()) Timer1->start();
+}
+
+void TForm1::Timer1Timer() {
+  Timer1->stop();
+  N12Click();
+  Timer1->start();
+}
+
+void TForm1::ToolButton11Click() {
+  if (TimerOptions_ == nullptr || !prompts_->Exec(*TimerOptions_)) return;
+  const int interval = TimerOptions_->Edit1->text().toInt();
+  // Setting the same interval must not restart the pause under way.
+  if (interval != Timer1->interval()) Timer1->setInterval(interval);
+}
+
+void TForm1::ToolButton17Click() {}
+
+// ---- files ----
+
+bool TForm1::SaveToFile(const QString& fileName) {
+  std::string bytes;
+  FileResult r = SerializeNet(store_, bytes);
+  if (r.Ok) r = WriteFileAtomically(Local(fileName), bytes);
+  if (!r.Ok) {
+    prompts_->Error(this, QString::fromStdString(r.Message));
+    return false;
+  }
+  currentFile_ = fileName;
+  modified_ = false;
+  setWindowTitle(fileName);
+  return true;
+}
+
+bool TForm1::LoadFromFile(const QString& fileName) {
+  std::string bytes;
+  FileResult r = ReadFileBytes(Local(fileName), bytes);
+  if (r.Ok) r = ParseNet(bytes, store_);
+  // A half-read net is never anybody's file: Save must ask for a name.
+  currentFile_.clear();
+  modified_ = true;
+  if (!r.Ok) {
+    prompts_->Error(this, QString::fromStdString(r.Message));
+    Repaint();
+    return false;
+  }
+  renderer_.Draw(store_);
+  currentFile_ = fileName;
+  modified_ = false;
+  setWindowTitle(fileName);
+  Repaint();
+  return true;
+}
+
+bool TForm1::MaySetNetAside() {
+  if (!modified_) return true;
+  switch (prompts_->AskSaveChanges(this)) {
+    case UserPrompts::SaveAnswer::Yes:
+      return SaveToCurrentOrAsk();
+    case UserPrompts::SaveAnswer::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TForm1::SaveToCurrentOrAsk() {
+  if (!currentFile_.isEmpty() && FileExists(Local(currentFile_))) return SaveToFile(currentFile_);
+  const QString name = prompts_->SaveFileName(this);
+  return !name.isEmpty() && SaveToFile(name);
+}
+
+void TForm1::N2Click() {
+  ToolButton9Click();
+  if (!MaySetNetAside()) return;
+  N17Click();
+  ScrollBox->horizontalScrollBar()->setValue(0);
+  ScrollBox->verticalScrollBar()->setValue(0);
+  currentFile_.clear();
+  setWindowTitle(kNewCaption);
+}
+
+void TForm1::N5Click() {
+  ToolButton9Click();
+  if (!MaySetNetAside()) return;
+  const QString name = prompts_->OpenFileName(this);
+  if (name.isEmpty() || !FileExists(Local(name))) return;
+  N17Click();
+  LoadFromFile(name);
+}
+
+void TForm1::OpenFile(const QString& fileName) {
+  ToolButton9Click();
+  if (!FileExists(Local(fileName))) {
+    prompts_->Error(this, QStringLiteral("Файл «%1» не найден.").arg(fileName));
+    return;
+  }
+  N17Click();
+  LoadFromFile(fileName);
+}
+
+void TForm1::N4Click() { SaveToCurrentOrAsk(); }
+
+void TForm1::N3Click() {
+  const QString name = prompts_->SaveFileName(this);
+  if (!name.isEmpty()) SaveToFile(name);
+}
+
+void TForm1::ToolButton8Click() {
+  Timer1->stop();
+  if (currentFile_.isEmpty() || !FileExists(Local(currentFile_))) {
+    prompts_->Message(this, QStringLiteral("Чтобы перезагрузить сеть, ее нужно сохранить!"));
+    return;
+  }
+  const QString name = currentFile_;
+  N17Click();
+  LoadFromFile(name);
+}
+
+// ---- canvas ----
+
+void TForm1::Image1MouseDown(Qt::MouseButton button, int x, int y) {
+  editor_.Image1MouseDown(button == Qt::LeftButton, x, y);
+}
+void TForm1::Image1MouseMove(int x, int y) { editor_.Image1MouseMove(x, y); }
+void TForm1::Image1MouseUp(Qt::MouseButton, int x, int y) { editor_.Image1MouseUp(x, y); }
+void TForm1::Image1DblClick() { editor_.Image1DblClick(); }
+
+void TForm1::SetCanvasCursor(CursorShape c) { Image1->setCursor(ToQt(c)); }
+
+void TForm1::SetAppCursor(CursorShape c) {
+  if (appCursorSet_) {
+    QApplication::restoreOverrideCursor();
+    appCursorSet_ = false;
+  }
+  if (c != CursorShape::Default) {
+    QApplication::setOverrideCursor(ToQt(c));
+    appCursorSet_ = true;
+  }
+}
+
+void TForm1::ShowStatus(const std::string& text) { statusBar()->showMessage(QString::fromStdString(text), 8000); }
+
+std::optional<int> TForm1::AskTokens(int number, int tokens) {
+  TPositionOptions& d = *PositionOptions_;
+  d.setWindowTitle(QStringLiteral("Позиция P%1").arg(number));
+  d.UpDown1->SetPosition(tokens);
+  d.Edit1->setText(QString::number(tokens));
+  if (!prompts_->Exec(d)) return std::nullopt;
+  int value = 0;
+  if (!ToInt(d.Edit1->text().toStdString(), value)) {
+    prompts_->Error(this, QString::fromStdString(NotAnIntegerMessage(d.Edit1->text().toStdString())));
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<EditorHost::PriorityDelay> TForm1::AskPriorityDelay(int number, int priority, int delay) {
+  TPerehodOptions& d = *PerehodOptions_;
+  d.setWindowTitle(QStringLiteral("Переход t%1").arg(number));
+  d.UpDown1->SetPosition(priority);
+  d.Edit1->setText(QString::number(priority));
+  d.UpDown2->SetPosition(delay);
+  d.Edit2->setText(QString::number(delay));
+  if (!prompts_->Exec(d)) return std::nullopt;
+  PriorityDelay v{};
+  for (auto [box, out] : {std::pair{d.Edit1, &v.Priority}, std::pair{d.Edit2, &v.Delay}}) {
+    const std::string text = box->text().toStdString();
+    if (!ToInt(text, *out)) {
+      prompts_->Error(this, QString::fromStdString(NotAnIntegerMessage(text)));
+      return std::nullopt;
+    }
+  }
+  return v;
+}
+
+std::optional<std::string> TForm1::AskLabelText(const std::string& text) {
+  TTextOptions& d = *TextOptions_;
+  d.Edit1->setText(QString::fromStdString(text));
+  if (!prompts_->Exec(d)) return std::nullopt;
+  return d.Edit1->text().toStdString();
+}
+
+}  // namespace petri

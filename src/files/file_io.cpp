@@ -1,0 +1,77 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "files/net_file.h"
+
+namespace petri {
+
+namespace {
+
+std::string SaveError(const std::string& path, int err) {
+  return "Не удалось сохранить файл «" + path + "»: " + std::strerror(err) + ". Прежний файл не изменён.";
+}
+
+}  // namespace
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+FileResult ReadFileBytes(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return FileResult::Fail("Не удалось открыть файл «" + path + "»: " + std::strerror(errno) + ".");
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return FileResult::Fail("Не удалось прочитать файл «" + path + "».");
+  bytes = std::move(ss).str();
+  return {};
+}
+
+FileResult WriteFileAtomically(const std::string& path, std::string_view bytes) {
+  const std::filesystem::path target(path);
+  const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = mkstemp(tmpl.data());
+  if (fd < 0) return FileResult::Fail(SaveError(path, errno));
+
+  // The new file keeps the permissions of the one it replaces.
+  struct stat st {};
+  mode_t mode = 0;
+  if (stat(path.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+
+  int err = 0;
+  size_t done = 0;
+  while (done < bytes.size() && err == 0) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno != EINTR) err = errno;
+    } else {
+      done += static_cast<size_t>(n);
+    }
+  }
+  if (err == 0 && fchmod(fd, mode) != 0) err = errno;
+  if (err == 0 && fsync(fd) != 0) err = errno;
+  if (close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && rename(tmpl.c_str(), path.c_str()) != 0) err = errno;
+  if (err != 0) {
+    unlink(tmpl.c_str());
+    return FileResult::Fail(SaveError(path, err));
+  }
+  return {};
+}
+
+}  // namespace petri

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/net_store.h"
+
+namespace petri {
+
+// The highest place or transition number a net file may hold.
+inline constexpr int kMaxElementNumber = 1000;
+
+struct FileResult {
+  bool Ok = true;
+  std::string Message;  // UTF-8, shown to the user as it stands
+  static FileResult Fail(std::string message) { return {false, std::move(message)}; }
+};
+
+// The bytes of the net file for the store: Windows-1251, CR LF line ends.
+// Fails, writing nothing, when the net holds something the reader could not
+// bring back (a label that the code page cannot hold, a number beyond the
+// limit).
+FileResult SerializeNet(const NetStore& store, std::string& bytes);
+
+// Rebuilds the net from a file's bytes into an empty store. On failure the
+// elements read so far stay, without arcs.
+FileResult ParseNet(std::string_view bytes, NetStore& store);
+
+FileResult ReadFileBytes(const std::string& path, std::string& bytes);
+
+// Writes to a temporary file beside the target and puts it in place only when
+// everything was written, so a failed save leaves the earlier file whole.
+FileResult WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Whether a file (not a folder) of that name exists now.
+bool FileExists(const std::string& path);
+
+}  // namespace petri

@@ -1,0 +1,105 @@
+#include "files/net_file_lines.h"
+
+#include <charconv>
+#include <cstdint>
+
+#include "files/cp1251.h"
+
+namespace petri {
+
+std::string PlaceLine(const Pozicia& p) {
+  return "P(" + std::to_string(p.Number) + "," + std::to_string(p.X) + "," + std::to_string(p.Y) + "," +
+         std::to_string(p.Tokens) + ")";
+}
+
+std::string TransitionLine(const Perehod& t) {
+  return "t(" + std::to_string(t.Number) + "," + std::to_string(t.X) + "," + std::to_string(t.Y) + "," +
+         std::to_string(t.Priority) + "," + std::to_string(t.Delay) + ")";
+}
+
+std::string LabelLine(std::string_view text, int x, int y) {
+  std::string line = "comment(";
+  line += text;
+  line += "," + std::to_string(x) + "," + std::to_string(y) + ")";
+  return line;
+}
+
+bool ToInt(std::string_view text, int& value) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  if (i < text.size() && text[i] == '+') ++i;
+  const char* begin = text.data() + i;
+  const char* end = text.data() + text.size();
+  if (begin == end) return false;
+  // from_chars takes a leading minus but no plus; a second sign fails.
+  if (i > 0 && text[i - 1] == '+' && *begin == '-') return false;
+  std::int32_t v = 0;
+  const auto r = std::from_chars(begin, end, v, 10);
+  if (r.ec != std::errc() || r.ptr != end) return false;
+  value = v;
+  return true;
+}
+
+std::string NotAnIntegerMessage(std::string_view utf8) { return "'" + std::string(utf8) + "' is not a valid integer value"; }
+
+std::string FieldNotAnIntegerMessage(std::string_view fieldBytes) {
+  constexpr size_t kShown = 80;  // a line of junk would not fit a message box
+  std::string shown = Cp1251ToUtf8(fieldBytes.substr(0, kShown));
+  if (fieldBytes.size() > kShown) shown += "…";
+  return NotAnIntegerMessage(shown);
+}
+
+std::string LimitMessage(const std::string& number) {
+  return "Номер " + number + " больше допустимого: сеть может содержать не больше " +
+         std::to_string(kMaxElementNumber) + " позиций и " + std::to_string(kMaxElementNumber) + " переходов.";
+}
+
+std::string UnwritableArcMessage(int place, int transition) {
+  return "Дугу между позицией P" + std::to_string(place) + " и переходом t" + std::to_string(transition) +
+         " нельзя записать в матрицы файла сети. Файл не сохранён.";
+}
+
+namespace {
+
+// Text before the first `stop`, or empty when there is none; drops through
+// the stop when found.
+std::string_view TakeField(std::string_view& s, char stop) {
+  const size_t at = s.find(stop);
+  if (at == std::string_view::npos) return {};
+  std::string_view field = s.substr(0, at);
+  if (stop == ',') s.remove_prefix(at + 1);
+  return field;
+}
+
+}  // namespace
+
+FileResult ParseLabelLine(std::string_view line, LabelFields& out) {
+  std::string_view s = line.size() > 8 ? line.substr(8) : std::string_view{};
+  const std::string_view rest = s;
+  const std::string_view text = TakeField(s, ',');
+  const std::string_view xText = TakeField(s, ',');
+  const std::string_view yText = TakeField(s, ')');
+  int x = 0;
+  int y = 0;
+  const bool xOk = ToInt(xText, x);
+  const bool yOk = xOk && ToInt(yText, y);
+  if (xOk && yOk) {
+    out = {std::string(text), x, y};
+    return {};
+  }
+  // A text with commas: X and Y are the last two fields before the last ")".
+  const size_t close = rest.rfind(')');
+  if (close != std::string_view::npos) {
+    const std::string_view body = rest.substr(0, close);
+    const size_t c2 = body.rfind(',');
+    const size_t c1 = c2 == std::string_view::npos || c2 == 0 ? std::string_view::npos : body.rfind(',', c2 - 1);
+    if (c1 != std::string_view::npos && ToInt(body.substr(c1 + 1, c2 - c1 - 1), x) &&
+        ToInt(body.substr(c2 + 1), y)) {
+      out = {std::string(body.substr(0, c1)), x, y};
+      return {};
+    }
+  }
+  return FileResult::Fail(FieldNotAnIntegerMessage(xOk ? yText : xText));
+}
+
+}  // namespace petri

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "files/net_file.h"
+#include "model/records.h"
+
+// The pieces of a net file shared by its writer and reader. Texts here are
+// file bytes (Windows-1251) unless said otherwise.
+namespace petri {
+
+// UTF-8; 163 characters.
+inline constexpr std::string_view kDescriptionLine =
+    "Данные: 1)количество позиций и переходов;2)Матрица инцидентности(матрица входов) D+; "
+    "3)Матрица инцидентности(матрица выходов) D-;4)Позиции, переходы и комментарии.";
+
+std::string PlaceLine(const Pozicia& p);
+std::string TransitionLine(const Perehod& t);
+std::string LabelLine(std::string_view text, int x, int y);
+
+struct LabelFields {
+  std::string Text;
+  int X = 0;
+  int Y = 0;
+};
+// A line that begins with "comment"; the text as file bytes.
+FileResult ParseLabelLine(std::string_view line, LabelFields& out);
+
+// Converts an element line's field as a decimal integer.
+bool ToInt(std::string_view text, int& value);
+// "'%s' is not a valid integer value", for a UTF-8 text and for the bytes of
+// a file's field.
+std::string NotAnIntegerMessage(std::string_view utf8);
+std::string FieldNotAnIntegerMessage(std::string_view fieldBytes);
+std::string LimitMessage(const std::string& number);
+std::string UnwritableArcMessage(int place, int transition);
+
+}  // namespace petri

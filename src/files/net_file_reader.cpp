@@ -1,0 +1,152 @@
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "files/cp1251.h"
+#include "files/net_file.h"
+#include "files/net_file_lines.h"
+
+namespace petri {
+
+namespace {
+
+constexpr std::string_view kInvalidNumericInput = "Invalid numeric input";
+
+class Cursor {
+ public:
+  explicit Cursor(std::string_view bytes) : s_(bytes) {}
+
+  bool AtEnd() const { return pos_ >= s_.size(); }
+
+  // Blanks and control characters are skipped, the text up to the next one
+  // is the number; the end of the file reads as 0.
+  bool ReadInt(int& value) {
+    while (pos_ < s_.size() && static_cast<unsigned char>(s_[pos_]) <= 32) ++pos_;
+    const size_t start = pos_;
+    while (pos_ < s_.size() && static_cast<unsigned char>(s_[pos_]) > 32) ++pos_;
+    if (start == pos_) {
+      value = 0;
+      return true;
+    }
+    return ToInt(s_.substr(start, pos_ - start), value);
+  }
+
+  // Up to the next CR LF or bare LF, which is passed.
+  std::string_view ReadLine() {
+    const size_t nl = s_.find('\n', pos_);
+    const size_t end = nl == std::string_view::npos ? s_.size() : nl;
+    std::string_view line = s_.substr(pos_, end - pos_);
+    if (nl != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    pos_ = nl == std::string_view::npos ? s_.size() : nl + 1;
+    return line;
+  }
+
+ private:
+  std::string_view s_;
+  size_t pos_ = 0;
+};
+
+struct Entry {
+  int Row;  // transition number
+  int Col;  // place number
+  int Value;
+};
+
+std::uint64_t PositionKey(int x, int y) {
+  return (std::uint64_t{static_cast<std::uint32_t>(x)} << 32) | static_cast<std::uint32_t>(y);
+}
+
+// The fields of a place or transition line after its first two characters:
+// `commas` fields each ended by ",", then one ended by ")". A missing stop
+// leaves its field empty, which then fails to convert.
+template <size_t N>
+FileResult ParseElementFields(std::string_view s, std::array<int, N>& values) {
+  std::array<std::string_view, N> texts;
+  for (size_t k = 0; k + 1 < N; ++k) {
+    const size_t at = s.find(',');
+    texts[k] = at == std::string_view::npos ? std::string_view{} : s.substr(0, at);
+    if (at != std::string_view::npos) s.remove_prefix(at + 1);
+  }
+  const size_t close = s.find(')');
+  texts[N - 1] = close == std::string_view::npos ? std::string_view{} : s.substr(0, close);
+  for (size_t k = 0; k < N; ++k)
+    if (!ToInt(texts[k], values[k])) return FileResult::Fail(FieldNotAnIntegerMessage(texts[k]));
+  return {};
+}
+
+}  // namespace
+
+FileResult ParseNet(std::string_view bytes, NetStore& store) {
+  Cursor in(bytes);
+  in.ReadLine();
+
+  int P = 0;
+  int T = 0;
+  if (!in.ReadInt(P) || !in.ReadInt(T)) return FileResult::Fail(std::string(kInvalidNumericInput));
+  if (P > kMaxElementNumber) return FileResult::Fail(LimitMessage(std::to_string(P)));
+  if (T > kMaxElementNumber) return FileResult::Fail(LimitMessage(std::to_string(T)));
+  in.ReadLine();
+
+  // Only the non-zero entries are kept, in reading order (row by row), so a
+  // short file with a large header costs no memory.
+  std::vector<Entry> matrices[2];
+  for (auto& m : matrices) {
+    for (int i = 1; i <= T && !in.AtEnd(); ++i) {
+      for (int j = 1; j <= P && !in.AtEnd(); ++j) {
+        int v = 0;
+        if (!in.ReadInt(v)) return FileResult::Fail(std::string(kInvalidNumericInput));
+        if (v != 0) m.push_back({i, j, v});
+      }
+    }
+    in.ReadLine();
+  }
+
+  // Each counter ends at the highest number read, so elements drawn later
+  // never take a number in use.
+  store.PoziciaCount = 1;
+  store.PerehodCount = 1;
+  int highestPlace = 1;
+  int highestTransition = 1;
+  std::unordered_set<std::uint64_t> placeSpots;
+  std::unordered_set<std::uint64_t> transitionSpots;
+  std::unordered_set<std::uint64_t> labelSpots;
+
+  while (!in.AtEnd()) {
+    const std::string_view line = in.ReadLine();
+    if (line.empty()) continue;
+    if (line[0] == 'P') {
+      std::array<int, 4> v{};
+      FileResult r = ParseElementFields(line.substr(std::min<size_t>(2, line.size())), v);
+      if (!r.Ok) return r;
+      if (v[0] > kMaxElementNumber) return FileResult::Fail(LimitMessage(std::to_string(v[0])));
+      store.PoziciaCount = v[0];
+      if (placeSpots.insert(PositionKey(v[1], v[2])).second) store.Append_Pozicia(v[1], v[2], v[3]);
+      highestPlace = std::max(highestPlace, v[0]);
+      store.PoziciaCount = highestPlace;
+    } else if (line[0] == 't') {
+      std::array<int, 5> v{};
+      FileResult r = ParseElementFields(line.substr(std::min<size_t>(2, line.size())), v);
+      if (!r.Ok) return r;
+      if (v[0] > kMaxElementNumber) return FileResult::Fail(LimitMessage(std::to_string(v[0])));
+      store.PerehodCount = v[0];
+      if (transitionSpots.insert(PositionKey(v[1], v[2])).second) store.Append_Perehod(v[1], v[2], v[3], v[4]);
+      highestTransition = std::max(highestTransition, v[0]);
+      store.PerehodCount = highestTransition;
+    } else if (line.substr(0, 7) == "comment") {
+      LabelFields f;
+      FileResult r = ParseLabelLine(line, f);
+      if (!r.Ok) return r;
+      if (labelSpots.insert(PositionKey(f.X, f.Y)).second) store.Append_Comment(f.X, f.Y, Cp1251ToUtf8(f.Text));
+    }
+  }
+
+  for (const Entry& e : matrices[0])
+    if (e.Row <= store.PerehodCount && e.Col <= store.PoziciaCount) store.Create_Vector_in(e.Col, e.Row, e.Value);
+  for (const Entry& e : matrices[1])
+    if (e.Row <= store.PerehodCount && e.Col <= store.PoziciaCount) store.Create_Vector_out(e.Col, e.Row, e.Value);
+  return {};
+}
+
+}  // namespace petri

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace petri {
+
+struct Rgb {
+  std::uint8_t R = 0;
+  std::uint8_t G = 0;
+  std::uint8_t B = 0;
+  friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+namespace colors {
+inline constexpr Rgb White{255, 255, 255};
+inline constexpr Rgb Black{0, 0, 0};
+inline constexpr Rgb Silver{192, 192, 192};
+inline constexpr Rgb Waiting{240, 225, 123};  // a transition counting down
+}  // namespace colors
+
+// A drawable picture with a current pen, brush and font, as the net is drawn
+// on it. Operations use whatever state the previous ones left, so the state
+// lives here and the primitives read it.
+class Canvas {
+ public:
+  virtual ~Canvas() = default;
+
+  void SetPenColor(Rgb c) { penColor_ = c; }
+  void SetPenWidth(int w) { penWidth_ = w; }
+  void SetBrushColor(Rgb c) { brushColor_ = c; }
+  void SetFontBold(bool b) { fontBold_ = b; }
+  Rgb PenColor() const { return penColor_; }
+  int PenWidth() const { return penWidth_; }
+  Rgb BrushColor() const { return brushColor_; }
+  bool FontBold() const { return fontBold_; }
+
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // Inscribed in the box with corners (x1, y1) and (x2, y2): pen outline,
+  // brush fill.
+  virtual void Ellipse(int x1, int y1, int x2, int y2) = 0;
+  virtual void RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) = 0;
+  virtual void Line(int x1, int y1, int x2, int y2) = 0;
+  // Top-left corner at (x, y), over an opaque rectangle of the brush colour.
+  virtual void TextOut(int x, int y, const std::string& utf8) = 0;
+  // The whole picture in the brush colour.
+  virtual void FillAll() = 0;
+  virtual int TextWidth(const std::string& utf8) = 0;
+  virtual int TextHeight(const std::string& utf8) = 0;
+
+ private:
+  Rgb penColor_ = colors::Black;
+  int penWidth_ = 1;
+  Rgb brushColor_ = colors::White;
+  bool fontBold_ = false;
+};
+
+}  // namespace petri

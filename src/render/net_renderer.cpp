@@ -1,0 +1,132 @@
+#include "render/net_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "render/rounding.h"
+
+namespace petri {
+
+void NetRenderer::Clear_Image() {
+  canvas_.SetBrushColor(colors::White);
+  canvas_.SetPenColor(colors::White);
+  canvas_.FillAll();
+  canvas_.SetPenColor(colors::Black);
+}
+
+void NetRenderer::Draw_Pozicia(int x, int y, int number, int tokens) {
+  canvas_.SetPenWidth(3);
+  canvas_.SetBrushColor(colors::Silver);
+  canvas_.Ellipse(x - 20, y - 20, x + 20, y + 20);
+  canvas_.SetBrushColor(colors::White);
+  if (ShowNames) canvas_.TextOut(x - 30, y + 20, "P" + std::to_string(number));
+  if (tokens != 0) Fishka(x, y, tokens);
+}
+
+void NetRenderer::Fishka(int x, int y, int count) {
+  canvas_.SetPenColor(colors::Silver);
+  canvas_.SetBrushColor(colors::Silver);
+  canvas_.Ellipse(x - 15, y - 15, x + 15, y + 15);
+  canvas_.SetPenColor(colors::Black);
+  canvas_.SetBrushColor(colors::Black);
+  canvas_.SetPenWidth(1);
+  switch (count) {
+    case 0:
+      break;
+    case 1:
+      canvas_.Ellipse(x - 4, y - 4, x + 4, y + 4);
+      break;
+    case 2:
+      canvas_.Ellipse(x - 11, y - 4, x - 3, y + 4);
+      canvas_.Ellipse(x + 3, y - 4, x + 11, y + 4);
+      break;
+    case 3:
+      canvas_.Ellipse(x - 12, y, x - 4, y + 8);
+      canvas_.Ellipse(x + 4, y, x + 12, y + 8);
+      canvas_.Ellipse(x - 4, y - 10, x + 4, y - 2);
+      break;
+    case 4:
+      canvas_.Ellipse(x - 10, y + 1, x - 2, y + 9);
+      canvas_.Ellipse(x + 2, y + 1, x + 10, y + 9);
+      canvas_.Ellipse(x - 10, y - 9, x - 2, y - 1);
+      canvas_.Ellipse(x + 2, y - 9, x + 10, y - 1);
+      break;
+    default:
+      canvas_.SetBrushColor(colors::Silver);
+      canvas_.SetFontBold(true);
+      canvas_.TextOut(x - 4, y - 6, std::to_string(count));
+      canvas_.SetFontBold(false);
+      break;
+  }
+}
+
+void NetRenderer::Draw_Perehod(int x, int y, int number, int delayCount) {
+  canvas_.SetPenWidth(3);
+  canvas_.SetBrushColor(delayCount > 0 ? colors::Waiting : colors::Silver);
+  canvas_.RoundRect(x - 7, y - 20, x + 7, y + 20, 5, 5);
+  if (delayCount > 0) {
+    canvas_.SetFontBold(true);
+    canvas_.TextOut(x - 4, y - 6, std::to_string(delayCount));
+    canvas_.SetFontBold(false);
+  }
+  canvas_.SetBrushColor(colors::White);
+  if (ShowNames) canvas_.TextOut(x - 17, y + 20, "t" + std::to_string(number));
+}
+
+void NetRenderer::Draw_Comment(int x, int y, const std::string& text) {
+  canvas_.SetBrushColor(colors::White);
+  canvas_.TextOut(x, y, text);
+}
+
+ArrowGeometry ComputeArrow(int x1, int y1, int x2, int y2) {
+  const double theta = std::atan2(double(y2 - y1), double(x2 - x1)) * 180.0 / std::numbers::pi;
+  const double a1 = (theta + 165.0) * std::numbers::pi / 180.0;
+  const double a2 = (theta - 165.0) * std::numbers::pi / 180.0;
+  ArrowGeometry g{};
+  g.HeadX1 = x2 + RoundHalfEven(15.0 * std::cos(a1));
+  g.HeadY1 = y2 + RoundHalfEven(15.0 * std::sin(a1));
+  g.HeadX2 = x2 + RoundHalfEven(15.0 * std::cos(a2));
+  g.HeadY2 = y2 + RoundHalfEven(15.0 * std::sin(a2));
+  g.WeightX = std::min(x1, x2) + RoundHalfEven(std::abs(x2 - x1) / 2.0 - 2.0);
+  g.WeightY = std::min(y1, y2) + RoundHalfEven(std::abs(y2 - y1) / 2.0) - 5;
+  return g;
+}
+
+void NetRenderer::Draw_Vector(int x1, int y1, int x2, int y2, int weight) {
+  canvas_.SetPenWidth(1);
+  canvas_.Line(x1, y1, x2, y2);
+  const ArrowGeometry g = ComputeArrow(x1, y1, x2, y2);
+  canvas_.Line(x2, y2, g.HeadX1, g.HeadY1);
+  canvas_.Line(x2, y2, g.HeadX2, g.HeadY2);
+  if (weight != 0) canvas_.TextOut(g.WeightX, g.WeightY, std::to_string(weight));
+}
+
+void NetRenderer::DrawTrimmedArc(int sx, int sy, int tx, int ty, int weight) {
+  const double dx = double(tx) - sx;
+  const double dy = double(ty) - sy;
+  const double d = std::sqrt(dx * dx + dy * dy);
+  if (d == 0.0) return;
+  const double ux = dx / d;
+  const double uy = dy / d;
+  Draw_Vector(RoundHalfEven(sx + 24 * ux), RoundHalfEven(sy + 24 * uy),
+              RoundHalfEven(tx - 24 * ux), RoundHalfEven(ty - 24 * uy), weight);
+}
+
+void NetRenderer::Draw(const NetStore& store) {
+  for (const Pozicia* p = store.FirstPozicia; p != store.EndPozicia; p = p->Next)
+    Draw_Pozicia(p->X, p->Y, p->Number, p->Tokens);
+  for (const Perehod* t = store.FirstPerehod; t != store.EndPerehod; t = t->Next)
+    Draw_Perehod(t->X, t->Y, t->Number, t->DelayLeft);
+  for (const Comment* c = store.FirstComment; c != store.EndComment; c = c->Next)
+    Draw_Comment(c->X, c->Y, c->Text);
+  for (const Pozicia* p = store.FirstPozicia; p != store.EndPozicia; p = p->Next)
+    for (const DugaToPerehod* a = p->OutArcs; a != nullptr; a = a->Next)
+      DrawTrimmedArc(p->X, p->Y, a->Target->X, a->Target->Y, a->Weight);
+  for (const Perehod* t = store.FirstPerehod; t != store.EndPerehod; t = t->Next)
+    for (const DugaToPozicia* a = t->OutArcs; a != nullptr; a = a->Next)
+      DrawTrimmedArc(t->X, t->Y, a->Target->X, a->Target->Y, a->Weight);
+}
+
+}  // namespace petri

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+namespace petri {
+
+// The program's one pseudo-random generator: a 32-bit linear congruential
+// generator that starts from 0 and is never reseeded, so every run of the
+// program replays the same draws.
+class RandomSource {
+ public:
+  // A number from 0 to n - 1, for n of 1 or more.
+  std::int32_t NextInt(std::int32_t n) {
+    state_ = state_ * 134775813u + 1u;
+    return static_cast<std::int32_t>((std::uint64_t{state_} * static_cast<std::uint32_t>(n)) >> 32);
+  }
+  std::uint32_t State() const { return state_; }
+
+ private:
+  std::uint32_t state_ = 0;
+};
+
+}  // namespace petri

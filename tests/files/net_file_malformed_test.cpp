@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "files/cp1251.h"
+#include "files/net_file.h"
+#include "files/net_file_lines.h"
+#include "support/net_builder.h"
+
+namespace petri {
+namespace {
+
+std::string Header() { return *Utf8ToCp1251(kDescriptionLine) + "\r\n"; }
+
+struct BadFile {
+  const char* name;
+  std::string body;         // after the description line
+  std::string message;      // empty: the file loads
+  std::vector<int> places;  // place numbers in the store afterwards
+  int poziciaCount;
+  int arcs;
+};
+
+class MalformedFiles : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(MalformedFiles, MessageAndStateLeft) {
+  const BadFile& c = GetParam();
+  NetStore s;
+  const FileResult r = ParseNet(Header() + c.body, s);
+  if (c.message.empty()) {
+    EXPECT_TRUE(r.Ok) << r.Message;
+  } else {
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Message, c.message);
+  }
+  EXPECT_EQ(test::PlaceNumbers(s), c.places);
+  EXPECT_EQ(s.PoziciaCount, c.poziciaCount);
+  EXPECT_EQ(CountNet(s).Arcs, c.arcs);
+}
+
+const std::string kLimit =
+    "Номер 1001 больше допустимого: сеть может содержать не больше 1000 позиций и 1000 переходов.";
+
+INSTANTIATE_TEST_SUITE_P(
+    NetFile, MalformedFiles,
+    ::testing::Values(
+        BadFile{"HeaderNotNumber", "2 x\r\n", "Invalid numeric input", {}, 0, 0},
+        BadFile{"MatrixNotNumber", "1 1\r\n\r\n1z \r\n", "Invalid numeric input", {}, 0, 0},
+        BadFile{"EmptyFileBody", "", "", {}, 1, 0},
+        BadFile{"EndsInsideMatrix", "2 1\r\n\r\n1", "", {}, 1, 0},
+        BadFile{"PlaceWithoutParen", "0 0\r\n\r\n\r\n\r\nP(1,100,150,2\r\n",
+                "'' is not a valid integer value", {}, 1, 0},
+        BadFile{"PlaceBadToken", "0 0\r\n\r\n\r\n\r\nP(1,1,1,2)\r\nP(2,3,4,zz)\r\n",
+                "'zz' is not a valid integer value", {1}, 1, 0},
+        BadFile{"FailureLeavesNoArcs", "1 1\r\n\r\n1 \r\n\r\n0 \r\n\r\nP(1,0,0,0)\r\nt(1,50,0,0,0)\r\nt(x)\r\n",
+                "'' is not a valid integer value", {1}, 1, 0},
+        BadFile{"UnknownLinesPassedOver", "1 1\r\n\r\n1 \r\n\r\n0 \r\n\r\np(9,9,9,9)\r\nT(1,2,3,4,5)\r\nhello\r\n"
+                "P(1,0,0,0)\r\nt(1,50,0,0,0)\r\n", "", {1}, 1, 1},
+        BadFile{"HeaderBeyondLimit", "1001 1\r\n", kLimit, {}, 0, 0},
+        BadFile{"HugeHeader", "2000000000 2000000000\r\n",
+                "Номер 2000000000 больше допустимого: сеть может содержать не больше 1000 позиций и 1000 переходов.",
+                {}, 0, 0},
+        BadFile{"NegativeHeader", "-5 -7\r\n\r\n\r\n\r\nP(1,1,1,1)\r\n", "", {1}, 1, 0},
+        BadFile{"ElementBeyondLimit", "0 0\r\n\r\n\r\n\r\nP(1,1,1,1)\r\nP(1001,2,2,2)\r\n", kLimit, {1}, 1, 0},
+        BadFile{"HeaderOverflow", "99999999999 1\r\n", "Invalid numeric input", {}, 0, 0},
+        BadFile{"OutOfOrderKeepsHighest", "3 0\r\n\r\n\r\n\r\nP(3,1,1,0)\r\nP(1,2,2,0)\r\n", "", {3, 1}, 3, 0},
+        BadFile{"SameSpotDropsLater", "2 1\r\n\r\n1 1 \r\n\r\n0 0 \r\n\r\nP(1,5,5,0)\r\nP(2,5,5,0)\r\nt(1,50,5,0,0)\r\n",
+                "", {1}, 2, 1},
+        BadFile{"NumberZeroLoads", "0 0\r\n\r\n\r\n\r\nP(0,5,5,0)\r\n", "", {0}, 1, 0}),
+    [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
+
+TEST(NetFile, LabelWithCommaReadsWhole) {
+  NetStore s;
+  ASSERT_TRUE(ParseNet(Header() + "0 0\r\n\r\n\r\n\r\ncomment(a, b, c,10,20)\r\n", s).Ok);
+  EXPECT_EQ(s.FirstComment->Text, "a, b, c");
+  EXPECT_EQ(s.FirstComment->X, 10);
+  EXPECT_EQ(s.FirstComment->Y, 20);
+}
+
+TEST(NetFile, LabelLinesTheOldReaderTookStayAsTheyWere) {
+  NetStore s;
+  ASSERT_TRUE(ParseNet(Header() + "0 0\r\n\r\n\r\n\r\ncomment(abc,10,20)x)\r\ncommentXq,1,2)\r\n", s).Ok);
+  EXPECT_EQ(s.FirstComment->Text, "abc");
+  EXPECT_EQ(s.FirstComment->Y, 20);
+  EXPECT_EQ(s.FirstComment->Next->Text, "q");
+}
+
+TEST(NetFile, BadLabelGivesConversionMessage) {
+  NetStore s;
+  const FileResult r = ParseNet(Header() + "0 0\r\n\r\n\r\n\r\ncomment(abc,x,20)\r\n", s);
+  EXPECT_FALSE(r.Ok);
+  EXPECT_EQ(r.Message, "'x' is not a valid integer value");
+}
+
+// Junk of every sort ends quickly and either loads or gives a message.
+TEST(NetFile, HostileInputsEndQuickly) {
+  std::vector<std::string> inputs = {
+      std::string(200, '\0'),
+      Header() + "1000 1000\r\n",
+      Header() + "1000 1000\r\n" + std::string(1 << 20, '1'),
+      Header() + "0 0\r\n\r\n\r\n\r\n" + "P(" + std::string(1 << 20, '9') + ")\r\n",
+      Header() + "0 0\r\n\r\n\r\n\r\n" + std::string(1 << 20, 'c'),
+  };
+  std::string labels = Header() + "0 0\r\n\r\n\r\n\r\n";
+  for (int i = 0; i < 100000; ++i) labels += "comment(x," + std::to_string(i) + ",1)\r\n";
+  inputs.push_back(labels);
+  std::string junk;
+  for (int i = 0; i < 100000; ++i) junk += static_cast<char>((i * 7919) % 256);
+  inputs.push_back(junk);
+  for (const std::string& in : inputs) {
+    NetStore s;
+    const auto start = std::chrono::steady_clock::now();
+    const FileResult r = ParseNet(in, s);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 5.0);  // generous: a hang, not speed, is what this catches
+    EXPECT_TRUE(r.Ok || !r.Message.empty());
+  }
+}
+
+}  // namespace
+}  // namespace petri

@@ -1,0 +1,365 @@
+#include "sim/firing.h"
+
+#include <gtest/gtest.h>
+
+#include "support/net_builder.h"
+
+namespace petri {
+namespace {
+
+using test::AddPlace;
+using test::AddTransition;
+
+class Recorder : public FiringListener {
+ public:
+  std::vector<int> Fired_;
+  void Fired(const Perehod& t) override { Fired_.push_back(t.Number); }
+};
+
+TEST(RandomSource, ReplaysTheSameSequenceFromZero) {
+  RandomSource r;
+  std::vector<int> hundred;
+  for (int i = 0; i < 10; ++i) hundred.push_back(r.NextInt(100));
+  EXPECT_EQ(hundred, (std::vector<int>{0, 3, 86, 20, 27, 67, 31, 16, 37, 42}));
+  RandomSource r3;
+  std::vector<int> three;
+  for (int i = 0; i < 20; ++i) three.push_back(r3.NextInt(3) + 1);
+  EXPECT_EQ(three, (std::vector<int>{1, 1, 3, 1, 1, 3, 1, 1, 2, 2, 1, 2, 1, 3, 1, 1, 3, 2, 3, 1}));
+}
+
+std::vector<int> Tokens(const NetStore& s) {
+  std::vector<int> v;
+  for (const Pozicia* p = s.FirstPozicia; p != s.EndPozicia; p = p->Next) v.push_back(p->Tokens);
+  return v;
+}
+
+// P1..P4 with 1, 0, 1, 0 tokens; t1: P1 -> P2; t2: P1 -> P4; t3: P3 -> P4
+// with delay 1.
+void BuildWorkedExample(NetStore& s, int t2Priority) {
+  AddPlace(s, 100, 100, 1);
+  AddPlace(s, 100, 200, 0);
+  AddPlace(s, 100, 300, 1);
+  AddPlace(s, 100, 400, 0);
+  AddTransition(s, 200, 100, 0, 0);
+  AddTransition(s, 200, 200, t2Priority, 0);
+  AddTransition(s, 200, 300, 0, 1);
+  s.Create_Vector_in(1, 1, 1);
+  s.Create_Vector_out(2, 1, 1);
+  s.Create_Vector_in(1, 2, 1);
+  s.Create_Vector_out(4, 2, 1);
+  s.Create_Vector_in(3, 3, 1);
+  s.Create_Vector_out(4, 3, 1);
+}
+
+TEST(Firing, WorkedExampleStepByStep) {
+  NetStore s;
+  BuildWorkedExample(s, 0);
+  RandomSource random;
+  Simulator sim(s, random);
+  Recorder rec;
+  Perehod* t3 = s.find_number_perehod(3);
+
+  EXPECT_TRUE(sim.Run(nullptr, &rec));
+  EXPECT_EQ(Tokens(s), (std::vector<int>{0, 1, 1, 0}));
+  EXPECT_EQ(t3->DelayLeft, 1);
+  EXPECT_EQ(rec.Fired_, std::vector<int>({1}));
+
+  rec.Fired_.clear();
+  EXPECT_TRUE(sim.Run(nullptr, &rec));
+  EXPECT_EQ(Tokens(s), (std::vector<int>{0, 1, 0, 1}));
+  EXPECT_EQ(t3->DelayLeft, 0);
+  EXPECT_EQ(rec.Fired_, std::vector<int>({3}));
+
+  const std::uint32_t state = random.State();
+  EXPECT_FALSE(sim.Run(nullptr, &rec));
+  EXPECT_EQ(random.State(), state);  // no draw when nothing is permitted
+  for (const Perehod* t = s.FirstPerehod; t != s.EndPerehod; t = t->Next) EXPECT_FALSE(t->Enabled);
+}
+
+TEST(Firing, WorkedExampleWithT2AtPriorityOne) {
+  NetStore s;
+  BuildWorkedExample(s, 1);
+  RandomSource random;
+  Simulator sim(s, random);
+  Recorder rec;
+  // Step 1: eight misses and the ninth draw fires t2.
+  EXPECT_TRUE(sim.Run(nullptr, &rec));
+  EXPECT_EQ(Tokens(s), (std::vector<int>{0, 0, 1, 1}));
+  EXPECT_EQ(rec.Fired_, std::vector<int>({2}));
+  RandomSource check;
+  for (int i = 0; i < 9; ++i) check.NextInt(3);
+  EXPECT_EQ(random.State(), check.State());
+  // Step 2 starts t3's countdown on the fourteenth draw, step 3 fires it on
+  // the seventeenth.
+  EXPECT_TRUE(sim.Run(nullptr, &rec));
+  EXPECT_EQ(s.find_number_perehod(3)->DelayLeft, 1);
+  for (int i = 9; i < 14; ++i) check.NextInt(3);
+  EXPECT_EQ(random.State(), check.State());
+  EXPECT_TRUE(sim.Run(nullptr, &rec));
+  EXPECT_EQ(Tokens(s), (std::vector<int>{0, 0, 0, 2}));
+  for (int i = 14; i < 17; ++i) check.NextInt(3);
+  EXPECT_EQ(random.State(), check.State());
+  EXPECT_FALSE(sim.Run(nullptr, &rec));
+}
+
+// A net of one place with `tokens` and transitions described by (input
+// weight, output weight to the same or another place, priority, delay).
+struct Rule {
+  const char* name;
+  void (*build)(NetStore&);
+  int steps;
+  std::vector<bool> results;  // Run's result for each step
+  std::vector<int> tokens;    // after the last step
+  std::vector<int> delayLeft;  // of each transition after the last step
+};
+
+class FiringRule : public ::testing::TestWithParam<Rule> {};
+
+TEST_P(FiringRule, Outcome) {
+  const Rule& c = GetParam();
+  NetStore s;
+  c.build(s);
+  RandomSource random;
+  Simulator sim(s, random);
+  std::vector<bool> results;
+  for (int i = 0; i < c.steps; ++i) results.push_back(sim.Run(nullptr));
+  EXPECT_EQ(results, c.results);
+  EXPECT_EQ(Tokens(s), c.tokens);
+  std::vector<int> left;
+  for (const Perehod* t = s.FirstPerehod; t != s.EndPerehod; t = t->Next) left.push_back(t->DelayLeft);
+  EXPECT_EQ(left, c.delayLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Firing, FiringRule,
+    ::testing::Values(
+        Rule{"NoInputArcsNeverPermitted",
+             [](NetStore& s) {
+               AddPlace(s, 0, 0, 0);
+               AddTransition(s, 50, 0);
+               s.Create_Vector_out(1, 1, 1);
+             },
+             2, {false, false}, {0}, {0}},
+        Rule{"ExactWeightPermits",
+             [](NetStore& s) {
+               AddPlace(s, 0, 0, 3);
+               AddPlace(s, 0, 50, 0);
+               AddTransition(s, 50, 0);
+               s.Create_Vector_in(1, 1, 3);
+               s.Create_Vector_out(2, 1, 1);
+             },
+             2, {true, false}, {0, 1}, {0}},
+        Rule{"OneFewerDoesNot",
+             [](NetStore& s) {
+               AddPlace(s, 0, 0, 2);
+               AddTransition(s, 50, 0);
+               s.Create_Vector_in(1, 1, 3);
+             },
+             1, {false}, {2}, {0}},
+        Rule{"BothInputsMustHold",
+             [](NetStore& s) {
+               AddPlace(s, 0, 0, 1);
+               AddPlace(s, 0, 50, 0);
+               AddTransition(s, 50, 0);
+               s.Create_Vector_in(1, 1, 1);
+               s.Create_Vector_in(2, 1, 1);
+             },
+             1, {false}, {1, 0}, {0}},
+        Rule{"SelfLoopKeepsTokensAndCounts",
+             [](NetStore& s) {
+               AddPlace(s, 0, 0, 2);
+               AddTransition(s, 50, 0);
+               s.Create_Vector_in(1, 1, 2);
+               s.Create_Vector_out(1, 1, 2);
+             },
+             5, {true, true, true, true, true}, {2}, {0}},
+        Rule{"SharedTokenFiresOnePerStep",
+             [](NetStore& s) {
+               AddPlace(s, 0, 0, 1);
+               AddPlace(s, 0, 50, 0);
+               AddTransition(s, 50, 0);
+               AddTransition(s, 50, 50);
+               s.Create_Vector_in(1, 1, 1);
+               s.Create_Vector_in(1, 2, 1);
+               s.Create_Vector_out(2, 1, 1);
+               s.Create_Vector_out(2, 2, 1);
+             },
+             2, {true, false}, {0, 1}, {0, 0}},
+        Rule{"EnabledDuringStepWaits",
+             [](NetStore& s) {
+               AddPlace(s, 0, 0, 1);
+               AddPlace(s, 0, 50, 0);
+               AddPlace(s, 0, 100, 0);
+               AddTransition(s, 50, 0);
+               AddTransition(s, 50, 50);
+               s.Create_Vector_in(1, 1, 1);
+               s.Create_Vector_out(2, 1, 1);
+               s.Create_Vector_in(2, 2, 1);
+               s.Create_Vector_out(3, 2, 1);
+             },
+             1, {true}, {0, 1, 0}, {0, 0}},
+        Rule{"PriorityOneBeatsZero",
+             [](NetStore& s) {
+               AddPlace(s, 0, 0, 1);
+               AddPlace(s, 0, 50, 1);
+               AddPlace(s, 0, 100, 0);
+               AddTransition(s, 50, 0, 0);
+               AddTransition(s, 50, 50, 1);
+               s.Create_Vector_in(1, 1, 1);
+               s.Create_Vector_in(2, 2, 1);
+               s.Create_Vector_out(3, 2, 1);
+             },
+             1, {true}, {1, 0, 1}, {0, 0}},
+        Rule{"NegativeAndZeroCompete",
+             [](NetStore& s) {
+               AddPlace(s, 0, 0, 1);
+               AddPlace(s, 0, 50, 1);
+               AddTransition(s, 50, 0, -3);
+               AddTransition(s, 50, 50, 0);
+               s.Create_Vector_in(1, 1, 1);
+               s.Create_Vector_in(2, 2, 1);
+             },
+             1, {true}, {0, 0}, {0, 0}},
+        Rule{"TwoNegativesCompete",
+             [](NetStore& s) {
+               AddPlace(s, 0, 0, 1);
+               AddPlace(s, 0, 50, 1);
+               AddTransition(s, 50, 0, -3);
+               AddTransition(s, 50, 50, -1);
+               s.Create_Vector_in(1, 1, 1);
+               s.Create_Vector_in(2, 2, 1);
+             },
+             1, {true}, {0, 0}, {0, 0}},
+        Rule{"DelayTwoFiresOnThirdStep",
+             [](NetStore& s) {
+               AddPlace(s, 0, 0, 1);
+               AddPlace(s, 0, 50, 0);
+               AddTransition(s, 50, 0, 0, 2);
+               s.Create_Vector_in(1, 1, 1);
+               s.Create_Vector_out(2, 1, 1);
+             },
+             3, {true, true, true}, {0, 1}, {0}},
+        Rule{"NegativeDelayNeverFires",
+             [](NetStore& s) {
+               AddPlace(s, 0, 0, 1);
+               AddTransition(s, 50, 0, 0, -2);
+               s.Create_Vector_in(1, 1, 1);
+             },
+             3, {true, true, true}, {1}, {-4}}),
+    [](const ::testing::TestParamInfo<Rule>& info) { return std::string(info.param.name); });
+
+TEST(Firing, DelayShowsTwoThenOne) {
+  NetStore s;
+  AddPlace(s, 0, 0, 1);
+  Perehod* t = AddTransition(s, 50, 0, 0, 2);
+  s.Create_Vector_in(1, 1, 1);
+  RandomSource random;
+  Simulator sim(s, random);
+  sim.Run(nullptr);
+  EXPECT_EQ(t->DelayLeft, 2);
+  sim.Run(nullptr);
+  EXPECT_EQ(t->DelayLeft, 1);
+  sim.Run(nullptr);
+  EXPECT_EQ(t->DelayLeft, 0);
+  EXPECT_EQ(s.FirstPozicia->Tokens, 0);
+}
+
+TEST(Firing, CountdownLostToPriorityFilter) {
+  NetStore s;
+  AddPlace(s, 0, 0, 1);
+  AddPlace(s, 0, 50, 0);
+  Perehod* slow = AddTransition(s, 50, 0, 0, 3);
+  Perehod* high = AddTransition(s, 50, 50, 1, 0);
+  s.Create_Vector_in(1, 1, 1);
+  s.Create_Vector_in(2, 2, 1);
+  RandomSource random;
+  Simulator sim(s, random);
+  sim.Run(nullptr);
+  EXPECT_EQ(slow->DelayLeft, 3);
+  s.find_number_pozicia(2)->Tokens = 1;  // the high-priority transition competes now
+  sim.Run(nullptr);
+  EXPECT_EQ(slow->DelayLeft, 0);
+  EXPECT_EQ(high->DelayLeft, 0);
+  EXPECT_EQ(s.find_number_pozicia(2)->Tokens, 0);
+}
+
+TEST(Firing, CountdownLostToLaterFiringOfSameStep) {
+  // t1 (delay 2) and t2 (no delay) share P1's single token; whichever order the
+  // draws take, t1's countdown cannot survive a step in which t2 fired.
+  for (int warmup = 0; warmup < 6; ++warmup) {
+    NetStore s;
+    AddPlace(s, 0, 0, 1);
+    Perehod* t1 = AddTransition(s, 50, 0, 0, 2);
+    AddTransition(s, 50, 50, 0, 0);
+    s.Create_Vector_in(1, 1, 1);
+    s.Create_Vector_in(1, 2, 1);
+    RandomSource random;
+    for (int i = 0; i < warmup; ++i) random.NextInt(2);
+    Simulator sim(s, random);
+    sim.Run(nullptr);
+    EXPECT_EQ(s.FirstPozicia->Tokens, 0);
+    EXPECT_EQ(t1->DelayLeft, 0);
+  }
+}
+
+TEST(Firing, DelaySetToZeroWhileCountingStaysUntilFilter) {
+  NetStore s;
+  AddPlace(s, 0, 0, 1);
+  Perehod* t = AddTransition(s, 50, 0, 0, 3);
+  s.Create_Vector_in(1, 1, 1);
+  RandomSource random;
+  Simulator sim(s, random);
+  sim.Run(nullptr);
+  EXPECT_EQ(t->DelayLeft, 3);
+  t->Delay = 0;
+  sim.Run(nullptr);
+  sim.Run(nullptr);
+  EXPECT_EQ(t->DelayLeft, 3);
+  EXPECT_EQ(s.FirstPozicia->Tokens, 1);
+}
+
+TEST(Firing, DeletedNumberIsAMiss) {
+  NetStore s;
+  AddPlace(s, 0, 0, 5);
+  AddTransition(s, 50, 0);
+  Perehod* t2 = AddTransition(s, 50, 50);
+  AddTransition(s, 50, 100);
+  s.Create_Vector_in(1, 1, 1);
+  s.Create_Vector_in(1, 3, 1);
+  s.Delete_perehod(t2);
+  RandomSource random;
+  Simulator sim(s, random);
+  EXPECT_TRUE(sim.Run(nullptr));
+  EXPECT_EQ(s.FirstPozicia->Tokens, 3);
+}
+
+// Transitions whose numbers no draw can reach (possible only in hand-made
+// files) do not hang the step; the others still fire.
+TEST(Firing, UndrawableTransitionsDoNotHang) {
+  NetStore s;
+  AddPlace(s, 0, 0, 10);
+  s.PerehodCount = 0;
+  s.Add_Perehod(50, 0, 0, 0);  // number 0
+  s.PerehodCount = 7;
+  s.Add_Perehod(50, 50, 0, 0);  // number 7, then the counter drops below it
+  s.PerehodCount = 1;
+  s.Add_Perehod(50, 100, 0, 0);  // number 1
+  s.Add_Perehod(50, 150, 0, 0);  // a second number 1
+  for (Perehod* t = s.FirstPerehod; t != s.EndPerehod; t = t->Next) s.Push_Duga_in(s.FirstPozicia, t, 1);
+  RandomSource random;
+  Simulator sim(s, random);
+  EXPECT_TRUE(sim.Run(nullptr));
+  EXPECT_EQ(s.FirstPozicia->Tokens, 9);  // only the first t1 fired
+
+  NetStore none;
+  AddPlace(none, 0, 0, 1);
+  none.PerehodCount = 0;
+  none.Add_Perehod(50, 0, 0, 0);
+  none.Push_Duga_in(none.FirstPozicia, none.FirstPerehod, 1);
+  Simulator sim2(none, random);
+  EXPECT_TRUE(sim2.Run(nullptr));
+  EXPECT_EQ(none.FirstPozicia->Tokens, 1);
+}
+
+}  // namespace
+}  // namespace petri

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "render/canvas.h"
+
+namespace petri::test {
+
+// Remembers every primitive with the drawing state it was drawn in.
+class RecordingCanvas : public Canvas {
+ public:
+  struct Op {
+    std::string Kind;  // "ellipse", "roundrect", "line", "text", "fill"
+    int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    std::string Text;
+    Rgb Pen, Brush;
+    int PenWidth = 0;
+    bool Bold = false;
+  };
+  std::vector<Op> Ops;
+
+  int Width() const override { return 1200; }
+  int Height() const override { return 700; }
+  void Ellipse(int x1, int y1, int x2, int y2) override { Add("ellipse", x1, y1, x2, y2); }
+  void RoundRect(int x1, int y1, int x2, int y2, int, int) override { Add("roundrect", x1, y1, x2, y2); }
+  void Line(int x1, int y1, int x2, int y2) override { Add("line", x1, y1, x2, y2); }
+  void TextOut(int x, int y, const std::string& t) override { Add("text", x, y, 0, 0, t); }
+  void FillAll() override { Add("fill", 0, 0, 1200, 700); }
+  int TextWidth(const std::string& t) override { return 6 * static_cast<int>(t.size()); }
+  int TextHeight(const std::string&) override { return 13; }
+
+  std::vector<Op> OfKind(const std::string& kind) const {
+    std::vector<Op> v;
+    for (const Op& o : Ops)
+      if (o.Kind == kind) v.push_back(o);
+    return v;
+  }
+
+ private:
+  void Add(const char* kind, int x1, int y1, int x2, int y2, std::string text = {}) {
+    Ops.push_back({kind, x1, y1, x2, y2, std::move(text), PenColor(), BrushColor(), PenWidth(), FontBold()});
+  }
+};
+
+}  // namespace petri::test
