@@ -14,6 +14,8 @@ QFont CanvasFont(bool bold) {
   f.setStyleHint(QFont::SansSerif);
   f.setPixelSize(11);
   f.setBold(bold);
+  // Crisp pixels, as the small bitmap fonts of such canvases have.
+  f.setStyleStrategy(QFont::NoAntialias);
   return f;
 }
 

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <deque>
+#include <functional>
+
+#include "app/app_windows.h"
+#include "app/user_prompts.h"
+
+namespace petri::test {
+
+// Answers the main window's questions from a script and remembers what it
+// was shown.
+class ScriptedPrompts : public UserPrompts {
+ public:
+  std::deque<QString> OpenNames;
+  std::deque<QString> SaveNames;
+  std::deque<SaveAnswer> SaveAnswers;
+  std::function<bool(QDialog&)> OnDialog = [](QDialog&) { return false; };
+  QStringList Errors;
+  QStringList Messages;
+  int OpenAsked = 0;
+  int SaveAsked = 0;
+  int SaveChangesAsked = 0;
+
+  QString OpenFileName(QWidget*) override {
+    ++OpenAsked;
+    return Take(OpenNames);
+  }
+  QString SaveFileName(QWidget*) override {
+    ++SaveAsked;
+    return Take(SaveNames);
+  }
+  void Error(QWidget*, const QString& text) override { Errors << text; }
+  void Message(QWidget*, const QString& text) override { Messages << text; }
+  SaveAnswer AskSaveChanges(QWidget*) override {
+    ++SaveChangesAsked;
+    if (SaveAnswers.empty()) return SaveAnswer::Cancel;
+    const SaveAnswer a = SaveAnswers.front();
+    SaveAnswers.pop_front();
+    return a;
+  }
+  bool Exec(QDialog& d) override { return OnDialog(d); }
+
+ private:
+  static QString Take(std::deque<QString>& q) {
+    if (q.empty()) return {};
+    QString s = q.front();
+    q.pop_front();
+    return s;
+  }
+};
+
+class GuiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto prompts = std::make_unique<ScriptedPrompts>();
+    prompts_ = prompts.get();
+    windows_ = CreateAppWindows(std::move(prompts));
+    form().show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    form().Timer1->stop();
+    windows_.Form1.reset();
+  }
+
+  TForm1& form() { return *windows_.Form1; }
+  ScriptedPrompts& prompts() { return *prompts_; }
+
+  // Runs the event loop until the condition holds or the time is up.
+  static bool WaitFor(const std::function<bool()>& cond, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    return cond();
+  }
+  static void Spin(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+
+  AppWindows windows_;
+  ScriptedPrompts* prompts_ = nullptr;
+};
+
+}  // namespace petri::test
