@@ -1,1 +1,390 @@
+#include "editor/canvas_editor.h"
+
 #include <gtest/gtest.h>
+
+#include <deque>
+
+#include "support/net_builder.h"
+#include "support/recording_canvas.h"
+
+namespace petri {
+namespace {
+
+using test::AddPlace;
+using test::AddTransition;
+using test::Arcs;
+using V = std::vector<std::pair<int, int>>;
+
+// Answers the dialogs from a script and remembers what the editor asked.
+class FakeHost : public EditorHost {
+ public:
+  CursorShape Canvas = CursorShape::Default;
+  CursorShape App = CursorShape::Default;
+  std::deque<std::optional<int>> Tokens;
+  std::deque<std::optional<PriorityDelay>> PriorityDelays;
+  std::deque<std::optional<std::string>> Texts;
+  std::vector<std::string> Asked;
+  std::vector<std::string> Status;
+  int Edits = 0;
+
+  void SetCanvasCursor(CursorShape c) override { Canvas = c; }
+  void SetAppCursor(CursorShape c) override { App = c; }
+  std::optional<int> AskTokens(int number, int tokens) override {
+    Asked.push_back("P" + std::to_string(number) + "=" + std::to_string(tokens));
+    return Take(Tokens);
+  }
+  std::optional<PriorityDelay> AskPriorityDelay(int number, int priority, int delay) override {
+    Asked.push_back("t" + std::to_string(number) + "=" + std::to_string(priority) + "/" + std::to_string(delay));
+    return Take(PriorityDelays);
+  }
+  std::optional<std::string> AskLabelText(const std::string& text) override {
+    Asked.push_back("label[" + text + "]");
+    return Take(Texts);
+  }
+  void ShowStatus(const std::string& text) override { Status.push_back(text); }
+  void NetEdited() override { ++Edits; }
+
+ private:
+  template <class T>
+  static std::optional<T> Take(std::deque<std::optional<T>>& q) {
+    if (q.empty()) return std::nullopt;
+    auto v = q.front();
+    q.pop_front();
+    return v;
+  }
+};
+
+class Editor : public ::testing::Test {
+ protected:
+  NetStore store;
+  test::RecordingCanvas canvas;
+  NetRenderer renderer{canvas};
+  FakeHost host;
+  CanvasEditor ed{store, renderer, host};
+
+  void Tool(int mode) { ed.S.ToolMode = mode; }
+  void Click(int x, int y) {
+    ed.Image1MouseDown(true, x, y);
+    ed.Image1MouseUp(x, y);
+  }
+  // Press, release, double-click notification with the second press, release.
+  void DoubleClick(int x, int y) {
+    Click(x, y);
+    ed.Image1DblClick();
+    ed.Image1MouseDown(true, x, y);
+    ed.Image1MouseUp(x, y);
+  }
+  int Fills() const { return static_cast<int>(canvas.OfKind("fill").size()); }
+};
+
+TEST_F(Editor, PlaceModeCreatesAddsTokensAndRespectsTransitions) {
+  Tool(1);
+  Click(100, 100);
+  ASSERT_EQ(test::PlaceNumbers(store), std::vector<int>({1}));
+  Click(115, 100);  // within the place: a token
+  EXPECT_EQ(store.FirstPozicia->Tokens, 1);
+  Click(121, 100);  // beyond it: a new, overlapping place
+  EXPECT_EQ(test::PlaceNumbers(store), std::vector<int>({1, 2}));
+  AddTransition(store, 300, 100);
+  Click(307, 120);  // on the transition: nothing
+  EXPECT_EQ(test::PlaceNumbers(store).size(), 2u);
+  ed.Image1MouseDown(false, 500, 500);  // right button
+  EXPECT_EQ(test::PlaceNumbers(store).size(), 2u);
+  store.Add_Comment(600, 600, "label");
+  Click(600, 600);  // labels never prevent creation
+  EXPECT_EQ(test::PlaceNumbers(store).size(), 3u);
+  // The new place was painted with its number before it was stored.
+  EXPECT_EQ(canvas.OfKind("text").front().Text, "P1");
+}
+
+TEST_F(Editor, TransitionModeCreatesAndPlacesPreventIt) {
+  Tool(2);
+  Click(200, 200);
+  AddPlace(store, 400, 400);
+  Click(420, 420);
+  Click(200, 200);  // single press on a transition: nothing
+  EXPECT_EQ(test::TransitionNumbers(store), std::vector<int>({1}));
+  EXPECT_TRUE(host.Asked.empty());
+}
+
+TEST_F(Editor, DoubleClickOnEmptyCanvasCreatesThenOpensDialog) {
+  Tool(1);
+  host.Tokens = {5};
+  DoubleClick(100, 100);
+  EXPECT_EQ(host.Asked, std::vector<std::string>({"P1=0"}));
+  EXPECT_EQ(store.FirstPozicia->Tokens, 5);
+  EXPECT_FALSE(ed.S.DoubleClicked);
+}
+
+TEST_F(Editor, DoubleClickOnPlaceAddsTokenThenShowsIt) {
+  AddPlace(store, 100, 100, 2);
+  Tool(1);
+  host.Tokens = {std::nullopt};  // closed without OK
+  DoubleClick(100, 100);
+  EXPECT_EQ(host.Asked, std::vector<std::string>({"P1=3"}));
+  EXPECT_EQ(store.FirstPozicia->Tokens, 3);
+}
+
+TEST_F(Editor, UnusedDoubleClickWaitsForTheNextPlacePress) {
+  AddPlace(store, 100, 100);
+  AddTransition(store, 300, 100);
+  Tool(4);
+  DoubleClick(500, 500);  // move mode: no dialog
+  EXPECT_TRUE(ed.S.DoubleClicked);
+  Tool(1);
+  Click(300, 100);  // only a transition: kept
+  EXPECT_TRUE(ed.S.DoubleClicked);
+  host.Tokens = {0};
+  Click(100, 100);
+  EXPECT_EQ(host.Asked, std::vector<std::string>({"P1=0"}));
+  EXPECT_FALSE(ed.S.DoubleClicked);
+}
+
+TEST_F(Editor, TransitionDialogOnDoubleClick) {
+  Perehod* t = AddTransition(store, 200, 200, 1, 2);
+  Tool(2);
+  host.PriorityDelays = {EditorHost::PriorityDelay{4, 6}};
+  DoubleClick(200, 200);
+  EXPECT_EQ(host.Asked, std::vector<std::string>({"t1=1/2"}));
+  EXPECT_EQ(t->Priority, 4);
+  EXPECT_EQ(t->Delay, 6);
+  EXPECT_EQ(t->DelayLeft, 0);
+}
+
+TEST_F(Editor, DragJumpsToPointerWithoutClamping) {
+  Pozicia* p = AddPlace(store, 100, 100);
+  AddTransition(store, 105, 100);
+  Tool(4);
+  ed.Image1MouseDown(true, 110, 110);  // the place wins over the transition
+  EXPECT_TRUE(ed.S.Moving);
+  EXPECT_EQ(ed.S.MovedPozicia, p);
+  EXPECT_EQ(host.App, CursorShape::Drag);
+  ed.Image1MouseMove(300, 300);
+  EXPECT_EQ(p->X, 300);
+  ed.Image1MouseMove(-50, 900);
+  ed.Image1MouseUp(-60, 950);
+  EXPECT_EQ(p->X, -60);
+  EXPECT_EQ(p->Y, 950);
+  EXPECT_FALSE(ed.S.Moving);
+  EXPECT_EQ(host.App, CursorShape::Default);
+  ed.Image1MouseDown(true, 700, 600);  // nothing there
+  EXPECT_FALSE(ed.S.Moving);
+}
+
+TEST_F(Editor, LabelIsMovedOnlyWhereNoElementIsHit) {
+  store.Add_Comment(100, 100, "label");
+  AddPlace(store, 400, 400);
+  Tool(4);
+  ed.Image1MouseDown(true, 105, 103);
+  EXPECT_EQ(ed.S.MovedComment, store.FirstComment);
+  EXPECT_EQ(ed.S.MovedPozicia, nullptr);
+  ed.Image1MouseUp(200, 210);
+  EXPECT_EQ(store.FirstComment->X, 200);
+}
+
+TEST_F(Editor, DeleteOnePressAtATime) {
+  AddPlace(store, 100, 100);
+  store.Add_Comment(100, 100, "x");
+  Tool(5);
+  const int before = Fills();
+  Click(100, 100);
+  EXPECT_EQ(CountNet(store).Places, 0);
+  EXPECT_EQ(CountNet(store).Labels, 1);
+  EXPECT_EQ(Fills(), before + 1);  // wiped and redrawn
+  Click(100, 100);
+  EXPECT_EQ(CountNet(store).Labels, 0);
+  Click(100, 100);  // nothing left: no redraw
+  EXPECT_EQ(Fills(), before + 2);
+}
+
+TEST_F(Editor, LabelCreateEditCancelAndEmpty) {
+  Tool(6);
+  host.Texts = {std::string("Вход")};
+  Click(50, 50);
+  ASSERT_EQ(CountNet(store).Labels, 1);
+  EXPECT_EQ(store.FirstComment->Text, "Вход");
+  host.Texts = {std::string("")};
+  Click(300, 300);  // empty text creates nothing
+  host.Texts = {std::nullopt};
+  Click(400, 300);  // cancel creates nothing
+  EXPECT_EQ(CountNet(store).Labels, 1);
+  host.Texts = {std::nullopt};
+  Click(52, 52);  // cancel on a label keeps it
+  EXPECT_EQ(store.FirstComment->Text, "Вход");
+  host.Texts = {std::string("")};
+  Click(52, 52);  // OK with an empty text keeps an empty label
+  EXPECT_EQ(CountNet(store).Labels, 1);
+  EXPECT_EQ(store.FirstComment->Text, "");
+  AddPlace(store, 500, 500);
+  Click(500, 500);  // on a place: nothing asked
+  EXPECT_EQ(host.Asked, std::vector<std::string>({"label[]", "label[]", "label[]", "label[Вход]", "label[Вход]"}));
+}
+
+TEST_F(Editor, NumberingStopsAtTheFileLimit) {
+  store.PoziciaCount = 1000;
+  store.PerehodCount = 1000;
+  Tool(1);
+  Click(100, 100);
+  Tool(2);
+  Click(300, 100);
+  EXPECT_EQ(CountNet(store).Places, 0);
+  EXPECT_EQ(CountNet(store).Transitions, 0);
+  EXPECT_EQ(host.Status.size(), 2u);
+  EXPECT_EQ(store.PoziciaCount, 1000);
+}
+
+TEST_F(Editor, ToolButtonsSetModeAndCursors) {
+  ed.ToolButtonClick(Tool::Delete, true);
+  EXPECT_EQ(ed.S.ToolMode, 5);
+  EXPECT_EQ(host.Canvas, CursorShape::PointingHand);
+  host.App = CursorShape::Drag;
+  ed.ToolButtonClick(Tool::Move, false);
+  EXPECT_EQ(ed.S.ToolMode, 0);
+  EXPECT_EQ(host.Canvas, CursorShape::Default);
+  EXPECT_EQ(host.App, CursorShape::Default);
+}
+
+// ---- arcs ----
+
+struct RubberCase {
+  int px, py;
+  bool drawn;
+  int sx, sy, ex, ey;
+};
+
+class RubberBand : public Editor, public ::testing::WithParamInterface<RubberCase> {};
+
+TEST_P(RubberBand, ArrowFromAnchorTowardsPointer) {
+  const RubberCase c = GetParam();
+  AddPlace(store, 100, 100);
+  Tool(3);
+  ed.Image1MouseDown(true, 100, 100);
+  canvas.Ops.clear();
+  ed.Image1MouseMove(c.px, c.py);
+  const auto lines = canvas.OfKind("line");
+  if (!c.drawn) {
+    EXPECT_TRUE(canvas.Ops.empty());
+    return;
+  }
+  EXPECT_TRUE(canvas.OfKind("fill").empty());  // the first arrow wipes nothing
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ((std::vector<int>{lines[0].X1, lines[0].Y1, lines[0].X2, lines[0].Y2}),
+            (std::vector<int>{c.sx, c.sy, c.ex, c.ey}));
+  EXPECT_TRUE(canvas.OfKind("text").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Arc, RubberBand,
+                         ::testing::Values(RubberCase{200, 100, true, 124, 100, 192, 100},
+                                           RubberCase{130, 160, true, 111, 121, 126, 153},
+                                           RubberCase{145, 100, true, 124, 100, 137, 100},
+                                           RubberCase{144, 100, false, 0, 0, 0, 0},
+                                           RubberCase{144, 144, false, 0, 0, 0, 0}));
+
+TEST_F(Editor, RubberBandHeadsAndLaterArrowsRedraw) {
+  AddPlace(store, 100, 100);
+  Tool(3);
+  ed.Image1MouseDown(true, 100, 100);
+  ed.Image1MouseMove(200, 100);
+  const auto first = canvas.OfKind("line");
+  ASSERT_EQ(first.size(), 3u);
+  EXPECT_EQ((std::vector<int>{first[1].X2, first[1].Y2, first[2].X2, first[2].Y2}),
+            (std::vector<int>{178, 104, 178, 96}));
+  canvas.Ops.clear();
+  ed.Image1MouseMove(100, 130);  // back inside the square: the arrow stays
+  EXPECT_TRUE(canvas.Ops.empty());
+  ed.Image1MouseMove(210, 100);
+  ASSERT_FALSE(canvas.Ops.empty());
+  EXPECT_EQ(canvas.Ops.front().Kind, "fill");
+}
+
+TEST_F(Editor, ArcGestureAddsArcsAndRaisesWeights) {
+  Pozicia* p = AddPlace(store, 100, 100);
+  Perehod* t = AddTransition(store, 200, 100);
+  Tool(3);
+  const auto drag = [this](int x1, int y1, int x2, int y2) {
+    ed.Image1MouseDown(true, x1, y1);
+    ed.Image1MouseMove(x2, y2);
+    ed.Image1MouseUp(x2, y2);
+  };
+  drag(100, 100, 200, 100);
+  EXPECT_EQ(Arcs(p->OutArcs), V({{1, 1}}));
+  EXPECT_EQ(Arcs(t->InArcs), V({{1, 1}}));
+  drag(105, 95, 203, 110);
+  EXPECT_EQ(Arcs(p->OutArcs), V({{1, 2}}));
+  EXPECT_EQ(Arcs(t->InArcs), V({{1, 2}}));
+  drag(200, 100, 100, 100);  // back: a separate arc
+  EXPECT_EQ(Arcs(t->OutArcs), V({{1, 1}}));
+  EXPECT_EQ(Arcs(p->OutArcs), V({{1, 2}}));
+  EXPECT_FALSE(ed.S.ArcDragging);
+  EXPECT_TRUE(ed.S.FirstRubberBand);
+  EXPECT_EQ(ed.S.ArcStartX, 0);
+}
+
+TEST_F(Editor, ForbiddenArcGesturesChangeNothing) {
+  Pozicia* p = AddPlace(store, 100, 100);
+  AddPlace(store, 100, 300);
+  Perehod* t = AddTransition(store, 300, 100);
+  AddTransition(store, 300, 300);
+  store.Add_Comment(500, 500, "c");
+  Tool(3);
+  const auto drag = [this](int x1, int y1, int x2, int y2) {
+    ed.Image1MouseDown(true, x1, y1);
+    ed.Image1MouseMove(x2, y2);
+    ed.Image1MouseUp(x2, y2);
+  };
+  drag(100, 100, 100, 300);  // place to place
+  drag(100, 100, 500, 500);  // place to label
+  drag(100, 100, 300, 200);  // place to empty canvas
+  drag(300, 100, 300, 300);  // transition to transition
+  drag(600, 600, 300, 100);  // from empty canvas
+  drag(100, 100, 100, 100);  // onto itself
+  EXPECT_EQ(CountNet(store).Arcs, 0);
+  EXPECT_EQ(p->OutArcs, nullptr);
+  EXPECT_EQ(t->InArcs, nullptr);
+  EXPECT_EQ(host.Edits, 0);
+}
+
+TEST_F(Editor, ArcFromOverlapStartsAtPlaceAndShortReleaseStillAdds) {
+  Pozicia* p = AddPlace(store, 100, 100);
+  AddTransition(store, 105, 100);
+  Perehod* far = AddTransition(store, 130, 100);
+  Tool(3);
+  ed.Image1MouseDown(true, 103, 100);
+  EXPECT_EQ(ed.S.ArcDirection, "in");
+  canvas.Ops.clear();
+  ed.Image1MouseMove(130, 100);  // within 44: no rubber band
+  EXPECT_TRUE(canvas.Ops.empty());
+  ed.Image1MouseUp(130, 100);
+  EXPECT_EQ(Arcs(p->OutArcs), V({{far->Number, 1}}));
+}
+
+TEST_F(Editor, RaisingOneOfTwoArcsAtSameHeight) {
+  Pozicia* p = AddPlace(store, 100, 100);
+  AddTransition(store, 200, 100);
+  AddTransition(store, 300, 100);
+  Tool(3);
+  for (int x : {200, 300, 300}) {
+    ed.Image1MouseDown(true, 100, 100);
+    ed.Image1MouseUp(x, 100);
+  }
+  EXPECT_EQ(Arcs(p->OutArcs), V({{2, 2}, {1, 1}}));
+  ed.Image1MouseDown(true, 100, 100);
+  ed.Image1MouseUp(250, 100);  // empty canvas between them
+  EXPECT_EQ(Arcs(p->OutArcs), V({{2, 2}, {1, 1}}));
+}
+
+TEST_F(Editor, ClearResetsToolAndMoveButLeavesArcAndDoubleClickState) {
+  Tool(4);
+  AddPlace(store, 100, 100);
+  ed.Image1MouseDown(true, 100, 100);
+  ed.Image1DblClick();
+  ed.ResetForClear();
+  EXPECT_EQ(ed.S.ToolMode, 0);
+  EXPECT_FALSE(ed.S.Moving);
+  EXPECT_EQ(ed.S.MovedPozicia, nullptr);
+  EXPECT_TRUE(ed.S.DoubleClicked);
+  EXPECT_EQ(host.App, CursorShape::Default);
+}
+
+}  // namespace
+}  // namespace petri
