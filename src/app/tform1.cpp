@@ -82,6 +82,8 @@ void TForm1::SetDialogs(TTimerOptions* timer, TPositionOptions* position, TPereh
   PerehodOptions_ = perehod;
   PetriEdit_ = petri;
   TextOptions_ = text;
+  if (PetriEdit_ != nullptr)
+    PetriEdit_->ShowError = [this](const QString& message) { prompts_->Error(PetriEdit_, message); };
 }
 
 void TForm1::BuildMenus() {
@@ -355,7 +357,19 @@ void TForm1::ToolButton11Click() {
   if (interval != Timer1->interval()) Timer1->setInterval(interval);
 }
 
-void TForm1::ToolButton17Click() {}
+void TForm1::ToolButton17Click() {
+  if (PetriEdit_ == nullptr) return;
+  PetriEdit_->Fill(Show_Grid(store_));
+  if (prompts_->Exec(*PetriEdit_)) Save_Change();
+}
+
+void TForm1::Save_Change() {
+  renderer_.Clear_Image();
+  ApplyMatrixBuffers(PetriEdit_->Buffers, store_);
+  renderer_.Draw(store_);
+  modified_ = true;
+  Repaint();
+}
 
 // ---- files ----
 

@@ -58,6 +58,7 @@ class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
   void ToolButton11Click();  // timer interval
   void ToolButton17Click();  // matrix editor
   void Timer1Timer();
+  void Save_Change();  // the matrix editor's buffers into the net
 
   bool SaveToFile(const QString& fileName);
   bool LoadFromFile(const QString& fileName);

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/net_store.h"
+
+namespace petri {
+
+// The values that pass from the matrix editor's tables to the net. They live
+// for the program's whole run and grow with the net; entries an OK did not
+// write keep their older values.
+struct MatrixBuffers {
+  std::vector<int> EditMarking;                // [place number - 1]
+  std::vector<int> EditPriority;               // [transition number - 1]
+  std::vector<int> EditDelay;                  // [transition number - 1]
+  std::vector<std::vector<int>> EditDPlus;     // [transition - 1][place - 1]: place to transition
+  std::vector<std::vector<int>> EditDMinus;    // [transition - 1][place - 1]: transition to place
+
+  // Room for P places and T transitions, keeping what is there.
+  void Fit(int P, int T);
+};
+
+// One table of the editor as text, addressed (column, row) with row and
+// column 0 the headers.
+struct GridTexts {
+  int Cols = 0;
+  int Rows = 0;
+  std::vector<std::string> Cells;
+  void Resize(int cols, int rows) {
+    Cols = cols;
+    Rows = rows;
+    Cells.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), std::string());
+  }
+  std::string& At(int col, int row) { return Cells[static_cast<size_t>(row) * Cols + col]; }
+  const std::string& At(int col, int row) const { return Cells[static_cast<size_t>(row) * Cols + col]; }
+};
+
+// What the five tables show for a net, and the values behind every cell, so
+// that a cell the user did not touch gives back exactly what the net held.
+struct MatrixContents {
+  int P = 0;
+  int T = 0;
+  GridTexts DPlus, DMinus, Marking, Delays, Priorities;
+  MatrixBuffers Values;
+};
+MatrixContents Show_Grid(const NetStore& store);
+
+// Positions and sizes of the editor's controls for a net of P places and T
+// transitions. Window sizes are outer sizes, positions are in the client area.
+struct MatrixLayout {
+  int Grid1Left = 16, Grid1Top = 32, Grid1Width = 0, Grid1Height = 0;
+  int Grid2Left = 0, Grid2Top = 32, Grid2Width = 0, Grid2Height = 0;
+  int Label2Left = 0;
+  int Label3Top = 0, Grid3Top = 0, Grid3Width = 0;
+  int Label4Top = 0, Grid4Top = 0, Grid4Width = 0;
+  int Label5Top = 0, Grid5Top = 0, Grid5Width = 0;
+  int SmallGridHeight = 41;
+  int WindowWidth = 0, WindowHeight = 0;
+  int Button1Left = 0, Button2Left = 0, ButtonsTop = 0;
+};
+MatrixLayout ComputeMatrixLayout(int P, int T);
+
+enum class CellKind { Value, Weight };  // 0..255, or 1..255 for matrix weights
+
+// A cell as the user leaves it: what it shows, whether the user typed into
+// it, and the net's value behind it.
+struct CellInput {
+  std::string Text;
+  bool Edited = false;
+  int Original = 0;
+};
+
+// The number a cell stands for: an untouched cell keeps the net's value; a
+// typed one is empty (0), in range, or replaced by 0. Nothing when the text
+// is no integer.
+std::optional<int> ReadCell(const CellInput& cell, CellKind kind);
+
+// Takes the buffers into the net: tokens, priorities and delays by number,
+// and every arc rebuilt from the two matrices.
+void ApplyMatrixBuffers(const MatrixBuffers& b, NetStore& store);
+
+}  // namespace petri

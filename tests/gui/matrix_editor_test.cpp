@@ -1,0 +1,181 @@
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include "gui/gui_fixture.h"
+#include "matrix/petri_edit.h"
+#include "support/net_builder.h"
+
+namespace petri {
+namespace {
+
+class MatrixDialog : public test::GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    NetStore& s = form().Store();
+    test::AddPlace(s, 100, 100, 2);
+    test::AddPlace(s, 300, 100, 0);
+    test::AddTransition(s, 200, 100, -3, 4);
+    s.Create_Vector_in(1, 1, 300);
+    s.Create_Vector_out(2, 1, 2);
+  }
+  TPetriEdit& dialog() { return *windows_.PetriEdit; }
+  // Types into a cell as the user does: through the cell's editor.
+  static void Type(QTableWidget* g, int col, int row, const QString& text) {
+    g->setCurrentCell(row, col);
+    g->editItem(g->item(row, col));
+    auto* editor = g->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(text);
+    QMetaObject::invokeMethod(g, "commitData", Q_ARG(QWidget*, editor));
+    QMetaObject::invokeMethod(g, "closeEditor", Q_ARG(QWidget*, editor),
+                              Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    QApplication::processEvents();
+  }
+  // Runs the command with the user's part scripted; OK when `ok`.
+  void RunEditor(const std::function<void(TPetriEdit&)>& user, bool ok) {
+    prompts().OnDialog = [&user, ok](QDialog& d) {
+      auto& e = static_cast<TPetriEdit&>(d);
+      e.show();
+      user(e);
+      e.hide();
+      if (!ok) return false;
+      e.BitBtn1Click();
+      return e.result() == QDialog::Accepted;
+    };
+    form().ToolButton17Click();
+  }
+};
+
+TEST_F(MatrixDialog, OkWithoutChangeKeepsTheNet) {
+  RunEditor([](TPetriEdit&) {}, true);
+  const NetStore& s = form().Store();
+  EXPECT_EQ(s.FirstPozicia->OutArcs->Weight, 300);
+  EXPECT_EQ(s.FirstPerehod->Priority, -3);
+  EXPECT_EQ(s.FirstPerehod->Delay, 4);
+  EXPECT_EQ(CountNet(s).Arcs, 2);
+  EXPECT_EQ(dialog().windowTitle(), QStringLiteral("Табличный редктор"));
+  EXPECT_EQ(dialog().BitBtn1->text(), QStringLiteral("ОК"));
+}
+
+TEST_F(MatrixDialog, SameValuesTypedAnewAreReplacedByZero) {
+  RunEditor(
+      [](TPetriEdit& e) {
+        Type(e.StringGrid1, 1, 1, "300");
+        Type(e.StringGrid5, 1, 1, "-3");
+        Type(e.StringGrid3, 2, 1, "7");
+      },
+      true);
+  const NetStore& s = form().Store();
+  EXPECT_EQ(CountNet(s).Arcs, 1);  // weight 300 is out of range
+  EXPECT_EQ(s.FirstPerehod->Priority, 0);
+  EXPECT_EQ(s.FirstPozicia->Next->Tokens, 7);
+}
+
+TEST_F(MatrixDialog, BadCellKeepsDialogOpenSelectsItAndAppliesNothing) {
+  int stillOpen = 0;
+  RunEditor(
+      [&stillOpen](TPetriEdit& e) {
+        Type(e.StringGrid3, 1, 1, "9");
+        Type(e.StringGrid2, 2, 1, "x1");
+        e.BitBtn1Click();
+        if (e.result() != QDialog::Accepted) ++stillOpen;
+        EXPECT_EQ(e.StringGrid2->currentRow(), 1);
+        EXPECT_EQ(e.StringGrid2->currentColumn(), 2);
+      },
+      false);
+  EXPECT_EQ(stillOpen, 1);
+  ASSERT_EQ(prompts().Errors.size(), 1);
+  EXPECT_EQ(prompts().Errors[0], QStringLiteral("'x1' is not a valid integer value"));
+  EXPECT_EQ(form().Store().FirstPozicia->Tokens, 2);
+  EXPECT_TRUE(dialog().Buffers.EditMarking.empty() || dialog().Buffers.EditMarking[0] == 0);
+}
+
+TEST_F(MatrixDialog, CancelChangesNothingAndKeepsBuffers) {
+  RunEditor([](TPetriEdit& e) { Type(e.StringGrid3, 1, 1, "5"); }, true);
+  EXPECT_EQ(form().Store().FirstPozicia->Tokens, 5);
+  const auto buffers = dialog().Buffers.EditMarking;
+  RunEditor([](TPetriEdit& e) { Type(e.StringGrid3, 1, 1, "9"); }, false);
+  EXPECT_EQ(form().Store().FirstPozicia->Tokens, 5);
+  EXPECT_EQ(dialog().Buffers.EditMarking, buffers);
+}
+
+TEST_F(MatrixDialog, LaidOutAsComputedAndHintsInStatusBar) {
+  RunEditor(
+      [](TPetriEdit& e) {
+        EXPECT_EQ(e.StringGrid1->geometry(), QRect(16, 32, 72, 51));
+        EXPECT_EQ(e.StringGrid2->geometry(), QRect(108, 32, 72, 51));
+        EXPECT_EQ(e.StringGrid3->geometry(), QRect(16, 118, 72, 41));
+        EXPECT_EQ(e.StringGrid4->geometry(), QRect(16, 194, 51, 41));
+        EXPECT_EQ(e.StringGrid5->geometry(), QRect(16, 270, 51, 41));
+        EXPECT_EQ(e.BitBtn1->geometry(), QRect(45, 326, 75, 25));
+        EXPECT_EQ(e.BitBtn2->geometry(), QRect(160, 326, 75, 25));
+        EXPECT_EQ(e.StringGrid1->item(0, 0)->text(), QStringLiteral("i/j"));
+        EXPECT_EQ(e.StringGrid1->item(1, 1)->text(), QStringLiteral("300"));
+        EXPECT_EQ(e.StringGrid2->item(1, 1)->text(), QString());
+        EXPECT_FALSE(e.StringGrid1->item(0, 1)->flags() & Qt::ItemIsEditable);
+        EXPECT_TRUE(e.StringGrid1->item(1, 1)->flags() & Qt::ItemIsEditable);
+
+        QTableWidget* g = e.StringGrid2;
+        const QRect cell = g->visualItemRect(g->item(1, 2));
+        QMouseEvent move(QEvent::MouseMove, QPointF(cell.center()), g->viewport()->mapToGlobal(QPointF(cell.center())),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(g->viewport(), &move);
+        EXPECT_EQ(e.StatusBar1->currentMessage(), QStringLiteral("1*2 переходы*выходные позиции"));
+        const QRect head = e.StringGrid1->visualItemRect(e.StringGrid1->item(0, 1));
+        QMouseEvent over(QEvent::MouseMove, QPointF(head.center()), QPointF(), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(e.StringGrid1->viewport(), &over);
+        EXPECT_EQ(e.StatusBar1->currentMessage(), QStringLiteral("0*1 переходы*входные позиции"));
+        QMouseEvent margin(QEvent::MouseMove, QPointF(60, 45), QPointF(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(e.StringGrid1->viewport(), &margin);
+        EXPECT_EQ(e.StatusBar1->currentMessage(), QStringLiteral("-1*-1 переходы*входные позиции"));
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(e.StringGrid4->viewport(), &enter);
+        EXPECT_EQ(e.StatusBar1->currentMessage(), QStringLiteral("Задержка срабатывания j-го перехода"));
+      },
+      false);
+}
+
+TEST_F(MatrixDialog, LargeNetOpensAndApplies) {
+  NetStore& s = form().Store();
+  form().N17Click();
+  for (int i = 0; i < 200; ++i) {
+    test::AddPlace(s, 10 + i * 5, 10, 1);
+    test::AddTransition(s, 10 + i * 5, 200);
+  }
+  for (int i = 1; i <= 200; ++i) {
+    s.Create_Vector_in(i, i, 1);
+    s.Create_Vector_out(i % 200 + 1, i, 1);
+  }
+  RunEditor([](TPetriEdit& e) { Type(e.StringGrid1, 200, 150, "3"); }, true);
+  EXPECT_EQ(CountNet(s).Arcs, 401);
+  const Pozicia* p200 = s.find_number_pozicia(200);
+  int weightToT150 = 0;
+  for (const DugaToPerehod* a = p200->OutArcs; a != nullptr; a = a->Next)
+    if (a->Target->Number == 150) weightToT150 = a->Weight;
+  EXPECT_EQ(weightToT150, 3);
+}
+
+TEST_F(MatrixDialog, TimedRunStepsUnderTheOpenEditor) {
+  form().Store().FirstPozicia->OutArcs->Weight = 1;
+  form().Store().FirstPerehod->InArcs->Weight = 1;
+  form().Store().FirstPozicia->Tokens = 50;
+  form().Store().FirstPerehod->Delay = 0;
+  form().Timer1->setInterval(5);
+  form().ToolButton7Click();
+  int steps = 0;
+  prompts().OnDialog = [this, &steps](QDialog& d) {
+    const int before = form().StepCount;
+    QTimer::singleShot(200, &d, &QDialog::reject);
+    d.exec();
+    steps = form().StepCount - before;
+    return false;
+  };
+  form().ToolButton17Click();
+  EXPECT_GT(steps, 2);
+}
+
+}  // namespace
+}  // namespace petri

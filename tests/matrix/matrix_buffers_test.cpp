@@ -1,0 +1,148 @@
+#include "matrix/matrix_buffers.h"
+
+#include <gtest/gtest.h>
+
+#include "support/net_builder.h"
+
+namespace petri {
+namespace {
+
+using test::AddPlace;
+using test::AddTransition;
+
+// Two places, one transition, arcs of weight 1 (P1 -> t1) and 2 (t1 -> P2).
+void BuildExample(NetStore& s) {
+  AddPlace(s, 100, 100, 2);
+  AddPlace(s, 300, 100, 0);
+  AddTransition(s, 200, 100, 1, 4);
+  s.Create_Vector_in(1, 1, 1);
+  s.Create_Vector_out(2, 1, 2);
+}
+
+std::vector<std::string> Row(const GridTexts& g, int row) {
+  std::vector<std::string> v;
+  for (int c = 0; c < g.Cols; ++c) v.push_back(g.At(c, row));
+  return v;
+}
+
+TEST(MatrixEditor, ExampleCells) {
+  NetStore s;
+  BuildExample(s);
+  const MatrixContents m = Show_Grid(s);
+  using R = std::vector<std::string>;
+  EXPECT_EQ(Row(m.DPlus, 0), R({"i/j", "1", "2"}));
+  EXPECT_EQ(Row(m.DPlus, 1), R({"1", "1", ""}));
+  EXPECT_EQ(Row(m.DMinus, 1), R({"1", "", "2"}));
+  EXPECT_EQ(Row(m.Marking, 0), R({"i", "1", "2"}));
+  EXPECT_EQ(Row(m.Marking, 1), R({"", "2", "0"}));
+  EXPECT_EQ(Row(m.Delays, 0), R({"j", "1"}));
+  EXPECT_EQ(Row(m.Delays, 1), R({"", "4"}));
+  EXPECT_EQ(Row(m.Priorities, 1), R({"", "1"}));
+}
+
+TEST(MatrixEditor, ExampleLayout) {
+  const MatrixLayout l = ComputeMatrixLayout(2, 1);
+  EXPECT_EQ(l.Grid1Width, 72);
+  EXPECT_EQ(l.Grid1Height, 51);
+  EXPECT_EQ(l.Grid2Width, 72);
+  EXPECT_EQ(l.Grid2Height, 51);
+  EXPECT_EQ(l.Grid2Left, 108);
+  EXPECT_EQ(l.Label2Left, 113);
+  EXPECT_EQ(l.Grid3Top, 118);
+  EXPECT_EQ(l.Grid3Width, 72);
+  EXPECT_EQ(l.Grid4Top, 194);
+  EXPECT_EQ(l.Grid5Top, 270);
+  EXPECT_EQ(l.Grid4Width, 51);
+  EXPECT_EQ(l.Grid5Width, 51);
+  EXPECT_EQ(l.WindowWidth, 280);
+  EXPECT_EQ(l.WindowHeight, 431);
+  EXPECT_EQ(l.Button1Left, 45);
+  EXPECT_EQ(l.Button2Left, 160);
+  EXPECT_EQ(l.ButtonsTop, 326);
+}
+
+TEST(MatrixEditor, WindowSizeFormulas) {
+  for (int P : {0, 1, 4}) EXPECT_EQ(ComputeMatrixLayout(P, 1).WindowWidth, 280) << P;
+  for (int P : {5, 6, 50, 200}) EXPECT_EQ(ComputeMatrixLayout(P, 3).WindowWidth, 34 * P + 142) << P;
+  for (int T : {0, 1, 7, 200}) EXPECT_EQ(ComputeMatrixLayout(3, T).WindowHeight, 414 + 17 * T) << T;
+}
+
+struct CellCase {
+  const char* text;
+  bool edited;
+  int original;
+  CellKind kind;
+  std::optional<int> result;
+};
+
+class Cells : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(Cells, Read) {
+  const CellCase c = GetParam();
+  EXPECT_EQ(ReadCell({c.text, c.edited, c.original}, c.kind), c.result) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MatrixEditor, Cells,
+    ::testing::Values(CellCase{"", true, 9, CellKind::Value, 0}, CellCase{"0", true, 9, CellKind::Value, 0},
+                      CellCase{"255", true, 0, CellKind::Value, 255}, CellCase{"256", true, 0, CellKind::Value, 0},
+                      CellCase{"-1", true, 0, CellKind::Value, 0}, CellCase{"300", true, 300, CellKind::Value, 0},
+                      CellCase{"abc", true, 0, CellKind::Value, std::nullopt},
+                      CellCase{"", true, 5, CellKind::Weight, 0}, CellCase{"0", true, 5, CellKind::Weight, 0},
+                      CellCase{"1", true, 0, CellKind::Weight, 1}, CellCase{"255", true, 0, CellKind::Weight, 255},
+                      CellCase{"256", true, 0, CellKind::Weight, 0}, CellCase{"-1", true, 0, CellKind::Weight, 0},
+                      CellCase{"abc", true, 0, CellKind::Weight, std::nullopt},
+                      // untouched cells keep the net's value, whatever their range
+                      CellCase{"300", false, 300, CellKind::Weight, 300},
+                      CellCase{"-3", false, -3, CellKind::Value, -3}, CellCase{"", false, 0, CellKind::Weight, 0}));
+
+TEST(MatrixEditor, UntouchedApplyGivesSameNet) {
+  NetStore s;
+  BuildExample(s);
+  s.find_number_perehod(1)->Priority = -3;
+  s.find_number_perehod(1)->DelayLeft = 2;
+  s.FirstPozicia->OutArcs->Weight = 300;
+  s.FirstPozicia->OutArcs->Target->InArcs->Weight = 300;
+  const MatrixContents m = Show_Grid(s);
+  ApplyMatrixBuffers(m.Values, s);
+  const Perehod* t = s.find_number_perehod(1);
+  EXPECT_EQ(t->Priority, -3);
+  EXPECT_EQ(t->Delay, 4);
+  EXPECT_EQ(t->DelayLeft, 2);
+  ASSERT_NE(s.FirstPozicia->OutArcs, nullptr);
+  EXPECT_EQ(s.FirstPozicia->OutArcs->Weight, 300);
+  EXPECT_EQ(t->InArcs->Weight, 300);
+  ASSERT_NE(t->OutArcs, nullptr);
+  EXPECT_EQ(t->OutArcs->Weight, 2);
+  EXPECT_EQ(s.FirstPozicia->Tokens, 2);
+}
+
+TEST(MatrixEditor, GapsAndNetWithoutPlaces) {
+  NetStore s;
+  AddPlace(s, 0, 0);
+  Pozicia* p2 = AddPlace(s, 50, 0);
+  AddPlace(s, 100, 0);
+  AddTransition(s, 0, 100);
+  s.Delete_position(p2);
+  MatrixContents m = Show_Grid(s);
+  EXPECT_EQ(m.DPlus.Cols, 4);
+  EXPECT_EQ(m.Marking.At(2, 1), "0");
+  m.Values.EditDPlus[0][1] = 5;  // a weight for the missing place 2
+  m.Values.EditDPlus[0][2] = 1;
+  ApplyMatrixBuffers(m.Values, s);
+  EXPECT_EQ(CountNet(s).Arcs, 1);
+
+  NetStore none;
+  AddTransition(none, 0, 0);
+  MatrixContents n = Show_Grid(none);
+  EXPECT_EQ(n.DPlus.Cols, 1);
+  EXPECT_EQ(n.Marking.Cols, 1);
+  n.Values.EditPriority[0] = 7;
+  n.Values.EditDelay[0] = 2;
+  ApplyMatrixBuffers(n.Values, none);
+  EXPECT_EQ(none.FirstPerehod->Priority, 7);
+  EXPECT_EQ(none.FirstPerehod->Delay, 2);
+}
+
+}  // namespace
+}  // namespace petri
