@@ -19,33 +19,41 @@ QFont CanvasFont(bool bold) {
   return f;
 }
 
-QImageCanvas::QImageCanvas(int width, int height)
-    : image_(width, height, QImage::Format_RGB32),
+QtCanvas::QtCanvas(QPaintDevice* device, int width, int height)
+    : device_(device),
+      width_(width),
+      height_(height),
       regular_(CanvasFont(false)),
       bold_(CanvasFont(true)),
-      regularMetrics_(regular_),
-      boldMetrics_(bold_) {
-  image_.fill(Qt::white);
-}
+      regularMetrics_(regular_, device),
+      boldMetrics_(bold_, device) {}
 
-QImageCanvas::~QImageCanvas() { Release(); }
+QtCanvas::~QtCanvas() { Release(); }
 
-QPainter& QImageCanvas::Painter() {
+QPainter& QtCanvas::Painter() {
   if (!painter_) {
-    painter_ = std::make_unique<QPainter>(&image_);
+    painter_ = std::make_unique<QPainter>(device_);
     painter_->setRenderHint(QPainter::Antialiasing, false);
   }
   return *painter_;
 }
 
-void QImageCanvas::Release() { painter_.reset(); }
+void QtCanvas::Release() { painter_.reset(); }
+
+QImageCanvas::QImageCanvas(int width, int height)
+    : QImageCanvas(std::make_unique<Storage>(Storage{QImage(width, height, QImage::Format_RGB32)}), width, height) {}
+
+QImageCanvas::QImageCanvas(std::unique_ptr<Storage> storage, int width, int height)
+    : QtCanvas(&storage->image, width, height), storage_(std::move(storage)) {
+  storage_->image.fill(Qt::white);
+}
 
 const QImage& QImageCanvas::Image() {
   Release();
-  return image_;
+  return storage_->image;
 }
 
-void QImageCanvas::ApplyPenAndBrush(QPainter& p) {
+void QtCanvas::ApplyPenAndBrush(QPainter& p) {
   QPen pen(ToQColor(PenColor()));
   pen.setWidth(PenWidth());
   pen.setJoinStyle(Qt::MiterJoin);
@@ -54,19 +62,19 @@ void QImageCanvas::ApplyPenAndBrush(QPainter& p) {
 }
 
 // Boxes exclude their far edge, so a box of 40 by 40 spans 40 pixels.
-void QImageCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+void QtCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   QPainter& p = Painter();
   ApplyPenAndBrush(p);
   p.drawEllipse(QRectF(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
 }
 
-void QImageCanvas::RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) {
+void QtCanvas::RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) {
   QPainter& p = Painter();
   ApplyPenAndBrush(p);
   p.drawRoundedRect(QRectF(x1, y1, x2 - x1 - 1, y2 - y1 - 1), cornerW / 2.0, cornerH / 2.0);
 }
 
-void QImageCanvas::Line(int x1, int y1, int x2, int y2) {
+void QtCanvas::Line(int x1, int y1, int x2, int y2) {
   QPainter& p = Painter();
   QPen pen(ToQColor(PenColor()));
   pen.setWidth(PenWidth());
@@ -75,7 +83,7 @@ void QImageCanvas::Line(int x1, int y1, int x2, int y2) {
   p.drawLine(x1, y1, x2, y2);
 }
 
-void QImageCanvas::TextOut(int x, int y, const std::string& utf8) {
+void QtCanvas::TextOut(int x, int y, const std::string& utf8) {
   const QString text = QString::fromStdString(utf8);
   const QFontMetrics& m = FontBold() ? boldMetrics_ : regularMetrics_;
   QPainter& p = Painter();
@@ -85,13 +93,13 @@ void QImageCanvas::TextOut(int x, int y, const std::string& utf8) {
   p.drawText(x, y + m.ascent(), text);
 }
 
-void QImageCanvas::FillAll() { Painter().fillRect(image_.rect(), ToQColor(BrushColor())); }
+void QtCanvas::FillAll() { Painter().fillRect(QRect(0, 0, width_, height_), ToQColor(BrushColor())); }
 
-int QImageCanvas::TextWidth(const std::string& utf8) {
+int QtCanvas::TextWidth(const std::string& utf8) {
   return (FontBold() ? boldMetrics_ : regularMetrics_).horizontalAdvance(QString::fromStdString(utf8));
 }
 
-int QImageCanvas::TextHeight(const std::string& utf8) {
+int QtCanvas::TextHeight(const std::string& utf8) {
   (void)utf8;
   return (FontBold() ? boldMetrics_ : regularMetrics_).height();
 }

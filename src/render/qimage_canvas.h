@@ -13,16 +13,16 @@ namespace petri {
 // The fonts of the canvas: an 8-point sans-serif text font, regular or bold.
 QFont CanvasFont(bool bold);
 
-// The picture of the canvas: a fixed-size image drawn on with Qt. A painter
-// stays open between operations (opening one per shape costs more than the
-// shape); Release() closes it before the image is shown or saved.
-class QImageCanvas : public Canvas {
+// A canvas that paints with Qt on any paint device (an image, an SVG file).
+// A painter stays open between operations (opening one per shape costs more
+// than the shape); Release() closes it before the result is shown or saved.
+class QtCanvas : public Canvas {
  public:
-  QImageCanvas(int width, int height);
-  ~QImageCanvas() override;
+  QtCanvas(QPaintDevice* device, int width, int height);
+  ~QtCanvas() override;
 
-  int Width() const override { return image_.width(); }
-  int Height() const override { return image_.height(); }
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
   void Ellipse(int x1, int y1, int x2, int y2) override;
   void RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) override;
   void Line(int x1, int y1, int x2, int y2) override;
@@ -31,20 +31,38 @@ class QImageCanvas : public Canvas {
   int TextWidth(const std::string& utf8) override;
   int TextHeight(const std::string& utf8) override;
 
-  // The finished picture; closes the open painter first.
-  const QImage& Image();
   void Release();
 
  private:
   QPainter& Painter();
   void ApplyPenAndBrush(QPainter& p);
 
-  QImage image_;
+  QPaintDevice* device_;
+  int width_;
+  int height_;
   std::unique_ptr<QPainter> painter_;
   QFont regular_;
   QFont bold_;
   QFontMetrics regularMetrics_;
   QFontMetrics boldMetrics_;
+};
+
+// The picture of the main window's canvas: a fixed-size image, white at first.
+class QImageCanvas : public QtCanvas {
+ public:
+  QImageCanvas(int width, int height);
+  ~QImageCanvas() override { Release(); }  // before the image goes
+
+  // The finished picture; closes the open painter first.
+  const QImage& Image();
+
+ private:
+  // Constructed before the base class paints on it.
+  struct Storage {
+    QImage image;
+  };
+  std::unique_ptr<Storage> storage_;
+  QImageCanvas(std::unique_ptr<Storage> storage, int width, int height);
 };
 
 }  // namespace petri

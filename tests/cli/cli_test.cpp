@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "files/net_file.h"
+#include "support/net_builder.h"
+
+namespace petri {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the built program as a user would, with no display.
+Result Cli(const std::string& args) {
+  const fs::path dir = fs::temp_directory_path();
+  const std::string errFile = (dir / ("seti-cli-err-" + std::to_string(::getpid()))).string();
+  const std::string cmd = "env -u DISPLAY -u QT_QPA_PLATFORM '" SETI_CLI "' " + args + " 2>'" + errFile + "'";
+  Result r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (p == nullptr) return r;
+  char buf[4096];
+  size_t n = 0;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream e(errFile);
+  std::stringstream ss;
+  ss << e.rdbuf();
+  r.err = ss.str();
+  fs::remove(errFile);
+  return r;
+}
+
+std::string Data(const char* name) { return std::string(SETI_TEST_DATA) + "/" + name; }
+
+std::vector<std::string> Lines(const std::string& s) {
+  std::vector<std::string> v;
+  std::istringstream in(s);
+  for (std::string line; std::getline(in, line);) v.push_back(line);
+  return v;
+}
+
+TEST(Cli, RunWorkedExampleAsJson) {
+  const Result r = Cli("run '" + Data("worked-example.txt") + "' --steps 3 --json");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Lines(r.out),
+            (std::vector<std::string>{
+                R"({"step":1,"permitted":true,"time":1,"fired":[1],"tokens":{"1":0,"2":1,"3":1,"4":0},"delay_left":{"3":1}})",
+                R"({"step":2,"permitted":true,"time":2,"fired":[3],"tokens":{"1":0,"2":1,"3":0,"4":1},"delay_left":{}})",
+                R"({"step":3,"permitted":false,"time":2,"fired":[],"tokens":{"1":0,"2":1,"3":0,"4":1},"delay_left":{}})"}));
+}
+
+TEST(Cli, RunReadableLinesAndSummary) {
+  const Result lines = Cli("run '" + Data("worked-example.txt") + "' --steps 2");
+  ASSERT_EQ(lines.code, 0);
+  EXPECT_EQ(Lines(lines.out)[0], "step 1: permitted, time 1, fired t1; tokens P1=0 P2=1 P3=1 P4=0; delay left t3=1");
+  const Result sum = Cli("run '" + Data("worked-example.txt") + "' --steps 10 --summary --json");
+  ASSERT_EQ(sum.code, 0);
+  EXPECT_EQ(sum.out, "{\"steps\":10,\"time\":2,\"firings\":{\"1\":1,\"2\":0,\"3\":1},\"tokens\":{\"1\":0,\"2\":1,\"3\":0,"
+                     "\"4\":1}}\n");
+}
+
+TEST(Cli, RunOutWritesNetAfterLastStep) {
+  const std::string out = (fs::temp_directory_path() / ("seti-cli-out-" + std::to_string(::getpid()) + ".txt")).string();
+  const Result r = Cli("run '" + Data("worked-example.txt") + "' --steps 1 --out '" + out + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(out, bytes).Ok);
+  fs::remove(out);
+  NetStore s;
+  ASSERT_TRUE(ParseNet(bytes, s).Ok);
+  std::vector<int> tokens;
+  for (const Pozicia* p = s.FirstPozicia; p != s.EndPozicia; p = p->Next) tokens.push_back(p->Tokens);
+  EXPECT_EQ(tokens, (std::vector<int>{0, 1, 1, 0}));
+  EXPECT_EQ(CountNet(s).Arcs, 6);
+}
+
+TEST(Cli, RenderDrawsArcWhereTheEditorDoes) {
+  NetStore s;
+  test::AddPlace(s, 100, 100);
+  test::AddTransition(s, 200, 100);
+  s.Create_Vector_in(1, 1, 1);
+  std::string bytes;
+  ASSERT_TRUE(SerializeNet(s, bytes).Ok);
+  const fs::path dir = fs::temp_directory_path();
+  const std::string net = (dir / ("seti-cli-net-" + std::to_string(::getpid()) + ".txt")).string();
+  const std::string png = (dir / ("seti-cli-pic-" + std::to_string(::getpid()) + ".png")).string();
+  const std::string svg = (dir / ("seti-cli-pic-" + std::to_string(::getpid()) + ".svg")).string();
+  ASSERT_TRUE(WriteFileAtomically(net, bytes).Ok);
+  const Result r = Cli("render '" + net + "' '" + png + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const QImage img(QString::fromStdString(png));
+  ASSERT_EQ(img.size(), QSize(1200, 700));
+  for (int x = 124; x < 140; ++x) EXPECT_EQ(img.pixelColor(x, 100), QColor(0, 0, 0)) << x;
+  for (int x = 160; x < 176; ++x) EXPECT_EQ(img.pixelColor(x, 100), QColor(0, 0, 0)) << x;
+  EXPECT_EQ(img.pixelColor(600, 600), QColor(255, 255, 255));
+  const Result v = Cli("render '" + net + "' '" + svg + "' --no-names");
+  ASSERT_EQ(v.code, 0) << v.err;
+  std::ifstream in(svg);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_NE(ss.str().find("<svg"), std::string::npos);
+  EXPECT_EQ(ss.str().find(">P1<"), std::string::npos);
+  for (const std::string& f : {net, png, svg}) fs::remove(f);
+}
+
+TEST(Cli, CheckSummaryAndMalformedFile) {
+  const Result ok = Cli("check '" + Data("worked-example.txt") + "'");
+  EXPECT_EQ(ok.code, 0);
+  EXPECT_EQ(ok.out, "places 4, transitions 3, arcs 6, labels 1, PoziciaCount 4, PerehodCount 3\n");
+  const Result bad = Cli("check '" + Data("malformed.txt") + "'");
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_EQ(bad.err, "Invalid numeric input\n");
+  EXPECT_TRUE(bad.out.empty());
+}
+
+struct UsageCase {
+  const char* args;
+  int code;
+  const char* errPart;  // in standard error; empty when none is expected
+  const char* outPart;
+};
+
+class CliUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(CliUsage, ExitCodeAndMessage) {
+  const UsageCase c = GetParam();
+  std::string args = c.args;
+  const std::string marker = "@NET";
+  if (const size_t at = args.find(marker); at != std::string::npos)
+    args.replace(at, marker.size(), "'" + Data("worked-example.txt") + "'");
+  const Result r = Cli(args);
+  EXPECT_EQ(r.code, c.code) << args << "\n" << r.err;
+  EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
+  EXPECT_NE(r.out.find(c.outPart), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliUsage,
+    ::testing::Values(UsageCase{"", 2, "no command", ""}, UsageCase{"fly", 2, "unknown command", ""},
+                      UsageCase{"--help", 0, "", "usage: seti-petri-cli COMMAND"},
+                      UsageCase{"run --help", 0, "", "--steps N"}, UsageCase{"render --help", 0, "", "--no-names"},
+                      UsageCase{"check --help", 0, "", "check NET.txt"},
+                      UsageCase{"run @NET", 2, "--steps is required", ""},
+                      UsageCase{"run @NET --steps -1", 2, "whole number", ""},
+                      UsageCase{"run @NET --steps x", 2, "whole number", ""},
+                      UsageCase{"run @NET --steps", 2, "needs a value", ""},
+                      UsageCase{"run @NET --steps 1 --fast", 2, "unknown option", ""},
+                      UsageCase{"run /no/such/net.txt --steps 1", 1, "не найден", ""},
+                      UsageCase{"run @NET --steps 0", 0, "", ""}, UsageCase{"render @NET out.bmp", 2, ".png or .svg", ""},
+                      UsageCase{"render @NET", 2, "a net file and a picture file", ""},
+                      UsageCase{"check", 2, "one net file", ""}));
+
+}  // namespace
+}  // namespace petri
