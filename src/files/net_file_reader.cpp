@@ -103,8 +103,10 @@ FileResult ParseNet(std::string_view bytes, NetStore& store) {
     in.ReadLine();
   }
 
-  // Each counter ends at the highest number read, so elements drawn later
-  // never take a number in use.
+  // Each counter ends at the highest number of an element read, so elements
+  // drawn later never take a number in use. A line dropped because an element
+  // of its kind stands on exactly its spot leaves no number behind: the
+  // counter stays what a file written from this net gives back.
   store.PoziciaCount = 1;
   store.PerehodCount = 1;
   int highestPlace = 1;
@@ -122,8 +124,10 @@ FileResult ParseNet(std::string_view bytes, NetStore& store) {
       if (!r.Ok) return r;
       if (v[0] > kMaxElementNumber) return FileResult::Fail(LimitMessage(std::to_string(v[0])));
       store.PoziciaCount = v[0];
-      if (placeSpots.insert(PositionKey(v[1], v[2])).second) store.Append_Pozicia(v[1], v[2], v[3]);
-      highestPlace = std::max(highestPlace, v[0]);
+      if (placeSpots.insert(PositionKey(v[1], v[2])).second) {
+        store.Append_Pozicia(v[1], v[2], v[3]);
+        highestPlace = std::max(highestPlace, v[0]);
+      }
       store.PoziciaCount = highestPlace;
     } else if (line[0] == 't') {
       std::array<int, 5> v{};
@@ -131,8 +135,10 @@ FileResult ParseNet(std::string_view bytes, NetStore& store) {
       if (!r.Ok) return r;
       if (v[0] > kMaxElementNumber) return FileResult::Fail(LimitMessage(std::to_string(v[0])));
       store.PerehodCount = v[0];
-      if (transitionSpots.insert(PositionKey(v[1], v[2])).second) store.Append_Perehod(v[1], v[2], v[3], v[4]);
-      highestTransition = std::max(highestTransition, v[0]);
+      if (transitionSpots.insert(PositionKey(v[1], v[2])).second) {
+        store.Append_Perehod(v[1], v[2], v[3], v[4]);
+        highestTransition = std::max(highestTransition, v[0]);
+      }
       store.PerehodCount = highestTransition;
     } else if (line.substr(0, 7) == "comment") {
       LabelFields f;

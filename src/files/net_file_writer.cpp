@@ -74,7 +74,7 @@ FileResult SerializeNet(const NetStore& store, std::string& bytes) {
                               "Файл не сохранён.");
     const std::string line = LabelLine(*encoded, c->X, c->Y);
     LabelFields back;
-    if (encoded->find_first_of("\r\n") != std::string::npos || !ParseLabelLine(line, back).Ok ||
+    if (encoded->find('\n') != std::string::npos || !ParseLabelLine(line, back).Ok ||
         back.Text != *encoded || back.X != c->X || back.Y != c->Y)
       return FileResult::Fail("Надпись " + Quoted(c->Text) +
                               " не может быть прочитана из файла сети в том же виде. Файл не сохранён.");

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"HeaderOverflow", "99999999999 1\r\n", "Invalid numeric input", {}, 0, 0},
         BadFile{"OutOfOrderKeepsHighest", "3 0\r\n\r\n\r\n\r\nP(3,1,1,0)\r\nP(1,2,2,0)\r\n", "", {3, 1}, 3, 0},
         BadFile{"SameSpotDropsLater", "2 1\r\n\r\n1 1 \r\n\r\n0 0 \r\n\r\nP(1,5,5,0)\r\nP(2,5,5,0)\r\nt(1,50,5,0,0)\r\n",
-                "", {1}, 2, 1},
+                "", {1}, 1, 1},
         BadFile{"NumberZeroLoads", "0 0\r\n\r\n\r\n\r\nP(0,5,5,0)\r\n", "", {0}, 1, 0}),
     [](const ::testing::TestParamInfo<BadFile>& info) { return std::string(info.param.name); });
 

@@ -1,0 +1,55 @@
+#include <benchmark/benchmark.h>
+
+#include "editor/canvas_editor.h"
+#include "nets.h"
+#include "render/qimage_canvas.h"
+
+namespace petri {
+namespace {
+
+void BM_FullRedraw(benchmark::State& state) {
+  NetStore s;
+  bench::BuildDrawingNet(s, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                         static_cast<int>(state.range(2)));
+  QImageCanvas canvas(1200, 700);
+  NetRenderer r(canvas);
+  for (auto _ : state) {
+    r.Clear_Image();
+    r.Draw(s);
+    canvas.Release();  // the picture is finished as the window would show it
+  }
+}
+BENCHMARK(BM_FullRedraw)->Args({10, 10, 20})->Args({50, 50, 500})->Args({200, 200, 2000})->Unit(benchmark::kMillisecond);
+
+class NoHost : public EditorHost {
+ public:
+  void SetCanvasCursor(CursorShape) override {}
+  void SetAppCursor(CursorShape) override {}
+  std::optional<int> AskTokens(int, int) override { return std::nullopt; }
+  std::optional<PriorityDelay> AskPriorityDelay(int, int, int) override { return std::nullopt; }
+  std::optional<std::string> AskLabelText(const std::string&) override { return std::nullopt; }
+  void ShowStatus(const std::string&) override {}
+  void NetEdited() override {}
+};
+
+// One mouse movement of a drag: the element goes to the pointer, the picture
+// is wiped and the whole net drawn again.
+void BM_DragMovement(benchmark::State& state) {
+  NetStore s;
+  bench::BuildDrawingNet(s, 50, 50, 500);
+  QImageCanvas canvas(1200, 700);
+  NetRenderer r(canvas);
+  NoHost host;
+  CanvasEditor ed(s, r, host);
+  ed.S.ToolMode = 4;
+  ed.Image1MouseDown(true, s.FirstPozicia->X, s.FirstPozicia->Y);
+  int x = 0;
+  for (auto _ : state) {
+    ed.Image1MouseMove(100 + (x++ % 500), 300);
+    canvas.Release();
+  }
+}
+BENCHMARK(BM_DragMovement)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace petri

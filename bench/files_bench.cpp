@@ -1,0 +1,62 @@
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "files/net_file.h"
+#include "nets.h"
+
+namespace petri {
+namespace {
+
+// A full 50 x 50 net: every place linked to every transition both ways.
+void BuildFull(NetStore& s) {
+  for (int i = 0; i < 50; ++i) {
+    ++s.PoziciaCount;
+    s.Add_Pozicia(20 + i * 20, 100, i);
+    ++s.PerehodCount;
+    s.Add_Perehod(20 + i * 20, 300, i % 3, i % 4);
+  }
+  for (int i = 1; i <= 50; ++i)
+    for (int j = 1; j <= 50; ++j) {
+      s.Create_Vector_in(j, i, 1 + (i + j) % 9);
+      s.Create_Vector_out(j, i, 1 + (i * j) % 9);
+    }
+  s.Add_Comment(10, 10, "Полная сеть 50 на 50");
+}
+
+std::string TempPath() {
+  return (std::filesystem::temp_directory_path() / ("seti-bench-" + std::to_string(::getpid()) + ".txt")).string();
+}
+
+void BM_SaveFull50(benchmark::State& state) {
+  NetStore s;
+  BuildFull(s);
+  const std::string path = TempPath();
+  for (auto _ : state) {
+    std::string bytes;
+    SerializeNet(s, bytes);
+    benchmark::DoNotOptimize(WriteFileAtomically(path, bytes).Ok);
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_SaveFull50)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadFull50(benchmark::State& state) {
+  NetStore s;
+  BuildFull(s);
+  const std::string path = TempPath();
+  std::string bytes;
+  SerializeNet(s, bytes);
+  WriteFileAtomically(path, bytes);
+  for (auto _ : state) {
+    NetStore back;
+    std::string read;
+    ReadFileBytes(path, read);
+    benchmark::DoNotOptimize(ParseNet(read, back).Ok);
+  }
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_LoadFull50)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace petri
