@@ -3,6 +3,8 @@
 #include <QPen>
 #include <QRectF>
 
+#include "render/raster_line.h"
+
 namespace petri {
 
 namespace {
@@ -83,6 +85,8 @@ void QtCanvas::Line(int x1, int y1, int x2, int y2) {
   p.drawLine(x1, y1, x2, y2);
 }
 
+QColor QtCanvas::BrushQColor() const { return ToQColor(BrushColor()); }
+
 void QtCanvas::TextOut(int x, int y, const std::string& utf8) {
   const QString text = QString::fromStdString(utf8);
   const QFontMetrics& m = FontBold() ? boldMetrics_ : regularMetrics_;
@@ -102,6 +106,91 @@ int QtCanvas::TextWidth(const std::string& utf8) {
 int QtCanvas::TextHeight(const std::string& utf8) {
   (void)utf8;
   return (FontBold() ? boldMetrics_ : regularMetrics_).height();
+}
+
+}  // namespace petri
+
+namespace petri {
+
+template <class DrawShape>
+void QImageCanvas::StampShape(char kind, int x1, int y1, int x2, int y2, DrawShape draw) {
+  const int left = std::min(x1, x2);
+  const int top = std::min(y1, y2);
+  const int w = std::abs(x2 - x1);
+  const int h = std::abs(y2 - y1);
+  if (w < 2 || h < 2 || w > 512 || h > 512) {  // odd boxes are drawn directly
+    draw(*this, x1, y1, x2, y2);
+    return;
+  }
+  const Rgb pen = PenColor();
+  const Rgb brush = BrushColor();
+  const int penWidth = PenWidth();
+  const unsigned char raw[] = {static_cast<unsigned char>(kind), static_cast<unsigned char>(w & 0xFF),
+                               static_cast<unsigned char>(w >> 8), static_cast<unsigned char>(h & 0xFF),
+                               static_cast<unsigned char>(h >> 8), pen.R, pen.G, pen.B,
+                               static_cast<unsigned char>(penWidth & 0xFF), static_cast<unsigned char>(penWidth >> 8),
+                               brush.R, brush.G, brush.B};
+  const std::string key(reinterpret_cast<const char*>(raw), sizeof raw);
+  const int margin = PenWidth() + 2;
+  const SpriteCache::Sprite& s = sprites_.Get(key, [&] {
+    SpriteCache::Sprite sprite;
+    sprite.Image = QImage(w + 2 * margin, h + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+    sprite.Image.fill(Qt::transparent);
+    sprite.OffsetX = -margin;
+    sprite.OffsetY = -margin;
+    QtCanvas onSprite(&sprite.Image, sprite.Image.width(), sprite.Image.height());
+    onSprite.SetPenColor(pen);
+    onSprite.SetPenWidth(PenWidth());
+    onSprite.SetBrushColor(brush);
+    draw(onSprite, margin, margin, margin + w, margin + h);
+    onSprite.Release();
+    return sprite;
+  });
+  Painter().drawImage(left + s.OffsetX, top + s.OffsetY, s.Image);
+}
+
+void QImageCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+  StampShape('e', x1, y1, x2, y2, [](QtCanvas& c, int a, int b, int x, int y) { c.QtCanvas::Ellipse(a, b, x, y); });
+}
+
+void QImageCanvas::Line(int x1, int y1, int x2, int y2) {
+  if (PenWidth() <= 1) {
+    Painter();  // the image is our own from here on: writing its pixels copies nothing
+    QImage& img = storage_->image;
+    const Rgb c = PenColor();
+    const std::uint32_t color = 0xFF000000u | (std::uint32_t{c.R} << 16) | (std::uint32_t{c.G} << 8) | c.B;
+    DrawRasterLine(reinterpret_cast<std::uint32_t*>(img.bits()), img.width(), img.height(),
+                   static_cast<int>(img.bytesPerLine() / 4), x1, y1, x2, y2, color);
+    return;
+  }
+  QtCanvas::Line(x1, y1, x2, y2);
+}
+
+void QImageCanvas::TextOut(int x, int y, const std::string& utf8) {
+  textKey_.assign(1, FontBold() ? 'B' : 'T');
+  textKey_ += utf8;
+  const SpriteCache::Sprite& s = sprites_.Get(textKey_, [&] {
+    const QString text = QString::fromStdString(utf8);
+    const QFontMetrics& m = Metrics();
+    const int advance = m.horizontalAdvance(text);
+    // Glyphs may reach past the advance; the sprite holds all of them.
+    const QRect ink = m.boundingRect(text).united(QRect(0, -m.ascent(), advance, m.height())).adjusted(-2, -2, 2, 2);
+    SpriteCache::Sprite sprite;
+    sprite.Image = QImage(ink.width(), ink.height(), QImage::Format_ARGB32_Premultiplied);
+    sprite.Image.fill(Qt::transparent);
+    sprite.OffsetX = ink.left();
+    sprite.OffsetY = ink.top() + m.ascent();
+    sprite.Advance = advance;
+    sprite.Height = m.height();
+    QPainter sp(&sprite.Image);
+    sp.setFont(Font());
+    sp.setPen(Qt::black);
+    sp.drawText(-ink.left(), -ink.top(), text);
+    return sprite;
+  });
+  QPainter& p = Painter();
+  p.fillRect(QRect(x, y, s.Advance, s.Height), BrushQColor());
+  p.drawImage(x + s.OffsetX, y + s.OffsetY, s.Image);
 }
 
 }  // namespace petri

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "render/canvas.h"
+#include "render/sprite_cache.h"
 
 namespace petri {
 
@@ -33,10 +34,14 @@ class QtCanvas : public Canvas {
 
   void Release();
 
- private:
+ protected:
   QPainter& Painter();
   void ApplyPenAndBrush(QPainter& p);
+  const QFont& Font() const { return FontBold() ? bold_ : regular_; }
+  const QFontMetrics& Metrics() const { return FontBold() ? boldMetrics_ : regularMetrics_; }
+  QColor BrushQColor() const;
 
+ private:
   QPaintDevice* device_;
   int width_;
   int height_;
@@ -48,15 +53,29 @@ class QtCanvas : public Canvas {
 };
 
 // The picture of the main window's canvas: a fixed-size image, white at first.
+// Ellipses and texts are stamped from a sprite cache and one-pixel lines are
+// set straight into the pixels: a full redraw of a large net stays fast.
 class QImageCanvas : public QtCanvas {
  public:
   QImageCanvas(int width, int height);
   ~QImageCanvas() override { Release(); }  // before the image goes
 
+  void Ellipse(int x1, int y1, int x2, int y2) override;
+  void Line(int x1, int y1, int x2, int y2) override;
+  void TextOut(int x, int y, const std::string& utf8) override;
+  // Rounded rectangles are drawn directly: Qt rounds their corners a little
+  // differently from place to place, so a stamp would not be the same.
+
   // The finished picture; closes the open painter first.
   const QImage& Image();
 
  private:
+  // Draws a box shape of the current pen and brush through the cache.
+  template <class DrawShape>
+  void StampShape(char kind, int x1, int y1, int x2, int y2, DrawShape draw);
+
+  SpriteCache sprites_;
+  std::string textKey_;  // reused, so that a cached text costs no allocation
   // Constructed before the base class paints on it.
   struct Storage {
     QImage image;

@@ -28,8 +28,11 @@ TEST(QImageCanvas, ArcPlaceTransitionAndTokensOnThePicture) {
       EXPECT_TRUE(IsBlack(img, x, 100)) << x;
     }
   EXPECT_EQ(img.pixelColor(textEnd - 1, 95 + canvas.TextHeight("2") - 1), QColor(255, 255, 255));
-  EXPECT_TRUE(IsBlack(img, 162, 104));
-  EXPECT_TRUE(IsBlack(img, 162, 96));
+  // Head strokes run from the tip towards (162, 104) and (162, 96); lines
+  // stop just before their last point.
+  EXPECT_TRUE(IsBlack(img, 163, 104));
+  EXPECT_TRUE(IsBlack(img, 163, 96));
+  EXPECT_TRUE(IsBlack(img, 175, 100));
   EXPECT_TRUE(IsBlack(img, 100, 100));                           // the one token
   EXPECT_EQ(img.pixelColor(110, 100), QColor(192, 192, 192));    // token area
   EXPECT_TRUE(IsBlack(img, 80, 100) || IsBlack(img, 81, 100));   // the rim
@@ -55,6 +58,60 @@ TEST(QImageCanvas, WaitingTransitionIsYellowAndLabelStandsOnWhite) {
       if (qGray(c.rgb()) < 128) ++dark;
     }
   EXPECT_GT(dark, 5);
+}
+
+}  // namespace
+}  // namespace petri
+
+namespace petri {
+namespace {
+
+// The stamped shapes and texts of the picture are exactly what Qt draws for
+// them directly, wherever they stand, also partly off the picture.
+TEST(QImageCanvas, StampsGiveTheSamePixelsAsDirectDrawing) {
+  NetStore s;
+  int tokens = -3;
+  for (int y = -10; y < 720; y += 57) {
+    for (int x = -15; x < 1215; x += 83) {
+      if ((x + y) % 2 == 0) {
+        test::AddPlace(s, x, y, tokens++ % 9);
+      } else {
+        Perehod* t = test::AddTransition(s, x, y);
+        t->DelayLeft = (x / 83) % 4 - 1;
+      }
+    }
+  }
+  s.Add_Comment(300, 300, "Вход, выход (j)");
+  s.Add_Comment(1190, 690, "край");
+  s.Add_Comment(-5, -4, "угол");
+
+  QImageCanvas fast(1200, 700);
+  NetRenderer a(fast);
+  a.Clear_Image();
+  a.Draw(s);
+  QImage plain(1200, 700, QImage::Format_RGB32);
+  plain.fill(Qt::white);
+  QtCanvas direct(&plain, 1200, 700);
+  NetRenderer b(direct);
+  b.Clear_Image();
+  b.Draw(s);
+  direct.Release();
+  EXPECT_TRUE(fast.Image() == plain);
+  // Once more from the cache, over the present picture.
+  a.Draw(s);
+  b.Draw(s);
+  direct.Release();
+  EXPECT_TRUE(fast.Image() == plain);
+}
+
+TEST(QImageCanvas, LinesFarOffThePictureAreStillClipped) {
+  QImageCanvas canvas(1200, 700);
+  NetRenderer r(canvas);
+  r.Draw_Vector(-2000000000, 350, 2000000000, 350, 0);  // drawn the slow way, clipped
+  EXPECT_EQ(canvas.Image().pixelColor(600, 350), QColor(0, 0, 0));
+  r.Draw_Vector(-100, -100, 800, 800, 0);
+  EXPECT_EQ(canvas.Image().pixelColor(0, 0), QColor(0, 0, 0));
+  EXPECT_EQ(canvas.Image().pixelColor(699, 699), QColor(0, 0, 0));
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+#include "render/raster_line.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace petri {
+
+namespace {
+
+constexpr int kFar = 1 << 14;
+bool Near(int v) { return v > -kFar && v < kFar; }
+
+// Cuts the segment to the box [lo, hi] in both axes (Liang-Barsky); false
+// when nothing of it is inside.
+bool Clip(double& x1, double& y1, double& x2, double& y2, double loX, double loY, double hiX, double hiY) {
+  const double dx = x2 - x1;
+  const double dy = y2 - y1;
+  double t0 = 0.0;
+  double t1 = 1.0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 - loX, hiX - x1, y1 - loY, hiY - y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0) {
+      if (t > t1) return false;
+      if (t > t0) t0 = t;
+    } else {
+      if (t < t0) return false;
+      if (t < t1) t1 = t;
+    }
+  }
+  const double sx = x1;
+  const double sy = y1;
+  x1 = sx + t0 * dx;
+  y1 = sy + t0 * dy;
+  x2 = sx + t1 * dx;
+  y2 = sy + t1 * dy;
+  return true;
+}
+
+template <bool kCheck>
+void Walk(std::uint32_t* pixels, int width, int height, int stride, int x1, int y1, int x2, int y2,
+          std::uint32_t color) {
+  const int dx = std::abs(x2 - x1);
+  const int dy = -std::abs(y2 - y1);
+  const int sx = x1 < x2 ? 1 : -1;
+  const int sy = y1 < y2 ? 1 : -1;
+  const long stepY = static_cast<long>(sy) * stride;
+  int err = dx + dy;
+  int x = x1;
+  int y = y1;
+  // Without the test every pixel is inside, and so is the walking pointer.
+  std::uint32_t* p = kCheck ? nullptr : pixels + static_cast<long>(y1) * stride + x1;
+  for (int n = std::max(dx, -dy); n > 0; --n) {
+    if constexpr (kCheck) {
+      if (static_cast<unsigned>(x) < static_cast<unsigned>(width) &&
+          static_cast<unsigned>(y) < static_cast<unsigned>(height))
+        pixels[static_cast<long>(y) * stride + x] = color;
+    } else {
+      *p = color;
+    }
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+      if constexpr (!kCheck) p += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+      if constexpr (!kCheck) p += stepY;
+    }
+  }
+}
+
+}  // namespace
+
+void DrawRasterLine(std::uint32_t* pixels, int width, int height, int stridePixels, int x1, int y1, int x2, int y2,
+                    std::uint32_t color) {
+  if (!Near(x1) || !Near(y1) || !Near(x2) || !Near(y2)) {
+    // Walking a line of two billion pixels would hang; cut it to the picture
+    // (with a pixel to spare) first.
+    double a = x1, b = y1, c = x2, d = y2;
+    if (!Clip(a, b, c, d, -2.0, -2.0, width + 1.0, height + 1.0)) return;
+    x1 = static_cast<int>(std::lround(a));
+    y1 = static_cast<int>(std::lround(b));
+    x2 = static_cast<int>(std::lround(c));
+    y2 = static_cast<int>(std::lround(d));
+  }
+  const bool inside = x1 >= 0 && x2 >= 0 && y1 >= 0 && y2 >= 0 && x1 < width && x2 < width && y1 < height &&
+                      y2 < height;
+  // A line between two points of the picture stays in it: no pixel test.
+  if (inside)
+    Walk<false>(pixels, width, height, stridePixels, x1, y1, x2, y2, color);
+  else
+    Walk<true>(pixels, width, height, stridePixels, x1, y1, x2, y2, color);
+}
+
+}  // namespace petri

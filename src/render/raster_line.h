@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+namespace petri {
+
+// A one-pixel line on 32-bit pixels, from (x1, y1) up to but not including
+// (x2, y2), as the classic LineTo draws: each step moves to the 8-neighbour
+// nearest the ideal line. Pixels outside the picture are skipped; a line
+// with endpoints far outside is cut to the picture first.
+void DrawRasterLine(std::uint32_t* pixels, int width, int height, int stridePixels, int x1, int y1, int x2, int y2,
+                    std::uint32_t color);
+
+}  // namespace petri
