@@ -19,7 +19,11 @@ void BM_FullRedraw(benchmark::State& state) {
     canvas.Release();  // the picture is finished as the window would show it
   }
 }
-BENCHMARK(BM_FullRedraw)->Args({10, 10, 20})->Args({50, 50, 500})->Args({200, 200, 2000})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedraw)
+    ->Args({10, 10, 20})
+    ->Args({50, 50, 500})
+    ->Args({200, 200, 2000})
+    ->Unit(benchmark::kMillisecond);
 
 class NoHost : public EditorHost {
  public:

@@ -75,8 +75,8 @@ TForm1::~TForm1() {
   if (appCursorSet_) QApplication::restoreOverrideCursor();
 }
 
-void TForm1::SetDialogs(TTimerOptions* timer, TPositionOptions* position, TPerehodOptions* perehod,
-                        TPetriEdit* petri, TTextOptions* text) {
+void TForm1::SetDialogs(TTimerOptions* timer, TPositionOptions* position, TPerehodOptions* perehod, TPetriEdit* petri,
+                        TTextOptions* text) {
   TimerOptions_ = timer;
   PositionOptions_ = position;
   PerehodOptions_ = perehod;
@@ -166,7 +166,9 @@ void TForm1::BuildToolBars() {
     w->setFixedSize(width, 22);
     ToolBar2->addWidget(w);
   };
-  const auto separator = [this](const char* name) { ToolBar2->addSeparator()->setObjectName(QString::fromLatin1(name)); };
+  const auto separator = [this](const char* name) {
+    ToolBar2->addSeparator()->setObjectName(QString::fromLatin1(name));
+  };
   const auto button = [this](const char* name, QAction* linked, int image) {
     auto* a = new QAction(MenuImage(image), linked->text(), this);
     a->setObjectName(QString::fromLatin1(name));

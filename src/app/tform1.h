@@ -42,19 +42,19 @@ class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
   void FormActivate();
 
   // Commands.
-  void N2Click();           // New
-  void N5Click();           // Open
-  void N4Click();           // Save
-  void N3Click();           // Save as
-  void N6Click();           // Exit
-  void N8Click();           // the left tool bar on or off
-  void N18Click();          // the top tool bar on or off
-  void N20Click();          // element names on or off
-  void N17Click();          // Clear
-  void N12Click();          // one step
-  void ToolButton7Click();  // Start
-  void ToolButton9Click();  // Stop
-  void ToolButton8Click();  // Reload
+  void N2Click();            // New
+  void N5Click();            // Open
+  void N4Click();            // Save
+  void N3Click();            // Save as
+  void N6Click();            // Exit
+  void N8Click();            // the left tool bar on or off
+  void N18Click();           // the top tool bar on or off
+  void N20Click();           // element names on or off
+  void N17Click();           // Clear
+  void N12Click();           // one step
+  void ToolButton7Click();   // Start
+  void ToolButton9Click();   // Stop
+  void ToolButton8Click();   // Reload
   void ToolButton11Click();  // timer interval
   void ToolButton17Click();  // matrix editor
   void Timer1Timer();

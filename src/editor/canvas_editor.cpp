@@ -66,8 +66,7 @@ void CanvasEditor::PlaceMode(int x, int y) {
   store_.Find_Perehod(x, y, transitionFound);
   if (!placeFound && !transitionFound) {
     if (store_.PoziciaCount >= kMaxElementNumber) {
-      host_.ShowStatus("В сети уже " + std::to_string(kMaxElementNumber) +
-                       " позиций: больше файл сети не вмещает.");
+      host_.ShowStatus("В сети уже " + std::to_string(kMaxElementNumber) + " позиций: больше файл сети не вмещает.");
       return;
     }
     ++store_.PoziciaCount;
@@ -95,8 +94,7 @@ void CanvasEditor::TransitionMode(int x, int y) {
   store_.Find_Pozicia(x, y, placeFound);
   if (!transitionFound && !placeFound) {
     if (store_.PerehodCount >= kMaxElementNumber) {
-      host_.ShowStatus("В сети уже " + std::to_string(kMaxElementNumber) +
-                       " переходов: больше файл сети не вмещает.");
+      host_.ShowStatus("В сети уже " + std::to_string(kMaxElementNumber) + " переходов: больше файл сети не вмещает.");
       return;
     }
     ++store_.PerehodCount;

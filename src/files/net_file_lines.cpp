@@ -40,7 +40,9 @@ bool ToInt(std::string_view text, int& value) {
   return true;
 }
 
-std::string NotAnIntegerMessage(std::string_view utf8) { return "'" + std::string(utf8) + "' is not a valid integer value"; }
+std::string NotAnIntegerMessage(std::string_view utf8) {
+  return "'" + std::string(utf8) + "' is not a valid integer value";
+}
 
 std::string FieldNotAnIntegerMessage(std::string_view fieldBytes) {
   constexpr size_t kShown = 80;  // a line of junk would not fit a message box
@@ -93,8 +95,7 @@ FileResult ParseLabelLine(std::string_view line, LabelFields& out) {
     const std::string_view body = rest.substr(0, close);
     const size_t c2 = body.rfind(',');
     const size_t c1 = c2 == std::string_view::npos || c2 == 0 ? std::string_view::npos : body.rfind(',', c2 - 1);
-    if (c1 != std::string_view::npos && ToInt(body.substr(c1 + 1, c2 - c1 - 1), x) &&
-        ToInt(body.substr(c2 + 1), y)) {
+    if (c1 != std::string_view::npos && ToInt(body.substr(c1 + 1, c2 - c1 - 1), x) && ToInt(body.substr(c2 + 1), y)) {
       out = {std::string(body.substr(0, c1)), x, y};
       return {};
     }

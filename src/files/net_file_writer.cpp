@@ -35,16 +35,14 @@ FileResult SerializeNet(const NetStore& store, std::string& bytes) {
   for (const Pozicia* p = store.FirstPozicia; p != store.EndPozicia; p = p->Next) {
     for (const DugaToPerehod* a = p->OutArcs; a != nullptr; a = a->Next) {
       const int i = a->Target->Number;
-      if (p->Number < 1 || p->Number > P || i < 1 || i > T)
-        return FileResult::Fail(UnwritableArcMessage(p->Number, i));
+      if (p->Number < 1 || p->Number > P || i < 1 || i > T) return FileResult::Fail(UnwritableArcMessage(p->Number, i));
       dPlus[static_cast<size_t>(i - 1) * P + (p->Number - 1)] = a->Weight;
     }
   }
   for (const Perehod* t = store.FirstPerehod; t != store.EndPerehod; t = t->Next) {
     for (const DugaToPozicia* a = t->OutArcs; a != nullptr; a = a->Next) {
       const int j = a->Target->Number;
-      if (t->Number < 1 || t->Number > T || j < 1 || j > P)
-        return FileResult::Fail(UnwritableArcMessage(j, t->Number));
+      if (t->Number < 1 || t->Number > T || j < 1 || j > P) return FileResult::Fail(UnwritableArcMessage(j, t->Number));
       dMinus[static_cast<size_t>(t->Number - 1) * P + (j - 1)] = a->Weight;
     }
   }
@@ -74,8 +72,8 @@ FileResult SerializeNet(const NetStore& store, std::string& bytes) {
                               "Файл не сохранён.");
     const std::string line = LabelLine(*encoded, c->X, c->Y);
     LabelFields back;
-    if (encoded->find('\n') != std::string::npos || !ParseLabelLine(line, back).Ok ||
-        back.Text != *encoded || back.X != c->X || back.Y != c->Y)
+    if (encoded->find('\n') != std::string::npos || !ParseLabelLine(line, back).Ok || back.Text != *encoded ||
+        back.X != c->X || back.Y != c->Y)
       return FileResult::Fail("Надпись " + Quoted(c->Text) +
                               " не может быть прочитана из файла сети в том же виде. Файл не сохранён.");
     out += line + "\r\n";

@@ -12,11 +12,11 @@ namespace petri {
 // for the program's whole run and grow with the net; entries an OK did not
 // write keep their older values.
 struct MatrixBuffers {
-  std::vector<int> EditMarking;                // [place number - 1]
-  std::vector<int> EditPriority;               // [transition number - 1]
-  std::vector<int> EditDelay;                  // [transition number - 1]
-  std::vector<std::vector<int>> EditDPlus;     // [transition - 1][place - 1]: place to transition
-  std::vector<std::vector<int>> EditDMinus;    // [transition - 1][place - 1]: transition to place
+  std::vector<int> EditMarking;              // [place number - 1]
+  std::vector<int> EditPriority;             // [transition number - 1]
+  std::vector<int> EditDelay;                // [transition number - 1]
+  std::vector<std::vector<int>> EditDPlus;   // [transition - 1][place - 1]: place to transition
+  std::vector<std::vector<int>> EditDMinus;  // [transition - 1][place - 1]: transition to place
 
   // Room for P places and T transitions, keeping what is there.
   void Fit(int P, int T);

@@ -173,13 +173,9 @@ Rec* NetStore::NumberIndex<Rec>::Find(int n, Rec* first, Rec* end) const {
   return r == end ? nullptr : r;
 }
 
-Perehod* NetStore::find_number_perehod(int N) const {
-  return perehody_.Find(N, FirstPerehod, EndPerehod);
-}
+Perehod* NetStore::find_number_perehod(int N) const { return perehody_.Find(N, FirstPerehod, EndPerehod); }
 
-Pozicia* NetStore::find_number_pozicia(int N) const {
-  return pozicii_.Find(N, FirstPozicia, EndPozicia);
-}
+Pozicia* NetStore::find_number_pozicia(int N) const { return pozicii_.Find(N, FirstPozicia, EndPozicia); }
 
 void NetStore::Create_Vector_in(int PlaceNumber, int TransitionNumber, int Weight) {
   Pozicia* p = find_number_pozicia(PlaceNumber);
@@ -284,8 +280,7 @@ void NetStore::Delete_posl(Pozicia* P) {
 }
 
 void NetStore::Delete_2(Perehod* T) {
-  for (Pozicia* p = FirstPozicia; p != EndPozicia; p = p->Next)
-    RemoveArcTo(p->OutArcs, static_cast<const Perehod*>(T));
+  for (Pozicia* p = FirstPozicia; p != EndPozicia; p = p->Next) RemoveArcTo(p->OutArcs, static_cast<const Perehod*>(T));
 }
 
 void NetStore::Delete_position(Pozicia*& P) {

@@ -110,8 +110,8 @@ void NetRenderer::DrawTrimmedArc(int sx, int sy, int tx, int ty, int weight) {
   if (d == 0.0) return;
   const double ux = dx / d;
   const double uy = dy / d;
-  Draw_Vector(RoundHalfEven(sx + 24 * ux), RoundHalfEven(sy + 24 * uy),
-              RoundHalfEven(tx - 24 * ux), RoundHalfEven(ty - 24 * uy), weight);
+  Draw_Vector(RoundHalfEven(sx + 24 * ux), RoundHalfEven(sy + 24 * uy), RoundHalfEven(tx - 24 * ux),
+              RoundHalfEven(ty - 24 * uy), weight);
 }
 
 void NetRenderer::Draw(const NetStore& store) {
@@ -119,8 +119,7 @@ void NetRenderer::Draw(const NetStore& store) {
     Draw_Pozicia(p->X, p->Y, p->Number, p->Tokens);
   for (const Perehod* t = store.FirstPerehod; t != store.EndPerehod; t = t->Next)
     Draw_Perehod(t->X, t->Y, t->Number, t->DelayLeft);
-  for (const Comment* c = store.FirstComment; c != store.EndComment; c = c->Next)
-    Draw_Comment(c->X, c->Y, c->Text);
+  for (const Comment* c = store.FirstComment; c != store.EndComment; c = c->Next) Draw_Comment(c->X, c->Y, c->Text);
   for (const Pozicia* p = store.FirstPozicia; p != store.EndPozicia; p = p->Next)
     for (const DugaToPerehod* a = p->OutArcs; a != nullptr; a = a->Next)
       DrawTrimmedArc(p->X, p->Y, a->Target->X, a->Target->Y, a->Weight);

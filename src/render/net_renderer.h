@@ -29,9 +29,7 @@ class NetRenderer {
   void DrawTrimmedArc(int sx, int sy, int tx, int ty, int weight);
 
   Canvas& canvas() { return canvas_; }
-  TextExtent MeasureLabel(const std::string& text) {
-    return {canvas_.TextWidth(text), canvas_.TextHeight(text)};
-  }
+  TextExtent MeasureLabel(const std::string& text) { return {canvas_.TextWidth(text), canvas_.TextHeight(text)}; }
 
  private:
   Canvas& canvas_;

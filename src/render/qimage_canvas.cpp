@@ -125,11 +125,19 @@ void QImageCanvas::StampShape(char kind, int x1, int y1, int x2, int y2, DrawSha
   const Rgb pen = PenColor();
   const Rgb brush = BrushColor();
   const int penWidth = PenWidth();
-  const unsigned char raw[] = {static_cast<unsigned char>(kind), static_cast<unsigned char>(w & 0xFF),
-                               static_cast<unsigned char>(w >> 8), static_cast<unsigned char>(h & 0xFF),
-                               static_cast<unsigned char>(h >> 8), pen.R, pen.G, pen.B,
-                               static_cast<unsigned char>(penWidth & 0xFF), static_cast<unsigned char>(penWidth >> 8),
-                               brush.R, brush.G, brush.B};
+  const unsigned char raw[] = {static_cast<unsigned char>(kind),
+                               static_cast<unsigned char>(w & 0xFF),
+                               static_cast<unsigned char>(w >> 8),
+                               static_cast<unsigned char>(h & 0xFF),
+                               static_cast<unsigned char>(h >> 8),
+                               pen.R,
+                               pen.G,
+                               pen.B,
+                               static_cast<unsigned char>(penWidth & 0xFF),
+                               static_cast<unsigned char>(penWidth >> 8),
+                               brush.R,
+                               brush.G,
+                               brush.B};
   const std::string key(reinterpret_cast<const char*>(raw), sizeof raw);
   const int margin = PenWidth() + 2;
   const SpriteCache::Sprite& s = sprites_.Get(key, [&] {

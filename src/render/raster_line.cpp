@@ -92,8 +92,8 @@ void DrawRasterLine(std::uint32_t* pixels, int width, int height, int stridePixe
     x2 = static_cast<int>(std::lround(c));
     y2 = static_cast<int>(std::lround(d));
   }
-  const bool inside = x1 >= 0 && x2 >= 0 && y1 >= 0 && y2 >= 0 && x1 < width && x2 < width && y1 < height &&
-                      y2 < height;
+  const bool inside =
+      x1 >= 0 && x2 >= 0 && y1 >= 0 && y2 >= 0 && x1 < width && x2 < width && y1 < height && y2 < height;
   // A line between two points of the picture stays in it: no pixel test.
   if (inside)
     Walk<false>(pixels, width, height, stridePixels, x1, y1, x2, y2, color);

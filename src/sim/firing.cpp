@@ -6,12 +6,8 @@ namespace petri {
 
 namespace {
 // Token counts and countdowns wrap around like the 32-bit integers they are.
-int WrapAdd(int a, int b) {
-  return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
-}
-int WrapSub(int a, int b) {
-  return static_cast<int>(static_cast<unsigned>(a) - static_cast<unsigned>(b));
-}
+int WrapAdd(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
+int WrapSub(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) - static_cast<unsigned>(b)); }
 }  // namespace
 
 bool Simulator::Perehod_permit(Perehod& t) {
@@ -44,8 +40,10 @@ void Simulator::do_perehod(Perehod& t) {
       t.DelayLeft = WrapSub(t.DelayLeft, 1);
   }
   if (t.DelayLeft == 0) {
-    for (const DugaToPozicia* a = t.InArcs; a != nullptr; a = a->Next) a->Target->Tokens = WrapSub(a->Target->Tokens, a->Weight);
-    for (const DugaToPozicia* a = t.OutArcs; a != nullptr; a = a->Next) a->Target->Tokens = WrapAdd(a->Target->Tokens, a->Weight);
+    for (const DugaToPozicia* a = t.InArcs; a != nullptr; a = a->Next)
+      a->Target->Tokens = WrapSub(a->Target->Tokens, a->Weight);
+    for (const DugaToPozicia* a = t.OutArcs; a != nullptr; a = a->Next)
+      a->Target->Tokens = WrapAdd(a->Target->Tokens, a->Weight);
     if (listener_ != nullptr) listener_->Fired(t);
   }
   t.Enabled = false;
@@ -76,8 +74,7 @@ bool Simulator::Run(NetRenderer* renderer, FiringListener* listener) {
   // whose numbers are all drawable are not touched, so their draws stay the
   // same.
   for (Perehod* t = store_.FirstPerehod; t != store_.EndPerehod; t = t->Next) {
-    if (t->Enabled && (t->Number < 1 || t->Number > store_.PerehodCount ||
-                       store_.find_number_perehod(t->Number) != t))
+    if (t->Enabled && (t->Number < 1 || t->Number > store_.PerehodCount || store_.find_number_perehod(t->Number) != t))
       t->Enabled = false;
   }
 

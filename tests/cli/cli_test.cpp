@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <QColor>
 #include <QImage>
@@ -6,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
 #include "files/net_file.h"
 #include "support/net_builder.h"
@@ -55,11 +55,12 @@ std::vector<std::string> Lines(const std::string& s) {
 TEST(Cli, RunWorkedExampleAsJson) {
   const Result r = Cli("run '" + Data("worked-example.txt") + "' --steps 3 --json");
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(Lines(r.out),
-            (std::vector<std::string>{
-                R"({"step":1,"permitted":true,"time":1,"fired":[1],"tokens":{"1":0,"2":1,"3":1,"4":0},"delay_left":{"3":1}})",
-                R"({"step":2,"permitted":true,"time":2,"fired":[3],"tokens":{"1":0,"2":1,"3":0,"4":1},"delay_left":{}})",
-                R"({"step":3,"permitted":false,"time":2,"fired":[],"tokens":{"1":0,"2":1,"3":0,"4":1},"delay_left":{}})"}));
+  EXPECT_EQ(
+      Lines(r.out),
+      (std::vector<std::string>{
+          R"({"step":1,"permitted":true,"time":1,"fired":[1],"tokens":{"1":0,"2":1,"3":1,"4":0},"delay_left":{"3":1}})",
+          R"({"step":2,"permitted":true,"time":2,"fired":[3],"tokens":{"1":0,"2":1,"3":0,"4":1},"delay_left":{}})",
+          R"({"step":3,"permitted":false,"time":2,"fired":[],"tokens":{"1":0,"2":1,"3":0,"4":1},"delay_left":{}})"}));
 }
 
 TEST(Cli, RunReadableLinesAndSummary) {
@@ -68,12 +69,14 @@ TEST(Cli, RunReadableLinesAndSummary) {
   EXPECT_EQ(Lines(lines.out)[0], "step 1: permitted, time 1, fired t1; tokens P1=0 P2=1 P3=1 P4=0; delay left t3=1");
   const Result sum = Cli("run '" + Data("worked-example.txt") + "' --steps 10 --summary --json");
   ASSERT_EQ(sum.code, 0);
-  EXPECT_EQ(sum.out, "{\"steps\":10,\"time\":2,\"firings\":{\"1\":1,\"2\":0,\"3\":1},\"tokens\":{\"1\":0,\"2\":1,\"3\":0,"
-                     "\"4\":1}}\n");
+  EXPECT_EQ(sum.out,
+            "{\"steps\":10,\"time\":2,\"firings\":{\"1\":1,\"2\":0,\"3\":1},\"tokens\":{\"1\":0,\"2\":1,\"3\":0,"
+            "\"4\":1}}\n");
 }
 
 TEST(Cli, RunOutWritesNetAfterLastStep) {
-  const std::string out = (fs::temp_directory_path() / ("seti-cli-out-" + std::to_string(::getpid()) + ".txt")).string();
+  const std::string out =
+      (fs::temp_directory_path() / ("seti-cli-out-" + std::to_string(::getpid()) + ".txt")).string();
   const Result r = Cli("run '" + Data("worked-example.txt") + "' --steps 1 --out '" + out + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   std::string bytes;
@@ -149,19 +152,16 @@ TEST_P(CliUsage, ExitCodeAndMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, CliUsage,
-    ::testing::Values(UsageCase{"", 2, "no command", ""}, UsageCase{"fly", 2, "unknown command", ""},
-                      UsageCase{"--help", 0, "", "usage: seti-petri-cli COMMAND"},
-                      UsageCase{"run --help", 0, "", "--steps N"}, UsageCase{"render --help", 0, "", "--no-names"},
-                      UsageCase{"check --help", 0, "", "check NET.txt"},
-                      UsageCase{"run @NET", 2, "--steps is required", ""},
-                      UsageCase{"run @NET --steps -1", 2, "whole number", ""},
-                      UsageCase{"run @NET --steps x", 2, "whole number", ""},
-                      UsageCase{"run @NET --steps", 2, "needs a value", ""},
-                      UsageCase{"run @NET --steps 1 --fast", 2, "unknown option", ""},
-                      UsageCase{"run /no/such/net.txt --steps 1", 1, "не найден", ""},
-                      UsageCase{"run @NET --steps 0", 0, "", ""}, UsageCase{"render @NET out.bmp", 2, ".png or .svg", ""},
-                      UsageCase{"render @NET", 2, "a net file and a picture file", ""},
-                      UsageCase{"check", 2, "one net file", ""}));
+    ::testing::Values(
+        UsageCase{"", 2, "no command", ""}, UsageCase{"fly", 2, "unknown command", ""},
+        UsageCase{"--help", 0, "", "usage: seti-petri-cli COMMAND"}, UsageCase{"run --help", 0, "", "--steps N"},
+        UsageCase{"render --help", 0, "", "--no-names"}, UsageCase{"check --help", 0, "", "check NET.txt"},
+        UsageCase{"run @NET", 2, "--steps is required", ""}, UsageCase{"run @NET --steps -1", 2, "whole number", ""},
+        UsageCase{"run @NET --steps x", 2, "whole number", ""}, UsageCase{"run @NET --steps", 2, "needs a value", ""},
+        UsageCase{"run @NET --steps 1 --fast", 2, "unknown option", ""},
+        UsageCase{"run /no/such/net.txt --steps 1", 1, "не найден", ""}, UsageCase{"run @NET --steps 0", 0, "", ""},
+        UsageCase{"render @NET out.bmp", 2, ".png or .svg", ""},
+        UsageCase{"render @NET", 2, "a net file and a picture file", ""}, UsageCase{"check", 2, "one net file", ""}));
 
 }  // namespace
 }  // namespace petri

@@ -1,12 +1,13 @@
+#include "files/net_file.h"
+
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sys/resource.h>
 
 #include "files/cp1251.h"
-#include "files/net_file.h"
 #include "files/net_file_lines.h"
 #include "support/net_builder.h"
 
@@ -34,20 +35,19 @@ std::string Serialize(const NetStore& s) {
   return bytes;
 }
 
-TEST(NetFile, DescriptionLineIs163Characters) {
-  EXPECT_EQ(Utf8ToCp1251(kDescriptionLine)->size(), 163u);
-}
+TEST(NetFile, DescriptionLineIs163Characters) { EXPECT_EQ(Utf8ToCp1251(kDescriptionLine)->size(), 163u); }
 
 TEST(NetFile, ExampleNetIsWrittenByteForByte) {
   NetStore s;
   BuildExample(s);
   const std::string bytes = Serialize(s);
   EXPECT_EQ(bytes.size(), 262u);
-  const std::string expected = *Utf8ToCp1251(kDescriptionLine) +
-                               "\r\n2 1\r\n\r\n1 0 \r\n\r\n0 2 \r\n\r\nP(1,100,150,2)\r\nP(2,300,150,0)\r\n"
-                               "t(1,200,150,1,4)\r\n"
-                               "\x63\x6F\x6D\x6D\x65\x6E\x74\x28\xC2\xF5\xEE\xE4\x2C\x38\x30\x2C\x31\x30\x30\x29\x0D\x0A"
-                               "\r\n";
+  const std::string expected =
+      *Utf8ToCp1251(kDescriptionLine) +
+      "\r\n2 1\r\n\r\n1 0 \r\n\r\n0 2 \r\n\r\nP(1,100,150,2)\r\nP(2,300,150,0)\r\n"
+      "t(1,200,150,1,4)\r\n"
+      "\x63\x6F\x6D\x6D\x65\x6E\x74\x28\xC2\xF5\xEE\xE4\x2C\x38\x30\x2C\x31\x30\x30\x29\x0D\x0A"
+      "\r\n";
   EXPECT_EQ(bytes, expected);
 }
 
@@ -119,53 +119,53 @@ TEST_P(RoundTrip, SaveThenLoadGivesTheSameNet) {
   EXPECT_EQ(a.Labels, b.Labels);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NetFile, RoundTrip,
-    ::testing::Values(
-        RoundTripCase{"Example", BuildExample},
-        RoundTripCase{"Gaps",
-                      [](NetStore& s) {
-                        AddPlace(s, 10, 10, 1);
-                        Pozicia* p2 = AddPlace(s, 20, 10);
-                        AddPlace(s, 30, 10, 4);
-                        AddTransition(s, 40, 40);
-                        Perehod* t2 = AddTransition(s, 50, 40);
-                        AddTransition(s, 60, 40);
-                        s.Create_Vector_in(3, 3, 2);
-                        s.Create_Vector_out(1, 1, 5);
-                        s.Delete_position(p2);
-                        s.Delete_perehod(t2);
-                      }},
-        RoundTripCase{"NegativeAndZero",
-                      [](NetStore& s) {
-                        AddPlace(s, -10, -20, -5);
-                        AddPlace(s, 0, 0, 0);
-                        AddTransition(s, -30, 0, -3, -7);
-                        s.Create_Vector_in(1, 1, -2);
-                        s.Create_Vector_out(2, 1, 300);
-                      }},
-        RoundTripCase{"RussianLabelsWithCommas",
-                      [](NetStore& s) {
-                        AddPlace(s, 400, 400);
-                        AddTransition(s, 500, 400);
-                        s.Add_Comment(1, 2, "Вход, выход, ещё");
-                        s.Add_Comment(3, 4, ",");
-                        s.Add_Comment(5, 6, "a,5");
-                        s.Add_Comment(7, 8, "");
-                        s.Add_Comment(9, 10, "скобка) и, запятая");
-                      }},
-        RoundTripCase{"Thousand",
-                      [](NetStore& s) {
-                        for (int i = 0; i < 1000; ++i) {
-                          AddPlace(s, i * 3, 10, i % 7);
-                          AddTransition(s, i * 3, 100, i % 5, i % 3);
-                        }
-                        for (int i = 1; i <= 1000; ++i) {
-                          s.Create_Vector_in(i, (i % 1000) + 1, 1 + i % 4);
-                          s.Create_Vector_out(i, i, 2);
-                        }
-                      }}),
-    [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(NetFile, RoundTrip,
+                         ::testing::Values(RoundTripCase{"Example", BuildExample},
+                                           RoundTripCase{"Gaps",
+                                                         [](NetStore& s) {
+                                                           AddPlace(s, 10, 10, 1);
+                                                           Pozicia* p2 = AddPlace(s, 20, 10);
+                                                           AddPlace(s, 30, 10, 4);
+                                                           AddTransition(s, 40, 40);
+                                                           Perehod* t2 = AddTransition(s, 50, 40);
+                                                           AddTransition(s, 60, 40);
+                                                           s.Create_Vector_in(3, 3, 2);
+                                                           s.Create_Vector_out(1, 1, 5);
+                                                           s.Delete_position(p2);
+                                                           s.Delete_perehod(t2);
+                                                         }},
+                                           RoundTripCase{"NegativeAndZero",
+                                                         [](NetStore& s) {
+                                                           AddPlace(s, -10, -20, -5);
+                                                           AddPlace(s, 0, 0, 0);
+                                                           AddTransition(s, -30, 0, -3, -7);
+                                                           s.Create_Vector_in(1, 1, -2);
+                                                           s.Create_Vector_out(2, 1, 300);
+                                                         }},
+                                           RoundTripCase{"RussianLabelsWithCommas",
+                                                         [](NetStore& s) {
+                                                           AddPlace(s, 400, 400);
+                                                           AddTransition(s, 500, 400);
+                                                           s.Add_Comment(1, 2, "Вход, выход, ещё");
+                                                           s.Add_Comment(3, 4, ",");
+                                                           s.Add_Comment(5, 6, "a,5");
+                                                           s.Add_Comment(7, 8, "");
+                                                           s.Add_Comment(9, 10, "скобка) и, запятая");
+                                                         }},
+                                           RoundTripCase{"Thousand",
+                                                         [](NetStore& s) {
+                                                           for (int i = 0; i < 1000; ++i) {
+                                                             AddPlace(s, i * 3, 10, i % 7);
+                                                             AddTransition(s, i * 3, 100, i % 5, i % 3);
+                                                           }
+                                                           for (int i = 1; i <= 1000; ++i) {
+                                                             s.Create_Vector_in(i, (i % 1000) + 1, 1 + i % 4);
+                                                             s.Create_Vector_out(i, i, 2);
+                                                           }
+                                                         }}),
+                         [](const ::testing::TestParamInfo<RoundTripCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(NetFile, ExampleReadsBackExactly) {
   NetStore s;
@@ -222,9 +222,8 @@ TEST(NetFile, UnreadableLabelsRefuseToSave) {
 class TempDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() /
-           ("seti-petri-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("seti-petri-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }

@@ -2,8 +2,8 @@
 #include <QLineEdit>
 
 #include "editor/element_dialogs.h"
-#include "sim/timer_options.h"
 #include "gui/gui_fixture.h"
+#include "sim/timer_options.h"
 #include "support/net_builder.h"
 
 namespace petri {

@@ -19,9 +19,8 @@ class FileCommands : public test::GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("seti-petri-gui-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = std::filesystem::temp_directory_path() / ("seti-petri-gui-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }

@@ -46,7 +46,8 @@ TEST_F(GuiTest, MenusHoldEveryItemWithCaptionImageAndHint) {
         {"N3", "Сохранить как", true, ""},
         {"N14", "", false, ""},
         {"N6", "Выход", false, ""}}},
-      {"Вид", {{"N8", "Панель инструментов", false, ""}, {"N18", "Панель запуска", false, ""}, {"N20", "Надписи", false, ""}}},
+      {"Вид",
+       {{"N8", "Панель инструментов", false, ""}, {"N18", "Панель запуска", false, ""}, {"N20", "Надписи", false, ""}}},
       {"Рисунок", {{"N17", "Очистить", false, ""}}},
       {"Выполнить",
        {{"N11", "Запуск", true, "Запуск сети"},
@@ -86,9 +87,9 @@ TEST_F(GuiTest, MenusHoldEveryItemWithCaptionImageAndHint) {
 
 TEST_F(GuiTest, ToolBarsHoldTheirButtonsWithHints) {
   const std::vector<std::pair<QAction*, QString>> tools = {
-      {form().ToolButton1, "Нарисовать позицию"},  {form().ToolButton2, "Нарисовать переход"},
-      {form().ToolButton3, "Нарисовать дугу"},     {form().ToolButton4, "Перемещение элемента"},
-      {form().ToolButton5, "удаление"},            {form().ToolButton19, "Текстовые метки"},
+      {form().ToolButton1, "Нарисовать позицию"}, {form().ToolButton2, "Нарисовать переход"},
+      {form().ToolButton3, "Нарисовать дугу"},    {form().ToolButton4, "Перемещение элемента"},
+      {form().ToolButton5, "удаление"},           {form().ToolButton19, "Текстовые метки"},
   };
   for (const auto& [a, hint] : tools) {
     EXPECT_EQ(a->toolTip(), hint);

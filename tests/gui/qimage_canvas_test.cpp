@@ -33,10 +33,10 @@ TEST(QImageCanvas, ArcPlaceTransitionAndTokensOnThePicture) {
   EXPECT_TRUE(IsBlack(img, 163, 104));
   EXPECT_TRUE(IsBlack(img, 163, 96));
   EXPECT_TRUE(IsBlack(img, 175, 100));
-  EXPECT_TRUE(IsBlack(img, 100, 100));                           // the one token
-  EXPECT_EQ(img.pixelColor(110, 100), QColor(192, 192, 192));    // token area
-  EXPECT_TRUE(IsBlack(img, 80, 100) || IsBlack(img, 81, 100));   // the rim
-  EXPECT_EQ(img.pixelColor(200, 110), QColor(192, 192, 192));    // the bar
+  EXPECT_TRUE(IsBlack(img, 100, 100));                          // the one token
+  EXPECT_EQ(img.pixelColor(110, 100), QColor(192, 192, 192));   // token area
+  EXPECT_TRUE(IsBlack(img, 80, 100) || IsBlack(img, 81, 100));  // the rim
+  EXPECT_EQ(img.pixelColor(200, 110), QColor(192, 192, 192));   // the bar
   EXPECT_EQ(img.pixelColor(300, 300), QColor(255, 255, 255));
 }
 

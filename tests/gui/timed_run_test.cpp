@@ -85,7 +85,7 @@ TEST_F(TimedRun, NewIntervalTakesEffectAtOnceAndSameOneDisturbsNothing) {
   prompts().OnDialog = [](QDialog& dialog) {
     auto& t = static_cast<TTimerOptions&>(dialog);
     for (int i = 0; i < 4; ++i) t.UpDown1->ClickDown();  // 500 -> 100
-    t.UpDown1->ClickDown();                               // stops at 1
+    t.UpDown1->ClickDown();                              // stops at 1
     return true;
   };
   form().ToolButton11Click();

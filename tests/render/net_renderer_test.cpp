@@ -148,8 +148,7 @@ TEST(Render, PlaceAndTransitionShapesNamesAndDelayColour) {
   EXPECT_EQ(ellipses[0].Brush, colors::Silver);
   const auto bars = canvas.OfKind("roundrect");
   ASSERT_EQ(bars.size(), 3u);
-  EXPECT_EQ((std::vector<int>{bars[0].X1, bars[0].Y1, bars[0].X2, bars[0].Y2}),
-            (std::vector<int>{293, 180, 307, 220}));
+  EXPECT_EQ((std::vector<int>{bars[0].X1, bars[0].Y1, bars[0].X2, bars[0].Y2}), (std::vector<int>{293, 180, 307, 220}));
   EXPECT_EQ(bars[0].Brush, colors::Waiting);
   EXPECT_EQ(bars[1].Brush, colors::Silver);
   EXPECT_EQ(bars[2].Brush, colors::Silver);

@@ -108,8 +108,8 @@ struct Rule {
   const char* name;
   void (*build)(NetStore&);
   int steps;
-  std::vector<bool> results;  // Run's result for each step
-  std::vector<int> tokens;    // after the last step
+  std::vector<bool> results;   // Run's result for each step
+  std::vector<int> tokens;     // after the last step
   std::vector<int> delayLeft;  // of each transition after the last step
 };
 
@@ -130,123 +130,157 @@ TEST_P(FiringRule, Outcome) {
   EXPECT_EQ(left, c.delayLeft);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Firing, FiringRule,
-    ::testing::Values(
-        Rule{"NoInputArcsNeverPermitted",
-             [](NetStore& s) {
-               AddPlace(s, 0, 0, 0);
-               AddTransition(s, 50, 0);
-               s.Create_Vector_out(1, 1, 1);
-             },
-             2, {false, false}, {0}, {0}},
-        Rule{"ExactWeightPermits",
-             [](NetStore& s) {
-               AddPlace(s, 0, 0, 3);
-               AddPlace(s, 0, 50, 0);
-               AddTransition(s, 50, 0);
-               s.Create_Vector_in(1, 1, 3);
-               s.Create_Vector_out(2, 1, 1);
-             },
-             2, {true, false}, {0, 1}, {0}},
-        Rule{"OneFewerDoesNot",
-             [](NetStore& s) {
-               AddPlace(s, 0, 0, 2);
-               AddTransition(s, 50, 0);
-               s.Create_Vector_in(1, 1, 3);
-             },
-             1, {false}, {2}, {0}},
-        Rule{"BothInputsMustHold",
-             [](NetStore& s) {
-               AddPlace(s, 0, 0, 1);
-               AddPlace(s, 0, 50, 0);
-               AddTransition(s, 50, 0);
-               s.Create_Vector_in(1, 1, 1);
-               s.Create_Vector_in(2, 1, 1);
-             },
-             1, {false}, {1, 0}, {0}},
-        Rule{"SelfLoopKeepsTokensAndCounts",
-             [](NetStore& s) {
-               AddPlace(s, 0, 0, 2);
-               AddTransition(s, 50, 0);
-               s.Create_Vector_in(1, 1, 2);
-               s.Create_Vector_out(1, 1, 2);
-             },
-             5, {true, true, true, true, true}, {2}, {0}},
-        Rule{"SharedTokenFiresOnePerStep",
-             [](NetStore& s) {
-               AddPlace(s, 0, 0, 1);
-               AddPlace(s, 0, 50, 0);
-               AddTransition(s, 50, 0);
-               AddTransition(s, 50, 50);
-               s.Create_Vector_in(1, 1, 1);
-               s.Create_Vector_in(1, 2, 1);
-               s.Create_Vector_out(2, 1, 1);
-               s.Create_Vector_out(2, 2, 1);
-             },
-             2, {true, false}, {0, 1}, {0, 0}},
-        Rule{"EnabledDuringStepWaits",
-             [](NetStore& s) {
-               AddPlace(s, 0, 0, 1);
-               AddPlace(s, 0, 50, 0);
-               AddPlace(s, 0, 100, 0);
-               AddTransition(s, 50, 0);
-               AddTransition(s, 50, 50);
-               s.Create_Vector_in(1, 1, 1);
-               s.Create_Vector_out(2, 1, 1);
-               s.Create_Vector_in(2, 2, 1);
-               s.Create_Vector_out(3, 2, 1);
-             },
-             1, {true}, {0, 1, 0}, {0, 0}},
-        Rule{"PriorityOneBeatsZero",
-             [](NetStore& s) {
-               AddPlace(s, 0, 0, 1);
-               AddPlace(s, 0, 50, 1);
-               AddPlace(s, 0, 100, 0);
-               AddTransition(s, 50, 0, 0);
-               AddTransition(s, 50, 50, 1);
-               s.Create_Vector_in(1, 1, 1);
-               s.Create_Vector_in(2, 2, 1);
-               s.Create_Vector_out(3, 2, 1);
-             },
-             1, {true}, {1, 0, 1}, {0, 0}},
-        Rule{"NegativeAndZeroCompete",
-             [](NetStore& s) {
-               AddPlace(s, 0, 0, 1);
-               AddPlace(s, 0, 50, 1);
-               AddTransition(s, 50, 0, -3);
-               AddTransition(s, 50, 50, 0);
-               s.Create_Vector_in(1, 1, 1);
-               s.Create_Vector_in(2, 2, 1);
-             },
-             1, {true}, {0, 0}, {0, 0}},
-        Rule{"TwoNegativesCompete",
-             [](NetStore& s) {
-               AddPlace(s, 0, 0, 1);
-               AddPlace(s, 0, 50, 1);
-               AddTransition(s, 50, 0, -3);
-               AddTransition(s, 50, 50, -1);
-               s.Create_Vector_in(1, 1, 1);
-               s.Create_Vector_in(2, 2, 1);
-             },
-             1, {true}, {0, 0}, {0, 0}},
-        Rule{"DelayTwoFiresOnThirdStep",
-             [](NetStore& s) {
-               AddPlace(s, 0, 0, 1);
-               AddPlace(s, 0, 50, 0);
-               AddTransition(s, 50, 0, 0, 2);
-               s.Create_Vector_in(1, 1, 1);
-               s.Create_Vector_out(2, 1, 1);
-             },
-             3, {true, true, true}, {0, 1}, {0}},
-        Rule{"NegativeDelayNeverFires",
-             [](NetStore& s) {
-               AddPlace(s, 0, 0, 1);
-               AddTransition(s, 50, 0, 0, -2);
-               s.Create_Vector_in(1, 1, 1);
-             },
-             3, {true, true, true}, {1}, {-4}}),
-    [](const ::testing::TestParamInfo<Rule>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
+                         ::testing::Values(Rule{"NoInputArcsNeverPermitted",
+                                                [](NetStore& s) {
+                                                  AddPlace(s, 0, 0, 0);
+                                                  AddTransition(s, 50, 0);
+                                                  s.Create_Vector_out(1, 1, 1);
+                                                },
+                                                2,
+                                                {false, false},
+                                                {0},
+                                                {0}},
+                                           Rule{"ExactWeightPermits",
+                                                [](NetStore& s) {
+                                                  AddPlace(s, 0, 0, 3);
+                                                  AddPlace(s, 0, 50, 0);
+                                                  AddTransition(s, 50, 0);
+                                                  s.Create_Vector_in(1, 1, 3);
+                                                  s.Create_Vector_out(2, 1, 1);
+                                                },
+                                                2,
+                                                {true, false},
+                                                {0, 1},
+                                                {0}},
+                                           Rule{"OneFewerDoesNot",
+                                                [](NetStore& s) {
+                                                  AddPlace(s, 0, 0, 2);
+                                                  AddTransition(s, 50, 0);
+                                                  s.Create_Vector_in(1, 1, 3);
+                                                },
+                                                1,
+                                                {false},
+                                                {2},
+                                                {0}},
+                                           Rule{"BothInputsMustHold",
+                                                [](NetStore& s) {
+                                                  AddPlace(s, 0, 0, 1);
+                                                  AddPlace(s, 0, 50, 0);
+                                                  AddTransition(s, 50, 0);
+                                                  s.Create_Vector_in(1, 1, 1);
+                                                  s.Create_Vector_in(2, 1, 1);
+                                                },
+                                                1,
+                                                {false},
+                                                {1, 0},
+                                                {0}},
+                                           Rule{"SelfLoopKeepsTokensAndCounts",
+                                                [](NetStore& s) {
+                                                  AddPlace(s, 0, 0, 2);
+                                                  AddTransition(s, 50, 0);
+                                                  s.Create_Vector_in(1, 1, 2);
+                                                  s.Create_Vector_out(1, 1, 2);
+                                                },
+                                                5,
+                                                {true, true, true, true, true},
+                                                {2},
+                                                {0}},
+                                           Rule{"SharedTokenFiresOnePerStep",
+                                                [](NetStore& s) {
+                                                  AddPlace(s, 0, 0, 1);
+                                                  AddPlace(s, 0, 50, 0);
+                                                  AddTransition(s, 50, 0);
+                                                  AddTransition(s, 50, 50);
+                                                  s.Create_Vector_in(1, 1, 1);
+                                                  s.Create_Vector_in(1, 2, 1);
+                                                  s.Create_Vector_out(2, 1, 1);
+                                                  s.Create_Vector_out(2, 2, 1);
+                                                },
+                                                2,
+                                                {true, false},
+                                                {0, 1},
+                                                {0, 0}},
+                                           Rule{"EnabledDuringStepWaits",
+                                                [](NetStore& s) {
+                                                  AddPlace(s, 0, 0, 1);
+                                                  AddPlace(s, 0, 50, 0);
+                                                  AddPlace(s, 0, 100, 0);
+                                                  AddTransition(s, 50, 0);
+                                                  AddTransition(s, 50, 50);
+                                                  s.Create_Vector_in(1, 1, 1);
+                                                  s.Create_Vector_out(2, 1, 1);
+                                                  s.Create_Vector_in(2, 2, 1);
+                                                  s.Create_Vector_out(3, 2, 1);
+                                                },
+                                                1,
+                                                {true},
+                                                {0, 1, 0},
+                                                {0, 0}},
+                                           Rule{"PriorityOneBeatsZero",
+                                                [](NetStore& s) {
+                                                  AddPlace(s, 0, 0, 1);
+                                                  AddPlace(s, 0, 50, 1);
+                                                  AddPlace(s, 0, 100, 0);
+                                                  AddTransition(s, 50, 0, 0);
+                                                  AddTransition(s, 50, 50, 1);
+                                                  s.Create_Vector_in(1, 1, 1);
+                                                  s.Create_Vector_in(2, 2, 1);
+                                                  s.Create_Vector_out(3, 2, 1);
+                                                },
+                                                1,
+                                                {true},
+                                                {1, 0, 1},
+                                                {0, 0}},
+                                           Rule{"NegativeAndZeroCompete",
+                                                [](NetStore& s) {
+                                                  AddPlace(s, 0, 0, 1);
+                                                  AddPlace(s, 0, 50, 1);
+                                                  AddTransition(s, 50, 0, -3);
+                                                  AddTransition(s, 50, 50, 0);
+                                                  s.Create_Vector_in(1, 1, 1);
+                                                  s.Create_Vector_in(2, 2, 1);
+                                                },
+                                                1,
+                                                {true},
+                                                {0, 0},
+                                                {0, 0}},
+                                           Rule{"TwoNegativesCompete",
+                                                [](NetStore& s) {
+                                                  AddPlace(s, 0, 0, 1);
+                                                  AddPlace(s, 0, 50, 1);
+                                                  AddTransition(s, 50, 0, -3);
+                                                  AddTransition(s, 50, 50, -1);
+                                                  s.Create_Vector_in(1, 1, 1);
+                                                  s.Create_Vector_in(2, 2, 1);
+                                                },
+                                                1,
+                                                {true},
+                                                {0, 0},
+                                                {0, 0}},
+                                           Rule{"DelayTwoFiresOnThirdStep",
+                                                [](NetStore& s) {
+                                                  AddPlace(s, 0, 0, 1);
+                                                  AddPlace(s, 0, 50, 0);
+                                                  AddTransition(s, 50, 0, 0, 2);
+                                                  s.Create_Vector_in(1, 1, 1);
+                                                  s.Create_Vector_out(2, 1, 1);
+                                                },
+                                                3,
+                                                {true, true, true},
+                                                {0, 1},
+                                                {0}},
+                                           Rule{"NegativeDelayNeverFires",
+                                                [](NetStore& s) {
+                                                  AddPlace(s, 0, 0, 1);
+                                                  AddTransition(s, 50, 0, 0, -2);
+                                                  s.Create_Vector_in(1, 1, 1);
+                                                },
+                                                3,
+                                                {true, true, true},
+                                                {1},
+                                                {-4}}),
+                         [](const ::testing::TestParamInfo<Rule>& info) { return std::string(info.param.name); });
 
 TEST(Firing, DelayShowsTwoThenOne) {
   NetStore s;

@@ -62,8 +62,7 @@ bool WantsHelp(const std::vector<std::string>& a) {
 
 int LoadNet(const std::string& path, NetStore& store, std::ostream& err) {
   std::string bytes;
-  FileResult r = FileExists(path) ? ReadFileBytes(path, bytes)
-                                  : FileResult::Fail("Файл «" + path + "» не найден.");
+  FileResult r = FileExists(path) ? ReadFileBytes(path, bytes) : FileResult::Fail("Файл «" + path + "» не найден.");
   if (r.Ok) r = ParseNet(bytes, store);
   if (!r.Ok) {
     err << r.Message << "\n";
@@ -91,9 +90,9 @@ bool Counting(const Perehod& t) { return t.DelayLeft != 0; }
 
 class FiredRecorder : public FiringListener {
  public:
-  std::vector<int> ThisStep;        // in firing order
-  std::vector<long long> Counts;    // by transition number, for the summary
-  long long OtherCounts = 0;        // numbers outside the table (hand-made files)
+  std::vector<int> ThisStep;      // in firing order
+  std::vector<long long> Counts;  // by transition number, for the summary
+  long long OtherCounts = 0;      // numbers outside the table (hand-made files)
   bool Keep = true;
   void Count(int n) {
     if (Keep) ThisStep.push_back(n);
@@ -193,7 +192,8 @@ int RunCommand(const std::vector<std::string>& a, std::ostream& out, std::ostrea
     };
     if (json) {
       out << "{\"steps\":" << *steps << ",\"time\":" << stepCount << ",\"firings\":";
-      JsonNumberMap(out, store.FirstPerehod, store.EndPerehod, firings, +[](const Perehod&) { return true; });
+      JsonNumberMap(
+          out, store.FirstPerehod, store.EndPerehod, firings, +[](const Perehod&) { return true; });
       out << ",\"tokens\":";
       JsonNumberMap(out, store.FirstPozicia, store.EndPozicia, tokens, AnyPlace);
       out << "}\n";
@@ -259,8 +259,8 @@ int CheckCommand(const std::vector<std::string>& a, std::ostream& out, std::ostr
   NetStore store;
   if (const int rc = LoadNet(a[0], store, err); rc != kOk) return rc;
   const NetCounts n = CountNet(store);
-  out << "places " << n.Places << ", transitions " << n.Transitions << ", arcs " << n.Arcs << ", labels "
-      << n.Labels << ", PoziciaCount " << store.PoziciaCount << ", PerehodCount " << store.PerehodCount << "\n";
+  out << "places " << n.Places << ", transitions " << n.Transitions << ", arcs " << n.Arcs << ", labels " << n.Labels
+      << ", PoziciaCount " << store.PoziciaCount << ", PerehodCount " << store.PerehodCount << "\n";
   return kOk;
 }
 

@@ -1,5 +1,5 @@
-#include <QGuiApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QSvgGenerator>
 #include <memory>
