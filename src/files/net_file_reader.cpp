@@ -76,6 +76,26 @@ FileResult ParseElementFields(std::string_view s, std::array<int, N>& values) {
   return {};
 }
 
+// A place or transition line: its fields after the first two characters,
+// the number within the limit; the element is added unless one of its kind
+// stands on exactly its spot. The counter holds the line's number while the
+// element is added (that is its number), then the highest number so far.
+template <size_t N, class Append>
+FileResult ReadElementLine(std::string_view line, int& counter, int& highest, std::unordered_set<std::uint64_t>& spots,
+                           Append append) {
+  std::array<int, N> v{};
+  FileResult r = ParseElementFields(line.substr(std::min<size_t>(2, line.size())), v);
+  if (!r.Ok) return r;
+  if (v[0] > kMaxElementNumber) return FileResult::Fail(LimitMessage(std::to_string(v[0])));
+  counter = v[0];
+  if (spots.insert(PositionKey(v[1], v[2])).second) {
+    append(v);
+    highest = std::max(highest, v[0]);
+  }
+  counter = highest;
+  return {};
+}
+
 }  // namespace
 
 FileResult ParseNet(std::string_view bytes, NetStore& store) {
@@ -119,27 +139,13 @@ FileResult ParseNet(std::string_view bytes, NetStore& store) {
     const std::string_view line = in.ReadLine();
     if (line.empty()) continue;
     if (line[0] == 'P') {
-      std::array<int, 4> v{};
-      FileResult r = ParseElementFields(line.substr(std::min<size_t>(2, line.size())), v);
+      FileResult r = ReadElementLine<4>(line, store.PoziciaCount, highestPlace, placeSpots,
+                                        [&store](const auto& v) { store.Append_Pozicia(v[1], v[2], v[3]); });
       if (!r.Ok) return r;
-      if (v[0] > kMaxElementNumber) return FileResult::Fail(LimitMessage(std::to_string(v[0])));
-      store.PoziciaCount = v[0];
-      if (placeSpots.insert(PositionKey(v[1], v[2])).second) {
-        store.Append_Pozicia(v[1], v[2], v[3]);
-        highestPlace = std::max(highestPlace, v[0]);
-      }
-      store.PoziciaCount = highestPlace;
     } else if (line[0] == 't') {
-      std::array<int, 5> v{};
-      FileResult r = ParseElementFields(line.substr(std::min<size_t>(2, line.size())), v);
+      FileResult r = ReadElementLine<5>(line, store.PerehodCount, highestTransition, transitionSpots,
+                                        [&store](const auto& v) { store.Append_Perehod(v[1], v[2], v[3], v[4]); });
       if (!r.Ok) return r;
-      if (v[0] > kMaxElementNumber) return FileResult::Fail(LimitMessage(std::to_string(v[0])));
-      store.PerehodCount = v[0];
-      if (transitionSpots.insert(PositionKey(v[1], v[2])).second) {
-        store.Append_Perehod(v[1], v[2], v[3], v[4]);
-        highestTransition = std::max(highestTransition, v[0]);
-      }
-      store.PerehodCount = highestTransition;
     } else if (line.substr(0, 7) == "comment") {
       LabelFields f;
       FileResult r = ParseLabelLine(line, f);

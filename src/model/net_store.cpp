@@ -198,36 +198,38 @@ void NetStore::Create_Vector_out(int PlaceNumber, int TransitionNumber, int Weig
   Push_Duga_out(t, p, Weight);
 }
 
-void NetStore::Free_M() {
-  Perehod* t = FirstPerehod;
-  while (t != nullptr && t != EndPerehod) {
-    Perehod* next = t->Next;
-    FreeArcList(t->OutArcs);
-    FreeArcList(t->InArcs);
-    delete t;
-    t = next;
+namespace {
+
+// Releases the records from first up to, not including, end, each after its
+// arc lists.
+template <class Rec, class ReleaseArcs>
+void FreeList(Rec* first, Rec* end, ReleaseArcs releaseArcs) {
+  Rec* r = first;
+  while (r != nullptr && r != end) {
+    Rec* next = r->Next;
+    releaseArcs(*r);
+    delete r;
+    r = next;
   }
+}
+
+}  // namespace
+
+void NetStore::Free_M() {
+  FreeList(FirstPerehod, EndPerehod, [](Perehod& t) {
+    FreeArcList(t.OutArcs);
+    FreeArcList(t.InArcs);
+  });
   perehody_.entries.clear();
 }
 
 void NetStore::Free_L() {
-  Pozicia* p = FirstPozicia;
-  while (p != nullptr && p != EndPozicia) {
-    Pozicia* next = p->Next;
-    FreeArcList(p->OutArcs);
-    delete p;
-    p = next;
-  }
+  FreeList(FirstPozicia, EndPozicia, [](Pozicia& p) { FreeArcList(p.OutArcs); });
   pozicii_.entries.clear();
 }
 
 void NetStore::Free_C() {
-  Comment* c = FirstComment;
-  while (c != nullptr && c != EndComment) {
-    Comment* next = c->Next;
-    delete c;
-    c = next;
-  }
+  FreeList(FirstComment, EndComment, [](Comment&) {});
 }
 
 void NetStore::ClearAllArcs() {
