@@ -239,7 +239,7 @@ void CanvasEditor::RubberBand(int x, int y) {
   if (!S.ArcDragging) return;
   const int ax = S.ArcAnchorX;
   const int ay = S.ArcAnchorY;
-  if (std::abs(x - ax) <= 44 && std::abs(y - ay) <= 44) return;
+  if (std::llabs(static_cast<long long>(x) - ax) <= 44 && std::llabs(static_cast<long long>(y) - ay) <= 44) return;
   if (S.FirstRubberBand)
     S.FirstRubberBand = false;
   else
@@ -251,7 +251,7 @@ void CanvasEditor::RubberBand(int x, int y) {
   const double uy = dy / d;
   S.RubberStartX = RoundHalfEven(ax + 24 * ux);
   S.RubberStartY = RoundHalfEven(ay + 24 * uy);
-  const int L = RoundHalfEven(d) - 8;
+  const double L = RoundHalfEven(d) - 8.0;
   S.RubberEndX = RoundHalfEven(ax + L * ux);
   S.RubberEndY = RoundHalfEven(ay + L * uy);
   renderer_.Draw_Vector(S.RubberStartX, S.RubberStartY, S.RubberEndX, S.RubberEndY, 0);

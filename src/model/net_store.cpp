@@ -31,12 +31,15 @@ Rec* FindExact(Rec* first, Rec* end, int x, int y) {
   return r;
 }
 
+// Distances in 64 bits: coordinates from files may lie anywhere in 32.
+long long Distance(int a, int b) { return std::llabs(static_cast<long long>(a) - b); }
+
 template <class Rec>
 Rec* FindByBox(Rec* first, Rec* end, int x, int y, int boundX, int boundY, bool& found) {
   end->X = x;
   end->Y = y;
   Rec* r = first;
-  while (!(std::abs(x - r->X) <= boundX && std::abs(y - r->Y) <= boundY)) r = r->Next;
+  while (!(Distance(x, r->X) <= boundX && Distance(y, r->Y) <= boundY)) r = r->Next;
   found = r != end;
   return r;
 }
@@ -136,8 +139,8 @@ Comment* NetStore::Find_Comment(int X, int Y, bool& Found, const TextMeasure& me
   EndComment->Y = Y;
   Comment* c = FirstComment;
   while (c != EndComment) {
-    if (std::abs(X - c->X) <= measure(c->Text).Width) {
-      if (std::abs(Y - c->Y) <= measure(c->Text).Height) break;
+    if (Distance(X, c->X) <= measure(c->Text).Width) {
+      if (Distance(Y, c->Y) <= measure(c->Text).Height) break;
     }
     c = c->Next;
   }

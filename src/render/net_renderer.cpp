@@ -17,6 +17,8 @@ void NetRenderer::Clear_Image() {
 }
 
 void NetRenderer::Draw_Pozicia(int x, int y, int number, int tokens) {
+  x = DrawableCoordinate(x);
+  y = DrawableCoordinate(y);
   canvas_.SetPenWidth(3);
   canvas_.SetBrushColor(colors::Silver);
   canvas_.Ellipse(x - 20, y - 20, x + 20, y + 20);
@@ -26,6 +28,8 @@ void NetRenderer::Draw_Pozicia(int x, int y, int number, int tokens) {
 }
 
 void NetRenderer::Fishka(int x, int y, int count) {
+  x = DrawableCoordinate(x);
+  y = DrawableCoordinate(y);
   canvas_.SetPenColor(colors::Silver);
   canvas_.SetBrushColor(colors::Silver);
   canvas_.Ellipse(x - 15, y - 15, x + 15, y + 15);
@@ -63,6 +67,8 @@ void NetRenderer::Fishka(int x, int y, int count) {
 }
 
 void NetRenderer::Draw_Perehod(int x, int y, int number, int delayCount) {
+  x = DrawableCoordinate(x);
+  y = DrawableCoordinate(y);
   canvas_.SetPenWidth(3);
   canvas_.SetBrushColor(delayCount > 0 ? colors::Waiting : colors::Silver);
   canvas_.RoundRect(x - 7, y - 20, x + 7, y + 20, 5, 5);
@@ -77,11 +83,11 @@ void NetRenderer::Draw_Perehod(int x, int y, int number, int delayCount) {
 
 void NetRenderer::Draw_Comment(int x, int y, const std::string& text) {
   canvas_.SetBrushColor(colors::White);
-  canvas_.TextOut(x, y, text);
+  canvas_.TextOut(DrawableCoordinate(x), DrawableCoordinate(y), text);
 }
 
 ArrowGeometry ComputeArrow(int x1, int y1, int x2, int y2) {
-  const double theta = std::atan2(double(y2 - y1), double(x2 - x1)) * 180.0 / std::numbers::pi;
+  const double theta = std::atan2(double(y2) - y1, double(x2) - x1) * 180.0 / std::numbers::pi;
   const double a1 = (theta + 165.0) * std::numbers::pi / 180.0;
   const double a2 = (theta - 165.0) * std::numbers::pi / 180.0;
   ArrowGeometry g{};
@@ -89,12 +95,16 @@ ArrowGeometry ComputeArrow(int x1, int y1, int x2, int y2) {
   g.HeadY1 = y2 + RoundHalfEven(15.0 * std::sin(a1));
   g.HeadX2 = x2 + RoundHalfEven(15.0 * std::cos(a2));
   g.HeadY2 = y2 + RoundHalfEven(15.0 * std::sin(a2));
-  g.WeightX = std::min(x1, x2) + RoundHalfEven(std::abs(x2 - x1) / 2.0 - 2.0);
-  g.WeightY = std::min(y1, y2) + RoundHalfEven(std::abs(y2 - y1) / 2.0) - 5;
+  g.WeightX = std::min(x1, x2) + RoundHalfEven(std::fabs(double(x2) - x1) / 2.0 - 2.0);
+  g.WeightY = std::min(y1, y2) + RoundHalfEven(std::fabs(double(y2) - y1) / 2.0) - 5;
   return g;
 }
 
 void NetRenderer::Draw_Vector(int x1, int y1, int x2, int y2, int weight) {
+  x1 = DrawableCoordinate(x1);
+  y1 = DrawableCoordinate(y1);
+  x2 = DrawableCoordinate(x2);
+  y2 = DrawableCoordinate(y2);
   canvas_.SetPenWidth(1);
   canvas_.Line(x1, y1, x2, y2);
   const ArrowGeometry g = ComputeArrow(x1, y1, x2, y2);
@@ -104,6 +114,10 @@ void NetRenderer::Draw_Vector(int x1, int y1, int x2, int y2, int weight) {
 }
 
 void NetRenderer::DrawTrimmedArc(int sx, int sy, int tx, int ty, int weight) {
+  sx = DrawableCoordinate(sx);
+  sy = DrawableCoordinate(sy);
+  tx = DrawableCoordinate(tx);
+  ty = DrawableCoordinate(ty);
   const double dx = double(tx) - sx;
   const double dy = double(ty) - sy;
   const double d = std::sqrt(dx * dx + dy * dy);

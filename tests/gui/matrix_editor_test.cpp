@@ -1,5 +1,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 
 #include "gui/gui_fixture.h"
@@ -156,6 +157,21 @@ TEST_F(MatrixDialog, LargeNetOpensAndApplies) {
   for (const DugaToPerehod* a = p200->OutArcs; a != nullptr; a = a->Next)
     if (a->Target->Number == 150) weightToT150 = a->Weight;
   EXPECT_EQ(weightToT150, 3);
+}
+
+TEST_F(MatrixDialog, WindowLargerThanTheScreenScrollsInsideOneThatFits) {
+  NetStore& s = form().Store();
+  for (int i = 0; i < 80; ++i) test::AddPlace(s, 10 + i * 12, 400);
+  RunEditor(
+      [](TPetriEdit& e) {
+        const QRect screen = e.screen()->availableGeometry();
+        const MatrixLayout l = e.Layout();
+        ASSERT_GT(l.WindowWidth, screen.width());
+        EXPECT_LE(e.width(), screen.width());
+        EXPECT_EQ(e.StringGrid2->geometry(), QRect(l.Grid2Left, l.Grid2Top, l.Grid2Width, l.Grid2Height));
+        EXPECT_GT(e.StringGrid2->geometry().right(), e.width());  // reached by scrolling
+      },
+      false);
 }
 
 TEST_F(MatrixDialog, TimedRunStepsUnderTheOpenEditor) {

@@ -94,6 +94,22 @@ INSTANTIATE_TEST_SUITE_P(Store, HitBounds,
                                            HitCase{8, 0, true, false}, HitCase{-8, 0, true, false},
                                            HitCase{7, 21, false, false}));
 
+TEST(NetStore, HitTestsFarAwayElementsWithoutOverflow) {
+  NetStore s;
+  AddPlace(s, -2000000000, 2000000000);
+  AddTransition(s, 2000000000, -2000000000);
+  s.Add_Comment(-2000000000, -2000000000, "x");
+  bool found = true;
+  s.Find_Pozicia(2000000000, -2000000000, found);
+  EXPECT_FALSE(found);
+  s.Find_Perehod(-2000000000, 2000000000, found);
+  EXPECT_FALSE(found);
+  s.Find_Comment(2000000000, 2000000000, found, [](const std::string&) { return TextExtent{30, 13}; });
+  EXPECT_FALSE(found);
+  s.Find_Pozicia(-2000000000 + 20, 2000000000 - 20, found);
+  EXPECT_TRUE(found);
+}
+
 TEST(NetStore, FirstAddedWinsWhereHitAreasOverlap) {
   NetStore s;
   Pozicia* a = AddPlace(s, 100, 100);

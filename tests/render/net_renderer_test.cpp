@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
+
 #include "render/rounding.h"
 #include "support/net_builder.h"
 #include "support/recording_canvas.h"
@@ -213,6 +216,26 @@ TEST(Render, DrawOrderPlacesTransitionsLabelsThenArcsNewestFirst) {
   for (const Op& o : weights) texts.push_back(o.Text);
   EXPECT_EQ(texts, (std::vector<std::string>{"P1", "t1", "t2", "c", "2", "1", "3"}));
   EXPECT_EQ(canvas.Ops.front().Kind, "ellipse");
+}
+
+// Elements of a hand-made file may stand anywhere in the 32-bit range.
+TEST(Render, ExtremeCoordinatesDrawWithoutOverflow) {
+  NetStore s;
+  test::AddPlace(s, INT_MAX, INT_MIN, 3);
+  test::AddTransition(s, INT_MIN, INT_MAX);
+  test::AddTransition(s, 100, 100);
+  s.Create_Vector_in(1, 1, 1);
+  s.Create_Vector_in(1, 2, 1);
+  s.Create_Vector_out(1, 1, 2);
+  s.Add_Comment(INT_MAX, INT_MAX, "far");
+  RecordingCanvas canvas;
+  NetRenderer r(canvas);
+  r.Draw(s);
+  EXPECT_EQ(canvas.OfKind("line").size(), 9u);
+  for (const Op& o : canvas.Ops) {
+    EXPECT_LE(std::abs(o.X1), (1 << 28) + 64);
+    EXPECT_LE(std::abs(o.Y2), (1 << 28) + 64);
+  }
 }
 
 TEST(Render, ClearImageWipesWhiteAndLeavesBlackPenWhiteBrush) {
