@@ -17,16 +17,7 @@ namespace {
 using test::AddPlace;
 using test::AddTransition;
 
-// The example net: two places, one transition with priority 1 and delay 4,
-// arcs of weight 1 and 2, and a label.
-void BuildExample(NetStore& s) {
-  AddPlace(s, 100, 150, 2);
-  AddPlace(s, 300, 150, 0);
-  AddTransition(s, 200, 150, 1, 4);
-  s.Create_Vector_in(1, 1, 1);
-  s.Create_Vector_out(2, 1, 2);
-  s.Add_Comment(80, 100, "Вход");
-}
+using test::BuildExampleNet;
 
 std::string Serialize(const NetStore& s) {
   std::string bytes;
@@ -39,7 +30,7 @@ TEST(NetFile, DescriptionLineIs163Characters) { EXPECT_EQ(Utf8ToCp1251(kDescript
 
 TEST(NetFile, ExampleNetIsWrittenByteForByte) {
   NetStore s;
-  BuildExample(s);
+  BuildExampleNet(s);
   const std::string bytes = Serialize(s);
   EXPECT_EQ(bytes.size(), 262u);
   const std::string expected =
@@ -120,7 +111,7 @@ TEST_P(RoundTrip, SaveThenLoadGivesTheSameNet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NetFile, RoundTrip,
-                         ::testing::Values(RoundTripCase{"Example", BuildExample},
+                         ::testing::Values(RoundTripCase{"Example", BuildExampleNet},
                                            RoundTripCase{"Gaps",
                                                          [](NetStore& s) {
                                                            AddPlace(s, 10, 10, 1);
@@ -169,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(NetFile, RoundTrip,
 
 TEST(NetFile, ExampleReadsBackExactly) {
   NetStore s;
-  BuildExample(s);
+  BuildExampleNet(s);
   NetStore back;
   ASSERT_TRUE(ParseNet(Serialize(s), back).Ok);
   EXPECT_EQ(Describe(back), Describe(s));
@@ -179,7 +170,7 @@ TEST(NetFile, ExampleReadsBackExactly) {
 
 TEST(NetFile, BareLineFeedsReadLikeCrLf) {
   NetStore s;
-  BuildExample(s);
+  BuildExampleNet(s);
   std::string bytes = Serialize(s);
   std::string lf;
   for (char c : bytes)
@@ -250,7 +241,7 @@ TEST_F(AtomicWrite, FailedWriteKeepsEarlierFile) {
   const std::string path = Path("net.txt");
   ASSERT_TRUE(WriteFileAtomically(path, "earlier").Ok);
   NetStore s;
-  BuildExample(s);
+  BuildExampleNet(s);
   const std::string bytes = Serialize(s);
 
   rlimit old{};

@@ -10,14 +10,7 @@ namespace {
 using test::AddPlace;
 using test::AddTransition;
 
-// Two places, one transition, arcs of weight 1 (P1 -> t1) and 2 (t1 -> P2).
-void BuildExample(NetStore& s) {
-  AddPlace(s, 100, 100, 2);
-  AddPlace(s, 300, 100, 0);
-  AddTransition(s, 200, 100, 1, 4);
-  s.Create_Vector_in(1, 1, 1);
-  s.Create_Vector_out(2, 1, 2);
-}
+using test::BuildExampleNet;
 
 std::vector<std::string> Row(const GridTexts& g, int row) {
   std::vector<std::string> v;
@@ -27,7 +20,7 @@ std::vector<std::string> Row(const GridTexts& g, int row) {
 
 TEST(MatrixEditor, ExampleCells) {
   NetStore s;
-  BuildExample(s);
+  BuildExampleNet(s);
   const MatrixContents m = Show_Grid(s);
   using R = std::vector<std::string>;
   EXPECT_EQ(Row(m.DPlus, 0), R({"i/j", "1", "2"}));
@@ -98,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MatrixEditor, UntouchedApplyGivesSameNet) {
   NetStore s;
-  BuildExample(s);
+  BuildExampleNet(s);
   s.find_number_perehod(1)->Priority = -3;
   s.find_number_perehod(1)->DelayLeft = 2;
   s.FirstPozicia->OutArcs->Weight = 300;

@@ -19,6 +19,19 @@ inline Perehod* AddTransition(NetStore& s, int x, int y, int priority = 0, int d
   return s.find_number_perehod(s.PerehodCount);
 }
 
+// The small example net: place 1 at (100, 150) with 2 tokens, place 2 at
+// (300, 150), transition 1 at (200, 150) with priority 1 and delay 4, an arc
+// of weight 1 from P1 to t1 and one of weight 2 from t1 to P2, and the label
+// "Вход" at (80, 100).
+inline void BuildExampleNet(NetStore& s) {
+  AddPlace(s, 100, 150, 2);
+  AddPlace(s, 300, 150, 0);
+  AddTransition(s, 200, 150, 1, 4);
+  s.Create_Vector_in(1, 1, 1);
+  s.Create_Vector_out(2, 1, 2);
+  s.Add_Comment(80, 100, "Вход");
+}
+
 template <class Rec>
 std::vector<Rec*> Elements(Rec* first, Rec* end) {
   std::vector<Rec*> v;
