@@ -36,7 +36,13 @@ FileResult ReadFileBytes(const std::string& path, std::string& bytes) {
 }
 
 FileResult WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  const std::filesystem::path target(path);
+  // A link stays a link: the file it leads to is the one replaced.
+  std::error_code ec;
+  std::filesystem::path target(path);
+  if (std::filesystem::is_symlink(target, ec)) {
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(target, ec);
+    if (!ec) target = resolved;
+  }
   const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
   std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = mkstemp(tmpl.data());
@@ -45,7 +51,7 @@ FileResult WriteFileAtomically(const std::string& path, std::string_view bytes) 
   // The new file keeps the permissions of the one it replaces.
   struct stat st {};
   mode_t mode = 0;
-  if (stat(path.c_str(), &st) == 0) {
+  if (stat(target.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;
   } else {
     const mode_t mask = umask(0);
@@ -66,7 +72,7 @@ FileResult WriteFileAtomically(const std::string& path, std::string_view bytes) 
   if (err == 0 && fchmod(fd, mode) != 0) err = errno;
   if (err == 0 && fsync(fd) != 0) err = errno;
   if (close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && rename(tmpl.c_str(), path.c_str()) != 0) err = errno;
+  if (err == 0 && rename(tmpl.c_str(), target.c_str()) != 0) err = errno;
   if (err != 0) {
     unlink(tmpl.c_str());
     return FileResult::Fail(SaveError(path, err));

@@ -262,6 +262,21 @@ TEST_F(AtomicWrite, FailedWriteKeepsEarlierFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
 }
 
+TEST_F(AtomicWrite, LinkStaysALinkAndModeIsKept) {
+  const std::string real = Path("real.txt");
+  const std::string link = Path("link.txt");
+  ASSERT_TRUE(WriteFileAtomically(real, "old").Ok);
+  std::filesystem::permissions(real, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  std::filesystem::create_symlink(real, link);
+  ASSERT_TRUE(WriteFileAtomically(link, "new").Ok);
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  std::string bytes;
+  ASSERT_TRUE(ReadFileBytes(real, bytes).Ok);
+  EXPECT_EQ(bytes, "new");
+  EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST_F(AtomicWrite, MissingFolderFailsWithMessage) {
   const FileResult r = WriteFileAtomically(Path("no/such/folder/net.txt"), "x");
   EXPECT_FALSE(r.Ok);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "render/net_renderer.h"
 #include "support/net_builder.h"
 
@@ -102,6 +104,29 @@ TEST(QImageCanvas, StampsGiveTheSamePixelsAsDirectDrawing) {
   b.Draw(s);
   direct.Release();
   EXPECT_TRUE(fast.Image() == plain);
+}
+
+// A hand-made file may put elements anywhere; drawing them stays harmless
+// and leaves the picture's own part intact.
+TEST(QImageCanvas, ElementsAtExtremeCoordinates) {
+  NetStore s;
+  const int far[] = {INT_MIN, -(1 << 28), -70000, 70000, 1 << 28, INT_MAX};
+  for (int x : far)
+    for (int y : far) {
+      test::AddPlace(s, x, y, 3);
+      Perehod* t = test::AddTransition(s, y, x);
+      t->DelayLeft = 2;
+      s.Add_Comment(x, y, "далеко");
+    }
+  test::AddPlace(s, 600, 350, 1);
+  for (int i = 1; i <= s.PerehodCount; ++i) s.Create_Vector_in(s.PoziciaCount, i, 1);
+  QImageCanvas canvas(1200, 700);
+  NetRenderer r(canvas);
+  r.Clear_Image();
+  r.Draw(s);
+  const QImage& img = canvas.Image();
+  EXPECT_EQ(img.pixelColor(600, 350), QColor(0, 0, 0));  // the near place's token
+  EXPECT_EQ(img.pixelColor(610, 350), QColor(192, 192, 192));
 }
 
 TEST(QImageCanvas, LinesFarOffThePictureAreStillClipped) {
