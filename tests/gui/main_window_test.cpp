@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QActionGroup>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -28,6 +29,15 @@ TEST_F(GuiTest, StartsWithCaptionEmptyNetAndTimeZero) {
   EXPECT_EQ(form().Timer1->interval(), 500);
   EXPECT_FALSE(form().windowIcon().isNull());
   EXPECT_EQ(form().Picture().Image().pixelColor(600, 350), QColor(Qt::white));
+}
+
+TEST_F(GuiTest, DialogsAreCreatedHiddenInTheProgramsOrder) {
+  QStringList names;
+  for (QDialog* d : form().findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly)) {
+    names << d->objectName();
+    EXPECT_FALSE(d->isVisible()) << d->objectName().toStdString();
+  }
+  EXPECT_EQ(names, QStringList({"TimerOptions", "PositionOptions", "PerehodOptions", "PetriEdit", "TextOptions"}));
 }
 
 struct MenuItem {
