@@ -212,6 +212,28 @@ TEST_F(GuiTest, NamesToggleRedrawsAtOnce) {
   EXPECT_GT(nameArea(), 0);
 }
 
+TEST_F(GuiTest, ActivationWorkIsDoneOnlyOnce) {
+  test::AddPlace(form().Store(), 100, 100);
+  form().hide();
+  form().show();
+  QApplication::processEvents();
+  EXPECT_EQ(CountNet(form().Store()).Places, 1);
+}
+
+TEST_F(GuiTest, StepRaisesTimeOnlyWhenSomethingWasPermitted) {
+  test::AddPlace(form().Store(), 100, 100, 1);
+  test::AddTransition(form().Store(), 200, 100);
+  form().N12Click();  // no input arc: nothing permitted
+  EXPECT_EQ(TimeShown(form()), QStringLiteral("0"));
+  EXPECT_FALSE(form().Modified());
+  form().Store().Create_Vector_in(1, 1, 1);
+  form().ToolButton6->trigger();
+  EXPECT_EQ(TimeShown(form()), QStringLiteral("1"));
+  EXPECT_EQ(form().StepCount, 1);
+  form().N12Click();  // the token is gone
+  EXPECT_EQ(TimeShown(form()), QStringLiteral("1"));
+}
+
 TEST_F(GuiTest, ExitClosesTheWindow) {
   form().N6Click();
   EXPECT_FALSE(form().isVisible());
