@@ -86,6 +86,21 @@ class GuiTest : public ::testing::Test {
     while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
   }
 
+  // Runs a command whose dialog the user keeps open, really modal, for `ms`;
+  // answers how many steps the timed run made meanwhile.
+  int StepsWhileModal(const std::function<void()>& command, int ms) {
+    int steps = -1;
+    prompts().OnDialog = [this, &steps, ms](QDialog& dialog) {
+      const int before = form().StepCount;
+      QTimer::singleShot(ms, &dialog, &QDialog::reject);
+      dialog.exec();
+      steps = form().StepCount - before;
+      return false;
+    };
+    command();
+    return steps;
+  }
+
   AppWindows windows_;
   ScriptedPrompts* prompts_ = nullptr;
 };

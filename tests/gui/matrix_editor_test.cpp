@@ -181,16 +181,7 @@ TEST_F(MatrixDialog, TimedRunStepsUnderTheOpenEditor) {
   form().Store().FirstPerehod->Delay = 0;
   form().Timer1->setInterval(5);
   form().ToolButton7Click();
-  int steps = 0;
-  prompts().OnDialog = [this, &steps](QDialog& d) {
-    const int before = form().StepCount;
-    QTimer::singleShot(200, &d, &QDialog::reject);
-    d.exec();
-    steps = form().StepCount - before;
-    return false;
-  };
-  form().ToolButton17Click();
-  EXPECT_GT(steps, 2);
+  EXPECT_GT(StepsWhileModal([this] { form().ToolButton17Click(); }, 200), 2);
 }
 
 }  // namespace

@@ -111,16 +111,7 @@ TEST_F(TimedRun, TicksContinueUnderAModalDialog) {
   BuildLoop();
   SetInterval(5);
   form().ToolButton7Click();
-  int stepsSeen = -1;
-  prompts().OnDialog = [this, &stepsSeen](QDialog& dialog) {
-    const int before = form().StepCount;
-    QTimer::singleShot(300, &dialog, &QDialog::reject);
-    dialog.exec();
-    stepsSeen = form().StepCount - before;
-    return false;
-  };
-  form().ToolButton11Click();
-  EXPECT_GT(stepsSeen, 3);
+  EXPECT_GT(StepsWhileModal([this] { form().ToolButton11Click(); }, 300), 3);
 }
 
 }  // namespace
