@@ -15,10 +15,10 @@ void BM_CompanionLongRun(benchmark::State& state) {
   NetStore s;
   bench::BuildPermittedNet(s, 16);
   std::string bytes;
-  SerializeNet(s, bytes);
+  serializeNet(s, bytes);
   const std::string path =
       (std::filesystem::temp_directory_path() / ("seti-bench-cli-" + std::to_string(::getpid()) + ".txt")).string();
-  WriteFileAtomically(path, bytes);
+  writeFileAtomically(path, bytes);
   for (auto _ : state) {
     std::ostringstream out;
     std::ostringstream err;

@@ -14,8 +14,8 @@ void BM_FullRedraw(benchmark::State& state) {
   QImageCanvas canvas(1200, 700);
   NetRenderer r(canvas);
   for (auto _ : state) {
-    r.Clear_Image();
-    r.Draw(s);
+    r.clearImage();
+    r.draw(s);
     canvas.Release();  // the picture is finished as the window would show it
   }
 }
@@ -46,7 +46,7 @@ void BM_DragMovement(benchmark::State& state) {
   NoHost host;
   CanvasEditor ed(s, r, host);
   ed.S.ToolMode = 4;
-  ed.Image1MouseDown(true, s.FirstPozicia->X, s.FirstPozicia->Y);
+  ed.Image1MouseDown(true, s.FirstPlace->x, s.FirstPlace->y);
   int x = 0;
   for (auto _ : state) {
     ed.Image1MouseMove(100 + (x++ % 500), 300);

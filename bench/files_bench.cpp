@@ -11,17 +11,17 @@ namespace {
 // A full 50 x 50 net: every place linked to every transition both ways.
 void BuildFull(NetStore& s) {
   for (int i = 0; i < 50; ++i) {
-    ++s.PoziciaCount;
-    s.Add_Pozicia(20 + i * 20, 100, i);
-    ++s.PerehodCount;
-    s.Add_Perehod(20 + i * 20, 300, i % 3, i % 4);
+    ++s.placeCount;
+    s.addPlace(20 + i * 20, 100, i);
+    ++s.transitionCount;
+    s.addTransition(20 + i * 20, 300, i % 3, i % 4);
   }
   for (int i = 1; i <= 50; ++i)
     for (int j = 1; j <= 50; ++j) {
-      s.Create_Vector_in(j, i, 1 + (i + j) % 9);
-      s.Create_Vector_out(j, i, 1 + (i * j) % 9);
+      s.addInputArc(j, i, 1 + (i + j) % 9);
+      s.addOutputArc(j, i, 1 + (i * j) % 9);
     }
-  s.Add_Comment(10, 10, "Полная сеть 50 на 50");
+  s.addLabel(10, 10, "Полная сеть 50 на 50");
 }
 
 std::string TempPath() {
@@ -34,8 +34,8 @@ void BM_SaveFull50(benchmark::State& state) {
   const std::string path = TempPath();
   for (auto _ : state) {
     std::string bytes;
-    SerializeNet(s, bytes);
-    benchmark::DoNotOptimize(WriteFileAtomically(path, bytes).Ok);
+    serializeNet(s, bytes);
+    benchmark::DoNotOptimize(writeFileAtomically(path, bytes).ok);
   }
   std::filesystem::remove(path);
 }
@@ -46,13 +46,13 @@ void BM_LoadFull50(benchmark::State& state) {
   BuildFull(s);
   const std::string path = TempPath();
   std::string bytes;
-  SerializeNet(s, bytes);
-  WriteFileAtomically(path, bytes);
+  serializeNet(s, bytes);
+  writeFileAtomically(path, bytes);
   for (auto _ : state) {
     NetStore back;
     std::string read;
-    ReadFileBytes(path, read);
-    benchmark::DoNotOptimize(ParseNet(read, back).Ok);
+    readFileBytes(path, read);
+    benchmark::DoNotOptimize(parseNet(read, back).ok);
   }
   std::filesystem::remove(path);
 }

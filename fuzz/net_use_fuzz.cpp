@@ -27,22 +27,22 @@ class NullCanvas : public petri::Canvas {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   petri::NetStore store;
-  if (!petri::ParseNet(std::string_view(reinterpret_cast<const char*>(data), size), store).Ok) return 0;
+  if (!petri::parseNet(std::string_view(reinterpret_cast<const char*>(data), size), store).ok) return 0;
   NullCanvas canvas;
   petri::NetRenderer renderer(canvas);
-  renderer.Draw(store);
-  const petri::TextMeasure measure = [&renderer](const std::string& t) { return renderer.MeasureLabel(t); };
+  renderer.draw(store);
+  const petri::TextMeasure measure = [&renderer](const std::string& t) { return renderer.measureLabel(t); };
   constexpr int kLow = -2147483647 - 1;
   constexpr int kHigh = 2147483647;
   for (int x : {0, 100, 1199, kLow, kHigh}) {
     const int y = x == kLow ? kHigh : (x == kHigh ? kLow : 700 - x);
     bool found = false;
-    store.Find_Pozicia(x, y, found);
-    store.Find_Perehod(y, x, found);
-    store.Find_Comment(x, x, found, measure);
+    store.placeAt(x, y, found);
+    store.transitionAt(y, x, found);
+    store.labelAt(x, x, found, measure);
   }
   petri::RandomSource random;
   petri::Simulator sim(store, random);
-  for (int step = 0; step < 16; ++step) sim.Run(&renderer);
+  for (int step = 0; step < 16; ++step) sim.step(&renderer);
   return 0;
 }

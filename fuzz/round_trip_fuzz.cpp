@@ -11,26 +11,26 @@ namespace {
 
 // Everything a net file keeps, in list order.
 std::string Describe(const petri::NetStore& s) {
-  std::string d = std::to_string(s.PoziciaCount) + " " + std::to_string(s.PerehodCount) + "\n";
-  for (const petri::Pozicia* p = s.FirstPozicia; p != s.EndPozicia; p = p->Next) {
-    d += "P" + std::to_string(p->Number) + "," + std::to_string(p->X) + "," + std::to_string(p->Y) + "," +
-         std::to_string(p->Tokens) + ":";
-    for (const petri::DugaToPerehod* a = p->OutArcs; a; a = a->Next)
-      d += std::to_string(a->Target->Number) + "x" + std::to_string(a->Weight) + " ";
+  std::string d = std::to_string(s.placeCount) + " " + std::to_string(s.transitionCount) + "\n";
+  for (const petri::Place* p = s.FirstPlace; p != s.EndPlace; p = p->next) {
+    d += "P" + std::to_string(p->number) + "," + std::to_string(p->x) + "," + std::to_string(p->y) + "," +
+         std::to_string(p->tokens) + ":";
+    for (const petri::ArcToTransition* a = p->outArcs; a; a = a->next)
+      d += std::to_string(a->target->number) + "x" + std::to_string(a->weight) + " ";
     d += "\n";
   }
-  for (const petri::Perehod* t = s.FirstPerehod; t != s.EndPerehod; t = t->Next) {
-    d += "t" + std::to_string(t->Number) + "," + std::to_string(t->X) + "," + std::to_string(t->Y) + "," +
-         std::to_string(t->Priority) + "," + std::to_string(t->Delay) + ":";
-    for (const petri::DugaToPozicia* a = t->InArcs; a; a = a->Next)
-      d += std::to_string(a->Target->Number) + "x" + std::to_string(a->Weight) + " ";
+  for (const petri::Transition* t = s.FirstTransition; t != s.EndTransition; t = t->next) {
+    d += "t" + std::to_string(t->number) + "," + std::to_string(t->x) + "," + std::to_string(t->y) + "," +
+         std::to_string(t->priority) + "," + std::to_string(t->delay) + ":";
+    for (const petri::ArcToPlace* a = t->inArcs; a; a = a->next)
+      d += std::to_string(a->target->number) + "x" + std::to_string(a->weight) + " ";
     d += "|";
-    for (const petri::DugaToPozicia* a = t->OutArcs; a; a = a->Next)
-      d += std::to_string(a->Target->Number) + "x" + std::to_string(a->Weight) + " ";
+    for (const petri::ArcToPlace* a = t->outArcs; a; a = a->next)
+      d += std::to_string(a->target->number) + "x" + std::to_string(a->weight) + " ";
     d += "\n";
   }
-  for (const petri::Comment* c = s.FirstComment; c != s.EndComment; c = c->Next)
-    d += "c" + c->Text + "," + std::to_string(c->X) + "," + std::to_string(c->Y) + "\n";
+  for (const petri::Label* c = s.FirstLabel; c != s.EndLabel; c = c->next)
+    d += "c" + c->text + "," + std::to_string(c->x) + "," + std::to_string(c->y) + "\n";
   return d;
 }
 
@@ -38,17 +38,17 @@ std::string Describe(const petri::NetStore& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   petri::NetStore first;
-  if (!petri::ParseNet(std::string_view(reinterpret_cast<const char*>(data), size), first).Ok) return 0;
+  if (!petri::parseNet(std::string_view(reinterpret_cast<const char*>(data), size), first).ok) return 0;
   std::string bytes;
-  if (!petri::SerializeNet(first, bytes).Ok) __builtin_trap();  // accepted but not writable
+  if (!petri::serializeNet(first, bytes).ok) __builtin_trap();  // accepted but not writable
   petri::NetStore second;
-  if (!petri::ParseNet(bytes, second).Ok) __builtin_trap();
+  if (!petri::parseNet(bytes, second).ok) __builtin_trap();
   std::string again;
-  if (!petri::SerializeNet(second, again).Ok || again != bytes) __builtin_trap();
+  if (!petri::serializeNet(second, again).ok || again != bytes) __builtin_trap();
   // Arcs come back in matrix order, so compare the net read from the written
   // file with the same file read once more.
   petri::NetStore third;
-  petri::ParseNet(again, third);
+  petri::parseNet(again, third);
   if (Describe(second) != Describe(third)) __builtin_trap();
   return 0;
 }

@@ -265,9 +265,9 @@ void TForm1::FormActivate() {
   // Qt widgets paint double-buffered already.
   picture_.SetPenColor(colors::Black);
   editor_.S.ToolMode = 0;
-  store_.PoziciaCount = 0;
-  store_.PerehodCount = 0;
-  store_.Clear();
+  store_.placeCount = 0;
+  store_.transitionCount = 0;
+  store_.clear();
   editor_.S.DoubleClicked = false;
   editor_.S.FirstRubberBand = true;
   StepCount = 0;
@@ -289,13 +289,13 @@ void TForm1::ToolButton9Click() {
 
 void TForm1::N17Click() {
   ToolButton9Click();
-  renderer_.Clear_Image();
-  store_.PoziciaCount = 0;
-  store_.PerehodCount = 0;
+  renderer_.clearImage();
+  store_.placeCount = 0;
+  store_.transitionCount = 0;
   StepCount = 0;
   editor_.ResetForClear();
   ShowTime();
-  store_.Clear();
+  store_.clear();
   for (QAction* a : tools_->actions()) a->setChecked(false);
   modified_ = false;
   Repaint();
@@ -324,16 +324,16 @@ void TForm1::N18Click() {
 
 void TForm1::N20Click() {
   N20->setChecked(!N20->isChecked());
-  renderer_.ShowNames = N20->isChecked();
-  renderer_.Clear_Image();
-  renderer_.Draw(store_);
+  renderer_.showNames = N20->isChecked();
+  renderer_.clearImage();
+  renderer_.draw(store_);
   Repaint();
 }
 
 // ---- steps and the timed run ----
 
 void TForm1::N12Click() {
-  if (simulator_.Run(&renderer_)) {
+  if (simulator_.step(&renderer_)) {
     ++StepCount;
     ShowTime();
     modified_ = true;
@@ -366,9 +366,9 @@ void TForm1::ToolButton17Click() {
 }
 
 void TForm1::Save_Change() {
-  renderer_.Clear_Image();
+  renderer_.clearImage();
   ApplyMatrixBuffers(PetriEdit_->Buffers, store_);
-  renderer_.Draw(store_);
+  renderer_.draw(store_);
   modified_ = true;
   Repaint();
 }
@@ -377,10 +377,10 @@ void TForm1::Save_Change() {
 
 bool TForm1::SaveToFile(const QString& fileName) {
   std::string bytes;
-  FileResult r = SerializeNet(store_, bytes);
-  if (r.Ok) r = WriteFileAtomically(Local(fileName), bytes);
-  if (!r.Ok) {
-    prompts_->Error(this, QString::fromStdString(r.Message));
+  FileResult r = serializeNet(store_, bytes);
+  if (r.ok) r = writeFileAtomically(Local(fileName), bytes);
+  if (!r.ok) {
+    prompts_->Error(this, QString::fromStdString(r.message));
     return false;
   }
   currentFile_ = fileName;
@@ -391,17 +391,17 @@ bool TForm1::SaveToFile(const QString& fileName) {
 
 bool TForm1::LoadFromFile(const QString& fileName) {
   std::string bytes;
-  FileResult r = ReadFileBytes(Local(fileName), bytes);
-  if (r.Ok) r = ParseNet(bytes, store_);
+  FileResult r = readFileBytes(Local(fileName), bytes);
+  if (r.ok) r = parseNet(bytes, store_);
   // A half-read net is never anybody's file: Save must ask for a name.
   currentFile_.clear();
   modified_ = true;
-  if (!r.Ok) {
-    prompts_->Error(this, QString::fromStdString(r.Message));
+  if (!r.ok) {
+    prompts_->Error(this, QString::fromStdString(r.message));
     Repaint();
     return false;
   }
-  renderer_.Draw(store_);
+  renderer_.draw(store_);
   currentFile_ = fileName;
   modified_ = false;
   setWindowTitle(fileName);
@@ -422,7 +422,7 @@ bool TForm1::MaySetNetAside() {
 }
 
 bool TForm1::SaveToCurrentOrAsk() {
-  if (!currentFile_.isEmpty() && FileExists(Local(currentFile_))) return SaveToFile(currentFile_);
+  if (!currentFile_.isEmpty() && fileExists(Local(currentFile_))) return SaveToFile(currentFile_);
   const QString name = prompts_->SaveFileName(this);
   return !name.isEmpty() && SaveToFile(name);
 }
@@ -441,14 +441,14 @@ void TForm1::N5Click() {
   ToolButton9Click();
   if (!MaySetNetAside()) return;
   const QString name = prompts_->OpenFileName(this);
-  if (name.isEmpty() || !FileExists(Local(name))) return;
+  if (name.isEmpty() || !fileExists(Local(name))) return;
   N17Click();
   LoadFromFile(name);
 }
 
 void TForm1::OpenFile(const QString& fileName) {
   ToolButton9Click();
-  if (!FileExists(Local(fileName))) {
+  if (!fileExists(Local(fileName))) {
     prompts_->Error(this, QStringLiteral("Файл «%1» не найден.").arg(fileName));
     return;
   }
@@ -465,7 +465,7 @@ void TForm1::N3Click() {
 
 void TForm1::ToolButton8Click() {
   Timer1->stop();
-  if (currentFile_.isEmpty() || !FileExists(Local(currentFile_))) {
+  if (currentFile_.isEmpty() || !fileExists(Local(currentFile_))) {
     prompts_->Message(this, QStringLiteral("Чтобы перезагрузить сеть, ее нужно сохранить!"));
     return;
   }
@@ -521,7 +521,7 @@ std::optional<EditorHost::PriorityDelay> TForm1::AskPriorityDelay(int number, in
   d.Edit2->setText(QString::number(delay));
   if (!prompts_->Exec(d)) return std::nullopt;
   PriorityDelay v{};
-  for (auto [box, out] : {std::pair{d.Edit1, &v.Priority}, std::pair{d.Edit2, &v.Delay}}) {
+  for (auto [box, out] : {std::pair{d.Edit1, &v.priority}, std::pair{d.Edit2, &v.delay}}) {
     const std::string text = box->text().toStdString();
     if (!ToInt(text, *out)) {
       prompts_->Error(this, QString::fromStdString(NotAnIntegerMessage(text)));

@@ -9,12 +9,12 @@
 namespace petri {
 
 TextMeasure CanvasEditor::Measure() {
-  return [this](const std::string& text) { return renderer_.MeasureLabel(text); };
+  return [this](const std::string& text) { return renderer_.measureLabel(text); };
 }
 
 void CanvasEditor::Redraw() {
-  renderer_.Clear_Image();
-  renderer_.Draw(store_);
+  renderer_.clearImage();
+  renderer_.draw(store_);
 }
 
 void CanvasEditor::ToolButtonClick(Tool tool, bool down) {
@@ -62,27 +62,27 @@ void CanvasEditor::Image1MouseDown(bool leftButton, int x, int y) {
 void CanvasEditor::PlaceMode(int x, int y) {
   bool placeFound = false;
   bool transitionFound = false;
-  Pozicia* p = store_.Find_Pozicia(x, y, placeFound);
-  store_.Find_Perehod(x, y, transitionFound);
+  Place* p = store_.placeAt(x, y, placeFound);
+  store_.transitionAt(x, y, transitionFound);
   if (!placeFound && !transitionFound) {
-    if (store_.PoziciaCount >= kMaxElementNumber) {
+    if (store_.placeCount >= kMaxElementNumber) {
       host_.ShowStatus("В сети уже " + std::to_string(kMaxElementNumber) + " позиций: больше файл сети не вмещает.");
       return;
     }
-    ++store_.PoziciaCount;
-    renderer_.Draw_Pozicia(x, y, store_.PoziciaCount, 0);
-    store_.Add_Pozicia(x, y, 0);
+    ++store_.placeCount;
+    renderer_.drawPlace(x, y, store_.placeCount, 0);
+    store_.addPlace(x, y, 0);
     host_.NetEdited();
   } else if (S.DoubleClicked && placeFound) {
     S.DoubleClicked = false;
-    if (const auto tokens = host_.AskTokens(p->Number, p->Tokens)) {
-      p->Tokens = *tokens;
-      renderer_.Fishka(p->X, p->Y, p->Tokens);
+    if (const auto tokens = host_.AskTokens(p->number, p->tokens)) {
+      p->tokens = *tokens;
+      renderer_.drawTokens(p->x, p->y, p->tokens);
       host_.NetEdited();
     }
   } else if (placeFound) {
-    p->Tokens = static_cast<int>(static_cast<unsigned>(p->Tokens) + 1u);
-    renderer_.Fishka(p->X, p->Y, p->Tokens);
+    p->tokens = static_cast<int>(static_cast<unsigned>(p->tokens) + 1u);
+    renderer_.drawTokens(p->x, p->y, p->tokens);
     host_.NetEdited();
   }
 }
@@ -90,22 +90,22 @@ void CanvasEditor::PlaceMode(int x, int y) {
 void CanvasEditor::TransitionMode(int x, int y) {
   bool transitionFound = false;
   bool placeFound = false;
-  Perehod* t = store_.Find_Perehod(x, y, transitionFound);
-  store_.Find_Pozicia(x, y, placeFound);
+  Transition* t = store_.transitionAt(x, y, transitionFound);
+  store_.placeAt(x, y, placeFound);
   if (!transitionFound && !placeFound) {
-    if (store_.PerehodCount >= kMaxElementNumber) {
+    if (store_.transitionCount >= kMaxElementNumber) {
       host_.ShowStatus("В сети уже " + std::to_string(kMaxElementNumber) + " переходов: больше файл сети не вмещает.");
       return;
     }
-    ++store_.PerehodCount;
-    renderer_.Draw_Perehod(x, y, store_.PerehodCount, 0);
-    store_.Add_Perehod(x, y, 0, 0);
+    ++store_.transitionCount;
+    renderer_.drawTransition(x, y, store_.transitionCount, 0);
+    store_.addTransition(x, y, 0, 0);
     host_.NetEdited();
   } else if (S.DoubleClicked && transitionFound) {
     S.DoubleClicked = false;
-    if (const auto v = host_.AskPriorityDelay(t->Number, t->Priority, t->Delay)) {
-      t->Priority = v->Priority;
-      t->Delay = v->Delay;
+    if (const auto v = host_.AskPriorityDelay(t->number, t->priority, t->delay)) {
+      t->priority = v->priority;
+      t->delay = v->delay;
       host_.NetEdited();
     }
   }
@@ -115,9 +115,9 @@ void CanvasEditor::MovePress(int x, int y) {
   bool placeFound = false;
   bool transitionFound = false;
   bool labelFound = false;
-  Pozicia* p = store_.Find_Pozicia(x, y, placeFound);
-  Perehod* t = store_.Find_Perehod(x, y, transitionFound);
-  Comment* c = store_.Find_Comment(x, y, labelFound, Measure());
+  Place* p = store_.placeAt(x, y, placeFound);
+  Transition* t = store_.transitionAt(x, y, transitionFound);
+  Label* c = store_.labelAt(x, y, labelFound, Measure());
   if (!placeFound && !transitionFound && !labelFound) {
     S.Moving = false;
     return;
@@ -133,15 +133,15 @@ void CanvasEditor::DeletePress(int x, int y) {
   bool placeFound = false;
   bool transitionFound = false;
   bool labelFound = false;
-  Pozicia* p = store_.Find_Pozicia(x, y, placeFound);
-  Perehod* t = store_.Find_Perehod(x, y, transitionFound);
-  Comment* c = store_.Find_Comment(x, y, labelFound, Measure());
+  Place* p = store_.placeAt(x, y, placeFound);
+  Transition* t = store_.transitionAt(x, y, transitionFound);
+  Label* c = store_.labelAt(x, y, labelFound, Measure());
   if (placeFound)
-    store_.Delete_position(p);
+    store_.deletePlace(p);
   else if (transitionFound)
-    store_.Delete_perehod(t);
+    store_.deleteTransition(t);
   else if (labelFound)
-    store_.Delete_comment(c);
+    store_.deleteLabel(c);
   if (placeFound || transitionFound || labelFound) {
     Redraw();
     host_.NetEdited();
@@ -152,13 +152,13 @@ void CanvasEditor::LabelPress(int x, int y) {
   bool placeFound = false;
   bool transitionFound = false;
   bool labelFound = false;
-  store_.Find_Pozicia(x, y, placeFound);
-  store_.Find_Perehod(x, y, transitionFound);
-  Comment* c = store_.Find_Comment(x, y, labelFound, Measure());
+  store_.placeAt(x, y, placeFound);
+  store_.transitionAt(x, y, transitionFound);
+  Label* c = store_.labelAt(x, y, labelFound, Measure());
   if (placeFound || transitionFound) return;
   if (labelFound) {
-    if (const auto text = host_.AskLabelText(c->Text)) {
-      c->Text = *text;
+    if (const auto text = host_.AskLabelText(c->text)) {
+      c->text = *text;
       Redraw();
       host_.NetEdited();
     }
@@ -166,22 +166,22 @@ void CanvasEditor::LabelPress(int x, int y) {
   }
   const auto text = host_.AskLabelText(std::string());
   if (text && !text->empty()) {
-    store_.Add_Comment(x, y, *text);
-    renderer_.Draw_Comment(x, y, *text);
+    store_.addLabel(x, y, *text);
+    renderer_.drawLabel(x, y, *text);
     host_.NetEdited();
   }
 }
 
 void CanvasEditor::MoveTo(int x, int y) {
   if (S.MovedPozicia != nullptr) {
-    S.MovedPozicia->X = x;
-    S.MovedPozicia->Y = y;
+    S.MovedPozicia->x = x;
+    S.MovedPozicia->y = y;
   } else if (S.MovedPerehod != nullptr) {
-    S.MovedPerehod->X = x;
-    S.MovedPerehod->Y = y;
+    S.MovedPerehod->x = x;
+    S.MovedPerehod->y = y;
   } else if (S.MovedComment != nullptr) {
-    S.MovedComment->X = x;
-    S.MovedComment->Y = y;
+    S.MovedComment->x = x;
+    S.MovedComment->y = y;
   }
   Redraw();
 }
@@ -194,7 +194,8 @@ void CanvasEditor::Image1MouseMove(int x, int y) {
 void CanvasEditor::Image1MouseUp(int x, int y) {
   if (S.ArcDragging) {
     Redraw();
-    const bool added = S.ArcDirection == "in" ? Add_Duga_pr(x, y) : S.ArcDirection == "out" && Add_Duga_lv(x, y);
+    const bool added =
+        S.ArcDirection == "in" ? addArcFromPlace(x, y) : S.ArcDirection == "out" && addArcFromTransition(x, y);
     if (added) {
       Redraw();
       host_.NetEdited();
@@ -220,17 +221,17 @@ void CanvasEditor::ArcPress(int x, int y) {
   S.ArcStartY = y;
   bool placeFound = false;
   bool transitionFound = false;
-  Pozicia* p = store_.Find_Pozicia(x, y, placeFound);
-  Perehod* t = store_.Find_Perehod(x, y, transitionFound);
+  Place* p = store_.placeAt(x, y, placeFound);
+  Transition* t = store_.transitionAt(x, y, transitionFound);
   if (placeFound) {
     S.ArcDirection = "in";
-    S.ArcAnchorX = p->X;
-    S.ArcAnchorY = p->Y;
+    S.ArcAnchorX = p->x;
+    S.ArcAnchorY = p->y;
     S.ArcDragging = true;
   } else if (transitionFound) {
     S.ArcDirection = "out";
-    S.ArcAnchorX = t->X;
-    S.ArcAnchorY = t->Y;
+    S.ArcAnchorX = t->x;
+    S.ArcAnchorY = t->y;
     S.ArcDragging = true;
   }
 }
@@ -254,47 +255,47 @@ void CanvasEditor::RubberBand(int x, int y) {
   const double L = RoundHalfEven(d) - 8.0;
   S.RubberEndX = RoundHalfEven(ax + L * ux);
   S.RubberEndY = RoundHalfEven(ay + L * uy);
-  renderer_.Draw_Vector(S.RubberStartX, S.RubberStartY, S.RubberEndX, S.RubberEndY, 0);
+  renderer_.drawArc(S.RubberStartX, S.RubberStartY, S.RubberEndX, S.RubberEndY, 0);
 }
 
 namespace {
 int Plus1(int w) { return static_cast<int>(static_cast<unsigned>(w) + 1u); }
 }  // namespace
 
-bool CanvasEditor::Add_Duga_pr(int x, int y) {
+bool CanvasEditor::addArcFromPlace(int x, int y) {
   bool found = false;
-  Pozicia* p = store_.Find_Pozicia(S.ArcStartX, S.ArcStartY, found);
+  Place* p = store_.placeAt(S.ArcStartX, S.ArcStartY, found);
   if (!found) return false;
-  Perehod* t = store_.Find_Perehod(x, y, found);
+  Transition* t = store_.transitionAt(x, y, found);
   if (!found) return false;
-  for (DugaToPerehod* a = p->OutArcs; a != nullptr; a = a->Next) {
-    if (a->Target == t) {
-      a->Weight = Plus1(a->Weight);
-      for (DugaToPozicia* m = t->InArcs; m != nullptr; m = m->Next)
-        if (m->Target == p) {
-          m->Weight = Plus1(m->Weight);
+  for (ArcToTransition* a = p->outArcs; a != nullptr; a = a->next) {
+    if (a->target == t) {
+      a->weight = Plus1(a->weight);
+      for (ArcToPlace* m = t->inArcs; m != nullptr; m = m->next)
+        if (m->target == p) {
+          m->weight = Plus1(m->weight);
           break;
         }
       return true;
     }
   }
-  store_.Push_Duga_in(p, t, 1);
+  store_.pushInputArc(p, t, 1);
   return true;
 }
 
-bool CanvasEditor::Add_Duga_lv(int x, int y) {
+bool CanvasEditor::addArcFromTransition(int x, int y) {
   bool found = false;
-  Perehod* t = store_.Find_Perehod(S.ArcStartX, S.ArcStartY, found);
+  Transition* t = store_.transitionAt(S.ArcStartX, S.ArcStartY, found);
   if (!found) return false;
-  Pozicia* p = store_.Find_Pozicia(x, y, found);
+  Place* p = store_.placeAt(x, y, found);
   if (!found) return false;
-  for (DugaToPozicia* a = t->OutArcs; a != nullptr; a = a->Next) {
-    if (a->Target == p) {
-      a->Weight = Plus1(a->Weight);
+  for (ArcToPlace* a = t->outArcs; a != nullptr; a = a->next) {
+    if (a->target == p) {
+      a->weight = Plus1(a->weight);
       return true;
     }
   }
-  store_.Push_Duga_out(t, p, 1);
+  store_.pushOutputArc(t, p, 1);
   return true;
 }
 

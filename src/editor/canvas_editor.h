@@ -21,8 +21,8 @@ class EditorHost {
   // The place dialog for place `number`: the new token count on OK.
   virtual std::optional<int> AskTokens(int number, int tokens) = 0;
   struct PriorityDelay {
-    int Priority;
-    int Delay;
+    int priority;
+    int delay;
   };
   // The transition dialog: both values on OK, nothing on any other close or
   // when a box held no integer (the host has said so).
@@ -49,9 +49,9 @@ struct EditorState {
   int RubberStartY = 0;
   int RubberEndX = 0;
   int RubberEndY = 0;
-  Pozicia* MovedPozicia = nullptr;
-  Perehod* MovedPerehod = nullptr;
-  Comment* MovedComment = nullptr;
+  Place* MovedPozicia = nullptr;
+  Transition* MovedPerehod = nullptr;
+  Label* MovedComment = nullptr;
   std::string ArcDirection;
 };
 
@@ -71,8 +71,8 @@ class CanvasEditor {
   void Image1MouseUp(int x, int y);
   void Image1DblClick() { S.DoubleClicked = true; }
 
-  bool Add_Duga_pr(int x, int y);
-  bool Add_Duga_lv(int x, int y);
+  bool addArcFromPlace(int x, int y);
+  bool addArcFromTransition(int x, int y);
 
   // What Clear does to the gestures and the tool.
   void ResetForClear();

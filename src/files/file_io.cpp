@@ -20,22 +20,22 @@ std::string SaveError(const std::string& path, int err) {
 
 }  // namespace
 
-bool FileExists(const std::string& path) {
+bool fileExists(const std::string& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
 }
 
-FileResult ReadFileBytes(const std::string& path, std::string& bytes) {
+FileResult readFileBytes(const std::string& path, std::string& bytes) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return FileResult::Fail("Не удалось открыть файл «" + path + "»: " + std::strerror(errno) + ".");
+  if (!in) return FileResult::fail("Не удалось открыть файл «" + path + "»: " + std::strerror(errno) + ".");
   std::ostringstream ss;
   ss << in.rdbuf();
-  if (in.bad()) return FileResult::Fail("Не удалось прочитать файл «" + path + "».");
+  if (in.bad()) return FileResult::fail("Не удалось прочитать файл «" + path + "».");
   bytes = std::move(ss).str();
   return {};
 }
 
-FileResult WriteFileAtomically(const std::string& path, std::string_view bytes) {
+FileResult writeFileAtomically(const std::string& path, std::string_view bytes) {
   // A link stays a link: the file it leads to is the one replaced.
   std::error_code ec;
   std::filesystem::path target(path);
@@ -46,7 +46,7 @@ FileResult WriteFileAtomically(const std::string& path, std::string_view bytes) 
   const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
   std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = mkstemp(tmpl.data());
-  if (fd < 0) return FileResult::Fail(SaveError(path, errno));
+  if (fd < 0) return FileResult::fail(SaveError(path, errno));
 
   // The new file keeps the permissions of the one it replaces.
   struct stat st {};
@@ -75,7 +75,7 @@ FileResult WriteFileAtomically(const std::string& path, std::string_view bytes) 
   if (err == 0 && rename(tmpl.c_str(), target.c_str()) != 0) err = errno;
   if (err != 0) {
     unlink(tmpl.c_str());
-    return FileResult::Fail(SaveError(path, err));
+    return FileResult::fail(SaveError(path, err));
   }
   return {};
 }

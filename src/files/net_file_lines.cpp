@@ -7,14 +7,14 @@
 
 namespace petri {
 
-std::string PlaceLine(const Pozicia& p) {
-  return "P(" + std::to_string(p.Number) + "," + std::to_string(p.X) + "," + std::to_string(p.Y) + "," +
-         std::to_string(p.Tokens) + ")";
+std::string PlaceLine(const Place& p) {
+  return "P(" + std::to_string(p.number) + "," + std::to_string(p.x) + "," + std::to_string(p.y) + "," +
+         std::to_string(p.tokens) + ")";
 }
 
-std::string TransitionLine(const Perehod& t) {
-  return "t(" + std::to_string(t.Number) + "," + std::to_string(t.X) + "," + std::to_string(t.Y) + "," +
-         std::to_string(t.Priority) + "," + std::to_string(t.Delay) + ")";
+std::string TransitionLine(const Transition& t) {
+  return "t(" + std::to_string(t.number) + "," + std::to_string(t.x) + "," + std::to_string(t.y) + "," +
+         std::to_string(t.priority) + "," + std::to_string(t.delay) + ")";
 }
 
 std::string LabelLine(std::string_view text, int x, int y) {
@@ -100,7 +100,7 @@ FileResult ParseLabelLine(std::string_view line, LabelFields& out) {
       return {};
     }
   }
-  return FileResult::Fail(FieldNotAnIntegerMessage(xOk ? yText : xText));
+  return FileResult::fail(FieldNotAnIntegerMessage(xOk ? yText : xText));
 }
 
 }  // namespace petri

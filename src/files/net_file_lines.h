@@ -15,14 +15,14 @@ inline constexpr std::string_view kDescriptionLine =
     "Данные: 1)количество позиций и переходов;2)Матрица инцидентности(матрица входов) D+; "
     "3)Матрица инцидентности(матрица выходов) D-;4)Позиции, переходы и комментарии.";
 
-std::string PlaceLine(const Pozicia& p);
-std::string TransitionLine(const Perehod& t);
+std::string PlaceLine(const Place& p);
+std::string TransitionLine(const Transition& t);
 std::string LabelLine(std::string_view text, int x, int y);
 
 struct LabelFields {
-  std::string Text;
-  int X = 0;
-  int Y = 0;
+  std::string text;
+  int x = 0;
+  int y = 0;
 };
 // A line that begins with "comment"; the text as file bytes.
 FileResult ParseLabelLine(std::string_view line, LabelFields& out);

@@ -72,7 +72,7 @@ FileResult ParseElementFields(std::string_view s, std::array<int, N>& values) {
   const size_t close = s.find(')');
   texts[N - 1] = close == std::string_view::npos ? std::string_view{} : s.substr(0, close);
   for (size_t k = 0; k < N; ++k)
-    if (!ToInt(texts[k], values[k])) return FileResult::Fail(FieldNotAnIntegerMessage(texts[k]));
+    if (!ToInt(texts[k], values[k])) return FileResult::fail(FieldNotAnIntegerMessage(texts[k]));
   return {};
 }
 
@@ -85,8 +85,8 @@ FileResult ReadElementLine(std::string_view line, int& counter, int& highest, st
                            Append append) {
   std::array<int, N> v{};
   FileResult r = ParseElementFields(line.substr(std::min<size_t>(2, line.size())), v);
-  if (!r.Ok) return r;
-  if (v[0] > kMaxElementNumber) return FileResult::Fail(LimitMessage(std::to_string(v[0])));
+  if (!r.ok) return r;
+  if (v[0] > kMaxElementNumber) return FileResult::fail(LimitMessage(std::to_string(v[0])));
   counter = v[0];
   if (spots.insert(PositionKey(v[1], v[2])).second) {
     append(v);
@@ -98,15 +98,15 @@ FileResult ReadElementLine(std::string_view line, int& counter, int& highest, st
 
 }  // namespace
 
-FileResult ParseNet(std::string_view bytes, NetStore& store) {
+FileResult parseNet(std::string_view bytes, NetStore& store) {
   Cursor in(bytes);
   in.ReadLine();
 
   int P = 0;
   int T = 0;
-  if (!in.ReadInt(P) || !in.ReadInt(T)) return FileResult::Fail(std::string(kInvalidNumericInput));
-  if (P > kMaxElementNumber) return FileResult::Fail(LimitMessage(std::to_string(P)));
-  if (T > kMaxElementNumber) return FileResult::Fail(LimitMessage(std::to_string(T)));
+  if (!in.ReadInt(P) || !in.ReadInt(T)) return FileResult::fail(std::string(kInvalidNumericInput));
+  if (P > kMaxElementNumber) return FileResult::fail(LimitMessage(std::to_string(P)));
+  if (T > kMaxElementNumber) return FileResult::fail(LimitMessage(std::to_string(T)));
   in.ReadLine();
 
   // Only the non-zero entries are kept, in reading order (row by row), so a
@@ -116,7 +116,7 @@ FileResult ParseNet(std::string_view bytes, NetStore& store) {
     for (int i = 1; i <= T && !in.AtEnd(); ++i) {
       for (int j = 1; j <= P && !in.AtEnd(); ++j) {
         int v = 0;
-        if (!in.ReadInt(v)) return FileResult::Fail(std::string(kInvalidNumericInput));
+        if (!in.ReadInt(v)) return FileResult::fail(std::string(kInvalidNumericInput));
         if (v != 0) m.push_back({i, j, v});
       }
     }
@@ -127,8 +127,8 @@ FileResult ParseNet(std::string_view bytes, NetStore& store) {
   // drawn later never take a number in use. A line dropped because an element
   // of its kind stands on exactly its spot leaves no number behind: the
   // counter stays what a file written from this net gives back.
-  store.PoziciaCount = 1;
-  store.PerehodCount = 1;
+  store.placeCount = 1;
+  store.transitionCount = 1;
   int highestPlace = 1;
   int highestTransition = 1;
   std::unordered_set<std::uint64_t> placeSpots;
@@ -139,25 +139,25 @@ FileResult ParseNet(std::string_view bytes, NetStore& store) {
     const std::string_view line = in.ReadLine();
     if (line.empty()) continue;
     if (line[0] == 'P') {
-      FileResult r = ReadElementLine<4>(line, store.PoziciaCount, highestPlace, placeSpots,
-                                        [&store](const auto& v) { store.Append_Pozicia(v[1], v[2], v[3]); });
-      if (!r.Ok) return r;
+      FileResult r = ReadElementLine<4>(line, store.placeCount, highestPlace, placeSpots,
+                                        [&store](const auto& v) { store.appendPlace(v[1], v[2], v[3]); });
+      if (!r.ok) return r;
     } else if (line[0] == 't') {
-      FileResult r = ReadElementLine<5>(line, store.PerehodCount, highestTransition, transitionSpots,
-                                        [&store](const auto& v) { store.Append_Perehod(v[1], v[2], v[3], v[4]); });
-      if (!r.Ok) return r;
+      FileResult r = ReadElementLine<5>(line, store.transitionCount, highestTransition, transitionSpots,
+                                        [&store](const auto& v) { store.appendTransition(v[1], v[2], v[3], v[4]); });
+      if (!r.ok) return r;
     } else if (line.substr(0, 7) == "comment") {
       LabelFields f;
       FileResult r = ParseLabelLine(line, f);
-      if (!r.Ok) return r;
-      if (labelSpots.insert(PositionKey(f.X, f.Y)).second) store.Append_Comment(f.X, f.Y, Cp1251ToUtf8(f.Text));
+      if (!r.ok) return r;
+      if (labelSpots.insert(PositionKey(f.x, f.y)).second) store.appendLabel(f.x, f.y, Cp1251ToUtf8(f.text));
     }
   }
 
   for (const Entry& e : matrices[0])
-    if (e.Row <= store.PerehodCount && e.Col <= store.PoziciaCount) store.Create_Vector_in(e.Col, e.Row, e.Value);
+    if (e.Row <= store.transitionCount && e.Col <= store.placeCount) store.addInputArc(e.Col, e.Row, e.Value);
   for (const Entry& e : matrices[1])
-    if (e.Row <= store.PerehodCount && e.Col <= store.PoziciaCount) store.Create_Vector_out(e.Col, e.Row, e.Value);
+    if (e.Row <= store.transitionCount && e.Col <= store.placeCount) store.addOutputArc(e.Col, e.Row, e.Value);
   return {};
 }
 

@@ -23,27 +23,27 @@ std::string Quoted(const std::string& text) { return "«" + text + "»"; }
 
 }  // namespace
 
-FileResult SerializeNet(const NetStore& store, std::string& bytes) {
-  const int P = store.PoziciaCount;
-  const int T = store.PerehodCount;
+FileResult serializeNet(const NetStore& store, std::string& bytes) {
+  const int P = store.placeCount;
+  const int T = store.transitionCount;
   if (P > kMaxElementNumber || T > kMaxElementNumber || P < 0 || T < 0)
-    return FileResult::Fail(LimitMessage(std::to_string(P > kMaxElementNumber || P < 0 ? P : T)));
+    return FileResult::fail(LimitMessage(std::to_string(P > kMaxElementNumber || P < 0 ? P : T)));
 
   const size_t cells = static_cast<size_t>(P) * static_cast<size_t>(T);
   std::vector<int> dPlus(cells, 0);
   std::vector<int> dMinus(cells, 0);
-  for (const Pozicia* p = store.FirstPozicia; p != store.EndPozicia; p = p->Next) {
-    for (const DugaToPerehod* a = p->OutArcs; a != nullptr; a = a->Next) {
-      const int i = a->Target->Number;
-      if (p->Number < 1 || p->Number > P || i < 1 || i > T) return FileResult::Fail(UnwritableArcMessage(p->Number, i));
-      dPlus[static_cast<size_t>(i - 1) * P + (p->Number - 1)] = a->Weight;
+  for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next) {
+    for (const ArcToTransition* a = p->outArcs; a != nullptr; a = a->next) {
+      const int i = a->target->number;
+      if (p->number < 1 || p->number > P || i < 1 || i > T) return FileResult::fail(UnwritableArcMessage(p->number, i));
+      dPlus[static_cast<size_t>(i - 1) * P + (p->number - 1)] = a->weight;
     }
   }
-  for (const Perehod* t = store.FirstPerehod; t != store.EndPerehod; t = t->Next) {
-    for (const DugaToPozicia* a = t->OutArcs; a != nullptr; a = a->Next) {
-      const int j = a->Target->Number;
-      if (t->Number < 1 || t->Number > T || j < 1 || j > P) return FileResult::Fail(UnwritableArcMessage(j, t->Number));
-      dMinus[static_cast<size_t>(t->Number - 1) * P + (j - 1)] = a->Weight;
+  for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next) {
+    for (const ArcToPlace* a = t->outArcs; a != nullptr; a = a->next) {
+      const int j = a->target->number;
+      if (t->number < 1 || t->number > T || j < 1 || j > P) return FileResult::fail(UnwritableArcMessage(j, t->number));
+      dMinus[static_cast<size_t>(t->number - 1) * P + (j - 1)] = a->weight;
     }
   }
 
@@ -56,25 +56,25 @@ FileResult SerializeNet(const NetStore& store, std::string& bytes) {
   out += "\r\n";
   AppendMatrix(out, dMinus, T, P);
   out += "\r\n";
-  for (const Pozicia* p = store.FirstPozicia; p != store.EndPozicia; p = p->Next) {
-    if (p->Number > kMaxElementNumber) return FileResult::Fail(LimitMessage(std::to_string(p->Number)));
+  for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next) {
+    if (p->number > kMaxElementNumber) return FileResult::fail(LimitMessage(std::to_string(p->number)));
     out += PlaceLine(*p) + "\r\n";
   }
-  for (const Perehod* t = store.FirstPerehod; t != store.EndPerehod; t = t->Next) {
-    if (t->Number > kMaxElementNumber) return FileResult::Fail(LimitMessage(std::to_string(t->Number)));
+  for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next) {
+    if (t->number > kMaxElementNumber) return FileResult::fail(LimitMessage(std::to_string(t->number)));
     out += TransitionLine(*t) + "\r\n";
   }
-  for (const Comment* c = store.FirstComment; c != store.EndComment; c = c->Next) {
-    const auto encoded = Utf8ToCp1251(c->Text);
+  for (const Label* c = store.FirstLabel; c != store.EndLabel; c = c->next) {
+    const auto encoded = Utf8ToCp1251(c->text);
     if (!encoded)
-      return FileResult::Fail("Надпись " + Quoted(c->Text) +
+      return FileResult::fail("Надпись " + Quoted(c->text) +
                               " содержит знаки, которые нельзя записать в файл сети (кодировка Windows-1251). "
                               "Файл не сохранён.");
-    const std::string line = LabelLine(*encoded, c->X, c->Y);
+    const std::string line = LabelLine(*encoded, c->x, c->y);
     LabelFields back;
-    if (encoded->find('\n') != std::string::npos || !ParseLabelLine(line, back).Ok || back.Text != *encoded ||
-        back.X != c->X || back.Y != c->Y)
-      return FileResult::Fail("Надпись " + Quoted(c->Text) +
+    if (encoded->find('\n') != std::string::npos || !ParseLabelLine(line, back).ok || back.text != *encoded ||
+        back.x != c->x || back.y != c->y)
+      return FileResult::fail("Надпись " + Quoted(c->text) +
                               " не может быть прочитана из файла сети в том же виде. Файл не сохранён.");
     out += line + "\r\n";
   }

@@ -31,8 +31,8 @@ void MatrixBuffers::Fit(int P, int T) {
 
 MatrixContents Show_Grid(const NetStore& store) {
   MatrixContents m;
-  const int P = std::max(store.PoziciaCount, 0);
-  const int T = std::max(store.PerehodCount, 0);
+  const int P = std::max(store.placeCount, 0);
+  const int T = std::max(store.transitionCount, 0);
   m.P = P;
   m.T = T;
   m.Values.Fit(P, T);
@@ -47,35 +47,35 @@ MatrixContents Show_Grid(const NetStore& store) {
   m.DMinus.Resize(P + 1, T + 1);
 
   for (int k = 1; k <= P; ++k) m.Marking.At(k, 1) = "0";
-  for (const Pozicia* p = store.FirstPozicia; p != store.EndPozicia; p = p->Next) {
-    if (!InRange(p->Number, P)) continue;
-    m.Marking.At(p->Number, 1) = std::to_string(p->Tokens);
-    m.Values.EditMarking[p->Number - 1] = p->Tokens;
+  for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next) {
+    if (!InRange(p->number, P)) continue;
+    m.Marking.At(p->number, 1) = std::to_string(p->tokens);
+    m.Values.EditMarking[p->number - 1] = p->tokens;
   }
   for (int k = 1; k <= T; ++k) m.Delays.At(k, 1) = m.Priorities.At(k, 1) = "0";
-  for (const Perehod* t = store.FirstPerehod; t != store.EndPerehod; t = t->Next) {
-    if (!InRange(t->Number, T)) continue;
-    m.Delays.At(t->Number, 1) = std::to_string(t->Delay);
-    m.Priorities.At(t->Number, 1) = std::to_string(t->Priority);
-    m.Values.EditDelay[t->Number - 1] = t->Delay;
-    m.Values.EditPriority[t->Number - 1] = t->Priority;
+  for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next) {
+    if (!InRange(t->number, T)) continue;
+    m.Delays.At(t->number, 1) = std::to_string(t->delay);
+    m.Priorities.At(t->number, 1) = std::to_string(t->priority);
+    m.Values.EditDelay[t->number - 1] = t->delay;
+    m.Values.EditPriority[t->number - 1] = t->priority;
   }
   for (auto* rows : {&m.Values.EditDPlus, &m.Values.EditDMinus})
     for (auto& row : *rows) std::fill(row.begin(), row.end(), 0);
-  for (const Pozicia* p = store.FirstPozicia; p != store.EndPozicia; p = p->Next) {
-    for (const DugaToPerehod* a = p->OutArcs; a != nullptr; a = a->Next) {
-      const int i = a->Target->Number;
-      if (!InRange(p->Number, P) || !InRange(i, T)) continue;
-      m.DPlus.At(p->Number, i) = std::to_string(a->Weight);
-      m.Values.EditDPlus[i - 1][p->Number - 1] = a->Weight;
+  for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next) {
+    for (const ArcToTransition* a = p->outArcs; a != nullptr; a = a->next) {
+      const int i = a->target->number;
+      if (!InRange(p->number, P) || !InRange(i, T)) continue;
+      m.DPlus.At(p->number, i) = std::to_string(a->weight);
+      m.Values.EditDPlus[i - 1][p->number - 1] = a->weight;
     }
   }
-  for (const Perehod* t = store.FirstPerehod; t != store.EndPerehod; t = t->Next) {
-    for (const DugaToPozicia* a = t->OutArcs; a != nullptr; a = a->Next) {
-      const int j = a->Target->Number;
-      if (!InRange(t->Number, T) || !InRange(j, P)) continue;
-      m.DMinus.At(j, t->Number) = std::to_string(a->Weight);
-      m.Values.EditDMinus[t->Number - 1][j - 1] = a->Weight;
+  for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next) {
+    for (const ArcToPlace* a = t->outArcs; a != nullptr; a = a->next) {
+      const int j = a->target->number;
+      if (!InRange(t->number, T) || !InRange(j, P)) continue;
+      m.DMinus.At(j, t->number) = std::to_string(a->weight);
+      m.Values.EditDMinus[t->number - 1][j - 1] = a->weight;
     }
   }
 
@@ -117,29 +117,29 @@ MatrixLayout ComputeMatrixLayout(int P, int T) {
 
 std::optional<int> ReadCell(const CellInput& cell, CellKind kind) {
   if (!cell.Edited) return cell.Original;
-  if (cell.Text.empty()) return 0;
+  if (cell.text.empty()) return 0;
   int v = 0;
-  if (!ToInt(cell.Text, v)) return std::nullopt;
+  if (!ToInt(cell.text, v)) return std::nullopt;
   const int low = kind == CellKind::Weight ? 1 : 0;
   return v >= low && v <= 255 ? v : 0;
 }
 
 void ApplyMatrixBuffers(const MatrixBuffers& b, NetStore& store) {
-  const int P = store.PoziciaCount;
-  const int T = store.PerehodCount;
+  const int P = store.placeCount;
+  const int T = store.transitionCount;
   const auto value = [](const std::vector<int>& v, int n) -> std::optional<int> {
     if (n < 1 || n > static_cast<int>(v.size())) return std::nullopt;
     return v[static_cast<size_t>(n) - 1];
   };
-  for (Pozicia* p = store.FirstPozicia; p != store.EndPozicia; p = p->Next)
-    if (InRange(p->Number, P))
-      if (auto v = value(b.EditMarking, p->Number)) p->Tokens = *v;
-  for (Perehod* t = store.FirstPerehod; t != store.EndPerehod; t = t->Next) {
-    if (!InRange(t->Number, T)) continue;
-    if (auto v = value(b.EditPriority, t->Number)) t->Priority = *v;
-    if (auto v = value(b.EditDelay, t->Number)) t->Delay = *v;
+  for (Place* p = store.FirstPlace; p != store.EndPlace; p = p->next)
+    if (InRange(p->number, P))
+      if (auto v = value(b.EditMarking, p->number)) p->tokens = *v;
+  for (Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next) {
+    if (!InRange(t->number, T)) continue;
+    if (auto v = value(b.EditPriority, t->number)) t->priority = *v;
+    if (auto v = value(b.EditDelay, t->number)) t->delay = *v;
   }
-  store.ClearAllArcs();
+  store.clearAllArcs();
   const auto cell = [](const std::vector<std::vector<int>>& m, int i, int j) {
     if (i < 1 || i > static_cast<int>(m.size())) return 0;
     const auto& row = m[static_cast<size_t>(i) - 1];
@@ -147,10 +147,10 @@ void ApplyMatrixBuffers(const MatrixBuffers& b, NetStore& store) {
   };
   for (int i = 1; i <= T; ++i)
     for (int j = 1; j <= P; ++j)
-      if (const int w = cell(b.EditDPlus, i, j); w != 0) store.Create_Vector_in(j, i, w);
+      if (const int w = cell(b.EditDPlus, i, j); w != 0) store.addInputArc(j, i, w);
   for (int i = 1; i <= T; ++i)
     for (int j = 1; j <= P; ++j)
-      if (const int w = cell(b.EditDMinus, i, j); w != 0) store.Create_Vector_out(j, i, w);
+      if (const int w = cell(b.EditDMinus, i, j); w != 0) store.addOutputArc(j, i, w);
 }
 
 }  // namespace petri

@@ -67,7 +67,7 @@ enum class CellKind { Value, Weight };  // 0..255, or 1..255 for matrix weights
 // A cell as the user leaves it: what it shows, whether the user typed into
 // it, and the net's value behind it.
 struct CellInput {
-  std::string Text;
+  std::string text;
   bool Edited = false;
   int Original = 0;
 };

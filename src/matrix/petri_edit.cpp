@@ -223,7 +223,7 @@ void TPetriEdit::BitBtn1Click() {
   const auto cellOf = [](QTableWidget* g, int col, int row, int original) {
     const QTableWidgetItem* item = g->item(row, col);
     CellInput c;
-    c.Text = item != nullptr ? item->text().toStdString() : std::string();
+    c.text = item != nullptr ? item->text().toStdString() : std::string();
     c.Edited = item != nullptr && item->data(Qt::UserRole).toBool();
     c.Original = original;
     return c;
@@ -238,7 +238,7 @@ void TPetriEdit::BitBtn1Click() {
       const CellInput c = cellOf(g, k, 1, original[static_cast<size_t>(k) - 1]);
       const auto v = ReadCell(c, CellKind::Value);
       if (!v) {
-        fail(g, k, 1, c.Text);
+        fail(g, k, 1, c.text);
         return false;
       }
       out[static_cast<size_t>(k) - 1] = *v;
@@ -255,10 +255,10 @@ void TPetriEdit::BitBtn1Click() {
       const size_t pj = static_cast<size_t>(j) - 1;
       const CellInput plus = cellOf(StringGrid1, j, i, o.EditDPlus[ti][pj]);
       const auto vp = ReadCell(plus, CellKind::Weight);
-      if (!vp) return fail(StringGrid1, j, i, plus.Text);
+      if (!vp) return fail(StringGrid1, j, i, plus.text);
       const CellInput minus = cellOf(StringGrid2, j, i, o.EditDMinus[ti][pj]);
       const auto vm = ReadCell(minus, CellKind::Weight);
-      if (!vm) return fail(StringGrid2, j, i, minus.Text);
+      if (!vm) return fail(StringGrid2, j, i, minus.text);
       read.EditDPlus[ti][pj] = *vp;
       read.EditDMinus[ti][pj] = *vm;
     }

@@ -7,27 +7,27 @@ namespace petri {
 namespace {
 
 template <class T>
-void FreeArcList(Duga<T>*& head) {
+void FreeArcList(Arc<T>*& head) {
   while (head != nullptr) {
-    Duga<T>* next = head->Next;
+    Arc<T>* next = head->next;
     delete head;
     head = next;
   }
 }
 
 template <class T>
-void PushArc(Duga<T>*& head, int weight, T* target) {
-  head = new Duga<T>{weight, target, head};
+void PushArc(Arc<T>*& head, int weight, T* target) {
+  head = new Arc<T>{weight, target, head};
 }
 
 // Walk with the position key stored in the sentinel; stops at the sentinel at
 // the latest.
 template <class Rec>
 Rec* FindExact(Rec* first, Rec* end, int x, int y) {
-  end->X = x;
-  end->Y = y;
+  end->x = x;
+  end->y = y;
   Rec* r = first;
-  while (r->X != x || r->Y != y) r = r->Next;
+  while (r->x != x || r->y != y) r = r->next;
   return r;
 }
 
@@ -36,121 +36,119 @@ long long Distance(int a, int b) { return std::llabs(static_cast<long long>(a) -
 
 template <class Rec>
 Rec* FindByBox(Rec* first, Rec* end, int x, int y, int boundX, int boundY, bool& found) {
-  end->X = x;
-  end->Y = y;
+  end->x = x;
+  end->y = y;
   Rec* r = first;
-  while (!(Distance(x, r->X) <= boundX && Distance(y, r->Y) <= boundY)) r = r->Next;
+  while (!(Distance(x, r->x) <= boundX && Distance(y, r->y) <= boundY)) r = r->next;
   found = r != end;
   return r;
 }
 
 }  // namespace
 
-NetStore::NetStore() { CreateEmpty(); }
+NetStore::NetStore() { createEmpty(); }
 
-NetStore::~NetStore() { ReleaseAll(); }
+NetStore::~NetStore() { releaseAll(); }
 
-void NetStore::CreateEmpty() {
-  FirstPozicia = EndPozicia = new Pozicia;
-  FirstPerehod = EndPerehod = new Perehod;
-  FirstComment = EndComment = new Comment;
-  pozicii_.entries.clear();
-  perehody_.entries.clear();
+void NetStore::createEmpty() {
+  FirstPlace = EndPlace = new Place;
+  FirstTransition = EndTransition = new Transition;
+  FirstLabel = EndLabel = new Label;
+  places_.entries.clear();
+  transitions_.entries.clear();
 }
 
-void NetStore::ReleaseAll() {
-  Free_M();
-  Free_L();
-  Free_C();
-  delete EndPozicia;
-  delete EndPerehod;
-  delete EndComment;
-  FirstPozicia = EndPozicia = nullptr;
-  FirstPerehod = EndPerehod = nullptr;
-  FirstComment = EndComment = nullptr;
+void NetStore::releaseAll() {
+  freePlaces();
+  freeTransitions();
+  freeLabels();
+  delete EndPlace;
+  delete EndTransition;
+  delete EndLabel;
+  FirstPlace = EndPlace = nullptr;
+  FirstTransition = EndTransition = nullptr;
+  FirstLabel = EndLabel = nullptr;
 }
 
-void NetStore::Clear() {
-  ReleaseAll();
-  CreateEmpty();
+void NetStore::clear() {
+  releaseAll();
+  createEmpty();
 }
 
-void NetStore::Add_Pozicia(int X, int Y, int Tokens) {
-  if (FindExact(FirstPozicia, EndPozicia, X, Y) == EndPozicia) Append_Pozicia(X, Y, Tokens);
+void NetStore::addPlace(int X, int Y, int Tokens) {
+  if (FindExact(FirstPlace, EndPlace, X, Y) == EndPlace) appendPlace(X, Y, Tokens);
 }
 
-void NetStore::Add_Perehod(int X, int Y, int Priority, int Delay) {
-  if (FindExact(FirstPerehod, EndPerehod, X, Y) == EndPerehod) Append_Perehod(X, Y, Priority, Delay);
+void NetStore::addTransition(int X, int Y, int Priority, int Delay) {
+  if (FindExact(FirstTransition, EndTransition, X, Y) == EndTransition) appendTransition(X, Y, Priority, Delay);
 }
 
-void NetStore::Add_Comment(int X, int Y, const std::string& Text) {
-  if (FindExact(FirstComment, EndComment, X, Y) == EndComment) Append_Comment(X, Y, Text);
+void NetStore::addLabel(int X, int Y, const std::string& Text) {
+  if (FindExact(FirstLabel, EndLabel, X, Y) == EndLabel) appendLabel(X, Y, Text);
 }
 
 // The sentinel becomes the new element and a fresh sentinel goes behind it,
 // so the first reference never changes.
-void NetStore::Append_Pozicia(int X, int Y, int Tokens) {
-  Pozicia* p = EndPozicia;
-  EndPozicia = new Pozicia;
-  p->Number = PoziciaCount;
-  p->Tokens = Tokens;
-  p->X = X;
-  p->Y = Y;
-  p->OutArcs = nullptr;
-  p->Next = EndPozicia;
-  pozicii_.Added(p);
+void NetStore::appendPlace(int X, int Y, int Tokens) {
+  Place* p = EndPlace;
+  EndPlace = new Place;
+  p->number = placeCount;
+  p->tokens = Tokens;
+  p->x = X;
+  p->y = Y;
+  p->outArcs = nullptr;
+  p->next = EndPlace;
+  places_.Added(p);
 }
 
-void NetStore::Append_Perehod(int X, int Y, int Priority, int Delay) {
-  Perehod* t = EndPerehod;
-  EndPerehod = new Perehod;
-  t->Number = PerehodCount;
-  t->Priority = Priority;
-  t->Delay = Delay;
-  t->Enabled = true;
-  t->DelayLeft = 0;
-  t->X = X;
-  t->Y = Y;
-  t->OutArcs = nullptr;
-  t->InArcs = nullptr;
-  t->Next = EndPerehod;
-  perehody_.Added(t);
+void NetStore::appendTransition(int X, int Y, int Priority, int Delay) {
+  Transition* t = EndTransition;
+  EndTransition = new Transition;
+  t->number = transitionCount;
+  t->priority = Priority;
+  t->delay = Delay;
+  t->enabled = true;
+  t->delayLeft = 0;
+  t->x = X;
+  t->y = Y;
+  t->outArcs = nullptr;
+  t->inArcs = nullptr;
+  t->next = EndTransition;
+  transitions_.Added(t);
 }
 
-void NetStore::Append_Comment(int X, int Y, const std::string& Text) {
-  Comment* c = EndComment;
-  EndComment = new Comment;
-  c->Text = Text;
-  c->X = X;
-  c->Y = Y;
-  c->Next = EndComment;
+void NetStore::appendLabel(int X, int Y, const std::string& Text) {
+  Label* c = EndLabel;
+  EndLabel = new Label;
+  c->text = Text;
+  c->x = X;
+  c->y = Y;
+  c->next = EndLabel;
 }
 
-Pozicia* NetStore::Find_Pozicia(int X, int Y, bool& Found) {
-  return FindByBox(FirstPozicia, EndPozicia, X, Y, 20, 20, Found);
+Place* NetStore::placeAt(int X, int Y, bool& Found) { return FindByBox(FirstPlace, EndPlace, X, Y, 20, 20, Found); }
+
+Transition* NetStore::transitionAt(int X, int Y, bool& Found) {
+  return FindByBox(FirstTransition, EndTransition, X, Y, 7, 20, Found);
 }
 
-Perehod* NetStore::Find_Perehod(int X, int Y, bool& Found) {
-  return FindByBox(FirstPerehod, EndPerehod, X, Y, 7, 20, Found);
-}
-
-Comment* NetStore::Find_Comment(int X, int Y, bool& Found, const TextMeasure& measure) {
-  EndComment->X = X;
-  EndComment->Y = Y;
-  Comment* c = FirstComment;
-  while (c != EndComment) {
-    if (Distance(X, c->X) <= measure(c->Text).Width) {
-      if (Distance(Y, c->Y) <= measure(c->Text).Height) break;
+Label* NetStore::labelAt(int X, int Y, bool& Found, const TextMeasure& measure) {
+  EndLabel->x = X;
+  EndLabel->y = Y;
+  Label* c = FirstLabel;
+  while (c != EndLabel) {
+    if (Distance(X, c->x) <= measure(c->text).Width) {
+      if (Distance(Y, c->y) <= measure(c->text).Height) break;
     }
-    c = c->Next;
+    c = c->next;
   }
-  Found = c != EndComment;
+  Found = c != EndLabel;
   return c;
 }
 
 template <class Rec>
 void NetStore::NumberIndex<Rec>::Added(Rec* r) {
-  const int n = r->Number;
+  const int n = r->number;
   if (n < 1 || n >= kLimit) return;
   if (static_cast<size_t>(n) >= entries.size()) entries.resize(static_cast<size_t>(n) + 1, nullptr);
   if (entries[n] == nullptr) entries[n] = r;
@@ -158,47 +156,47 @@ void NetStore::NumberIndex<Rec>::Added(Rec* r) {
 
 template <class Rec>
 void NetStore::NumberIndex<Rec>::Removed(Rec* r, Rec* first, Rec* end) {
-  const int n = r->Number;
+  const int n = r->number;
   if (n < 1 || static_cast<size_t>(n) >= entries.size() || entries[n] != r) return;
   // Another element with the same number (possible in hand-made files) takes
   // the slot; r is already unlinked.
   Rec* other = first;
-  while (other != end && other->Number != n) other = other->Next;
+  while (other != end && other->number != n) other = other->next;
   entries[n] = other == end ? nullptr : other;
 }
 
 template <class Rec>
 Rec* NetStore::NumberIndex<Rec>::Find(int n, Rec* first, Rec* end) const {
   if (n >= 1 && n < kLimit) return static_cast<size_t>(n) < entries.size() ? entries[n] : nullptr;
-  end->Number = n;
+  end->number = n;
   Rec* r = first;
-  while (r->Number != n) r = r->Next;
+  while (r->number != n) r = r->next;
   return r == end ? nullptr : r;
 }
 
-Perehod* NetStore::find_number_perehod(int N) const { return perehody_.Find(N, FirstPerehod, EndPerehod); }
+Transition* NetStore::transitionByNumber(int N) const { return transitions_.Find(N, FirstTransition, EndTransition); }
 
-Pozicia* NetStore::find_number_pozicia(int N) const { return pozicii_.Find(N, FirstPozicia, EndPozicia); }
+Place* NetStore::placeByNumber(int N) const { return places_.Find(N, FirstPlace, EndPlace); }
 
-void NetStore::Create_Vector_in(int PlaceNumber, int TransitionNumber, int Weight) {
-  Pozicia* p = find_number_pozicia(PlaceNumber);
-  Perehod* t = find_number_perehod(TransitionNumber);
+void NetStore::addInputArc(int PlaceNumber, int TransitionNumber, int Weight) {
+  Place* p = placeByNumber(PlaceNumber);
+  Transition* t = transitionByNumber(TransitionNumber);
   if (p == nullptr || t == nullptr) return;
-  Push_Duga_in(p, t, Weight);
+  pushInputArc(p, t, Weight);
 }
 
-void NetStore::Push_Duga_in(Pozicia* p, Perehod* t, int Weight) {
-  PushArc(p->OutArcs, Weight, t);
-  PushArc(t->InArcs, Weight, p);
+void NetStore::pushInputArc(Place* p, Transition* t, int Weight) {
+  PushArc(p->outArcs, Weight, t);
+  PushArc(t->inArcs, Weight, p);
 }
 
-void NetStore::Push_Duga_out(Perehod* t, Pozicia* p, int Weight) { PushArc(t->OutArcs, Weight, p); }
+void NetStore::pushOutputArc(Transition* t, Place* p, int Weight) { PushArc(t->outArcs, Weight, p); }
 
-void NetStore::Create_Vector_out(int PlaceNumber, int TransitionNumber, int Weight) {
-  Perehod* t = find_number_perehod(TransitionNumber);
-  Pozicia* p = find_number_pozicia(PlaceNumber);
+void NetStore::addOutputArc(int PlaceNumber, int TransitionNumber, int Weight) {
+  Transition* t = transitionByNumber(TransitionNumber);
+  Place* p = placeByNumber(PlaceNumber);
   if (p == nullptr || t == nullptr) return;
-  Push_Duga_out(t, p, Weight);
+  pushOutputArc(t, p, Weight);
 }
 
 namespace {
@@ -209,7 +207,7 @@ template <class Rec, class ReleaseArcs>
 void FreeList(Rec* first, Rec* end, ReleaseArcs releaseArcs) {
   Rec* r = first;
   while (r != nullptr && r != end) {
-    Rec* next = r->Next;
+    Rec* next = r->next;
     releaseArcs(*r);
     delete r;
     r = next;
@@ -218,28 +216,28 @@ void FreeList(Rec* first, Rec* end, ReleaseArcs releaseArcs) {
 
 }  // namespace
 
-void NetStore::Free_M() {
-  FreeList(FirstPerehod, EndPerehod, [](Perehod& t) {
-    FreeArcList(t.OutArcs);
-    FreeArcList(t.InArcs);
+void NetStore::freePlaces() {
+  FreeList(FirstTransition, EndTransition, [](Transition& t) {
+    FreeArcList(t.outArcs);
+    FreeArcList(t.inArcs);
   });
-  perehody_.entries.clear();
+  transitions_.entries.clear();
 }
 
-void NetStore::Free_L() {
-  FreeList(FirstPozicia, EndPozicia, [](Pozicia& p) { FreeArcList(p.OutArcs); });
-  pozicii_.entries.clear();
+void NetStore::freeTransitions() {
+  FreeList(FirstPlace, EndPlace, [](Place& p) { FreeArcList(p.outArcs); });
+  places_.entries.clear();
 }
 
-void NetStore::Free_C() {
-  FreeList(FirstComment, EndComment, [](Comment&) {});
+void NetStore::freeLabels() {
+  FreeList(FirstLabel, EndLabel, [](Label&) {});
 }
 
-void NetStore::ClearAllArcs() {
-  for (Pozicia* p = FirstPozicia; p != EndPozicia; p = p->Next) FreeArcList(p->OutArcs);
-  for (Perehod* t = FirstPerehod; t != EndPerehod; t = t->Next) {
-    FreeArcList(t->OutArcs);
-    FreeArcList(t->InArcs);
+void NetStore::clearAllArcs() {
+  for (Place* p = FirstPlace; p != EndPlace; p = p->next) FreeArcList(p->outArcs);
+  for (Transition* t = FirstTransition; t != EndTransition; t = t->next) {
+    FreeArcList(t->outArcs);
+    FreeArcList(t->inArcs);
   }
 }
 
@@ -250,80 +248,80 @@ namespace {
 template <class Rec>
 void Unlink(Rec*& first, Rec* element) {
   if (first == element) {
-    first = element->Next;
+    first = element->next;
     return;
   }
   Rec* prev = first;
-  while (prev->Next != element) prev = prev->Next;
-  prev->Next = element->Next;
+  while (prev->next != element) prev = prev->next;
+  prev->next = element->next;
 }
 
 template <class T>
-void RemoveArcTo(Duga<T>*& head, const T* target) {
+void RemoveArcTo(Arc<T>*& head, const T* target) {
   if (head == nullptr) return;
-  Duga<T>* taken = nullptr;
-  if (head->Target == target) {
+  Arc<T>* taken = nullptr;
+  if (head->target == target) {
     taken = head;
-    head = head->Next;
+    head = head->next;
   } else {
-    Duga<T>* prev = head;
-    while (prev->Next != nullptr && prev->Next->Target != target) prev = prev->Next;
-    if (prev->Next == nullptr) return;
-    taken = prev->Next;
-    prev->Next = taken->Next;
+    Arc<T>* prev = head;
+    while (prev->next != nullptr && prev->next->target != target) prev = prev->next;
+    if (prev->next == nullptr) return;
+    taken = prev->next;
+    prev->next = taken->next;
   }
   delete taken;
 }
 
 }  // namespace
 
-void NetStore::Delete_posl(Pozicia* P) {
-  for (Perehod* t = FirstPerehod; t != EndPerehod; t = t->Next) {
-    RemoveArcTo(t->OutArcs, static_cast<const Pozicia*>(P));
-    RemoveArcTo(t->InArcs, static_cast<const Pozicia*>(P));
+void NetStore::removeArcsToPlace(Place* P) {
+  for (Transition* t = FirstTransition; t != EndTransition; t = t->next) {
+    RemoveArcTo(t->outArcs, static_cast<const Place*>(P));
+    RemoveArcTo(t->inArcs, static_cast<const Place*>(P));
   }
 }
 
-void NetStore::Delete_2(Perehod* T) {
-  for (Pozicia* p = FirstPozicia; p != EndPozicia; p = p->Next) RemoveArcTo(p->OutArcs, static_cast<const Perehod*>(T));
+void NetStore::removeArcsToTransition(Transition* T) {
+  for (Place* p = FirstPlace; p != EndPlace; p = p->next) RemoveArcTo(p->outArcs, static_cast<const Transition*>(T));
 }
 
-void NetStore::Delete_position(Pozicia*& P) {
-  Unlink(FirstPozicia, P);
-  pozicii_.Removed(P, FirstPozicia, EndPozicia);
-  Delete_posl(P);
-  FreeArcList(P->OutArcs);
+void NetStore::deletePlace(Place*& P) {
+  Unlink(FirstPlace, P);
+  places_.Removed(P, FirstPlace, EndPlace);
+  removeArcsToPlace(P);
+  FreeArcList(P->outArcs);
   delete P;
   P = nullptr;
 }
 
-void NetStore::Delete_perehod(Perehod*& T) {
-  Unlink(FirstPerehod, T);
-  perehody_.Removed(T, FirstPerehod, EndPerehod);
-  FreeArcList(T->OutArcs);
-  FreeArcList(T->InArcs);
-  Delete_2(T);
+void NetStore::deleteTransition(Transition*& T) {
+  Unlink(FirstTransition, T);
+  transitions_.Removed(T, FirstTransition, EndTransition);
+  FreeArcList(T->outArcs);
+  FreeArcList(T->inArcs);
+  removeArcsToTransition(T);
   delete T;
   T = nullptr;
 }
 
-void NetStore::Delete_comment(Comment*& C) {
-  Unlink(FirstComment, C);
+void NetStore::deleteLabel(Label*& C) {
+  Unlink(FirstLabel, C);
   delete C;
   C = nullptr;
 }
 
-NetCounts CountNet(const NetStore& store) {
+NetCounts countNet(const NetStore& store) {
   NetCounts n;
-  for (const Pozicia* p = store.FirstPozicia; p != store.EndPozicia; p = p->Next) {
+  for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next) {
     ++n.Places;
-    for (const DugaToPerehod* a = p->OutArcs; a != nullptr; a = a->Next) ++n.Arcs;
+    for (const ArcToTransition* a = p->outArcs; a != nullptr; a = a->next) ++n.Arcs;
   }
-  for (const Perehod* t = store.FirstPerehod; t != store.EndPerehod; t = t->Next) {
+  for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next) {
     ++n.Transitions;
-    for (const DugaToPozicia* a = t->OutArcs; a != nullptr; a = a->Next) ++n.Arcs;
+    for (const ArcToPlace* a = t->outArcs; a != nullptr; a = a->next) ++n.Arcs;
   }
-  for (const Comment* c = store.FirstComment; c != store.EndComment; c = c->Next) ++n.Labels;
+  for (const Label* c = store.FirstLabel; c != store.EndLabel; c = c->next) ++n.Labels;
   return n;
 }
 

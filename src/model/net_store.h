@@ -26,72 +26,72 @@ class NetStore {
   NetStore(const NetStore&) = delete;
   NetStore& operator=(const NetStore&) = delete;
 
-  Pozicia* FirstPozicia = nullptr;
-  Pozicia* EndPozicia = nullptr;
-  Perehod* FirstPerehod = nullptr;
-  Perehod* EndPerehod = nullptr;
-  Comment* FirstComment = nullptr;
-  Comment* EndComment = nullptr;
-  int PoziciaCount = 0;  // number given to the last place added
-  int PerehodCount = 0;  // number given to the last transition added
+  Place* FirstPlace = nullptr;
+  Place* EndPlace = nullptr;
+  Transition* FirstTransition = nullptr;
+  Transition* EndTransition = nullptr;
+  Label* FirstLabel = nullptr;
+  Label* EndLabel = nullptr;
+  int placeCount = 0;       // number given to the last place added
+  int transitionCount = 0;  // number given to the last transition added
 
   // Appends an element numbered by its counter, unless one of its kind
   // stands at exactly (X, Y).
-  void Add_Pozicia(int X, int Y, int Tokens);
-  void Add_Perehod(int X, int Y, int Priority, int Delay);
-  void Add_Comment(int X, int Y, const std::string& Text);
+  void addPlace(int X, int Y, int Tokens);
+  void addTransition(int X, int Y, int Priority, int Delay);
+  void addLabel(int X, int Y, const std::string& Text);
 
   // The same appends without the exact-position walk, for a caller that has
   // already made sure no element of the kind stands at (X, Y).
-  void Append_Pozicia(int X, int Y, int Tokens);
-  void Append_Perehod(int X, int Y, int Priority, int Delay);
-  void Append_Comment(int X, int Y, const std::string& Text);
+  void appendPlace(int X, int Y, int Tokens);
+  void appendTransition(int X, int Y, int Priority, int Delay);
+  void appendLabel(int X, int Y, const std::string& Text);
 
   // First element in list order whose hit area holds (X, Y); the sentinel
   // with Found cleared when none does.
-  Pozicia* Find_Pozicia(int X, int Y, bool& Found);
-  Perehod* Find_Perehod(int X, int Y, bool& Found);
-  Comment* Find_Comment(int X, int Y, bool& Found, const TextMeasure& measure);
+  Place* placeAt(int X, int Y, bool& Found);
+  Transition* transitionAt(int X, int Y, bool& Found);
+  Label* labelAt(int X, int Y, bool& Found, const TextMeasure& measure);
 
   // First transition in list order numbered N, or null.
-  Perehod* find_number_perehod(int N) const;
-  Pozicia* find_number_pozicia(int N) const;
+  Transition* transitionByNumber(int N) const;
+  Place* placeByNumber(int N) const;
 
   // Arcs by element numbers, place number first; nothing when either number
   // names no element.
-  void Create_Vector_in(int PlaceNumber, int TransitionNumber, int Weight);
-  void Create_Vector_out(int PlaceNumber, int TransitionNumber, int Weight);
+  void addInputArc(int PlaceNumber, int TransitionNumber, int Weight);
+  void addOutputArc(int PlaceNumber, int TransitionNumber, int Weight);
 
   // Push a new arc node at the head of its lists: place to transition (the
   // place's OutArcs and its mirror in the transition's InArcs), or
   // transition to place.
-  void Push_Duga_in(Pozicia* p, Perehod* t, int Weight);
-  void Push_Duga_out(Perehod* t, Pozicia* p, int Weight);
+  void pushInputArc(Place* p, Transition* t, int Weight);
+  void pushOutputArc(Transition* t, Place* p, int Weight);
 
   // Releases every element of a list (with its arc nodes) up to the sentinel.
   // They leave the list references dangling; Clear replaces them right after.
-  void Free_M();
-  void Free_L();
-  void Free_C();
+  void freePlaces();
+  void freeTransitions();
+  void freeLabels();
 
   // Frees the three lists and their sentinels and creates the empty store.
   // The counters are left for the caller to set.
-  void Clear();
+  void clear();
 
   // Deleting single elements with every arc that touches them; the caller's
   // reference is set to null.
-  void Delete_position(Pozicia*& P);
-  void Delete_perehod(Perehod*& T);
-  void Delete_comment(Comment*& C);
-  void Delete_posl(Pozicia* P);
-  void Delete_2(Perehod* T);
+  void deletePlace(Place*& P);
+  void deleteTransition(Transition*& T);
+  void deleteLabel(Label*& C);
+  void removeArcsToPlace(Place* P);
+  void removeArcsToTransition(Transition* T);
 
   // Empties the arc lists of every element (the matrix editor rebuilds them).
-  void ClearAllArcs();
+  void clearAllArcs();
 
  private:
-  void CreateEmpty();
-  void ReleaseAll();
+  void createEmpty();
+  void releaseAll();
 
   // Elements by number, for the firing step's many draws and for building
   // arcs from matrices. Each slot holds the first element in list order with
@@ -104,8 +104,8 @@ class NetStore {
     void Removed(Rec* r, Rec* first, Rec* end);
     Rec* Find(int n, Rec* first, Rec* end) const;
   };
-  NumberIndex<Pozicia> pozicii_;
-  NumberIndex<Perehod> perehody_;
+  NumberIndex<Place> places_;
+  NumberIndex<Transition> transitions_;
 };
 
 // Counts for summaries and tests.
@@ -115,6 +115,6 @@ struct NetCounts {
   int Arcs = 0;  // place-to-transition plus transition-to-place arcs
   int Labels = 0;
 };
-NetCounts CountNet(const NetStore& store);
+NetCounts countNet(const NetStore& store);
 
 }  // namespace petri

@@ -4,48 +4,48 @@
 
 namespace petri {
 
-struct Pozicia;
-struct Perehod;
+struct Place;
+struct Transition;
 
 // One node of an arc list. The list that holds the node tells the kind of its
 // target, so the node is typed by it.
 template <class TargetT>
-struct Duga {
-  int Weight = 0;
-  TargetT* Target = nullptr;
-  Duga* Next = nullptr;
+struct Arc {
+  int weight = 0;
+  TargetT* target = nullptr;
+  Arc* next = nullptr;
 };
 
-using DugaToPerehod = Duga<Perehod>;
-using DugaToPozicia = Duga<Pozicia>;
+using ArcToTransition = Arc<Transition>;
+using ArcToPlace = Arc<Place>;
 
-struct Pozicia {
-  int Number = 0;
-  int Tokens = 0;
-  int X = 0;
-  int Y = 0;
-  DugaToPerehod* OutArcs = nullptr;  // arcs from this place to transitions
-  Pozicia* Next = nullptr;
+struct Place {
+  int number = 0;
+  int tokens = 0;
+  int x = 0;
+  int y = 0;
+  ArcToTransition* outArcs = nullptr;  // arcs from this place to transitions
+  Place* next = nullptr;
 };
 
-struct Perehod {
-  int Number = 0;
-  int Priority = 0;
-  bool Enabled = false;
-  int Delay = 0;
-  int DelayLeft = 0;
-  int X = 0;
-  int Y = 0;
-  DugaToPozicia* OutArcs = nullptr;  // arcs from this transition to places
-  DugaToPozicia* InArcs = nullptr;   // mirrors of the arcs from places to it
-  Perehod* Next = nullptr;
+struct Transition {
+  int number = 0;
+  int priority = 0;
+  bool enabled = false;
+  int delay = 0;
+  int delayLeft = 0;
+  int x = 0;
+  int y = 0;
+  ArcToPlace* outArcs = nullptr;  // arcs from this transition to places
+  ArcToPlace* inArcs = nullptr;   // mirrors of the arcs from places to it
+  Transition* next = nullptr;
 };
 
-struct Comment {
-  std::string Text;  // UTF-8
-  int X = 0;
-  int Y = 0;
-  Comment* Next = nullptr;
+struct Label {
+  std::string text;  // UTF-8
+  int x = 0;
+  int y = 0;
+  Label* next = nullptr;
 };
 
 }  // namespace petri

@@ -9,25 +9,25 @@
 
 namespace petri {
 
-void NetRenderer::Clear_Image() {
+void NetRenderer::clearImage() {
   canvas_.SetBrushColor(colors::White);
   canvas_.SetPenColor(colors::White);
   canvas_.FillAll();
   canvas_.SetPenColor(colors::Black);
 }
 
-void NetRenderer::Draw_Pozicia(int x, int y, int number, int tokens) {
+void NetRenderer::drawPlace(int x, int y, int number, int tokens) {
   x = DrawableCoordinate(x);
   y = DrawableCoordinate(y);
   canvas_.SetPenWidth(3);
   canvas_.SetBrushColor(colors::Silver);
   canvas_.Ellipse(x - 20, y - 20, x + 20, y + 20);
   canvas_.SetBrushColor(colors::White);
-  if (ShowNames) canvas_.TextOut(x - 30, y + 20, "P" + std::to_string(number));
-  if (tokens != 0) Fishka(x, y, tokens);
+  if (showNames) canvas_.TextOut(x - 30, y + 20, "P" + std::to_string(number));
+  if (tokens != 0) drawTokens(x, y, tokens);
 }
 
-void NetRenderer::Fishka(int x, int y, int count) {
+void NetRenderer::drawTokens(int x, int y, int count) {
   x = DrawableCoordinate(x);
   y = DrawableCoordinate(y);
   canvas_.SetPenColor(colors::Silver);
@@ -66,7 +66,7 @@ void NetRenderer::Fishka(int x, int y, int count) {
   }
 }
 
-void NetRenderer::Draw_Perehod(int x, int y, int number, int delayCount) {
+void NetRenderer::drawTransition(int x, int y, int number, int delayCount) {
   x = DrawableCoordinate(x);
   y = DrawableCoordinate(y);
   canvas_.SetPenWidth(3);
@@ -78,15 +78,15 @@ void NetRenderer::Draw_Perehod(int x, int y, int number, int delayCount) {
     canvas_.SetFontBold(false);
   }
   canvas_.SetBrushColor(colors::White);
-  if (ShowNames) canvas_.TextOut(x - 17, y + 20, "t" + std::to_string(number));
+  if (showNames) canvas_.TextOut(x - 17, y + 20, "t" + std::to_string(number));
 }
 
-void NetRenderer::Draw_Comment(int x, int y, const std::string& text) {
+void NetRenderer::drawLabel(int x, int y, const std::string& text) {
   canvas_.SetBrushColor(colors::White);
   canvas_.TextOut(DrawableCoordinate(x), DrawableCoordinate(y), text);
 }
 
-ArrowGeometry ComputeArrow(int x1, int y1, int x2, int y2) {
+ArrowGeometry computeArrow(int x1, int y1, int x2, int y2) {
   const double theta = std::atan2(double(y2) - y1, double(x2) - x1) * 180.0 / std::numbers::pi;
   const double a1 = (theta + 165.0) * std::numbers::pi / 180.0;
   const double a2 = (theta - 165.0) * std::numbers::pi / 180.0;
@@ -100,20 +100,20 @@ ArrowGeometry ComputeArrow(int x1, int y1, int x2, int y2) {
   return g;
 }
 
-void NetRenderer::Draw_Vector(int x1, int y1, int x2, int y2, int weight) {
+void NetRenderer::drawArc(int x1, int y1, int x2, int y2, int weight) {
   x1 = DrawableCoordinate(x1);
   y1 = DrawableCoordinate(y1);
   x2 = DrawableCoordinate(x2);
   y2 = DrawableCoordinate(y2);
   canvas_.SetPenWidth(1);
   canvas_.Line(x1, y1, x2, y2);
-  const ArrowGeometry g = ComputeArrow(x1, y1, x2, y2);
+  const ArrowGeometry g = computeArrow(x1, y1, x2, y2);
   canvas_.Line(x2, y2, g.HeadX1, g.HeadY1);
   canvas_.Line(x2, y2, g.HeadX2, g.HeadY2);
   if (weight != 0) canvas_.TextOut(g.WeightX, g.WeightY, std::to_string(weight));
 }
 
-void NetRenderer::DrawTrimmedArc(int sx, int sy, int tx, int ty, int weight) {
+void NetRenderer::drawTrimmedArc(int sx, int sy, int tx, int ty, int weight) {
   sx = DrawableCoordinate(sx);
   sy = DrawableCoordinate(sy);
   tx = DrawableCoordinate(tx);
@@ -124,22 +124,21 @@ void NetRenderer::DrawTrimmedArc(int sx, int sy, int tx, int ty, int weight) {
   if (d == 0.0) return;
   const double ux = dx / d;
   const double uy = dy / d;
-  Draw_Vector(RoundHalfEven(sx + 24 * ux), RoundHalfEven(sy + 24 * uy), RoundHalfEven(tx - 24 * ux),
-              RoundHalfEven(ty - 24 * uy), weight);
+  drawArc(RoundHalfEven(sx + 24 * ux), RoundHalfEven(sy + 24 * uy), RoundHalfEven(tx - 24 * ux),
+          RoundHalfEven(ty - 24 * uy), weight);
 }
 
-void NetRenderer::Draw(const NetStore& store) {
-  for (const Pozicia* p = store.FirstPozicia; p != store.EndPozicia; p = p->Next)
-    Draw_Pozicia(p->X, p->Y, p->Number, p->Tokens);
-  for (const Perehod* t = store.FirstPerehod; t != store.EndPerehod; t = t->Next)
-    Draw_Perehod(t->X, t->Y, t->Number, t->DelayLeft);
-  for (const Comment* c = store.FirstComment; c != store.EndComment; c = c->Next) Draw_Comment(c->X, c->Y, c->Text);
-  for (const Pozicia* p = store.FirstPozicia; p != store.EndPozicia; p = p->Next)
-    for (const DugaToPerehod* a = p->OutArcs; a != nullptr; a = a->Next)
-      DrawTrimmedArc(p->X, p->Y, a->Target->X, a->Target->Y, a->Weight);
-  for (const Perehod* t = store.FirstPerehod; t != store.EndPerehod; t = t->Next)
-    for (const DugaToPozicia* a = t->OutArcs; a != nullptr; a = a->Next)
-      DrawTrimmedArc(t->X, t->Y, a->Target->X, a->Target->Y, a->Weight);
+void NetRenderer::draw(const NetStore& store) {
+  for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next) drawPlace(p->x, p->y, p->number, p->tokens);
+  for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next)
+    drawTransition(t->x, t->y, t->number, t->delayLeft);
+  for (const Label* c = store.FirstLabel; c != store.EndLabel; c = c->next) drawLabel(c->x, c->y, c->text);
+  for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next)
+    for (const ArcToTransition* a = p->outArcs; a != nullptr; a = a->next)
+      drawTrimmedArc(p->x, p->y, a->target->x, a->target->y, a->weight);
+  for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next)
+    for (const ArcToPlace* a = t->outArcs; a != nullptr; a = a->next)
+      drawTrimmedArc(t->x, t->y, a->target->x, a->target->y, a->weight);
 }
 
 }  // namespace petri

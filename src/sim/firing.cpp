@@ -10,92 +10,93 @@ int WrapAdd(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + s
 int WrapSub(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) - static_cast<unsigned>(b)); }
 }  // namespace
 
-bool Simulator::Perehod_permit(Perehod& t) {
-  bool permitted = t.InArcs != nullptr;
-  for (const DugaToPozicia* a = t.InArcs; permitted && a != nullptr; a = a->Next)
-    permitted = a->Target->Tokens >= a->Weight;
-  if (!permitted) t.Enabled = false;
+bool Simulator::checkEnabled(Transition& t) {
+  bool permitted = t.inArcs != nullptr;
+  for (const ArcToPlace* a = t.inArcs; permitted && a != nullptr; a = a->next)
+    permitted = a->target->tokens >= a->weight;
+  if (!permitted) t.enabled = false;
   return permitted;
 }
 
-int Simulator::Max_priority() const {
+int Simulator::maxPriority() const {
   int m = 0;
-  for (const Perehod* t = store_.FirstPerehod; t != store_.EndPerehod; t = t->Next)
-    if (t->Enabled && t->Priority > m) m = t->Priority;
+  for (const Transition* t = store_.FirstTransition; t != store_.EndTransition; t = t->next)
+    if (t->enabled && t->priority > m) m = t->priority;
   return m;
 }
 
-bool Simulator::any_perehod_is_possible() const {
-  for (const Perehod* t = store_.FirstPerehod; t != store_.EndPerehod; t = t->Next)
-    if (t->Enabled) return true;
+bool Simulator::anyEnabled() const {
+  for (const Transition* t = store_.FirstTransition; t != store_.EndTransition; t = t->next)
+    if (t->enabled) return true;
   return false;
 }
 
-void Simulator::do_perehod(Perehod& t) {
-  if (!Perehod_permit(t)) return;
-  if (t.Delay != 0) {
-    if (t.DelayLeft == 0)
-      t.DelayLeft = t.Delay;
+void Simulator::fire(Transition& t) {
+  if (!checkEnabled(t)) return;
+  if (t.delay != 0) {
+    if (t.delayLeft == 0)
+      t.delayLeft = t.delay;
     else
-      t.DelayLeft = WrapSub(t.DelayLeft, 1);
+      t.delayLeft = WrapSub(t.delayLeft, 1);
   }
-  if (t.DelayLeft == 0) {
-    for (const DugaToPozicia* a = t.InArcs; a != nullptr; a = a->Next)
-      a->Target->Tokens = WrapSub(a->Target->Tokens, a->Weight);
-    for (const DugaToPozicia* a = t.OutArcs; a != nullptr; a = a->Next)
-      a->Target->Tokens = WrapAdd(a->Target->Tokens, a->Weight);
-    if (listener_ != nullptr) listener_->Fired(t);
+  if (t.delayLeft == 0) {
+    for (const ArcToPlace* a = t.inArcs; a != nullptr; a = a->next)
+      a->target->tokens = WrapSub(a->target->tokens, a->weight);
+    for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next)
+      a->target->tokens = WrapAdd(a->target->tokens, a->weight);
+    if (listener_ != nullptr) listener_->fired(t);
   }
-  t.Enabled = false;
+  t.enabled = false;
 }
 
-bool Simulator::Run(NetRenderer* renderer, FiringListener* listener) {
+bool Simulator::step(NetRenderer* renderer, FiringListener* listener) {
   listener_ = listener;
   bool anyPermitted = false;
-  for (Perehod* t = store_.FirstPerehod; t != store_.EndPerehod; t = t->Next) {
-    t->Enabled = true;
-    if (Perehod_permit(*t)) anyPermitted = true;
+  for (Transition* t = store_.FirstTransition; t != store_.EndTransition; t = t->next) {
+    t->enabled = true;
+    if (checkEnabled(*t)) anyPermitted = true;
   }
   if (!anyPermitted) return false;
 
-  const int m = Max_priority();
+  const int m = maxPriority();
   if (m > 0) {
-    for (Perehod* t = store_.FirstPerehod; t != store_.EndPerehod; t = t->Next) {
-      if (t->Enabled && t->Priority < m) {
-        t->Enabled = false;
-        t->DelayLeft = 0;
+    for (Transition* t = store_.FirstTransition; t != store_.EndTransition; t = t->next) {
+      if (t->enabled && t->priority < m) {
+        t->enabled = false;
+        t->delayLeft = 0;
       }
     }
   }
 
   // A marked transition that no draw can reach (its number is outside
-  // 1..PerehodCount, or an earlier transition bears the same number) would
+  // 1..transitionCount, or an earlier transition bears the same number) would
   // keep the loop below from ever ending; it is left out of this step. Nets
   // whose numbers are all drawable are not touched, so their draws stay the
   // same.
-  for (Perehod* t = store_.FirstPerehod; t != store_.EndPerehod; t = t->Next) {
-    if (t->Enabled && (t->Number < 1 || t->Number > store_.PerehodCount || store_.find_number_perehod(t->Number) != t))
-      t->Enabled = false;
+  for (Transition* t = store_.FirstTransition; t != store_.EndTransition; t = t->next) {
+    if (t->enabled &&
+        (t->number < 1 || t->number > store_.transitionCount || store_.transitionByNumber(t->number) != t))
+      t->enabled = false;
   }
 
   // Every processing clears the mark of its transition, so counting the marks
-  // answers what any_perehod_is_possible would, without a walk per draw.
+  // answers what anyEnabled would, without a walk per draw.
   int marked = 0;
-  for (const Perehod* t = store_.FirstPerehod; t != store_.EndPerehod; t = t->Next)
-    if (t->Enabled) ++marked;
+  for (const Transition* t = store_.FirstTransition; t != store_.EndTransition; t = t->next)
+    if (t->enabled) ++marked;
   for (; marked > 0; --marked) {
-    Perehod* t = nullptr;
+    Transition* t = nullptr;
     do {
-      t = store_.find_number_perehod(random_.NextInt(store_.PerehodCount) + 1);
-    } while (t == nullptr || !t->Enabled);
-    do_perehod(*t);
+      t = store_.transitionByNumber(random_.NextInt(store_.transitionCount) + 1);
+    } while (t == nullptr || !t->enabled);
+    fire(*t);
   }
 
-  for (Perehod* t = store_.FirstPerehod; t != store_.EndPerehod; t = t->Next) {
-    if (t->Delay != 0 && t->DelayLeft > 0 && !Perehod_permit(*t)) t->DelayLeft = 0;
+  for (Transition* t = store_.FirstTransition; t != store_.EndTransition; t = t->next) {
+    if (t->delay != 0 && t->delayLeft > 0 && !checkEnabled(*t)) t->delayLeft = 0;
   }
 
-  if (renderer != nullptr) renderer->Draw(store_);
+  if (renderer != nullptr) renderer->draw(store_);
   listener_ = nullptr;
   return true;
 }

@@ -12,7 +12,7 @@ class NetRenderer;
 class FiringListener {
  public:
   virtual ~FiringListener() = default;
-  virtual void Fired(const Perehod& t) = 0;
+  virtual void fired(const Transition& t) = 0;
 };
 
 // One firing step of the net: the permitted transitions of the highest
@@ -21,14 +21,14 @@ class Simulator {
  public:
   Simulator(NetStore& store, RandomSource& random) : store_(store), random_(random) {}
 
-  bool Perehod_permit(Perehod& t);
-  int Max_priority() const;
-  bool any_perehod_is_possible() const;
-  void do_perehod(Perehod& t);
+  bool checkEnabled(Transition& t);
+  int maxPriority() const;
+  bool anyEnabled() const;
+  void fire(Transition& t);
 
   // One step; true when some transition was permitted as it began. The net
   // is painted over the present picture when a renderer is given.
-  bool Run(NetRenderer* renderer, FiringListener* listener = nullptr);
+  bool step(NetRenderer* renderer, FiringListener* listener = nullptr);
 
  private:
   NetStore& store_;

@@ -80,28 +80,28 @@ TEST(Cli, RunOutWritesNetAfterLastStep) {
   const Result r = Cli("run '" + Data("worked-example.txt") + "' --steps 1 --out '" + out + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   std::string bytes;
-  ASSERT_TRUE(ReadFileBytes(out, bytes).Ok);
+  ASSERT_TRUE(readFileBytes(out, bytes).ok);
   fs::remove(out);
   NetStore s;
-  ASSERT_TRUE(ParseNet(bytes, s).Ok);
+  ASSERT_TRUE(parseNet(bytes, s).ok);
   std::vector<int> tokens;
-  for (const Pozicia* p = s.FirstPozicia; p != s.EndPozicia; p = p->Next) tokens.push_back(p->Tokens);
+  for (const Place* p = s.FirstPlace; p != s.EndPlace; p = p->next) tokens.push_back(p->tokens);
   EXPECT_EQ(tokens, (std::vector<int>{0, 1, 1, 0}));
-  EXPECT_EQ(CountNet(s).Arcs, 6);
+  EXPECT_EQ(countNet(s).Arcs, 6);
 }
 
 TEST(Cli, RenderDrawsArcWhereTheEditorDoes) {
   NetStore s;
   test::AddPlace(s, 100, 100);
   test::AddTransition(s, 200, 100);
-  s.Create_Vector_in(1, 1, 1);
+  s.addInputArc(1, 1, 1);
   std::string bytes;
-  ASSERT_TRUE(SerializeNet(s, bytes).Ok);
+  ASSERT_TRUE(serializeNet(s, bytes).ok);
   const fs::path dir = fs::temp_directory_path();
   const std::string net = (dir / ("seti-cli-net-" + std::to_string(::getpid()) + ".txt")).string();
   const std::string png = (dir / ("seti-cli-pic-" + std::to_string(::getpid()) + ".png")).string();
   const std::string svg = (dir / ("seti-cli-pic-" + std::to_string(::getpid()) + ".svg")).string();
-  ASSERT_TRUE(WriteFileAtomically(net, bytes).Ok);
+  ASSERT_TRUE(writeFileAtomically(net, bytes).ok);
   const Result r = Cli("render '" + net + "' '" + png + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   const QImage img(QString::fromStdString(png));

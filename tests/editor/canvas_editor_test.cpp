@@ -20,7 +20,7 @@ class FakeHost : public EditorHost {
  public:
   CursorShape Canvas = CursorShape::Default;
   CursorShape App = CursorShape::Default;
-  std::deque<std::optional<int>> Tokens;
+  std::deque<std::optional<int>> tokenAnswers;
   std::deque<std::optional<PriorityDelay>> PriorityDelays;
   std::deque<std::optional<std::string>> Texts;
   std::vector<std::string> Asked;
@@ -31,7 +31,7 @@ class FakeHost : public EditorHost {
   void SetAppCursor(CursorShape c) override { App = c; }
   std::optional<int> AskTokens(int number, int tokens) override {
     Asked.push_back("P" + std::to_string(number) + "=" + std::to_string(tokens));
-    return Take(Tokens);
+    return Take(tokenAnswers);
   }
   std::optional<PriorityDelay> AskPriorityDelay(int number, int priority, int delay) override {
     Asked.push_back("t" + std::to_string(number) + "=" + std::to_string(priority) + "/" + std::to_string(delay));
@@ -82,7 +82,7 @@ TEST_F(Editor, PlaceModeCreatesAddsTokensAndRespectsTransitions) {
   Click(100, 100);
   ASSERT_EQ(test::PlaceNumbers(store), std::vector<int>({1}));
   Click(115, 100);  // within the place: a token
-  EXPECT_EQ(store.FirstPozicia->Tokens, 1);
+  EXPECT_EQ(store.FirstPlace->tokens, 1);
   Click(121, 100);  // beyond it: a new, overlapping place
   EXPECT_EQ(test::PlaceNumbers(store), std::vector<int>({1, 2}));
   AddTransition(store, 300, 100);
@@ -90,11 +90,11 @@ TEST_F(Editor, PlaceModeCreatesAddsTokensAndRespectsTransitions) {
   EXPECT_EQ(test::PlaceNumbers(store).size(), 2u);
   ed.Image1MouseDown(false, 500, 500);  // right button
   EXPECT_EQ(test::PlaceNumbers(store).size(), 2u);
-  store.Add_Comment(600, 600, "label");
+  store.addLabel(600, 600, "label");
   Click(600, 600);  // labels never prevent creation
   EXPECT_EQ(test::PlaceNumbers(store).size(), 3u);
   // The new place was painted with its number before it was stored.
-  EXPECT_EQ(canvas.OfKind("text").front().Text, "P1");
+  EXPECT_EQ(canvas.OfKind("text").front().text, "P1");
 }
 
 TEST_F(Editor, TransitionModeCreatesAndPlacesPreventIt) {
@@ -109,20 +109,20 @@ TEST_F(Editor, TransitionModeCreatesAndPlacesPreventIt) {
 
 TEST_F(Editor, DoubleClickOnEmptyCanvasCreatesThenOpensDialog) {
   Tool(1);
-  host.Tokens = {5};
+  host.tokenAnswers = {5};
   DoubleClick(100, 100);
   EXPECT_EQ(host.Asked, std::vector<std::string>({"P1=0"}));
-  EXPECT_EQ(store.FirstPozicia->Tokens, 5);
+  EXPECT_EQ(store.FirstPlace->tokens, 5);
   EXPECT_FALSE(ed.S.DoubleClicked);
 }
 
 TEST_F(Editor, DoubleClickOnPlaceAddsTokenThenShowsIt) {
   AddPlace(store, 100, 100, 2);
   Tool(1);
-  host.Tokens = {std::nullopt};  // closed without OK
+  host.tokenAnswers = {std::nullopt};  // closed without OK
   DoubleClick(100, 100);
   EXPECT_EQ(host.Asked, std::vector<std::string>({"P1=3"}));
-  EXPECT_EQ(store.FirstPozicia->Tokens, 3);
+  EXPECT_EQ(store.FirstPlace->tokens, 3);
 }
 
 TEST_F(Editor, UnusedDoubleClickWaitsForTheNextPlacePress) {
@@ -134,25 +134,25 @@ TEST_F(Editor, UnusedDoubleClickWaitsForTheNextPlacePress) {
   Tool(1);
   Click(300, 100);  // only a transition: kept
   EXPECT_TRUE(ed.S.DoubleClicked);
-  host.Tokens = {0};
+  host.tokenAnswers = {0};
   Click(100, 100);
   EXPECT_EQ(host.Asked, std::vector<std::string>({"P1=0"}));
   EXPECT_FALSE(ed.S.DoubleClicked);
 }
 
 TEST_F(Editor, TransitionDialogOnDoubleClick) {
-  Perehod* t = AddTransition(store, 200, 200, 1, 2);
+  Transition* t = AddTransition(store, 200, 200, 1, 2);
   Tool(2);
   host.PriorityDelays = {EditorHost::PriorityDelay{4, 6}};
   DoubleClick(200, 200);
   EXPECT_EQ(host.Asked, std::vector<std::string>({"t1=1/2"}));
-  EXPECT_EQ(t->Priority, 4);
-  EXPECT_EQ(t->Delay, 6);
-  EXPECT_EQ(t->DelayLeft, 0);
+  EXPECT_EQ(t->priority, 4);
+  EXPECT_EQ(t->delay, 6);
+  EXPECT_EQ(t->delayLeft, 0);
 }
 
 TEST_F(Editor, DragJumpsToPointerWithoutClamping) {
-  Pozicia* p = AddPlace(store, 100, 100);
+  Place* p = AddPlace(store, 100, 100);
   AddTransition(store, 105, 100);
   Tool(4);
   ed.Image1MouseDown(true, 110, 110);  // the place wins over the transition
@@ -160,11 +160,11 @@ TEST_F(Editor, DragJumpsToPointerWithoutClamping) {
   EXPECT_EQ(ed.S.MovedPozicia, p);
   EXPECT_EQ(host.App, CursorShape::Drag);
   ed.Image1MouseMove(300, 300);
-  EXPECT_EQ(p->X, 300);
+  EXPECT_EQ(p->x, 300);
   ed.Image1MouseMove(-50, 900);
   ed.Image1MouseUp(-60, 950);
-  EXPECT_EQ(p->X, -60);
-  EXPECT_EQ(p->Y, 950);
+  EXPECT_EQ(p->x, -60);
+  EXPECT_EQ(p->y, 950);
   EXPECT_FALSE(ed.S.Moving);
   EXPECT_EQ(host.App, CursorShape::Default);
   ed.Image1MouseDown(true, 700, 600);  // nothing there
@@ -172,27 +172,27 @@ TEST_F(Editor, DragJumpsToPointerWithoutClamping) {
 }
 
 TEST_F(Editor, LabelIsMovedOnlyWhereNoElementIsHit) {
-  store.Add_Comment(100, 100, "label");
+  store.addLabel(100, 100, "label");
   AddPlace(store, 400, 400);
   Tool(4);
   ed.Image1MouseDown(true, 105, 103);
-  EXPECT_EQ(ed.S.MovedComment, store.FirstComment);
+  EXPECT_EQ(ed.S.MovedComment, store.FirstLabel);
   EXPECT_EQ(ed.S.MovedPozicia, nullptr);
   ed.Image1MouseUp(200, 210);
-  EXPECT_EQ(store.FirstComment->X, 200);
+  EXPECT_EQ(store.FirstLabel->x, 200);
 }
 
 TEST_F(Editor, DeleteOnePressAtATime) {
   AddPlace(store, 100, 100);
-  store.Add_Comment(100, 100, "x");
+  store.addLabel(100, 100, "x");
   Tool(5);
   const int before = Fills();
   Click(100, 100);
-  EXPECT_EQ(CountNet(store).Places, 0);
-  EXPECT_EQ(CountNet(store).Labels, 1);
+  EXPECT_EQ(countNet(store).Places, 0);
+  EXPECT_EQ(countNet(store).Labels, 1);
   EXPECT_EQ(Fills(), before + 1);  // wiped and redrawn
   Click(100, 100);
-  EXPECT_EQ(CountNet(store).Labels, 0);
+  EXPECT_EQ(countNet(store).Labels, 0);
   Click(100, 100);  // nothing left: no redraw
   EXPECT_EQ(Fills(), before + 2);
 }
@@ -201,36 +201,36 @@ TEST_F(Editor, LabelCreateEditCancelAndEmpty) {
   Tool(6);
   host.Texts = {std::string("Вход")};
   Click(50, 50);
-  ASSERT_EQ(CountNet(store).Labels, 1);
-  EXPECT_EQ(store.FirstComment->Text, "Вход");
+  ASSERT_EQ(countNet(store).Labels, 1);
+  EXPECT_EQ(store.FirstLabel->text, "Вход");
   host.Texts = {std::string("")};
   Click(300, 300);  // empty text creates nothing
   host.Texts = {std::nullopt};
   Click(400, 300);  // cancel creates nothing
-  EXPECT_EQ(CountNet(store).Labels, 1);
+  EXPECT_EQ(countNet(store).Labels, 1);
   host.Texts = {std::nullopt};
   Click(52, 52);  // cancel on a label keeps it
-  EXPECT_EQ(store.FirstComment->Text, "Вход");
+  EXPECT_EQ(store.FirstLabel->text, "Вход");
   host.Texts = {std::string("")};
   Click(52, 52);  // OK with an empty text keeps an empty label
-  EXPECT_EQ(CountNet(store).Labels, 1);
-  EXPECT_EQ(store.FirstComment->Text, "");
+  EXPECT_EQ(countNet(store).Labels, 1);
+  EXPECT_EQ(store.FirstLabel->text, "");
   AddPlace(store, 500, 500);
   Click(500, 500);  // on a place: nothing asked
   EXPECT_EQ(host.Asked, std::vector<std::string>({"label[]", "label[]", "label[]", "label[Вход]", "label[Вход]"}));
 }
 
 TEST_F(Editor, NumberingStopsAtTheFileLimit) {
-  store.PoziciaCount = 1000;
-  store.PerehodCount = 1000;
+  store.placeCount = 1000;
+  store.transitionCount = 1000;
   Tool(1);
   Click(100, 100);
   Tool(2);
   Click(300, 100);
-  EXPECT_EQ(CountNet(store).Places, 0);
-  EXPECT_EQ(CountNet(store).Transitions, 0);
+  EXPECT_EQ(countNet(store).Places, 0);
+  EXPECT_EQ(countNet(store).Transitions, 0);
   EXPECT_EQ(host.Status.size(), 2u);
-  EXPECT_EQ(store.PoziciaCount, 1000);
+  EXPECT_EQ(store.placeCount, 1000);
 }
 
 TEST_F(Editor, ToolButtonsSetModeAndCursors) {
@@ -298,8 +298,8 @@ TEST_F(Editor, RubberBandHeadsAndLaterArrowsRedraw) {
 }
 
 TEST_F(Editor, ArcGestureAddsArcsAndRaisesWeights) {
-  Pozicia* p = AddPlace(store, 100, 100);
-  Perehod* t = AddTransition(store, 200, 100);
+  Place* p = AddPlace(store, 100, 100);
+  Transition* t = AddTransition(store, 200, 100);
   Tool(3);
   const auto drag = [this](int x1, int y1, int x2, int y2) {
     ed.Image1MouseDown(true, x1, y1);
@@ -307,25 +307,25 @@ TEST_F(Editor, ArcGestureAddsArcsAndRaisesWeights) {
     ed.Image1MouseUp(x2, y2);
   };
   drag(100, 100, 200, 100);
-  EXPECT_EQ(Arcs(p->OutArcs), V({{1, 1}}));
-  EXPECT_EQ(Arcs(t->InArcs), V({{1, 1}}));
+  EXPECT_EQ(Arcs(p->outArcs), V({{1, 1}}));
+  EXPECT_EQ(Arcs(t->inArcs), V({{1, 1}}));
   drag(105, 95, 203, 110);
-  EXPECT_EQ(Arcs(p->OutArcs), V({{1, 2}}));
-  EXPECT_EQ(Arcs(t->InArcs), V({{1, 2}}));
+  EXPECT_EQ(Arcs(p->outArcs), V({{1, 2}}));
+  EXPECT_EQ(Arcs(t->inArcs), V({{1, 2}}));
   drag(200, 100, 100, 100);  // back: a separate arc
-  EXPECT_EQ(Arcs(t->OutArcs), V({{1, 1}}));
-  EXPECT_EQ(Arcs(p->OutArcs), V({{1, 2}}));
+  EXPECT_EQ(Arcs(t->outArcs), V({{1, 1}}));
+  EXPECT_EQ(Arcs(p->outArcs), V({{1, 2}}));
   EXPECT_FALSE(ed.S.ArcDragging);
   EXPECT_TRUE(ed.S.FirstRubberBand);
   EXPECT_EQ(ed.S.ArcStartX, 0);
 }
 
 TEST_F(Editor, ForbiddenArcGesturesChangeNothing) {
-  Pozicia* p = AddPlace(store, 100, 100);
+  Place* p = AddPlace(store, 100, 100);
   AddPlace(store, 100, 300);
-  Perehod* t = AddTransition(store, 300, 100);
+  Transition* t = AddTransition(store, 300, 100);
   AddTransition(store, 300, 300);
-  store.Add_Comment(500, 500, "c");
+  store.addLabel(500, 500, "c");
   Tool(3);
   const auto drag = [this](int x1, int y1, int x2, int y2) {
     ed.Image1MouseDown(true, x1, y1);
@@ -338,16 +338,16 @@ TEST_F(Editor, ForbiddenArcGesturesChangeNothing) {
   drag(300, 100, 300, 300);  // transition to transition
   drag(600, 600, 300, 100);  // from empty canvas
   drag(100, 100, 100, 100);  // onto itself
-  EXPECT_EQ(CountNet(store).Arcs, 0);
-  EXPECT_EQ(p->OutArcs, nullptr);
-  EXPECT_EQ(t->InArcs, nullptr);
+  EXPECT_EQ(countNet(store).Arcs, 0);
+  EXPECT_EQ(p->outArcs, nullptr);
+  EXPECT_EQ(t->inArcs, nullptr);
   EXPECT_EQ(host.Edits, 0);
 }
 
 TEST_F(Editor, ArcFromOverlapStartsAtPlaceAndShortReleaseStillAdds) {
-  Pozicia* p = AddPlace(store, 100, 100);
+  Place* p = AddPlace(store, 100, 100);
   AddTransition(store, 105, 100);
-  Perehod* far = AddTransition(store, 130, 100);
+  Transition* far = AddTransition(store, 130, 100);
   Tool(3);
   ed.Image1MouseDown(true, 103, 100);
   EXPECT_EQ(ed.S.ArcDirection, "in");
@@ -355,11 +355,11 @@ TEST_F(Editor, ArcFromOverlapStartsAtPlaceAndShortReleaseStillAdds) {
   ed.Image1MouseMove(130, 100);  // within 44: no rubber band
   EXPECT_TRUE(canvas.Ops.empty());
   ed.Image1MouseUp(130, 100);
-  EXPECT_EQ(Arcs(p->OutArcs), V({{far->Number, 1}}));
+  EXPECT_EQ(Arcs(p->outArcs), V({{far->number, 1}}));
 }
 
 TEST_F(Editor, RaisingOneOfTwoArcsAtSameHeight) {
-  Pozicia* p = AddPlace(store, 100, 100);
+  Place* p = AddPlace(store, 100, 100);
   AddTransition(store, 200, 100);
   AddTransition(store, 300, 100);
   Tool(3);
@@ -367,10 +367,10 @@ TEST_F(Editor, RaisingOneOfTwoArcsAtSameHeight) {
     ed.Image1MouseDown(true, 100, 100);
     ed.Image1MouseUp(x, 100);
   }
-  EXPECT_EQ(Arcs(p->OutArcs), V({{2, 2}, {1, 1}}));
+  EXPECT_EQ(Arcs(p->outArcs), V({{2, 2}, {1, 1}}));
   ed.Image1MouseDown(true, 100, 100);
   ed.Image1MouseUp(250, 100);  // empty canvas between them
-  EXPECT_EQ(Arcs(p->OutArcs), V({{2, 2}, {1, 1}}));
+  EXPECT_EQ(Arcs(p->outArcs), V({{2, 2}, {1, 1}}));
 }
 
 TEST_F(Editor, ClearResetsToolAndMoveButLeavesArcAndDoubleClickState) {

@@ -26,16 +26,16 @@ class MalformedFiles : public ::testing::TestWithParam<BadFile> {};
 TEST_P(MalformedFiles, MessageAndStateLeft) {
   const BadFile& c = GetParam();
   NetStore s;
-  const FileResult r = ParseNet(Header() + c.body, s);
+  const FileResult r = parseNet(Header() + c.body, s);
   if (c.message.empty()) {
-    EXPECT_TRUE(r.Ok) << r.Message;
+    EXPECT_TRUE(r.ok) << r.message;
   } else {
-    EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.Message, c.message);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, c.message);
   }
   EXPECT_EQ(test::PlaceNumbers(s), c.places);
-  EXPECT_EQ(s.PoziciaCount, c.poziciaCount);
-  EXPECT_EQ(CountNet(s).Arcs, c.arcs);
+  EXPECT_EQ(s.placeCount, c.poziciaCount);
+  EXPECT_EQ(countNet(s).Arcs, c.arcs);
 }
 
 const std::string kLimit =
@@ -90,25 +90,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NetFile, LabelWithCommaReadsWhole) {
   NetStore s;
-  ASSERT_TRUE(ParseNet(Header() + "0 0\r\n\r\n\r\n\r\ncomment(a, b, c,10,20)\r\n", s).Ok);
-  EXPECT_EQ(s.FirstComment->Text, "a, b, c");
-  EXPECT_EQ(s.FirstComment->X, 10);
-  EXPECT_EQ(s.FirstComment->Y, 20);
+  ASSERT_TRUE(parseNet(Header() + "0 0\r\n\r\n\r\n\r\ncomment(a, b, c,10,20)\r\n", s).ok);
+  EXPECT_EQ(s.FirstLabel->text, "a, b, c");
+  EXPECT_EQ(s.FirstLabel->x, 10);
+  EXPECT_EQ(s.FirstLabel->y, 20);
 }
 
 TEST(NetFile, LabelLinesTheOldReaderTookStayAsTheyWere) {
   NetStore s;
-  ASSERT_TRUE(ParseNet(Header() + "0 0\r\n\r\n\r\n\r\ncomment(abc,10,20)x)\r\ncommentXq,1,2)\r\n", s).Ok);
-  EXPECT_EQ(s.FirstComment->Text, "abc");
-  EXPECT_EQ(s.FirstComment->Y, 20);
-  EXPECT_EQ(s.FirstComment->Next->Text, "q");
+  ASSERT_TRUE(parseNet(Header() + "0 0\r\n\r\n\r\n\r\ncomment(abc,10,20)x)\r\ncommentXq,1,2)\r\n", s).ok);
+  EXPECT_EQ(s.FirstLabel->text, "abc");
+  EXPECT_EQ(s.FirstLabel->y, 20);
+  EXPECT_EQ(s.FirstLabel->next->text, "q");
 }
 
 TEST(NetFile, BadLabelGivesConversionMessage) {
   NetStore s;
-  const FileResult r = ParseNet(Header() + "0 0\r\n\r\n\r\n\r\ncomment(abc,x,20)\r\n", s);
-  EXPECT_FALSE(r.Ok);
-  EXPECT_EQ(r.Message, "'x' is not a valid integer value");
+  const FileResult r = parseNet(Header() + "0 0\r\n\r\n\r\n\r\ncomment(abc,x,20)\r\n", s);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "'x' is not a valid integer value");
 }
 
 // Junk of every sort ends quickly and either loads or gives a message.
@@ -129,10 +129,10 @@ TEST(NetFile, HostileInputsEndQuickly) {
   for (const std::string& in : inputs) {
     NetStore s;
     const auto start = std::chrono::steady_clock::now();
-    const FileResult r = ParseNet(in, s);
+    const FileResult r = parseNet(in, s);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 5.0);  // generous: a hang, not speed, is what this catches
-    EXPECT_TRUE(r.Ok || !r.Message.empty());
+    EXPECT_TRUE(r.ok || !r.message.empty());
   }
 }
 

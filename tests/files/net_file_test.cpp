@@ -21,8 +21,8 @@ using test::BuildExampleNet;
 
 std::string Serialize(const NetStore& s) {
   std::string bytes;
-  const FileResult r = SerializeNet(s, bytes);
-  EXPECT_TRUE(r.Ok) << r.Message;
+  const FileResult r = serializeNet(s, bytes);
+  EXPECT_TRUE(r.ok) << r.message;
   return bytes;
 }
 
@@ -47,35 +47,35 @@ TEST(NetFile, EmptyNetIs178BytesAndReadsBackWithCountersAtOne) {
   const std::string bytes = Serialize(s);
   EXPECT_EQ(bytes.size(), 178u);
   NetStore back;
-  ASSERT_TRUE(ParseNet(bytes, back).Ok);
-  EXPECT_EQ(back.FirstPozicia, back.EndPozicia);
-  EXPECT_EQ(back.PoziciaCount, 1);
-  EXPECT_EQ(back.PerehodCount, 1);
+  ASSERT_TRUE(parseNet(bytes, back).ok);
+  EXPECT_EQ(back.FirstPlace, back.EndPlace);
+  EXPECT_EQ(back.placeCount, 1);
+  EXPECT_EQ(back.transitionCount, 1);
 }
 
 // Everything of a net that a file keeps, in list order.
 std::string Describe(const NetStore& s) {
-  std::string d = "P=" + std::to_string(s.PoziciaCount) + " T=" + std::to_string(s.PerehodCount) + "\n";
-  for (const Pozicia* p = s.FirstPozicia; p != s.EndPozicia; p = p->Next) {
-    d += "P" + std::to_string(p->Number) + " " + std::to_string(p->X) + "," + std::to_string(p->Y) + " tok " +
-         std::to_string(p->Tokens) + " ->";
-    for (const DugaToPerehod* a = p->OutArcs; a; a = a->Next)
-      d += " t" + std::to_string(a->Target->Number) + "x" + std::to_string(a->Weight);
+  std::string d = "P=" + std::to_string(s.placeCount) + " T=" + std::to_string(s.transitionCount) + "\n";
+  for (const Place* p = s.FirstPlace; p != s.EndPlace; p = p->next) {
+    d += "P" + std::to_string(p->number) + " " + std::to_string(p->x) + "," + std::to_string(p->y) + " tok " +
+         std::to_string(p->tokens) + " ->";
+    for (const ArcToTransition* a = p->outArcs; a; a = a->next)
+      d += " t" + std::to_string(a->target->number) + "x" + std::to_string(a->weight);
     d += "\n";
   }
-  for (const Perehod* t = s.FirstPerehod; t != s.EndPerehod; t = t->Next) {
-    d += "t" + std::to_string(t->Number) + " " + std::to_string(t->X) + "," + std::to_string(t->Y) + " pr " +
-         std::to_string(t->Priority) + " de " + std::to_string(t->Delay) + " en " + std::to_string(t->Enabled) +
-         " left " + std::to_string(t->DelayLeft) + " in";
-    for (const DugaToPozicia* a = t->InArcs; a; a = a->Next)
-      d += " P" + std::to_string(a->Target->Number) + "x" + std::to_string(a->Weight);
+  for (const Transition* t = s.FirstTransition; t != s.EndTransition; t = t->next) {
+    d += "t" + std::to_string(t->number) + " " + std::to_string(t->x) + "," + std::to_string(t->y) + " pr " +
+         std::to_string(t->priority) + " de " + std::to_string(t->delay) + " en " + std::to_string(t->enabled) +
+         " left " + std::to_string(t->delayLeft) + " in";
+    for (const ArcToPlace* a = t->inArcs; a; a = a->next)
+      d += " P" + std::to_string(a->target->number) + "x" + std::to_string(a->weight);
     d += " out";
-    for (const DugaToPozicia* a = t->OutArcs; a; a = a->Next)
-      d += " P" + std::to_string(a->Target->Number) + "x" + std::to_string(a->Weight);
+    for (const ArcToPlace* a = t->outArcs; a; a = a->next)
+      d += " P" + std::to_string(a->target->number) + "x" + std::to_string(a->weight);
     d += "\n";
   }
-  for (const Comment* c = s.FirstComment; c != s.EndComment; c = c->Next)
-    d += "c[" + c->Text + "] " + std::to_string(c->X) + "," + std::to_string(c->Y) + "\n";
+  for (const Label* c = s.FirstLabel; c != s.EndLabel; c = c->next)
+    d += "c[" + c->text + "] " + std::to_string(c->x) + "," + std::to_string(c->y) + "\n";
   return d;
 }
 
@@ -93,17 +93,17 @@ TEST_P(RoundTrip, SaveThenLoadGivesTheSameNet) {
   // another order, so compare after one trip and then require a fixed point.
   const std::string bytes = Serialize(s);
   NetStore back;
-  const FileResult r = ParseNet(bytes, back);
-  ASSERT_TRUE(r.Ok) << r.Message;
+  const FileResult r = parseNet(bytes, back);
+  ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(Serialize(back), bytes);
-  EXPECT_EQ(back.PoziciaCount, std::max(1, s.PoziciaCount));
-  EXPECT_EQ(back.PerehodCount, std::max(1, s.PerehodCount));
+  EXPECT_EQ(back.placeCount, std::max(1, s.placeCount));
+  EXPECT_EQ(back.transitionCount, std::max(1, s.transitionCount));
   NetStore again;
-  ASSERT_TRUE(ParseNet(Serialize(back), again).Ok);
+  ASSERT_TRUE(parseNet(Serialize(back), again).ok);
   EXPECT_EQ(Describe(again), Describe(back));
   // Every element and arc is there with its values.
-  const NetCounts a = CountNet(s);
-  const NetCounts b = CountNet(back);
+  const NetCounts a = countNet(s);
+  const NetCounts b = countNet(back);
   EXPECT_EQ(a.Places, b.Places);
   EXPECT_EQ(a.Transitions, b.Transitions);
   EXPECT_EQ(a.Arcs, b.Arcs);
@@ -115,33 +115,33 @@ INSTANTIATE_TEST_SUITE_P(NetFile, RoundTrip,
                                            RoundTripCase{"Gaps",
                                                          [](NetStore& s) {
                                                            AddPlace(s, 10, 10, 1);
-                                                           Pozicia* p2 = AddPlace(s, 20, 10);
+                                                           Place* p2 = AddPlace(s, 20, 10);
                                                            AddPlace(s, 30, 10, 4);
                                                            AddTransition(s, 40, 40);
-                                                           Perehod* t2 = AddTransition(s, 50, 40);
+                                                           Transition* t2 = AddTransition(s, 50, 40);
                                                            AddTransition(s, 60, 40);
-                                                           s.Create_Vector_in(3, 3, 2);
-                                                           s.Create_Vector_out(1, 1, 5);
-                                                           s.Delete_position(p2);
-                                                           s.Delete_perehod(t2);
+                                                           s.addInputArc(3, 3, 2);
+                                                           s.addOutputArc(1, 1, 5);
+                                                           s.deletePlace(p2);
+                                                           s.deleteTransition(t2);
                                                          }},
                                            RoundTripCase{"NegativeAndZero",
                                                          [](NetStore& s) {
                                                            AddPlace(s, -10, -20, -5);
                                                            AddPlace(s, 0, 0, 0);
                                                            AddTransition(s, -30, 0, -3, -7);
-                                                           s.Create_Vector_in(1, 1, -2);
-                                                           s.Create_Vector_out(2, 1, 300);
+                                                           s.addInputArc(1, 1, -2);
+                                                           s.addOutputArc(2, 1, 300);
                                                          }},
                                            RoundTripCase{"RussianLabelsWithCommas",
                                                          [](NetStore& s) {
                                                            AddPlace(s, 400, 400);
                                                            AddTransition(s, 500, 400);
-                                                           s.Add_Comment(1, 2, "Вход, выход, ещё");
-                                                           s.Add_Comment(3, 4, ",");
-                                                           s.Add_Comment(5, 6, "a,5");
-                                                           s.Add_Comment(7, 8, "");
-                                                           s.Add_Comment(9, 10, "скобка) и, запятая");
+                                                           s.addLabel(1, 2, "Вход, выход, ещё");
+                                                           s.addLabel(3, 4, ",");
+                                                           s.addLabel(5, 6, "a,5");
+                                                           s.addLabel(7, 8, "");
+                                                           s.addLabel(9, 10, "скобка) и, запятая");
                                                          }},
                                            RoundTripCase{"Thousand",
                                                          [](NetStore& s) {
@@ -150,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(NetFile, RoundTrip,
                                                              AddTransition(s, i * 3, 100, i % 5, i % 3);
                                                            }
                                                            for (int i = 1; i <= 1000; ++i) {
-                                                             s.Create_Vector_in(i, (i % 1000) + 1, 1 + i % 4);
-                                                             s.Create_Vector_out(i, i, 2);
+                                                             s.addInputArc(i, (i % 1000) + 1, 1 + i % 4);
+                                                             s.addOutputArc(i, i, 2);
                                                            }
                                                          }}),
                          [](const ::testing::TestParamInfo<RoundTripCase>& info) {
@@ -162,10 +162,10 @@ TEST(NetFile, ExampleReadsBackExactly) {
   NetStore s;
   BuildExampleNet(s);
   NetStore back;
-  ASSERT_TRUE(ParseNet(Serialize(s), back).Ok);
+  ASSERT_TRUE(parseNet(Serialize(s), back).ok);
   EXPECT_EQ(Describe(back), Describe(s));
-  EXPECT_EQ(back.PoziciaCount, 2);
-  EXPECT_EQ(back.PerehodCount, 1);
+  EXPECT_EQ(back.placeCount, 2);
+  EXPECT_EQ(back.transitionCount, 1);
 }
 
 TEST(NetFile, BareLineFeedsReadLikeCrLf) {
@@ -177,23 +177,23 @@ TEST(NetFile, BareLineFeedsReadLikeCrLf) {
     if (c != '\r') lf += c;
   NetStore a;
   NetStore b;
-  ASSERT_TRUE(ParseNet(bytes, a).Ok);
-  ASSERT_TRUE(ParseNet(lf, b).Ok);
+  ASSERT_TRUE(parseNet(bytes, a).ok);
+  ASSERT_TRUE(parseNet(lf, b).ok);
   EXPECT_EQ(Describe(a), Describe(b));
 }
 
 TEST(NetFile, GapsGiveColumnsAndCounters) {
   NetStore s;
   AddPlace(s, 10, 10);
-  Pozicia* p2 = AddPlace(s, 20, 10);
+  Place* p2 = AddPlace(s, 20, 10);
   AddPlace(s, 30, 10);
-  s.Delete_position(p2);
+  s.deletePlace(p2);
   const std::string bytes = Serialize(s);
   EXPECT_NE(bytes.find("\r\n3 0\r\n"), std::string::npos);
   NetStore back;
-  ASSERT_TRUE(ParseNet(bytes, back).Ok);
+  ASSERT_TRUE(parseNet(bytes, back).ok);
   EXPECT_EQ(test::PlaceNumbers(back), std::vector<int>({1, 3}));
-  EXPECT_EQ(back.PoziciaCount, 3);
+  EXPECT_EQ(back.placeCount, 3);
 }
 
 // A label the code page cannot hold, or one the reader would bring back
@@ -201,11 +201,11 @@ TEST(NetFile, GapsGiveColumnsAndCounters) {
 TEST(NetFile, UnreadableLabelsRefuseToSave) {
   for (const char* text : {"snow ☃", "line\nbreak", "x,1,2)"}) {
     NetStore s;
-    s.Add_Comment(5, 6, text);
+    s.addLabel(5, 6, text);
     std::string bytes = "untouched";
-    const FileResult r = SerializeNet(s, bytes);
-    EXPECT_FALSE(r.Ok) << text;
-    EXPECT_NE(r.Message.find(text), std::string::npos) << r.Message;
+    const FileResult r = serializeNet(s, bytes);
+    EXPECT_FALSE(r.ok) << text;
+    EXPECT_NE(r.message.find(text), std::string::npos) << r.message;
     EXPECT_EQ(bytes, "untouched");
   }
 }
@@ -227,10 +227,10 @@ using AtomicWrite = TempDir;
 
 TEST_F(AtomicWrite, ReplacesWholeFileAndLeavesNoTemporary) {
   const std::string path = Path("net.txt");
-  ASSERT_TRUE(WriteFileAtomically(path, "first version, longer").Ok);
-  ASSERT_TRUE(WriteFileAtomically(path, "second").Ok);
+  ASSERT_TRUE(writeFileAtomically(path, "first version, longer").ok);
+  ASSERT_TRUE(writeFileAtomically(path, "second").ok);
   std::string bytes;
-  ASSERT_TRUE(ReadFileBytes(path, bytes).Ok);
+  ASSERT_TRUE(readFileBytes(path, bytes).ok);
   EXPECT_EQ(bytes, "second");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
 }
@@ -239,7 +239,7 @@ TEST_F(AtomicWrite, ReplacesWholeFileAndLeavesNoTemporary) {
 // earlier file exactly as it was.
 TEST_F(AtomicWrite, FailedWriteKeepsEarlierFile) {
   const std::string path = Path("net.txt");
-  ASSERT_TRUE(WriteFileAtomically(path, "earlier").Ok);
+  ASSERT_TRUE(writeFileAtomically(path, "earlier").ok);
   NetStore s;
   BuildExampleNet(s);
   const std::string bytes = Serialize(s);
@@ -250,14 +250,14 @@ TEST_F(AtomicWrite, FailedWriteKeepsEarlierFile) {
   rlimit small = old;
   small.rlim_cur = 100;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const FileResult r = WriteFileAtomically(path, bytes);
+  const FileResult r = writeFileAtomically(path, bytes);
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previous);
 
-  EXPECT_FALSE(r.Ok);
-  EXPECT_NE(r.Message.find(path), std::string::npos);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find(path), std::string::npos);
   std::string now;
-  ASSERT_TRUE(ReadFileBytes(path, now).Ok);
+  ASSERT_TRUE(readFileBytes(path, now).ok);
   EXPECT_EQ(now, "earlier");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 1);
 }
@@ -265,22 +265,22 @@ TEST_F(AtomicWrite, FailedWriteKeepsEarlierFile) {
 TEST_F(AtomicWrite, LinkStaysALinkAndModeIsKept) {
   const std::string real = Path("real.txt");
   const std::string link = Path("link.txt");
-  ASSERT_TRUE(WriteFileAtomically(real, "old").Ok);
+  ASSERT_TRUE(writeFileAtomically(real, "old").ok);
   std::filesystem::permissions(real, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   std::filesystem::create_symlink(real, link);
-  ASSERT_TRUE(WriteFileAtomically(link, "new").Ok);
+  ASSERT_TRUE(writeFileAtomically(link, "new").ok);
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   std::string bytes;
-  ASSERT_TRUE(ReadFileBytes(real, bytes).Ok);
+  ASSERT_TRUE(readFileBytes(real, bytes).ok);
   EXPECT_EQ(bytes, "new");
   EXPECT_EQ(std::filesystem::status(real).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(AtomicWrite, MissingFolderFailsWithMessage) {
-  const FileResult r = WriteFileAtomically(Path("no/such/folder/net.txt"), "x");
-  EXPECT_FALSE(r.Ok);
-  EXPECT_FALSE(r.Message.empty());
+  const FileResult r = writeFileAtomically(Path("no/such/folder/net.txt"), "x");
+  EXPECT_FALSE(r.ok);
+  EXPECT_FALSE(r.message.empty());
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ TEST_F(GuiTest, DialogsDeliverRealValuesOnPlainOk) {
   EXPECT_EQ(windows_.PositionOptions->UpDown1->Position(), 100);
   const auto v = form().AskPriorityDelay(4, -3, 70000);
   ASSERT_TRUE(v);
-  EXPECT_EQ(v->Priority, -3);
-  EXPECT_EQ(v->Delay, 70000);
+  EXPECT_EQ(v->priority, -3);
+  EXPECT_EQ(v->delay, 70000);
   EXPECT_EQ(windows_.PerehodOptions->windowTitle(), QStringLiteral("Переход t4"));
   // The spinner moves on from its own position, not from the box.
   windows_.PerehodOptions->UpDown1->ClickUp();
@@ -49,17 +49,17 @@ TEST_F(GuiTest, TransitionDialogTypedValueAndSpinner) {
     d.Edit1->setText("7");
     return true;
   };
-  EXPECT_EQ(form().AskPriorityDelay(1, 0, 0)->Priority, 7);
+  EXPECT_EQ(form().AskPriorityDelay(1, 0, 0)->priority, 7);
   prompts().OnDialog = [&d](QDialog&) {
     d.Edit1->setText("7");
     d.UpDown1->ClickUp();
     return true;
   };
-  EXPECT_EQ(form().AskPriorityDelay(1, 0, 0)->Priority, 1);
+  EXPECT_EQ(form().AskPriorityDelay(1, 0, 0)->priority, 1);
 }
 
 TEST_F(GuiTest, TransitionDialogWithBadDelayChangesNothing) {
-  Perehod* t = test::AddTransition(form().Store(), 300, 300, 2, 3);
+  Transition* t = test::AddTransition(form().Store(), 300, 300, 2, 3);
   TPerehodOptions& d = *windows_.PerehodOptions;
   prompts().OnDialog = [&d](QDialog&) {
     d.Edit1->setText("9");
@@ -71,8 +71,8 @@ TEST_F(GuiTest, TransitionDialogWithBadDelayChangesNothing) {
   form().Editor().Image1MouseDown(true, 300, 300);
   ASSERT_EQ(prompts().Errors.size(), 1);
   EXPECT_EQ(prompts().Errors[0], QStringLiteral("'abc' is not a valid integer value"));
-  EXPECT_EQ(t->Priority, 2);
-  EXPECT_EQ(t->Delay, 3);
+  EXPECT_EQ(t->priority, 2);
+  EXPECT_EQ(t->delay, 3);
 }
 
 TEST_F(GuiTest, EnterAndEscapeDoNotCloseDialogs) {

@@ -31,13 +31,13 @@ class FileCommands : public test::GuiTest {
   QString Path(const char* name) const { return QString::fromStdString((dir_ / name).string()); }
   static std::string Bytes(const QString& path) {
     std::string b;
-    ReadFileBytes(path.toStdString(), b);
+    readFileBytes(path.toStdString(), b);
     return b;
   }
   void DrawSmallNet() {
     test::AddPlace(form().Store(), 100, 100, 1);
     test::AddTransition(form().Store(), 200, 100);
-    form().Store().Create_Vector_in(1, 1, 1);
+    form().Store().addInputArc(1, 1, 1);
     form().NetEdited();
   }
   std::filesystem::path dir_;
@@ -82,13 +82,13 @@ TEST_F(FileCommands, FailedSaveKeepsFileCaptionAndNet) {
   prompts().SaveNames = {Path("a.txt")};
   form().N3Click();
   const std::string before = Bytes(Path("a.txt"));
-  form().Store().Add_Comment(5, 5, "снеговик ☃");
+  form().Store().addLabel(5, 5, "снеговик ☃");
   form().N4Click();
   ASSERT_EQ(prompts().Errors.size(), 1);
   EXPECT_TRUE(prompts().Errors[0].contains(QStringLiteral("снеговик ☃")));
   EXPECT_EQ(Bytes(Path("a.txt")), before);
   EXPECT_EQ(form().windowTitle(), Path("a.txt"));
-  EXPECT_EQ(CountNet(form().Store()).Labels, 1);
+  EXPECT_EQ(countNet(form().Store()).Labels, 1);
 }
 
 TEST_F(FileCommands, OpenLoadsDrawsAndSetsCaption) {
@@ -97,11 +97,11 @@ TEST_F(FileCommands, OpenLoadsDrawsAndSetsCaption) {
   form().N3Click();
   form().N2Click();
   EXPECT_EQ(form().windowTitle(), QStringLiteral("Сети Петри"));
-  EXPECT_EQ(form().Store().FirstPozicia, form().Store().EndPozicia);
+  EXPECT_EQ(form().Store().FirstPlace, form().Store().EndPlace);
   prompts().OpenNames = {Path("a.txt")};
   form().N5Click();
   EXPECT_EQ(form().windowTitle(), Path("a.txt"));
-  EXPECT_EQ(CountNet(form().Store()).Arcs, 1);
+  EXPECT_EQ(countNet(form().Store()).Arcs, 1);
   EXPECT_EQ(form().Picture().Image().pixelColor(130, 100), QColor(0, 0, 0));
 }
 
@@ -112,10 +112,10 @@ TEST_F(FileCommands, OpenOfMissingNameOrCancelChangesNothingButStopsRun) {
   prompts().OpenNames = {Path("missing.txt")};
   form().N5Click();
   EXPECT_FALSE(form().Timer1->isActive());
-  EXPECT_EQ(CountNet(form().Store()).Places, 1);
+  EXPECT_EQ(countNet(form().Store()).Places, 1);
   EXPECT_EQ(form().windowTitle(), QStringLiteral("СЕТИ ПЕТРИ"));
   form().N5Click();  // cancelled dialog
-  EXPECT_EQ(CountNet(form().Store()).Places, 1);
+  EXPECT_EQ(countNet(form().Store()).Places, 1);
   EXPECT_TRUE(prompts().Errors.isEmpty());
 }
 
@@ -145,7 +145,7 @@ TEST_F(FileCommands, ReloadWithoutFileShowsMessageAndKeepsStartPressed) {
   EXPECT_EQ(prompts().Messages[0], QStringLiteral("Чтобы перезагрузить сеть, ее нужно сохранить!"));
   EXPECT_FALSE(form().Timer1->isActive());
   EXPECT_TRUE(form().ToolButton7->isChecked());
-  EXPECT_EQ(CountNet(form().Store()).Places, 1);
+  EXPECT_EQ(countNet(form().Store()).Places, 1);
 }
 
 TEST_F(FileCommands, ReloadDuringRunStopsItAndReadsTheSavedNet) {
@@ -154,13 +154,13 @@ TEST_F(FileCommands, ReloadDuringRunStopsItAndReadsTheSavedNet) {
   form().N3Click();
   form().N12Click();
   EXPECT_EQ(form().Label1->text(), QStringLiteral("1"));
-  EXPECT_EQ(form().Store().FirstPozicia->Tokens, 0);
+  EXPECT_EQ(form().Store().FirstPlace->tokens, 0);
   form().ToolButton7Click();
   form().ToolButton8Click();
   EXPECT_FALSE(form().Timer1->isActive());
   EXPECT_FALSE(form().ToolButton7->isChecked());
   EXPECT_EQ(form().Label1->text(), QStringLiteral("0"));
-  EXPECT_EQ(form().Store().FirstPozicia->Tokens, 1);
+  EXPECT_EQ(form().Store().FirstPlace->tokens, 1);
   EXPECT_TRUE(prompts().Messages.isEmpty());
 }
 
@@ -180,17 +180,17 @@ TEST_F(FileCommands, UnsavedChangesAreAskedAbout) {
   prompts().SaveAnswers = {Answer::Cancel};
   form().N2Click();
   EXPECT_EQ(prompts().SaveChangesAsked, 1);
-  EXPECT_EQ(CountNet(form().Store()).Places, 1);  // cancelled
+  EXPECT_EQ(countNet(form().Store()).Places, 1);  // cancelled
 
   prompts().SaveAnswers = {Answer::Yes};
   prompts().SaveNames = {};  // the save dialog is cancelled: so is New
   form().N2Click();
-  EXPECT_EQ(CountNet(form().Store()).Places, 1);
+  EXPECT_EQ(countNet(form().Store()).Places, 1);
 
   prompts().SaveAnswers = {Answer::Yes};
   prompts().SaveNames = {Path("kept.txt")};
   form().N2Click();
-  EXPECT_EQ(CountNet(form().Store()).Places, 0);
+  EXPECT_EQ(countNet(form().Store()).Places, 0);
   EXPECT_TRUE(std::filesystem::exists(Path("kept.txt").toStdString()));
 
   form().N2Click();  // nothing changed since: no question
@@ -211,7 +211,7 @@ TEST_F(FileCommands, FileOnCommandLineOpensAtStart) {
   form().N3Click();
   form().N17Click();
   form().OpenFile(Path("a.txt"));
-  EXPECT_EQ(CountNet(form().Store()).Arcs, 1);
+  EXPECT_EQ(countNet(form().Store()).Arcs, 1);
   EXPECT_EQ(form().windowTitle(), Path("a.txt"));
   form().OpenFile(Path("none.txt"));
   EXPECT_EQ(prompts().Errors.size(), 1);

@@ -23,7 +23,7 @@ QPoint CanvasOrigin(TForm1& f) { return f.Image1->mapTo(&f, QPoint(0, 0)); }
 TEST_F(GuiTest, StartsWithCaptionEmptyNetAndTimeZero) {
   EXPECT_EQ(form().windowTitle(), QStringLiteral("СЕТИ ПЕТРИ"));
   EXPECT_EQ(TimeShown(form()), QStringLiteral("0"));
-  EXPECT_EQ(form().Store().PoziciaCount, 0);
+  EXPECT_EQ(form().Store().placeCount, 0);
   EXPECT_EQ(form().Image1->size(), QSize(1200, 700));
   EXPECT_FALSE(form().Timer1->isActive());
   EXPECT_EQ(form().Timer1->interval(), 500);
@@ -150,15 +150,15 @@ TEST_F(GuiTest, ClearStopsRunReleasesToolAndResetsCounters) {
   EXPECT_FALSE(form().ToolButton5->isChecked());
   EXPECT_EQ(form().Editor().S.ToolMode, 0);
   EXPECT_EQ(form().Image1->cursor().shape(), Qt::ArrowCursor);
-  EXPECT_EQ(form().Store().PoziciaCount, 0);
-  EXPECT_EQ(form().Store().PerehodCount, 0);
-  EXPECT_EQ(form().Store().FirstPozicia, form().Store().EndPozicia);
+  EXPECT_EQ(form().Store().placeCount, 0);
+  EXPECT_EQ(form().Store().transitionCount, 0);
+  EXPECT_EQ(form().Store().FirstPlace, form().Store().EndPlace);
   EXPECT_EQ(form().StepCount, 0);
   EXPECT_EQ(TimeShown(form()), QStringLiteral("0"));
   EXPECT_EQ(form().windowTitle(), caption);
   EXPECT_EQ(form().Picture().Image().pixelColor(100, 100), QColor(Qt::white));
   // Numbering starts again from 1.
-  EXPECT_EQ(test::AddPlace(form().Store(), 10, 10)->Number, 1);
+  EXPECT_EQ(test::AddPlace(form().Store(), 10, 10)->number, 1);
 }
 
 TEST_F(GuiTest, StopWithoutRunChangesNothing) {
@@ -194,7 +194,7 @@ TEST_F(GuiTest, ViewTogglesMoveCanvasToTheEdgesAndBack) {
 
 TEST_F(GuiTest, NamesToggleRedrawsAtOnce) {
   test::AddPlace(form().Store(), 100, 100);
-  form().Renderer().Draw(form().Store());
+  form().Renderer().draw(form().Store());
   const auto nameArea = [this] {
     const QImage& img = form().Picture().Image();
     int dark = 0;
@@ -217,7 +217,7 @@ TEST_F(GuiTest, ActivationWorkIsDoneOnlyOnce) {
   form().hide();
   form().show();
   QApplication::processEvents();
-  EXPECT_EQ(CountNet(form().Store()).Places, 1);
+  EXPECT_EQ(countNet(form().Store()).Places, 1);
 }
 
 TEST_F(GuiTest, StepRaisesTimeOnlyWhenSomethingWasPermitted) {
@@ -226,7 +226,7 @@ TEST_F(GuiTest, StepRaisesTimeOnlyWhenSomethingWasPermitted) {
   form().N12Click();  // no input arc: nothing permitted
   EXPECT_EQ(TimeShown(form()), QStringLiteral("0"));
   EXPECT_FALSE(form().Modified());
-  form().Store().Create_Vector_in(1, 1, 1);
+  form().Store().addInputArc(1, 1, 1);
   form().ToolButton6->trigger();
   EXPECT_EQ(TimeShown(form()), QStringLiteral("1"));
   EXPECT_EQ(form().StepCount, 1);

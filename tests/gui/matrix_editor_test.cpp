@@ -18,8 +18,8 @@ class MatrixDialog : public test::GuiTest {
     test::AddPlace(s, 100, 100, 2);
     test::AddPlace(s, 300, 100, 0);
     test::AddTransition(s, 200, 100, -3, 4);
-    s.Create_Vector_in(1, 1, 300);
-    s.Create_Vector_out(2, 1, 2);
+    s.addInputArc(1, 1, 300);
+    s.addOutputArc(2, 1, 2);
   }
   TPetriEdit& dialog() { return *windows_.PetriEdit; }
   // Types into a cell as the user does: through the cell's editor.
@@ -52,10 +52,10 @@ class MatrixDialog : public test::GuiTest {
 TEST_F(MatrixDialog, OkWithoutChangeKeepsTheNet) {
   RunEditor([](TPetriEdit&) {}, true);
   const NetStore& s = form().Store();
-  EXPECT_EQ(s.FirstPozicia->OutArcs->Weight, 300);
-  EXPECT_EQ(s.FirstPerehod->Priority, -3);
-  EXPECT_EQ(s.FirstPerehod->Delay, 4);
-  EXPECT_EQ(CountNet(s).Arcs, 2);
+  EXPECT_EQ(s.FirstPlace->outArcs->weight, 300);
+  EXPECT_EQ(s.FirstTransition->priority, -3);
+  EXPECT_EQ(s.FirstTransition->delay, 4);
+  EXPECT_EQ(countNet(s).Arcs, 2);
   EXPECT_EQ(dialog().windowTitle(), QStringLiteral("Табличный редктор"));
   EXPECT_EQ(dialog().BitBtn1->text(), QStringLiteral("ОК"));
 }
@@ -69,9 +69,9 @@ TEST_F(MatrixDialog, SameValuesTypedAnewAreReplacedByZero) {
       },
       true);
   const NetStore& s = form().Store();
-  EXPECT_EQ(CountNet(s).Arcs, 1);  // weight 300 is out of range
-  EXPECT_EQ(s.FirstPerehod->Priority, 0);
-  EXPECT_EQ(s.FirstPozicia->Next->Tokens, 7);
+  EXPECT_EQ(countNet(s).Arcs, 1);  // weight 300 is out of range
+  EXPECT_EQ(s.FirstTransition->priority, 0);
+  EXPECT_EQ(s.FirstPlace->next->tokens, 7);
 }
 
 TEST_F(MatrixDialog, BadCellKeepsDialogOpenSelectsItAndAppliesNothing) {
@@ -89,16 +89,16 @@ TEST_F(MatrixDialog, BadCellKeepsDialogOpenSelectsItAndAppliesNothing) {
   EXPECT_EQ(stillOpen, 1);
   ASSERT_EQ(prompts().Errors.size(), 1);
   EXPECT_EQ(prompts().Errors[0], QStringLiteral("'x1' is not a valid integer value"));
-  EXPECT_EQ(form().Store().FirstPozicia->Tokens, 2);
+  EXPECT_EQ(form().Store().FirstPlace->tokens, 2);
   EXPECT_TRUE(dialog().Buffers.EditMarking.empty() || dialog().Buffers.EditMarking[0] == 0);
 }
 
 TEST_F(MatrixDialog, CancelChangesNothingAndKeepsBuffers) {
   RunEditor([](TPetriEdit& e) { Type(e.StringGrid3, 1, 1, "5"); }, true);
-  EXPECT_EQ(form().Store().FirstPozicia->Tokens, 5);
+  EXPECT_EQ(form().Store().FirstPlace->tokens, 5);
   const auto buffers = dialog().Buffers.EditMarking;
   RunEditor([](TPetriEdit& e) { Type(e.StringGrid3, 1, 1, "9"); }, false);
-  EXPECT_EQ(form().Store().FirstPozicia->Tokens, 5);
+  EXPECT_EQ(form().Store().FirstPlace->tokens, 5);
   EXPECT_EQ(dialog().Buffers.EditMarking, buffers);
 }
 
@@ -147,15 +147,15 @@ TEST_F(MatrixDialog, LargeNetOpensAndApplies) {
     test::AddTransition(s, 10 + i * 5, 200);
   }
   for (int i = 1; i <= 200; ++i) {
-    s.Create_Vector_in(i, i, 1);
-    s.Create_Vector_out(i % 200 + 1, i, 1);
+    s.addInputArc(i, i, 1);
+    s.addOutputArc(i % 200 + 1, i, 1);
   }
   RunEditor([](TPetriEdit& e) { Type(e.StringGrid1, 200, 150, "3"); }, true);
-  EXPECT_EQ(CountNet(s).Arcs, 401);
-  const Pozicia* p200 = s.find_number_pozicia(200);
+  EXPECT_EQ(countNet(s).Arcs, 401);
+  const Place* p200 = s.placeByNumber(200);
   int weightToT150 = 0;
-  for (const DugaToPerehod* a = p200->OutArcs; a != nullptr; a = a->Next)
-    if (a->Target->Number == 150) weightToT150 = a->Weight;
+  for (const ArcToTransition* a = p200->outArcs; a != nullptr; a = a->next)
+    if (a->target->number == 150) weightToT150 = a->weight;
   EXPECT_EQ(weightToT150, 3);
 }
 
@@ -175,10 +175,10 @@ TEST_F(MatrixDialog, WindowLargerThanTheScreenScrollsInsideOneThatFits) {
 }
 
 TEST_F(MatrixDialog, TimedRunStepsUnderTheOpenEditor) {
-  form().Store().FirstPozicia->OutArcs->Weight = 1;
-  form().Store().FirstPerehod->InArcs->Weight = 1;
-  form().Store().FirstPozicia->Tokens = 50;
-  form().Store().FirstPerehod->Delay = 0;
+  form().Store().FirstPlace->outArcs->weight = 1;
+  form().Store().FirstTransition->inArcs->weight = 1;
+  form().Store().FirstPlace->tokens = 50;
+  form().Store().FirstTransition->delay = 0;
   form().Timer1->setInterval(5);
   form().ToolButton7Click();
   EXPECT_GT(StepsWhileModal([this] { form().ToolButton17Click(); }, 200), 2);

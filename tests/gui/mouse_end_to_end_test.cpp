@@ -37,13 +37,13 @@ TEST_F(GuiTest, DrawNetByClickingThenStep) {
   NetStore& s = form().Store();
   ASSERT_EQ(test::PlaceNumbers(s), std::vector<int>({1, 2}));
   ASSERT_EQ(test::TransitionNumbers(s), std::vector<int>({1}));
-  EXPECT_EQ(CountNet(s).Arcs, 2);
-  EXPECT_EQ(s.FirstPozicia->Tokens, 1);
+  EXPECT_EQ(countNet(s).Arcs, 2);
+  EXPECT_EQ(s.FirstPlace->tokens, 1);
   EXPECT_TRUE(form().Modified());
 
   form().N12->trigger();
-  EXPECT_EQ(s.FirstPozicia->Tokens, 0);
-  EXPECT_EQ(s.FirstPozicia->Next->Tokens, 1);
+  EXPECT_EQ(s.FirstPlace->tokens, 0);
+  EXPECT_EQ(s.FirstPlace->next->tokens, 1);
   EXPECT_EQ(form().Label1->text(), QStringLiteral("1"));
   EXPECT_EQ(form().Picture().Image().pixelColor(300, 100), QColor(0, 0, 0));  // the token dot
 }
@@ -68,7 +68,7 @@ TEST_F(GuiTest, DoubleClickOpensPlaceDialog) {
   // the double click in place of the second press, and release.
   QTest::mouseDClick(window, Qt::LeftButton, {}, at);
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(form().Store().FirstPozicia->Tokens, 2);  // one token from the first press, then 1 -> 2
+  EXPECT_EQ(form().Store().FirstPlace->tokens, 2);  // one token from the first press, then 1 -> 2
 }
 
 }  // namespace

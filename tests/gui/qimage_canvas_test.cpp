@@ -19,9 +19,9 @@ TEST(QImageCanvas, ArcPlaceTransitionAndTokensOnThePicture) {
   NetStore s;
   test::AddPlace(s, 100, 100, 1);
   test::AddTransition(s, 200, 100);
-  s.Create_Vector_in(1, 1, 2);
-  r.Clear_Image();
-  r.Draw(s);
+  s.addInputArc(1, 1, 2);
+  r.clearImage();
+  r.draw(s);
   const QImage& img = canvas.Image();
   // The weight "2" at (148, 95) stands on its own white box, over the line.
   const int textEnd = 148 + canvas.TextWidth("2");
@@ -45,10 +45,10 @@ TEST(QImageCanvas, ArcPlaceTransitionAndTokensOnThePicture) {
 TEST(QImageCanvas, WaitingTransitionIsYellowAndLabelStandsOnWhite) {
   QImageCanvas canvas(1200, 700);
   NetRenderer r(canvas);
-  r.Draw_Perehod(300, 200, 1, 3);
+  r.drawTransition(300, 200, 1, 3);
   EXPECT_EQ(canvas.Image().pixelColor(300, 214), QColor(240, 225, 123));
-  r.Draw_Pozicia(500, 200, 1, 7);
-  r.Draw_Comment(400, 400, "Вход");
+  r.drawPlace(500, 200, 1, 7);
+  r.drawLabel(400, 400, "Вход");
   EXPECT_GT(canvas.TextWidth("Вход"), 10);
   EXPECT_GT(canvas.TextHeight("Вход"), 8);
   const QImage& img = canvas.Image();
@@ -78,30 +78,30 @@ TEST(QImageCanvas, StampsGiveTheSamePixelsAsDirectDrawing) {
       if ((x + y) % 2 == 0) {
         test::AddPlace(s, x, y, tokens++ % 9);
       } else {
-        Perehod* t = test::AddTransition(s, x, y);
-        t->DelayLeft = (x / 83) % 4 - 1;
+        Transition* t = test::AddTransition(s, x, y);
+        t->delayLeft = (x / 83) % 4 - 1;
       }
     }
   }
-  s.Add_Comment(300, 300, "Вход, выход (j)");
-  s.Add_Comment(1190, 690, "край");
-  s.Add_Comment(-5, -4, "угол");
+  s.addLabel(300, 300, "Вход, выход (j)");
+  s.addLabel(1190, 690, "край");
+  s.addLabel(-5, -4, "угол");
 
   QImageCanvas fast(1200, 700);
   NetRenderer a(fast);
-  a.Clear_Image();
-  a.Draw(s);
+  a.clearImage();
+  a.draw(s);
   QImage plain(1200, 700, QImage::Format_RGB32);
   plain.fill(Qt::white);
   QtCanvas direct(&plain, 1200, 700);
   NetRenderer b(direct);
-  b.Clear_Image();
-  b.Draw(s);
+  b.clearImage();
+  b.draw(s);
   direct.Release();
   EXPECT_TRUE(fast.Image() == plain);
   // Once more from the cache, over the present picture.
-  a.Draw(s);
-  b.Draw(s);
+  a.draw(s);
+  b.draw(s);
   direct.Release();
   EXPECT_TRUE(fast.Image() == plain);
 }
@@ -114,16 +114,16 @@ TEST(QImageCanvas, ElementsAtExtremeCoordinates) {
   for (int x : far)
     for (int y : far) {
       test::AddPlace(s, x, y, 3);
-      Perehod* t = test::AddTransition(s, y, x);
-      t->DelayLeft = 2;
-      s.Add_Comment(x, y, "далеко");
+      Transition* t = test::AddTransition(s, y, x);
+      t->delayLeft = 2;
+      s.addLabel(x, y, "далеко");
     }
   test::AddPlace(s, 600, 350, 1);
-  for (int i = 1; i <= s.PerehodCount; ++i) s.Create_Vector_in(s.PoziciaCount, i, 1);
+  for (int i = 1; i <= s.transitionCount; ++i) s.addInputArc(s.placeCount, i, 1);
   QImageCanvas canvas(1200, 700);
   NetRenderer r(canvas);
-  r.Clear_Image();
-  r.Draw(s);
+  r.clearImage();
+  r.draw(s);
   const QImage& img = canvas.Image();
   EXPECT_EQ(img.pixelColor(600, 350), QColor(0, 0, 0));  // the near place's token
   EXPECT_EQ(img.pixelColor(610, 350), QColor(192, 192, 192));
@@ -132,9 +132,9 @@ TEST(QImageCanvas, ElementsAtExtremeCoordinates) {
 TEST(QImageCanvas, LinesFarOffThePictureAreStillClipped) {
   QImageCanvas canvas(1200, 700);
   NetRenderer r(canvas);
-  r.Draw_Vector(-2000000000, 350, 2000000000, 350, 0);  // drawn the slow way, clipped
+  r.drawArc(-2000000000, 350, 2000000000, 350, 0);  // drawn the slow way, clipped
   EXPECT_EQ(canvas.Image().pixelColor(600, 350), QColor(0, 0, 0));
-  r.Draw_Vector(-100, -100, 800, 800, 0);
+  r.drawArc(-100, -100, 800, 800, 0);
   EXPECT_EQ(canvas.Image().pixelColor(0, 0), QColor(0, 0, 0));
   EXPECT_EQ(canvas.Image().pixelColor(699, 699), QColor(0, 0, 0));
 }

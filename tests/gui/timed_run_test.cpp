@@ -16,8 +16,8 @@ class TimedRun : public test::GuiTest {
   void BuildLoop() {
     test::AddPlace(form().Store(), 100, 100, 2);
     test::AddTransition(form().Store(), 200, 100);
-    form().Store().Create_Vector_in(1, 1, 2);
-    form().Store().Create_Vector_out(1, 1, 2);
+    form().Store().addInputArc(1, 1, 2);
+    form().Store().addOutputArc(1, 1, 2);
   }
   void SetInterval(int ms) { form().Timer1->setInterval(ms); }
 };

@@ -92,38 +92,38 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MatrixEditor, UntouchedApplyGivesSameNet) {
   NetStore s;
   BuildExampleNet(s);
-  s.find_number_perehod(1)->Priority = -3;
-  s.find_number_perehod(1)->DelayLeft = 2;
-  s.FirstPozicia->OutArcs->Weight = 300;
-  s.FirstPozicia->OutArcs->Target->InArcs->Weight = 300;
+  s.transitionByNumber(1)->priority = -3;
+  s.transitionByNumber(1)->delayLeft = 2;
+  s.FirstPlace->outArcs->weight = 300;
+  s.FirstPlace->outArcs->target->inArcs->weight = 300;
   const MatrixContents m = Show_Grid(s);
   ApplyMatrixBuffers(m.Values, s);
-  const Perehod* t = s.find_number_perehod(1);
-  EXPECT_EQ(t->Priority, -3);
-  EXPECT_EQ(t->Delay, 4);
-  EXPECT_EQ(t->DelayLeft, 2);
-  ASSERT_NE(s.FirstPozicia->OutArcs, nullptr);
-  EXPECT_EQ(s.FirstPozicia->OutArcs->Weight, 300);
-  EXPECT_EQ(t->InArcs->Weight, 300);
-  ASSERT_NE(t->OutArcs, nullptr);
-  EXPECT_EQ(t->OutArcs->Weight, 2);
-  EXPECT_EQ(s.FirstPozicia->Tokens, 2);
+  const Transition* t = s.transitionByNumber(1);
+  EXPECT_EQ(t->priority, -3);
+  EXPECT_EQ(t->delay, 4);
+  EXPECT_EQ(t->delayLeft, 2);
+  ASSERT_NE(s.FirstPlace->outArcs, nullptr);
+  EXPECT_EQ(s.FirstPlace->outArcs->weight, 300);
+  EXPECT_EQ(t->inArcs->weight, 300);
+  ASSERT_NE(t->outArcs, nullptr);
+  EXPECT_EQ(t->outArcs->weight, 2);
+  EXPECT_EQ(s.FirstPlace->tokens, 2);
 }
 
 TEST(MatrixEditor, GapsAndNetWithoutPlaces) {
   NetStore s;
   AddPlace(s, 0, 0);
-  Pozicia* p2 = AddPlace(s, 50, 0);
+  Place* p2 = AddPlace(s, 50, 0);
   AddPlace(s, 100, 0);
   AddTransition(s, 0, 100);
-  s.Delete_position(p2);
+  s.deletePlace(p2);
   MatrixContents m = Show_Grid(s);
   EXPECT_EQ(m.DPlus.Cols, 4);
   EXPECT_EQ(m.Marking.At(2, 1), "0");
   m.Values.EditDPlus[0][1] = 5;  // a weight for the missing place 2
   m.Values.EditDPlus[0][2] = 1;
   ApplyMatrixBuffers(m.Values, s);
-  EXPECT_EQ(CountNet(s).Arcs, 1);
+  EXPECT_EQ(countNet(s).Arcs, 1);
 
   NetStore none;
   AddTransition(none, 0, 0);
@@ -133,8 +133,8 @@ TEST(MatrixEditor, GapsAndNetWithoutPlaces) {
   n.Values.EditPriority[0] = 7;
   n.Values.EditDelay[0] = 2;
   ApplyMatrixBuffers(n.Values, none);
-  EXPECT_EQ(none.FirstPerehod->Priority, 7);
-  EXPECT_EQ(none.FirstPerehod->Delay, 2);
+  EXPECT_EQ(none.FirstTransition->priority, 7);
+  EXPECT_EQ(none.FirstTransition->delay, 2);
 }
 
 }  // namespace

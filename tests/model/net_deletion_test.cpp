@@ -13,65 +13,65 @@ using V = std::vector<std::pair<int, int>>;
 
 TEST(Deletion, FirstLastAndOnlyPlace) {
   NetStore s;
-  Pozicia* p1 = AddPlace(s, 0, 0);
-  Pozicia* p2 = AddPlace(s, 100, 0);
-  Pozicia* p3 = AddPlace(s, 200, 0);
-  s.Delete_position(p1);
+  Place* p1 = AddPlace(s, 0, 0);
+  Place* p2 = AddPlace(s, 100, 0);
+  Place* p3 = AddPlace(s, 200, 0);
+  s.deletePlace(p1);
   EXPECT_EQ(p1, nullptr);
-  EXPECT_EQ(s.FirstPozicia, p2);
-  s.Delete_position(p3);
-  EXPECT_EQ(p2->Next, s.EndPozicia);
-  s.Delete_position(p2);
-  EXPECT_EQ(s.FirstPozicia, s.EndPozicia);
-  EXPECT_EQ(s.PoziciaCount, 3);
-  EXPECT_EQ(AddPlace(s, 5, 5)->Number, 4);
+  EXPECT_EQ(s.FirstPlace, p2);
+  s.deletePlace(p3);
+  EXPECT_EQ(p2->next, s.EndPlace);
+  s.deletePlace(p2);
+  EXPECT_EQ(s.FirstPlace, s.EndPlace);
+  EXPECT_EQ(s.placeCount, 3);
+  EXPECT_EQ(AddPlace(s, 5, 5)->number, 4);
 }
 
 TEST(Deletion, PlaceTakesAllItsArcsAndTransitionsKeepTheirOthers) {
   NetStore s;
-  Pozicia* p = AddPlace(s, 0, 0);
-  Pozicia* q = AddPlace(s, 0, 200);
+  Place* p = AddPlace(s, 0, 0);
+  Place* q = AddPlace(s, 0, 200);
   AddTransition(s, 100, 0);
   AddTransition(s, 200, 0);
-  Perehod* t3 = AddTransition(s, 300, 0);
-  s.Create_Vector_in(1, 1, 1);
-  s.Create_Vector_in(1, 2, 1);
-  s.Create_Vector_out(1, 3, 1);
-  s.Create_Vector_in(2, 1, 4);
-  s.Create_Vector_out(2, 3, 6);
-  s.Delete_position(p);
-  Perehod* t1 = s.find_number_perehod(1);
-  Perehod* t2 = s.find_number_perehod(2);
-  EXPECT_EQ(Arcs(t1->InArcs), V({{2, 4}}));
-  EXPECT_EQ(t2->InArcs, nullptr);
-  EXPECT_EQ(Arcs(t3->OutArcs), V({{2, 6}}));
-  EXPECT_EQ(Arcs(q->OutArcs), V({{1, 4}}));
+  Transition* t3 = AddTransition(s, 300, 0);
+  s.addInputArc(1, 1, 1);
+  s.addInputArc(1, 2, 1);
+  s.addOutputArc(1, 3, 1);
+  s.addInputArc(2, 1, 4);
+  s.addOutputArc(2, 3, 6);
+  s.deletePlace(p);
+  Transition* t1 = s.transitionByNumber(1);
+  Transition* t2 = s.transitionByNumber(2);
+  EXPECT_EQ(Arcs(t1->inArcs), V({{2, 4}}));
+  EXPECT_EQ(t2->inArcs, nullptr);
+  EXPECT_EQ(Arcs(t3->outArcs), V({{2, 6}}));
+  EXPECT_EQ(Arcs(q->outArcs), V({{1, 4}}));
 }
 
 TEST(Deletion, TransitionTakesAllItsArcsAndPlacesKeepTokens) {
   NetStore s;
-  Pozicia* p = AddPlace(s, 0, 0, 3);
-  Perehod* t1 = AddTransition(s, 100, 0);
+  Place* p = AddPlace(s, 0, 0, 3);
+  Transition* t1 = AddTransition(s, 100, 0);
   AddTransition(s, 200, 0);
-  s.Create_Vector_in(1, 1, 1);
-  s.Create_Vector_in(1, 2, 2);
-  s.Create_Vector_out(1, 1, 1);
-  s.Delete_perehod(t1);
-  EXPECT_EQ(Arcs(p->OutArcs), V({{2, 2}}));
-  EXPECT_EQ(p->Tokens, 3);
+  s.addInputArc(1, 1, 1);
+  s.addInputArc(1, 2, 2);
+  s.addOutputArc(1, 1, 1);
+  s.deleteTransition(t1);
+  EXPECT_EQ(Arcs(p->outArcs), V({{2, 2}}));
+  EXPECT_EQ(p->tokens, 3);
 }
 
 TEST(Deletion, LabelRemovesOnlyThatLabel) {
   NetStore s;
-  s.Add_Comment(1, 1, "a");
-  s.Add_Comment(2, 2, "b");
-  s.Add_Comment(3, 3, "c");
-  Comment* b = s.FirstComment->Next;
-  s.Delete_comment(b);
+  s.addLabel(1, 1, "a");
+  s.addLabel(2, 2, "b");
+  s.addLabel(3, 3, "c");
+  Label* b = s.FirstLabel->next;
+  s.deleteLabel(b);
   EXPECT_EQ(b, nullptr);
-  EXPECT_EQ(s.FirstComment->Text, "a");
-  EXPECT_EQ(s.FirstComment->Next->Text, "c");
-  EXPECT_EQ(s.FirstComment->Next->Next, s.EndComment);
+  EXPECT_EQ(s.FirstLabel->text, "a");
+  EXPECT_EQ(s.FirstLabel->next->text, "c");
+  EXPECT_EQ(s.FirstLabel->next->next, s.EndLabel);
 }
 
 }  // namespace

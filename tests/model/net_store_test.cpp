@@ -14,57 +14,57 @@ using test::Arcs;
 TEST(NetStore, EmptyStoreFindsNothing) {
   NetStore s;
   bool found = true;
-  EXPECT_EQ(s.Find_Pozicia(0, 0, found), s.EndPozicia);
+  EXPECT_EQ(s.placeAt(0, 0, found), s.EndPlace);
   EXPECT_FALSE(found);
   found = true;
-  EXPECT_EQ(s.Find_Perehod(0, 0, found), s.EndPerehod);
+  EXPECT_EQ(s.transitionAt(0, 0, found), s.EndTransition);
   EXPECT_FALSE(found);
   found = true;
-  EXPECT_EQ(s.Find_Comment(0, 0, found, [](const std::string&) { return TextExtent{}; }), s.EndComment);
+  EXPECT_EQ(s.labelAt(0, 0, found, [](const std::string&) { return TextExtent{}; }), s.EndLabel);
   EXPECT_FALSE(found);
-  EXPECT_EQ(s.find_number_perehod(1), nullptr);
-  EXPECT_EQ(s.FirstPozicia, s.EndPozicia);
-  EXPECT_EQ(s.FirstPerehod, s.EndPerehod);
-  EXPECT_EQ(s.FirstComment, s.EndComment);
+  EXPECT_EQ(s.transitionByNumber(1), nullptr);
+  EXPECT_EQ(s.FirstPlace, s.EndPlace);
+  EXPECT_EQ(s.FirstTransition, s.EndTransition);
+  EXPECT_EQ(s.FirstLabel, s.EndLabel);
 }
 
 TEST(NetStore, AppendKeepsFirstAndPutsFreshSentinelBehind) {
   NetStore s;
-  Pozicia* first = s.FirstPozicia;
+  Place* first = s.FirstPlace;
   AddPlace(s, 10, 20, 3);
-  EXPECT_EQ(s.FirstPozicia, first);
-  EXPECT_EQ(first->Number, 1);
-  EXPECT_EQ(first->Tokens, 3);
-  EXPECT_EQ(first->X, 10);
-  EXPECT_EQ(first->Y, 20);
-  EXPECT_EQ(first->Next, s.EndPozicia);
-  EXPECT_NE(s.EndPozicia, first);
+  EXPECT_EQ(s.FirstPlace, first);
+  EXPECT_EQ(first->number, 1);
+  EXPECT_EQ(first->tokens, 3);
+  EXPECT_EQ(first->x, 10);
+  EXPECT_EQ(first->y, 20);
+  EXPECT_EQ(first->next, s.EndPlace);
+  EXPECT_NE(s.EndPlace, first);
 
-  Perehod* t = AddTransition(s, 50, 60, 2, 4);
+  Transition* t = AddTransition(s, 50, 60, 2, 4);
   ASSERT_NE(t, nullptr);
-  EXPECT_TRUE(t->Enabled);
-  EXPECT_EQ(t->DelayLeft, 0);
-  EXPECT_EQ(t->Priority, 2);
-  EXPECT_EQ(t->Delay, 4);
+  EXPECT_TRUE(t->enabled);
+  EXPECT_EQ(t->delayLeft, 0);
+  EXPECT_EQ(t->priority, 2);
+  EXPECT_EQ(t->delay, 4);
 }
 
 TEST(NetStore, AddAtExactPositionOfSameKindIsIgnored) {
   NetStore s;
   AddPlace(s, 100, 100);
-  s.Add_Pozicia(100, 100, 5);  // counter left at 1 on purpose: nothing is added
+  s.addPlace(100, 100, 5);  // counter left at 1 on purpose: nothing is added
   EXPECT_EQ(test::PlaceNumbers(s), std::vector<int>({1}));
-  EXPECT_EQ(s.FirstPozicia->Tokens, 0);
-  s.Add_Pozicia(101, 100, 0);
+  EXPECT_EQ(s.FirstPlace->tokens, 0);
+  s.addPlace(101, 100, 0);
   EXPECT_EQ(test::PlaceNumbers(s).size(), 2u);
 
-  s.Add_Comment(5, 5, "a");
-  s.Add_Comment(5, 5, "b");
-  EXPECT_EQ(s.FirstComment->Text, "a");
-  EXPECT_EQ(s.FirstComment->Next, s.EndComment);
+  s.addLabel(5, 5, "a");
+  s.addLabel(5, 5, "b");
+  EXPECT_EQ(s.FirstLabel->text, "a");
+  EXPECT_EQ(s.FirstLabel->next, s.EndLabel);
   // Another kind at the same point does not count.
-  ++s.PerehodCount;
-  s.Add_Perehod(100, 100, 0, 0);
-  EXPECT_NE(s.FirstPerehod, s.EndPerehod);
+  ++s.transitionCount;
+  s.addTransition(100, 100, 0, 0);
+  EXPECT_NE(s.FirstTransition, s.EndTransition);
 }
 
 struct HitCase {
@@ -80,9 +80,9 @@ TEST_P(HitBounds, InclusiveBounds) {
   AddPlace(s, 200, 200);
   AddTransition(s, 500, 200);
   bool found = false;
-  s.Find_Pozicia(200 + c.dx, 200 + c.dy, found);
+  s.placeAt(200 + c.dx, 200 + c.dy, found);
   EXPECT_EQ(found, c.placeHit);
-  s.Find_Perehod(500 + c.dx, 200 + c.dy, found);
+  s.transitionAt(500 + c.dx, 200 + c.dy, found);
   EXPECT_EQ(found, c.transitionHit);
 }
 
@@ -98,117 +98,117 @@ TEST(NetStore, HitTestsFarAwayElementsWithoutOverflow) {
   NetStore s;
   AddPlace(s, -2000000000, 2000000000);
   AddTransition(s, 2000000000, -2000000000);
-  s.Add_Comment(-2000000000, -2000000000, "x");
+  s.addLabel(-2000000000, -2000000000, "x");
   bool found = true;
-  s.Find_Pozicia(2000000000, -2000000000, found);
+  s.placeAt(2000000000, -2000000000, found);
   EXPECT_FALSE(found);
-  s.Find_Perehod(-2000000000, 2000000000, found);
+  s.transitionAt(-2000000000, 2000000000, found);
   EXPECT_FALSE(found);
-  s.Find_Comment(2000000000, 2000000000, found, [](const std::string&) { return TextExtent{30, 13}; });
+  s.labelAt(2000000000, 2000000000, found, [](const std::string&) { return TextExtent{30, 13}; });
   EXPECT_FALSE(found);
-  s.Find_Pozicia(-2000000000 + 20, 2000000000 - 20, found);
+  s.placeAt(-2000000000 + 20, 2000000000 - 20, found);
   EXPECT_TRUE(found);
 }
 
 TEST(NetStore, FirstAddedWinsWhereHitAreasOverlap) {
   NetStore s;
-  Pozicia* a = AddPlace(s, 100, 100);
-  Pozicia* b = AddPlace(s, 110, 100);
+  Place* a = AddPlace(s, 100, 100);
+  Place* b = AddPlace(s, 110, 100);
   bool found = false;
-  EXPECT_EQ(s.Find_Pozicia(112, 100, found), a);
-  EXPECT_EQ(s.Find_Pozicia(125, 100, found), b);
+  EXPECT_EQ(s.placeAt(112, 100, found), a);
+  EXPECT_EQ(s.placeAt(125, 100, found), b);
 }
 
 TEST(NetStore, LabelHitAreaIsSymmetricAboutItsPoint) {
   NetStore s;
-  s.Add_Comment(100, 100, "label");
+  s.addLabel(100, 100, "label");
   const TextMeasure measure = [](const std::string&) { return TextExtent{30, 13}; };
   bool found = false;
-  s.Find_Comment(70, 87, found, measure);
+  s.labelAt(70, 87, found, measure);
   EXPECT_TRUE(found);
-  s.Find_Comment(130, 113, found, measure);
+  s.labelAt(130, 113, found, measure);
   EXPECT_TRUE(found);
-  s.Find_Comment(131, 100, found, measure);
+  s.labelAt(131, 100, found, measure);
   EXPECT_FALSE(found);
-  s.Find_Comment(100, 114, found, measure);
+  s.labelAt(100, 114, found, measure);
   EXPECT_FALSE(found);
 }
 
 TEST(NetStore, NumbersKeepGapsAndLookupMissesDeletedNumber) {
   NetStore s;
   AddTransition(s, 10, 10);
-  Perehod* t2 = AddTransition(s, 30, 10);
+  Transition* t2 = AddTransition(s, 30, 10);
   AddTransition(s, 50, 10);
-  s.Delete_perehod(t2);
+  s.deleteTransition(t2);
   EXPECT_EQ(t2, nullptr);
-  EXPECT_EQ(s.find_number_perehod(2), nullptr);
-  EXPECT_EQ(AddTransition(s, 70, 10)->Number, 4);
+  EXPECT_EQ(s.transitionByNumber(2), nullptr);
+  EXPECT_EQ(AddTransition(s, 70, 10)->number, 4);
   EXPECT_EQ(test::TransitionNumbers(s), std::vector<int>({1, 3, 4}));
 }
 
 TEST(NetStore, LookupByNumberFindsFirstInListOrderAlsoBeyondIndex) {
   NetStore s;
-  s.PerehodCount = 5;
-  s.Add_Perehod(1, 1, 0, 0);
-  s.Add_Perehod(2, 2, 0, 0);  // same number: the first one answers
-  EXPECT_EQ(s.find_number_perehod(5), s.FirstPerehod);
-  Perehod* first = s.FirstPerehod;
-  s.Delete_perehod(first);
-  ASSERT_NE(s.find_number_perehod(5), nullptr);
-  EXPECT_EQ(s.find_number_perehod(5)->X, 2);
+  s.transitionCount = 5;
+  s.addTransition(1, 1, 0, 0);
+  s.addTransition(2, 2, 0, 0);  // same number: the first one answers
+  EXPECT_EQ(s.transitionByNumber(5), s.FirstTransition);
+  Transition* first = s.FirstTransition;
+  s.deleteTransition(first);
+  ASSERT_NE(s.transitionByNumber(5), nullptr);
+  EXPECT_EQ(s.transitionByNumber(5)->x, 2);
 
-  s.PerehodCount = 2000000;
-  s.Add_Perehod(3, 3, 0, 0);
-  s.PerehodCount = -4;
-  s.Add_Perehod(4, 4, 0, 0);
-  ASSERT_NE(s.find_number_perehod(2000000), nullptr);
-  EXPECT_EQ(s.find_number_perehod(2000000)->X, 3);
-  ASSERT_NE(s.find_number_perehod(-4), nullptr);
-  EXPECT_EQ(s.find_number_perehod(-4)->X, 4);
-  EXPECT_EQ(s.find_number_perehod(7), nullptr);
+  s.transitionCount = 2000000;
+  s.addTransition(3, 3, 0, 0);
+  s.transitionCount = -4;
+  s.addTransition(4, 4, 0, 0);
+  ASSERT_NE(s.transitionByNumber(2000000), nullptr);
+  EXPECT_EQ(s.transitionByNumber(2000000)->x, 3);
+  ASSERT_NE(s.transitionByNumber(-4), nullptr);
+  EXPECT_EQ(s.transitionByNumber(-4)->x, 4);
+  EXPECT_EQ(s.transitionByNumber(7), nullptr);
 }
 
 TEST(NetStore, CreateVectorPushesAtHeadInBothNodes) {
   NetStore s;
-  Pozicia* p = AddPlace(s, 0, 0);
-  Perehod* t1 = AddTransition(s, 100, 0);
-  Perehod* t2 = AddTransition(s, 200, 0);
-  s.Create_Vector_in(1, 1, 2);
-  s.Create_Vector_in(1, 2, 5);
+  Place* p = AddPlace(s, 0, 0);
+  Transition* t1 = AddTransition(s, 100, 0);
+  Transition* t2 = AddTransition(s, 200, 0);
+  s.addInputArc(1, 1, 2);
+  s.addInputArc(1, 2, 5);
   using V = std::vector<std::pair<int, int>>;
-  EXPECT_EQ(Arcs(p->OutArcs), V({{2, 5}, {1, 2}}));
-  EXPECT_EQ(Arcs(t1->InArcs), V({{1, 2}}));
-  EXPECT_EQ(Arcs(t2->InArcs), V({{1, 5}}));
-  s.Create_Vector_out(1, 2, 7);
-  EXPECT_EQ(Arcs(t2->OutArcs), V({{1, 7}}));
-  EXPECT_EQ(t1->OutArcs, nullptr);
+  EXPECT_EQ(Arcs(p->outArcs), V({{2, 5}, {1, 2}}));
+  EXPECT_EQ(Arcs(t1->inArcs), V({{1, 2}}));
+  EXPECT_EQ(Arcs(t2->inArcs), V({{1, 5}}));
+  s.addOutputArc(1, 2, 7);
+  EXPECT_EQ(Arcs(t2->outArcs), V({{1, 7}}));
+  EXPECT_EQ(t1->outArcs, nullptr);
 }
 
 TEST(NetStore, CreateVectorWithUnknownNumberCreatesNothing) {
   NetStore s;
-  Pozicia* p = AddPlace(s, 0, 0);
-  Perehod* t = AddTransition(s, 100, 0);
-  s.Create_Vector_in(3, 1, 2);
-  s.Create_Vector_in(1, 9, 2);
-  s.Create_Vector_out(3, 1, 2);
-  EXPECT_EQ(p->OutArcs, nullptr);
-  EXPECT_EQ(t->InArcs, nullptr);
-  EXPECT_EQ(t->OutArcs, nullptr);
+  Place* p = AddPlace(s, 0, 0);
+  Transition* t = AddTransition(s, 100, 0);
+  s.addInputArc(3, 1, 2);
+  s.addInputArc(1, 9, 2);
+  s.addOutputArc(3, 1, 2);
+  EXPECT_EQ(p->outArcs, nullptr);
+  EXPECT_EQ(t->inArcs, nullptr);
+  EXPECT_EQ(t->outArcs, nullptr);
 }
 
 TEST(NetStore, ClearEmptiesEverythingAndLeavesCountersToCaller) {
   NetStore s;
   AddPlace(s, 0, 0);
   AddTransition(s, 100, 0);
-  s.Add_Comment(1, 1, "x");
-  s.Create_Vector_in(1, 1, 1);
-  s.Create_Vector_out(1, 1, 1);
-  s.Clear();
-  EXPECT_EQ(s.FirstPozicia, s.EndPozicia);
-  EXPECT_EQ(s.FirstPerehod, s.EndPerehod);
-  EXPECT_EQ(s.FirstComment, s.EndComment);
-  EXPECT_EQ(s.find_number_perehod(1), nullptr);
-  EXPECT_EQ(s.PoziciaCount, 1);
+  s.addLabel(1, 1, "x");
+  s.addInputArc(1, 1, 1);
+  s.addOutputArc(1, 1, 1);
+  s.clear();
+  EXPECT_EQ(s.FirstPlace, s.EndPlace);
+  EXPECT_EQ(s.FirstTransition, s.EndTransition);
+  EXPECT_EQ(s.FirstLabel, s.EndLabel);
+  EXPECT_EQ(s.transitionByNumber(1), nullptr);
+  EXPECT_EQ(s.placeCount, 1);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST_P(ArcGeometry, TrimmedLineHeadsAndWeight) {
   const ArcCase c = GetParam();
   RecordingCanvas canvas;
   NetRenderer r(canvas);
-  r.DrawTrimmedArc(c.sx, c.sy, c.tx, c.ty, 2);
+  r.drawTrimmedArc(c.sx, c.sy, c.tx, c.ty, 2);
   const auto lines = canvas.OfKind("line");
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ((std::vector<int>{lines[0].X1, lines[0].Y1, lines[0].X2, lines[0].Y2}),
@@ -48,7 +48,7 @@ TEST_P(ArcGeometry, TrimmedLineHeadsAndWeight) {
   for (const Op& l : lines) EXPECT_EQ(l.PenWidth, 1);
   const auto texts = canvas.OfKind("text");
   ASSERT_EQ(texts.size(), 1u);
-  EXPECT_EQ(texts[0].Text, "2");
+  EXPECT_EQ(texts[0].text, "2");
   EXPECT_EQ(texts[0].X1, c.wx);
   EXPECT_EQ(texts[0].Y1, c.wy);
 }
@@ -62,11 +62,11 @@ INSTANTIATE_TEST_SUITE_P(Render, ArcGeometry,
 TEST(Render, ArrowOfWeightZeroHasNoTextAndNegativeShowsSign) {
   RecordingCanvas canvas;
   NetRenderer r(canvas);
-  r.Draw_Vector(0, 0, 50, 0, 0);
+  r.drawArc(0, 0, 50, 0, 0);
   EXPECT_TRUE(canvas.OfKind("text").empty());
-  r.Draw_Vector(0, 0, 50, 0, -1);
+  r.drawArc(0, 0, 50, 0, -1);
   ASSERT_EQ(canvas.OfKind("text").size(), 1u);
-  EXPECT_EQ(canvas.OfKind("text")[0].Text, "-1");
+  EXPECT_EQ(canvas.OfKind("text")[0].text, "-1");
 }
 
 TEST(Render, ArcBetweenEqualCentresDrawsNothingAndRestIsDrawn) {
@@ -74,11 +74,11 @@ TEST(Render, ArcBetweenEqualCentresDrawsNothingAndRestIsDrawn) {
   test::AddPlace(s, 100, 100);
   test::AddTransition(s, 100, 100);
   test::AddTransition(s, 200, 100);
-  s.Create_Vector_in(1, 1, 1);
-  s.Create_Vector_in(1, 2, 1);
+  s.addInputArc(1, 1, 1);
+  s.addInputArc(1, 2, 1);
   RecordingCanvas canvas;
   NetRenderer r(canvas);
-  r.Draw(s);
+  r.draw(s);
   EXPECT_EQ(canvas.OfKind("line").size(), 3u);  // only the arc to t2
   EXPECT_EQ(canvas.OfKind("roundrect").size(), 2u);
 }
@@ -91,12 +91,12 @@ struct TokenCase {
 
 class TokenPatterns : public ::testing::TestWithParam<TokenCase> {};
 
-TEST_P(TokenPatterns, Fishka) {
+TEST_P(TokenPatterns, drawTokens) {
   const TokenCase c = GetParam();
   RecordingCanvas canvas;
   NetRenderer r(canvas);
   canvas.SetPenWidth(3);
-  r.Fishka(100, 100, c.count);
+  r.drawTokens(100, 100, c.count);
   ASSERT_GE(canvas.Ops.size(), 1u);
   const Op wipe = canvas.Ops[0];
   EXPECT_EQ(wipe.Kind, "ellipse");
@@ -118,7 +118,7 @@ TEST_P(TokenPatterns, Fishka) {
     EXPECT_TRUE(texts.empty());
   } else {
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0].Text, c.text);
+    EXPECT_EQ(texts[0].text, c.text);
     EXPECT_EQ(texts[0].X1, 96);
     EXPECT_EQ(texts[0].Y1, 94);
     EXPECT_TRUE(texts[0].Bold);
@@ -139,10 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Render, PlaceAndTransitionShapesNamesAndDelayColour) {
   RecordingCanvas canvas;
   NetRenderer r(canvas);
-  r.Draw_Pozicia(100, 100, 7, 0);
-  r.Draw_Perehod(300, 200, 3, 3);
-  r.Draw_Perehod(400, 200, 4, 0);
-  r.Draw_Perehod(500, 200, 5, -2);
+  r.drawPlace(100, 100, 7, 0);
+  r.drawTransition(300, 200, 3, 3);
+  r.drawTransition(400, 200, 4, 0);
+  r.drawTransition(500, 200, 5, -2);
   const auto ellipses = canvas.OfKind("ellipse");
   ASSERT_EQ(ellipses.size(), 1u);  // tokens 0 paint no token area
   EXPECT_EQ((std::vector<int>{ellipses[0].X1, ellipses[0].Y1, ellipses[0].X2, ellipses[0].Y2}),
@@ -157,41 +157,41 @@ TEST(Render, PlaceAndTransitionShapesNamesAndDelayColour) {
   EXPECT_EQ(bars[2].Brush, colors::Silver);
   const auto texts = canvas.OfKind("text");
   ASSERT_EQ(texts.size(), 5u);
-  EXPECT_EQ(texts[0].Text, "P7");
+  EXPECT_EQ(texts[0].text, "P7");
   EXPECT_EQ(texts[0].X1, 70);
   EXPECT_EQ(texts[0].Y1, 120);
   EXPECT_EQ(texts[0].Brush, colors::White);
-  EXPECT_EQ(texts[1].Text, "3");
+  EXPECT_EQ(texts[1].text, "3");
   EXPECT_TRUE(texts[1].Bold);
   EXPECT_EQ(texts[1].X1, 296);
   EXPECT_EQ(texts[1].Y1, 194);
   EXPECT_EQ(texts[1].Brush, colors::Waiting);
-  EXPECT_EQ(texts[2].Text, "t3");
+  EXPECT_EQ(texts[2].text, "t3");
   EXPECT_EQ(texts[2].X1, 283);
   EXPECT_EQ(texts[2].Y1, 220);
-  EXPECT_EQ(texts[3].Text, "t4");
-  EXPECT_EQ(texts[4].Text, "t5");
+  EXPECT_EQ(texts[3].text, "t4");
+  EXPECT_EQ(texts[4].text, "t5");
 }
 
 TEST(Render, NamesSwitchLeavesTokensDelaysLabelsAndWeights) {
   NetStore s;
   test::AddPlace(s, 100, 100, 7);
-  Perehod* t = test::AddTransition(s, 200, 100);
-  t->DelayLeft = 2;
-  s.Add_Comment(50, 50, "Вход");
-  s.Create_Vector_in(1, 1, 3);
+  Transition* t = test::AddTransition(s, 200, 100);
+  t->delayLeft = 2;
+  s.addLabel(50, 50, "Вход");
+  s.addInputArc(1, 1, 3);
   RecordingCanvas canvas;
   NetRenderer r(canvas);
-  r.ShowNames = false;
-  r.Draw(s);
+  r.showNames = false;
+  r.draw(s);
   std::vector<std::string> texts;
-  for (const Op& o : canvas.OfKind("text")) texts.push_back(o.Text);
+  for (const Op& o : canvas.OfKind("text")) texts.push_back(o.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"7", "2", "Вход", "3"}));
   canvas.Ops.clear();
-  r.ShowNames = true;
-  r.Draw(s);
+  r.showNames = true;
+  r.draw(s);
   texts.clear();
-  for (const Op& o : canvas.OfKind("text")) texts.push_back(o.Text);
+  for (const Op& o : canvas.OfKind("text")) texts.push_back(o.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"P1", "7", "2", "t1", "Вход", "3"}));
 }
 
@@ -200,20 +200,20 @@ TEST(Render, DrawOrderPlacesTransitionsLabelsThenArcsNewestFirst) {
   test::AddPlace(s, 100, 100);
   test::AddTransition(s, 200, 100);
   test::AddTransition(s, 100, 200);
-  s.Add_Comment(400, 400, "c");
-  s.Create_Vector_in(1, 1, 1);
-  s.Create_Vector_in(1, 2, 2);
-  s.Create_Vector_out(1, 2, 3);
+  s.addLabel(400, 400, "c");
+  s.addInputArc(1, 1, 1);
+  s.addInputArc(1, 2, 2);
+  s.addOutputArc(1, 2, 3);
   RecordingCanvas canvas;
   NetRenderer r(canvas);
-  r.Draw(s);
+  r.draw(s);
   std::vector<std::string> kinds;
   for (const Op& o : canvas.Ops)
     if (kinds.empty() || kinds.back() != o.Kind) kinds.push_back(o.Kind);
   const auto weights = canvas.OfKind("text");
   // P1, t1, t2, c, then arc weights: place arcs newest first, then the transition's.
   std::vector<std::string> texts;
-  for (const Op& o : weights) texts.push_back(o.Text);
+  for (const Op& o : weights) texts.push_back(o.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"P1", "t1", "t2", "c", "2", "1", "3"}));
   EXPECT_EQ(canvas.Ops.front().Kind, "ellipse");
 }
@@ -224,13 +224,13 @@ TEST(Render, ExtremeCoordinatesDrawWithoutOverflow) {
   test::AddPlace(s, INT_MAX, INT_MIN, 3);
   test::AddTransition(s, INT_MIN, INT_MAX);
   test::AddTransition(s, 100, 100);
-  s.Create_Vector_in(1, 1, 1);
-  s.Create_Vector_in(1, 2, 1);
-  s.Create_Vector_out(1, 1, 2);
-  s.Add_Comment(INT_MAX, INT_MAX, "far");
+  s.addInputArc(1, 1, 1);
+  s.addInputArc(1, 2, 1);
+  s.addOutputArc(1, 1, 2);
+  s.addLabel(INT_MAX, INT_MAX, "far");
   RecordingCanvas canvas;
   NetRenderer r(canvas);
-  r.Draw(s);
+  r.draw(s);
   EXPECT_EQ(canvas.OfKind("line").size(), 9u);
   for (const Op& o : canvas.Ops) {
     EXPECT_LE(std::abs(o.X1), (1 << 28) + 64);
@@ -242,7 +242,7 @@ TEST(Render, ClearImageWipesWhiteAndLeavesBlackPenWhiteBrush) {
   RecordingCanvas canvas;
   NetRenderer r(canvas);
   canvas.SetBrushColor(colors::Silver);
-  r.Clear_Image();
+  r.clearImage();
   ASSERT_EQ(canvas.Ops.size(), 1u);
   EXPECT_EQ(canvas.Ops[0].Kind, "fill");
   EXPECT_EQ(canvas.Ops[0].Brush, colors::White);
@@ -250,7 +250,7 @@ TEST(Render, ClearImageWipesWhiteAndLeavesBlackPenWhiteBrush) {
   EXPECT_EQ(canvas.BrushColor(), colors::White);
   canvas.Ops.clear();
   NetStore empty;
-  r.Draw(empty);
+  r.draw(empty);
   EXPECT_TRUE(canvas.Ops.empty());
 }
 

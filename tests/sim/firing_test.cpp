@@ -13,7 +13,7 @@ using test::AddTransition;
 class Recorder : public FiringListener {
  public:
   std::vector<int> Fired_;
-  void Fired(const Perehod& t) override { Fired_.push_back(t.Number); }
+  void fired(const Transition& t) override { Fired_.push_back(t.number); }
 };
 
 TEST(RandomSource, ReplaysTheSameSequenceFromZero) {
@@ -29,7 +29,7 @@ TEST(RandomSource, ReplaysTheSameSequenceFromZero) {
 
 std::vector<int> Tokens(const NetStore& s) {
   std::vector<int> v;
-  for (const Pozicia* p = s.FirstPozicia; p != s.EndPozicia; p = p->Next) v.push_back(p->Tokens);
+  for (const Place* p = s.FirstPlace; p != s.EndPlace; p = p->next) v.push_back(p->tokens);
   return v;
 }
 
@@ -43,12 +43,12 @@ void BuildWorkedExample(NetStore& s, int t2Priority) {
   AddTransition(s, 200, 100, 0, 0);
   AddTransition(s, 200, 200, t2Priority, 0);
   AddTransition(s, 200, 300, 0, 1);
-  s.Create_Vector_in(1, 1, 1);
-  s.Create_Vector_out(2, 1, 1);
-  s.Create_Vector_in(1, 2, 1);
-  s.Create_Vector_out(4, 2, 1);
-  s.Create_Vector_in(3, 3, 1);
-  s.Create_Vector_out(4, 3, 1);
+  s.addInputArc(1, 1, 1);
+  s.addOutputArc(2, 1, 1);
+  s.addInputArc(1, 2, 1);
+  s.addOutputArc(4, 2, 1);
+  s.addInputArc(3, 3, 1);
+  s.addOutputArc(4, 3, 1);
 }
 
 TEST(Firing, WorkedExampleStepByStep) {
@@ -57,23 +57,23 @@ TEST(Firing, WorkedExampleStepByStep) {
   RandomSource random;
   Simulator sim(s, random);
   Recorder rec;
-  Perehod* t3 = s.find_number_perehod(3);
+  Transition* t3 = s.transitionByNumber(3);
 
-  EXPECT_TRUE(sim.Run(nullptr, &rec));
+  EXPECT_TRUE(sim.step(nullptr, &rec));
   EXPECT_EQ(Tokens(s), (std::vector<int>{0, 1, 1, 0}));
-  EXPECT_EQ(t3->DelayLeft, 1);
+  EXPECT_EQ(t3->delayLeft, 1);
   EXPECT_EQ(rec.Fired_, std::vector<int>({1}));
 
   rec.Fired_.clear();
-  EXPECT_TRUE(sim.Run(nullptr, &rec));
+  EXPECT_TRUE(sim.step(nullptr, &rec));
   EXPECT_EQ(Tokens(s), (std::vector<int>{0, 1, 0, 1}));
-  EXPECT_EQ(t3->DelayLeft, 0);
+  EXPECT_EQ(t3->delayLeft, 0);
   EXPECT_EQ(rec.Fired_, std::vector<int>({3}));
 
   const std::uint32_t state = random.State();
-  EXPECT_FALSE(sim.Run(nullptr, &rec));
+  EXPECT_FALSE(sim.step(nullptr, &rec));
   EXPECT_EQ(random.State(), state);  // no draw when nothing is permitted
-  for (const Perehod* t = s.FirstPerehod; t != s.EndPerehod; t = t->Next) EXPECT_FALSE(t->Enabled);
+  for (const Transition* t = s.FirstTransition; t != s.EndTransition; t = t->next) EXPECT_FALSE(t->enabled);
 }
 
 TEST(Firing, WorkedExampleWithT2AtPriorityOne) {
@@ -83,7 +83,7 @@ TEST(Firing, WorkedExampleWithT2AtPriorityOne) {
   Simulator sim(s, random);
   Recorder rec;
   // Step 1: eight misses and the ninth draw fires t2.
-  EXPECT_TRUE(sim.Run(nullptr, &rec));
+  EXPECT_TRUE(sim.step(nullptr, &rec));
   EXPECT_EQ(Tokens(s), (std::vector<int>{0, 0, 1, 1}));
   EXPECT_EQ(rec.Fired_, std::vector<int>({2}));
   RandomSource check;
@@ -91,15 +91,15 @@ TEST(Firing, WorkedExampleWithT2AtPriorityOne) {
   EXPECT_EQ(random.State(), check.State());
   // Step 2 starts t3's countdown on the fourteenth draw, step 3 fires it on
   // the seventeenth.
-  EXPECT_TRUE(sim.Run(nullptr, &rec));
-  EXPECT_EQ(s.find_number_perehod(3)->DelayLeft, 1);
+  EXPECT_TRUE(sim.step(nullptr, &rec));
+  EXPECT_EQ(s.transitionByNumber(3)->delayLeft, 1);
   for (int i = 9; i < 14; ++i) check.NextInt(3);
   EXPECT_EQ(random.State(), check.State());
-  EXPECT_TRUE(sim.Run(nullptr, &rec));
+  EXPECT_TRUE(sim.step(nullptr, &rec));
   EXPECT_EQ(Tokens(s), (std::vector<int>{0, 0, 0, 2}));
   for (int i = 14; i < 17; ++i) check.NextInt(3);
   EXPECT_EQ(random.State(), check.State());
-  EXPECT_FALSE(sim.Run(nullptr, &rec));
+  EXPECT_FALSE(sim.step(nullptr, &rec));
 }
 
 // A net of one place with `tokens` and transitions described by (input
@@ -122,11 +122,11 @@ TEST_P(FiringRule, Outcome) {
   RandomSource random;
   Simulator sim(s, random);
   std::vector<bool> results;
-  for (int i = 0; i < c.steps; ++i) results.push_back(sim.Run(nullptr));
+  for (int i = 0; i < c.steps; ++i) results.push_back(sim.step(nullptr));
   EXPECT_EQ(results, c.results);
   EXPECT_EQ(Tokens(s), c.tokens);
   std::vector<int> left;
-  for (const Perehod* t = s.FirstPerehod; t != s.EndPerehod; t = t->Next) left.push_back(t->DelayLeft);
+  for (const Transition* t = s.FirstTransition; t != s.EndTransition; t = t->next) left.push_back(t->delayLeft);
   EXPECT_EQ(left, c.delayLeft);
 }
 
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                                                 [](NetStore& s) {
                                                   AddPlace(s, 0, 0, 0);
                                                   AddTransition(s, 50, 0);
-                                                  s.Create_Vector_out(1, 1, 1);
+                                                  s.addOutputArc(1, 1, 1);
                                                 },
                                                 2,
                                                 {false, false},
@@ -146,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                                                   AddPlace(s, 0, 0, 3);
                                                   AddPlace(s, 0, 50, 0);
                                                   AddTransition(s, 50, 0);
-                                                  s.Create_Vector_in(1, 1, 3);
-                                                  s.Create_Vector_out(2, 1, 1);
+                                                  s.addInputArc(1, 1, 3);
+                                                  s.addOutputArc(2, 1, 1);
                                                 },
                                                 2,
                                                 {true, false},
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                                                 [](NetStore& s) {
                                                   AddPlace(s, 0, 0, 2);
                                                   AddTransition(s, 50, 0);
-                                                  s.Create_Vector_in(1, 1, 3);
+                                                  s.addInputArc(1, 1, 3);
                                                 },
                                                 1,
                                                 {false},
@@ -168,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                                                   AddPlace(s, 0, 0, 1);
                                                   AddPlace(s, 0, 50, 0);
                                                   AddTransition(s, 50, 0);
-                                                  s.Create_Vector_in(1, 1, 1);
-                                                  s.Create_Vector_in(2, 1, 1);
+                                                  s.addInputArc(1, 1, 1);
+                                                  s.addInputArc(2, 1, 1);
                                                 },
                                                 1,
                                                 {false},
@@ -179,8 +179,8 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                                                 [](NetStore& s) {
                                                   AddPlace(s, 0, 0, 2);
                                                   AddTransition(s, 50, 0);
-                                                  s.Create_Vector_in(1, 1, 2);
-                                                  s.Create_Vector_out(1, 1, 2);
+                                                  s.addInputArc(1, 1, 2);
+                                                  s.addOutputArc(1, 1, 2);
                                                 },
                                                 5,
                                                 {true, true, true, true, true},
@@ -192,10 +192,10 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                                                   AddPlace(s, 0, 50, 0);
                                                   AddTransition(s, 50, 0);
                                                   AddTransition(s, 50, 50);
-                                                  s.Create_Vector_in(1, 1, 1);
-                                                  s.Create_Vector_in(1, 2, 1);
-                                                  s.Create_Vector_out(2, 1, 1);
-                                                  s.Create_Vector_out(2, 2, 1);
+                                                  s.addInputArc(1, 1, 1);
+                                                  s.addInputArc(1, 2, 1);
+                                                  s.addOutputArc(2, 1, 1);
+                                                  s.addOutputArc(2, 2, 1);
                                                 },
                                                 2,
                                                 {true, false},
@@ -208,10 +208,10 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                                                   AddPlace(s, 0, 100, 0);
                                                   AddTransition(s, 50, 0);
                                                   AddTransition(s, 50, 50);
-                                                  s.Create_Vector_in(1, 1, 1);
-                                                  s.Create_Vector_out(2, 1, 1);
-                                                  s.Create_Vector_in(2, 2, 1);
-                                                  s.Create_Vector_out(3, 2, 1);
+                                                  s.addInputArc(1, 1, 1);
+                                                  s.addOutputArc(2, 1, 1);
+                                                  s.addInputArc(2, 2, 1);
+                                                  s.addOutputArc(3, 2, 1);
                                                 },
                                                 1,
                                                 {true},
@@ -224,9 +224,9 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                                                   AddPlace(s, 0, 100, 0);
                                                   AddTransition(s, 50, 0, 0);
                                                   AddTransition(s, 50, 50, 1);
-                                                  s.Create_Vector_in(1, 1, 1);
-                                                  s.Create_Vector_in(2, 2, 1);
-                                                  s.Create_Vector_out(3, 2, 1);
+                                                  s.addInputArc(1, 1, 1);
+                                                  s.addInputArc(2, 2, 1);
+                                                  s.addOutputArc(3, 2, 1);
                                                 },
                                                 1,
                                                 {true},
@@ -238,8 +238,8 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                                                   AddPlace(s, 0, 50, 1);
                                                   AddTransition(s, 50, 0, -3);
                                                   AddTransition(s, 50, 50, 0);
-                                                  s.Create_Vector_in(1, 1, 1);
-                                                  s.Create_Vector_in(2, 2, 1);
+                                                  s.addInputArc(1, 1, 1);
+                                                  s.addInputArc(2, 2, 1);
                                                 },
                                                 1,
                                                 {true},
@@ -251,8 +251,8 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                                                   AddPlace(s, 0, 50, 1);
                                                   AddTransition(s, 50, 0, -3);
                                                   AddTransition(s, 50, 50, -1);
-                                                  s.Create_Vector_in(1, 1, 1);
-                                                  s.Create_Vector_in(2, 2, 1);
+                                                  s.addInputArc(1, 1, 1);
+                                                  s.addInputArc(2, 2, 1);
                                                 },
                                                 1,
                                                 {true},
@@ -263,8 +263,8 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                                                   AddPlace(s, 0, 0, 1);
                                                   AddPlace(s, 0, 50, 0);
                                                   AddTransition(s, 50, 0, 0, 2);
-                                                  s.Create_Vector_in(1, 1, 1);
-                                                  s.Create_Vector_out(2, 1, 1);
+                                                  s.addInputArc(1, 1, 1);
+                                                  s.addOutputArc(2, 1, 1);
                                                 },
                                                 3,
                                                 {true, true, true},
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                                                 [](NetStore& s) {
                                                   AddPlace(s, 0, 0, 1);
                                                   AddTransition(s, 50, 0, 0, -2);
-                                                  s.Create_Vector_in(1, 1, 1);
+                                                  s.addInputArc(1, 1, 1);
                                                 },
                                                 3,
                                                 {true, true, true},
@@ -285,36 +285,36 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
 TEST(Firing, DelayShowsTwoThenOne) {
   NetStore s;
   AddPlace(s, 0, 0, 1);
-  Perehod* t = AddTransition(s, 50, 0, 0, 2);
-  s.Create_Vector_in(1, 1, 1);
+  Transition* t = AddTransition(s, 50, 0, 0, 2);
+  s.addInputArc(1, 1, 1);
   RandomSource random;
   Simulator sim(s, random);
-  sim.Run(nullptr);
-  EXPECT_EQ(t->DelayLeft, 2);
-  sim.Run(nullptr);
-  EXPECT_EQ(t->DelayLeft, 1);
-  sim.Run(nullptr);
-  EXPECT_EQ(t->DelayLeft, 0);
-  EXPECT_EQ(s.FirstPozicia->Tokens, 0);
+  sim.step(nullptr);
+  EXPECT_EQ(t->delayLeft, 2);
+  sim.step(nullptr);
+  EXPECT_EQ(t->delayLeft, 1);
+  sim.step(nullptr);
+  EXPECT_EQ(t->delayLeft, 0);
+  EXPECT_EQ(s.FirstPlace->tokens, 0);
 }
 
 TEST(Firing, CountdownLostToPriorityFilter) {
   NetStore s;
   AddPlace(s, 0, 0, 1);
   AddPlace(s, 0, 50, 0);
-  Perehod* slow = AddTransition(s, 50, 0, 0, 3);
-  Perehod* high = AddTransition(s, 50, 50, 1, 0);
-  s.Create_Vector_in(1, 1, 1);
-  s.Create_Vector_in(2, 2, 1);
+  Transition* slow = AddTransition(s, 50, 0, 0, 3);
+  Transition* high = AddTransition(s, 50, 50, 1, 0);
+  s.addInputArc(1, 1, 1);
+  s.addInputArc(2, 2, 1);
   RandomSource random;
   Simulator sim(s, random);
-  sim.Run(nullptr);
-  EXPECT_EQ(slow->DelayLeft, 3);
-  s.find_number_pozicia(2)->Tokens = 1;  // the high-priority transition competes now
-  sim.Run(nullptr);
-  EXPECT_EQ(slow->DelayLeft, 0);
-  EXPECT_EQ(high->DelayLeft, 0);
-  EXPECT_EQ(s.find_number_pozicia(2)->Tokens, 0);
+  sim.step(nullptr);
+  EXPECT_EQ(slow->delayLeft, 3);
+  s.placeByNumber(2)->tokens = 1;  // the high-priority transition competes now
+  sim.step(nullptr);
+  EXPECT_EQ(slow->delayLeft, 0);
+  EXPECT_EQ(high->delayLeft, 0);
+  EXPECT_EQ(s.placeByNumber(2)->tokens, 0);
 }
 
 TEST(Firing, CountdownLostToLaterFiringOfSameStep) {
@@ -323,48 +323,48 @@ TEST(Firing, CountdownLostToLaterFiringOfSameStep) {
   for (int warmup = 0; warmup < 6; ++warmup) {
     NetStore s;
     AddPlace(s, 0, 0, 1);
-    Perehod* t1 = AddTransition(s, 50, 0, 0, 2);
+    Transition* t1 = AddTransition(s, 50, 0, 0, 2);
     AddTransition(s, 50, 50, 0, 0);
-    s.Create_Vector_in(1, 1, 1);
-    s.Create_Vector_in(1, 2, 1);
+    s.addInputArc(1, 1, 1);
+    s.addInputArc(1, 2, 1);
     RandomSource random;
     for (int i = 0; i < warmup; ++i) random.NextInt(2);
     Simulator sim(s, random);
-    sim.Run(nullptr);
-    EXPECT_EQ(s.FirstPozicia->Tokens, 0);
-    EXPECT_EQ(t1->DelayLeft, 0);
+    sim.step(nullptr);
+    EXPECT_EQ(s.FirstPlace->tokens, 0);
+    EXPECT_EQ(t1->delayLeft, 0);
   }
 }
 
 TEST(Firing, DelaySetToZeroWhileCountingStaysUntilFilter) {
   NetStore s;
   AddPlace(s, 0, 0, 1);
-  Perehod* t = AddTransition(s, 50, 0, 0, 3);
-  s.Create_Vector_in(1, 1, 1);
+  Transition* t = AddTransition(s, 50, 0, 0, 3);
+  s.addInputArc(1, 1, 1);
   RandomSource random;
   Simulator sim(s, random);
-  sim.Run(nullptr);
-  EXPECT_EQ(t->DelayLeft, 3);
-  t->Delay = 0;
-  sim.Run(nullptr);
-  sim.Run(nullptr);
-  EXPECT_EQ(t->DelayLeft, 3);
-  EXPECT_EQ(s.FirstPozicia->Tokens, 1);
+  sim.step(nullptr);
+  EXPECT_EQ(t->delayLeft, 3);
+  t->delay = 0;
+  sim.step(nullptr);
+  sim.step(nullptr);
+  EXPECT_EQ(t->delayLeft, 3);
+  EXPECT_EQ(s.FirstPlace->tokens, 1);
 }
 
 TEST(Firing, DeletedNumberIsAMiss) {
   NetStore s;
   AddPlace(s, 0, 0, 5);
   AddTransition(s, 50, 0);
-  Perehod* t2 = AddTransition(s, 50, 50);
+  Transition* t2 = AddTransition(s, 50, 50);
   AddTransition(s, 50, 100);
-  s.Create_Vector_in(1, 1, 1);
-  s.Create_Vector_in(1, 3, 1);
-  s.Delete_perehod(t2);
+  s.addInputArc(1, 1, 1);
+  s.addInputArc(1, 3, 1);
+  s.deleteTransition(t2);
   RandomSource random;
   Simulator sim(s, random);
-  EXPECT_TRUE(sim.Run(nullptr));
-  EXPECT_EQ(s.FirstPozicia->Tokens, 3);
+  EXPECT_TRUE(sim.step(nullptr));
+  EXPECT_EQ(s.FirstPlace->tokens, 3);
 }
 
 // Transitions whose numbers no draw can reach (possible only in hand-made
@@ -372,27 +372,27 @@ TEST(Firing, DeletedNumberIsAMiss) {
 TEST(Firing, UndrawableTransitionsDoNotHang) {
   NetStore s;
   AddPlace(s, 0, 0, 10);
-  s.PerehodCount = 0;
-  s.Add_Perehod(50, 0, 0, 0);  // number 0
-  s.PerehodCount = 7;
-  s.Add_Perehod(50, 50, 0, 0);  // number 7, then the counter drops below it
-  s.PerehodCount = 1;
-  s.Add_Perehod(50, 100, 0, 0);  // number 1
-  s.Add_Perehod(50, 150, 0, 0);  // a second number 1
-  for (Perehod* t = s.FirstPerehod; t != s.EndPerehod; t = t->Next) s.Push_Duga_in(s.FirstPozicia, t, 1);
+  s.transitionCount = 0;
+  s.addTransition(50, 0, 0, 0);  // number 0
+  s.transitionCount = 7;
+  s.addTransition(50, 50, 0, 0);  // number 7, then the counter drops below it
+  s.transitionCount = 1;
+  s.addTransition(50, 100, 0, 0);  // number 1
+  s.addTransition(50, 150, 0, 0);  // a second number 1
+  for (Transition* t = s.FirstTransition; t != s.EndTransition; t = t->next) s.pushInputArc(s.FirstPlace, t, 1);
   RandomSource random;
   Simulator sim(s, random);
-  EXPECT_TRUE(sim.Run(nullptr));
-  EXPECT_EQ(s.FirstPozicia->Tokens, 9);  // only the first t1 fired
+  EXPECT_TRUE(sim.step(nullptr));
+  EXPECT_EQ(s.FirstPlace->tokens, 9);  // only the first t1 fired
 
   NetStore none;
   AddPlace(none, 0, 0, 1);
-  none.PerehodCount = 0;
-  none.Add_Perehod(50, 0, 0, 0);
-  none.Push_Duga_in(none.FirstPozicia, none.FirstPerehod, 1);
+  none.transitionCount = 0;
+  none.addTransition(50, 0, 0, 0);
+  none.pushInputArc(none.FirstPlace, none.FirstTransition, 1);
   Simulator sim2(none, random);
-  EXPECT_TRUE(sim2.Run(nullptr));
-  EXPECT_EQ(none.FirstPozicia->Tokens, 1);
+  EXPECT_TRUE(sim2.step(nullptr));
+  EXPECT_EQ(none.FirstPlace->tokens, 1);
 }
 
 }  // namespace

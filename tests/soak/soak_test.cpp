@@ -46,8 +46,8 @@ void BuildRing(NetStore& s) {
   for (int i = 0; i < kN; ++i)
     test::AddTransition(s, 160 + i * 120, 300, i == 3 ? 1 : 0, i == 2 ? 2 : (i == 5 ? 1 : 0));
   for (int i = 1; i <= kN; ++i) {
-    s.Create_Vector_in(i, i, 1);
-    s.Create_Vector_out(i % kN + 1, i, 1);
+    s.addInputArc(i, i, 1);
+    s.addOutputArc(i % kN + 1, i, 1);
   }
 }
 
@@ -63,12 +63,12 @@ TEST(Soak, MillionStepsConserveTokensAndMemory) {
   long long stepAllocations = 0;
   for (int block = 0; block < 1000; ++block) {
     const long long before = g_allocations.load();
-    for (int k = 0; k < 999; ++k) ASSERT_TRUE(sim.Run(nullptr));
+    for (int k = 0; k < 999; ++k) ASSERT_TRUE(sim.step(nullptr));
     stepAllocations += g_allocations.load() - before;
-    ASSERT_TRUE(sim.Run(&renderer));
+    ASSERT_TRUE(sim.step(&renderer));
     canvas.Release();
     int tokens = 0;
-    for (const Pozicia* p = s.FirstPozicia; p != s.EndPozicia; p = p->Next) tokens += p->Tokens;
+    for (const Place* p = s.FirstPlace; p != s.EndPlace; p = p->next) tokens += p->tokens;
     ASSERT_EQ(tokens, 3) << "block " << block;
     if (block == 10) baseline = g_live.load();  // caches of the first drawings are filled by now
     if (block > 10) highest = std::max(highest, g_live.load());

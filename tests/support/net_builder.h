@@ -7,16 +7,16 @@
 namespace petri::test {
 
 // Adds elements as the editor does: the counter goes up first, then the add.
-inline Pozicia* AddPlace(NetStore& s, int x, int y, int tokens = 0) {
-  ++s.PoziciaCount;
-  s.Add_Pozicia(x, y, tokens);
-  return s.find_number_pozicia(s.PoziciaCount);
+inline Place* AddPlace(NetStore& s, int x, int y, int tokens = 0) {
+  ++s.placeCount;
+  s.addPlace(x, y, tokens);
+  return s.placeByNumber(s.placeCount);
 }
 
-inline Perehod* AddTransition(NetStore& s, int x, int y, int priority = 0, int delay = 0) {
-  ++s.PerehodCount;
-  s.Add_Perehod(x, y, priority, delay);
-  return s.find_number_perehod(s.PerehodCount);
+inline Transition* AddTransition(NetStore& s, int x, int y, int priority = 0, int delay = 0) {
+  ++s.transitionCount;
+  s.addTransition(x, y, priority, delay);
+  return s.transitionByNumber(s.transitionCount);
 }
 
 // The small example net: place 1 at (100, 150) with 2 tokens, place 2 at
@@ -27,34 +27,34 @@ inline void BuildExampleNet(NetStore& s) {
   AddPlace(s, 100, 150, 2);
   AddPlace(s, 300, 150, 0);
   AddTransition(s, 200, 150, 1, 4);
-  s.Create_Vector_in(1, 1, 1);
-  s.Create_Vector_out(2, 1, 2);
-  s.Add_Comment(80, 100, "Вход");
+  s.addInputArc(1, 1, 1);
+  s.addOutputArc(2, 1, 2);
+  s.addLabel(80, 100, "Вход");
 }
 
 template <class Rec>
 std::vector<Rec*> Elements(Rec* first, Rec* end) {
   std::vector<Rec*> v;
-  for (Rec* r = first; r != end; r = r->Next) v.push_back(r);
+  for (Rec* r = first; r != end; r = r->next) v.push_back(r);
   return v;
 }
 
 inline std::vector<int> PlaceNumbers(const NetStore& s) {
   std::vector<int> v;
-  for (const Pozicia* p = s.FirstPozicia; p != s.EndPozicia; p = p->Next) v.push_back(p->Number);
+  for (const Place* p = s.FirstPlace; p != s.EndPlace; p = p->next) v.push_back(p->number);
   return v;
 }
 
 inline std::vector<int> TransitionNumbers(const NetStore& s) {
   std::vector<int> v;
-  for (const Perehod* t = s.FirstPerehod; t != s.EndPerehod; t = t->Next) v.push_back(t->Number);
+  for (const Transition* t = s.FirstTransition; t != s.EndTransition; t = t->next) v.push_back(t->number);
   return v;
 }
 
 template <class T>
-std::vector<std::pair<int, int>> Arcs(const Duga<T>* head) {  // (target number, weight), head first
+std::vector<std::pair<int, int>> Arcs(const Arc<T>* head) {  // (target number, weight), head first
   std::vector<std::pair<int, int>> v;
-  for (const Duga<T>* a = head; a != nullptr; a = a->Next) v.emplace_back(a->Target->Number, a->Weight);
+  for (const Arc<T>* a = head; a != nullptr; a = a->next) v.emplace_back(a->target->number, a->weight);
   return v;
 }
 

@@ -13,7 +13,7 @@ class RecordingCanvas : public Canvas {
   struct Op {
     std::string Kind;  // "ellipse", "roundrect", "line", "text", "fill"
     int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-    std::string Text;
+    std::string text;
     Rgb Pen, Brush;
     int PenWidth = 0;
     bool Bold = false;

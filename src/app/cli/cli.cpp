@@ -62,10 +62,10 @@ bool WantsHelp(const std::vector<std::string>& a) {
 
 int LoadNet(const std::string& path, NetStore& store, std::ostream& err) {
   std::string bytes;
-  FileResult r = FileExists(path) ? ReadFileBytes(path, bytes) : FileResult::Fail("Файл «" + path + "» не найден.");
-  if (r.Ok) r = ParseNet(bytes, store);
-  if (!r.Ok) {
-    err << r.Message << "\n";
+  FileResult r = fileExists(path) ? readFileBytes(path, bytes) : FileResult::fail("Файл «" + path + "» не найден.");
+  if (r.ok) r = parseNet(bytes, store);
+  if (!r.ok) {
+    err << r.message << "\n";
     return kFileError;
   }
   return kOk;
@@ -76,17 +76,17 @@ template <class Rec, class Value>
 void JsonNumberMap(std::ostream& out, Rec* first, Rec* end, Value value, bool (*keep)(const Rec&)) {
   out << '{';
   bool comma = false;
-  for (Rec* r = first; r != end; r = r->Next) {
+  for (Rec* r = first; r != end; r = r->next) {
     if (!keep(*r)) continue;
     if (comma) out << ',';
-    out << '"' << r->Number << "\":" << value(*r);
+    out << '"' << r->number << "\":" << value(*r);
     comma = true;
   }
   out << '}';
 }
 
-bool AnyPlace(const Pozicia&) { return true; }
-bool Counting(const Perehod& t) { return t.DelayLeft != 0; }
+bool AnyPlace(const Place&) { return true; }
+bool Counting(const Transition& t) { return t.delayLeft != 0; }
 
 class FiredRecorder : public FiringListener {
  public:
@@ -101,7 +101,7 @@ class FiredRecorder : public FiringListener {
     else
       ++OtherCounts;
   }
-  void Fired(const Perehod& t) override { Count(t.Number); }
+  void fired(const Transition& t) override { Count(t.number); }
 };
 
 int RunCommand(const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
@@ -149,14 +149,14 @@ int RunCommand(const std::vector<std::string>& a, std::ostream& out, std::ostrea
   Simulator sim(store, random);
   FiredRecorder rec;
   rec.Keep = !summary;
-  if (summary) rec.Counts.assign(static_cast<size_t>(std::max(store.PerehodCount, 0)) + 1, 0);
+  if (summary) rec.Counts.assign(static_cast<size_t>(std::max(store.transitionCount, 0)) + 1, 0);
   long long stepCount = 0;
 
-  const auto tokens = [](const Pozicia& p) { return p.Tokens; };
-  const auto delayLeft = [](const Perehod& t) { return t.DelayLeft; };
+  const auto tokens = [](const Place& p) { return p.tokens; };
+  const auto delayLeft = [](const Transition& t) { return t.delayLeft; };
   for (long long step = 1; step <= *steps; ++step) {
     rec.ThisStep.clear();
-    const bool permitted = sim.Run(nullptr, &rec);
+    const bool permitted = sim.step(nullptr, &rec);
     if (permitted) ++stepCount;
     if (summary) continue;
     if (json) {
@@ -164,9 +164,9 @@ int RunCommand(const std::vector<std::string>& a, std::ostream& out, std::ostrea
           << ",\"fired\":[";
       for (size_t k = 0; k < rec.ThisStep.size(); ++k) out << (k ? "," : "") << rec.ThisStep[k];
       out << "],\"tokens\":";
-      JsonNumberMap(out, store.FirstPozicia, store.EndPozicia, tokens, AnyPlace);
+      JsonNumberMap(out, store.FirstPlace, store.EndPlace, tokens, AnyPlace);
       out << ",\"delay_left\":";
-      JsonNumberMap(out, store.FirstPerehod, store.EndPerehod, delayLeft, Counting);
+      JsonNumberMap(out, store.FirstTransition, store.EndTransition, delayLeft, Counting);
       out << "}\n";
     } else {
       out << "step " << step << ": " << (permitted ? "permitted" : "nothing permitted") << ", time " << stepCount
@@ -174,12 +174,12 @@ int RunCommand(const std::vector<std::string>& a, std::ostream& out, std::ostrea
       if (rec.ThisStep.empty()) out << " none";
       for (int n : rec.ThisStep) out << " t" << n;
       out << "; tokens";
-      for (const Pozicia* p = store.FirstPozicia; p != store.EndPozicia; p = p->Next)
-        out << " P" << p->Number << "=" << p->Tokens;
+      for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next)
+        out << " P" << p->number << "=" << p->tokens;
       bool any = false;
-      for (const Perehod* t = store.FirstPerehod; t != store.EndPerehod; t = t->Next) {
-        if (t->DelayLeft == 0) continue;
-        out << (any ? " " : "; delay left ") << "t" << t->Number << "=" << t->DelayLeft;
+      for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next) {
+        if (t->delayLeft == 0) continue;
+        out << (any ? " " : "; delay left ") << "t" << t->number << "=" << t->delayLeft;
         any = true;
       }
       out << "\n";
@@ -187,33 +187,33 @@ int RunCommand(const std::vector<std::string>& a, std::ostream& out, std::ostrea
   }
 
   if (summary) {
-    const auto firings = [&rec](const Perehod& t) {
-      return t.Number >= 0 && static_cast<size_t>(t.Number) < rec.Counts.size() ? rec.Counts[t.Number] : 0LL;
+    const auto firings = [&rec](const Transition& t) {
+      return t.number >= 0 && static_cast<size_t>(t.number) < rec.Counts.size() ? rec.Counts[t.number] : 0LL;
     };
     if (json) {
       out << "{\"steps\":" << *steps << ",\"time\":" << stepCount << ",\"firings\":";
       JsonNumberMap(
-          out, store.FirstPerehod, store.EndPerehod, firings, +[](const Perehod&) { return true; });
+          out, store.FirstTransition, store.EndTransition, firings, +[](const Transition&) { return true; });
       out << ",\"tokens\":";
-      JsonNumberMap(out, store.FirstPozicia, store.EndPozicia, tokens, AnyPlace);
+      JsonNumberMap(out, store.FirstPlace, store.EndPlace, tokens, AnyPlace);
       out << "}\n";
     } else {
       out << "steps " << *steps << ", permitted " << stepCount << "; firings";
-      for (const Perehod* t = store.FirstPerehod; t != store.EndPerehod; t = t->Next)
-        out << " t" << t->Number << "=" << firings(*t);
+      for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next)
+        out << " t" << t->number << "=" << firings(*t);
       out << "; tokens";
-      for (const Pozicia* p = store.FirstPozicia; p != store.EndPozicia; p = p->Next)
-        out << " P" << p->Number << "=" << p->Tokens;
+      for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next)
+        out << " P" << p->number << "=" << p->tokens;
       out << "\n";
     }
   }
 
   if (!outPath.empty()) {
     std::string bytes;
-    FileResult r = SerializeNet(store, bytes);
-    if (r.Ok) r = WriteFileAtomically(outPath, bytes);
-    if (!r.Ok) {
-      err << r.Message << "\n";
+    FileResult r = serializeNet(store, bytes);
+    if (r.ok) r = writeFileAtomically(outPath, bytes);
+    if (!r.ok) {
+      err << r.message << "\n";
       return kFileError;
     }
   }
@@ -258,9 +258,9 @@ int CheckCommand(const std::vector<std::string>& a, std::ostream& out, std::ostr
   if (a.size() != 1 || a[0].empty() || a[0][0] == '-') return Usage(err, "one net file is needed", kCheckHelp);
   NetStore store;
   if (const int rc = LoadNet(a[0], store, err); rc != kOk) return rc;
-  const NetCounts n = CountNet(store);
+  const NetCounts n = countNet(store);
   out << "places " << n.Places << ", transitions " << n.Transitions << ", arcs " << n.Arcs << ", labels " << n.Labels
-      << ", PoziciaCount " << store.PoziciaCount << ", PerehodCount " << store.PerehodCount << "\n";
+      << ", PoziciaCount " << store.placeCount << ", PerehodCount " << store.transitionCount << "\n";
   return kOk;
 }
 

@@ -25,9 +25,9 @@ std::unique_ptr<QGuiApplication> StartGui() {
 
 void Paint(Canvas& canvas, const NetStore& store, bool names) {
   NetRenderer r(canvas);
-  r.ShowNames = names;
-  r.Clear_Image();
-  r.Draw(store);
+  r.showNames = names;
+  r.clearImage();
+  r.draw(store);
 }
 
 }  // namespace
