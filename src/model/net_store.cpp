@@ -313,15 +313,15 @@ void NetStore::deleteLabel(Label*& C) {
 
 NetCounts countNet(const NetStore& store) {
   NetCounts n;
-  for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next) {
+  for (const Place& p : store.places()) {
     ++n.Places;
-    for (const ArcToTransition* a = p->outArcs; a != nullptr; a = a->next) ++n.Arcs;
+    for (const ArcToTransition* a = p.outArcs; a != nullptr; a = a->next) ++n.Arcs;
   }
-  for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next) {
+  for (const Transition& t : store.transitions()) {
     ++n.Transitions;
-    for (const ArcToPlace* a = t->outArcs; a != nullptr; a = a->next) ++n.Arcs;
+    for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next) ++n.Arcs;
   }
-  for (const Label* c = store.FirstLabel; c != store.EndLabel; c = c->next) ++n.Labels;
+  for ([[maybe_unused]] const Label& c : store.labels()) ++n.Labels;
   return n;
 }
 

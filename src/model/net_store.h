@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,43 @@ struct TextExtent {
 // Measures a label's text in the font the canvas draws labels with.
 using TextMeasure = std::function<TextExtent(const std::string&)>;
 
+// A list of records from its first one up to (not including) its sentinel,
+// for range-for loops.
+template <class Rec>
+class RecordRange {
+ public:
+  class iterator {
+   public:
+    using value_type = Rec;
+    using difference_type = std::ptrdiff_t;
+    iterator() = default;
+    explicit iterator(Rec* r) : r_(r) {}
+    Rec& operator*() const { return *r_; }
+    Rec* operator->() const { return r_; }
+    iterator& operator++() {
+      r_ = r_->next;
+      return *this;
+    }
+    iterator operator++(int) {
+      iterator old = *this;
+      r_ = r_->next;
+      return old;
+    }
+    bool operator==(const iterator& o) const { return r_ == o.r_; }
+
+   private:
+    Rec* r_ = nullptr;
+  };
+  RecordRange(Rec* first, Rec* end) : first_(first), end_(end) {}
+  iterator begin() const { return iterator(first_); }
+  iterator end() const { return iterator(end_); }
+  bool empty() const { return first_ == end_; }
+
+ private:
+  Rec* first_;
+  Rec* end_;
+};
+
 // The one net being edited. Each element list ends in a sentinel record that
 // holds no element; searches store their key in it so every walk stops there.
 // The store owns every record, every arc node and the sentinels.
@@ -25,6 +63,14 @@ class NetStore {
   ~NetStore();
   NetStore(const NetStore&) = delete;
   NetStore& operator=(const NetStore&) = delete;
+
+  // The elements in list order.
+  RecordRange<Place> places() { return {FirstPlace, EndPlace}; }
+  RecordRange<const Place> places() const { return {FirstPlace, EndPlace}; }
+  RecordRange<Transition> transitions() { return {FirstTransition, EndTransition}; }
+  RecordRange<const Transition> transitions() const { return {FirstTransition, EndTransition}; }
+  RecordRange<Label> labels() { return {FirstLabel, EndLabel}; }
+  RecordRange<const Label> labels() const { return {FirstLabel, EndLabel}; }
 
   Place* FirstPlace = nullptr;
   Place* EndPlace = nullptr;
