@@ -24,6 +24,7 @@ struct Place {
   int tokens = 0;
   int x = 0;
   int y = 0;
+  std::string name;                    // UTF-8; empty unless a file gave one
   ArcToTransition* outArcs = nullptr;  // arcs from this place to transitions
   Place* next = nullptr;
 };
@@ -36,6 +37,7 @@ struct Transition {
   int delayLeft = 0;
   int x = 0;
   int y = 0;
+  std::string name;               // UTF-8; empty unless a file gave one
   ArcToPlace* outArcs = nullptr;  // arcs from this transition to places
   ArcToPlace* inArcs = nullptr;   // mirrors of the arcs from places to it
   Transition* next = nullptr;

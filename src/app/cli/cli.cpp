@@ -1,25 +1,13 @@
 #include "app/cli/cli.h"
 
-#include <charconv>
-#include <optional>
 #include <ostream>
-#include <sstream>
 
-#include "files/net_file.h"
-#include "render/net_renderer.h"
-#include "sim/firing.h"
+#include "app/cli/cli_common.h"
+#include "app/cli/commands.h"
 
 namespace petri {
 
-// Drawing needs Qt; it lives in its own file so that run and check stay free
-// of any display.
-int RenderNetPicture(const NetStore& store, bool names, const std::string& outPath, std::ostream& err);
-
 namespace {
-
-constexpr int kOk = 0;
-constexpr int kFileError = 1;
-constexpr int kUsage = 2;
 
 const char* const kMainHelp =
     "usage: seti-petri-cli COMMAND ...\n"
@@ -30,254 +18,30 @@ const char* const kMainHelp =
     "  check NET.txt        read the net and print a one-line summary\n"
     "Each command takes --help.\n";
 
-const char* const kRunHelp =
-    "usage: seti-petri-cli run NET.txt --steps N [--out OUT.txt] [--json] [--summary]\n"
-    "Reads NET.txt as the editor's Open does and performs N steps as its \"Шаг за шагом\"\n"
-    "would right after the program starts. Prints one line per step (with --json one JSON\n"
-    "object: step, permitted, time, fired, tokens, delay_left), or with --summary one line\n"
-    "at the end (JSON keys: steps, time, firings, tokens). --out writes the net after the\n"
-    "last step as a net file.\n";
-
-const char* const kRenderHelp =
-    "usage: seti-petri-cli render NET.txt OUT.png|OUT.svg [--no-names]\n"
-    "Draws the 1200 x 700 picture the editor's canvas shows right after opening NET.txt,\n"
-    "as PNG or SVG by the extension. --no-names leaves out the names of places and\n"
-    "transitions, as with \"Надписи\" unticked.\n";
-
-const char* const kCheckHelp =
-    "usage: seti-petri-cli check NET.txt\n"
-    "Reads NET.txt and prints places, transitions, arcs, labels and the two counters, or\n"
-    "the error the editor would show.\n";
-
-int Usage(std::ostream& err, const std::string& problem, const char* help) {
-  err << "seti-petri-cli: " << problem << "\n" << help;
-  return kUsage;
-}
-
-bool WantsHelp(const std::vector<std::string>& a) {
-  for (const std::string& s : a)
-    if (s == "--help" || s == "-h") return true;
-  return false;
-}
-
-int LoadNet(const std::string& path, NetStore& store, std::ostream& err) {
-  std::string bytes;
-  FileResult r = fileExists(path) ? readFileBytes(path, bytes) : FileResult::fail("Файл «" + path + "» не найден.");
-  if (r.ok) r = parseNet(bytes, store);
-  if (!r.ok) {
-    err << r.message << "\n";
-    return kFileError;
-  }
-  return kOk;
-}
-
-// Writes {"1":0,"2":3} for places or transitions, in list order.
-template <class Rec, class Value>
-void JsonNumberMap(std::ostream& out, Rec* first, Rec* end, Value value, bool (*keep)(const Rec&)) {
-  out << '{';
-  bool comma = false;
-  for (Rec* r = first; r != end; r = r->next) {
-    if (!keep(*r)) continue;
-    if (comma) out << ',';
-    out << '"' << r->number << "\":" << value(*r);
-    comma = true;
-  }
-  out << '}';
-}
-
-bool AnyPlace(const Place&) { return true; }
-bool Counting(const Transition& t) { return t.delayLeft != 0; }
-
-class FiredRecorder : public FiringListener {
- public:
-  std::vector<int> ThisStep;      // in firing order
-  std::vector<long long> Counts;  // by transition number, for the summary
-  long long OtherCounts = 0;      // numbers outside the table (hand-made files)
-  bool Keep = true;
-  void Count(int n) {
-    if (Keep) ThisStep.push_back(n);
-    if (n >= 0 && static_cast<size_t>(n) < Counts.size())
-      ++Counts[static_cast<size_t>(n)];
-    else
-      ++OtherCounts;
-  }
-  void fired(const Transition& t) override { Count(t.number); }
+struct Command {
+  const char* name;
+  int (*run)(const cli::Args&, std::ostream&, std::ostream&);
 };
 
-int RunCommand(const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
-  if (WantsHelp(a)) {
-    out << kRunHelp;
-    return kOk;
-  }
-  std::string net;
-  std::string outPath;
-  std::optional<long long> steps;
-  bool json = false;
-  bool summary = false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const std::string& s = a[i];
-    if (s == "--json") {
-      json = true;
-    } else if (s == "--summary") {
-      summary = true;
-    } else if (s == "--steps" || s == "--out") {
-      if (i + 1 >= a.size()) return Usage(err, s + " needs a value", kRunHelp);
-      const std::string& v = a[++i];
-      if (s == "--out") {
-        outPath = v;
-        continue;
-      }
-      long long n = -1;
-      const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
-      if (r.ec != std::errc() || r.ptr != v.data() + v.size() || n < 0)
-        return Usage(err, "--steps takes a whole number of 0 or more, not '" + v + "'", kRunHelp);
-      steps = n;
-    } else if (!s.empty() && s[0] == '-') {
-      return Usage(err, "unknown option '" + s + "'", kRunHelp);
-    } else if (net.empty()) {
-      net = s;
-    } else {
-      return Usage(err, "one net file only", kRunHelp);
-    }
-  }
-  if (net.empty()) return Usage(err, "no net file named", kRunHelp);
-  if (!steps) return Usage(err, "--steps is required", kRunHelp);
-
-  NetStore store;
-  if (const int rc = LoadNet(net, store, err); rc != kOk) return rc;
-  RandomSource random;
-  Simulator sim(store, random);
-  FiredRecorder rec;
-  rec.Keep = !summary;
-  if (summary) rec.Counts.assign(static_cast<size_t>(std::max(store.transitionCount, 0)) + 1, 0);
-  long long stepCount = 0;
-
-  const auto tokens = [](const Place& p) { return p.tokens; };
-  const auto delayLeft = [](const Transition& t) { return t.delayLeft; };
-  for (long long step = 1; step <= *steps; ++step) {
-    rec.ThisStep.clear();
-    const bool permitted = sim.step(nullptr, &rec);
-    if (permitted) ++stepCount;
-    if (summary) continue;
-    if (json) {
-      out << "{\"step\":" << step << ",\"permitted\":" << (permitted ? "true" : "false") << ",\"time\":" << stepCount
-          << ",\"fired\":[";
-      for (size_t k = 0; k < rec.ThisStep.size(); ++k) out << (k ? "," : "") << rec.ThisStep[k];
-      out << "],\"tokens\":";
-      JsonNumberMap(out, store.FirstPlace, store.EndPlace, tokens, AnyPlace);
-      out << ",\"delay_left\":";
-      JsonNumberMap(out, store.FirstTransition, store.EndTransition, delayLeft, Counting);
-      out << "}\n";
-    } else {
-      out << "step " << step << ": " << (permitted ? "permitted" : "nothing permitted") << ", time " << stepCount
-          << ", fired";
-      if (rec.ThisStep.empty()) out << " none";
-      for (int n : rec.ThisStep) out << " t" << n;
-      out << "; tokens";
-      for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next)
-        out << " P" << p->number << "=" << p->tokens;
-      bool any = false;
-      for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next) {
-        if (t->delayLeft == 0) continue;
-        out << (any ? " " : "; delay left ") << "t" << t->number << "=" << t->delayLeft;
-        any = true;
-      }
-      out << "\n";
-    }
-  }
-
-  if (summary) {
-    const auto firings = [&rec](const Transition& t) {
-      return t.number >= 0 && static_cast<size_t>(t.number) < rec.Counts.size() ? rec.Counts[t.number] : 0LL;
-    };
-    if (json) {
-      out << "{\"steps\":" << *steps << ",\"time\":" << stepCount << ",\"firings\":";
-      JsonNumberMap(
-          out, store.FirstTransition, store.EndTransition, firings, +[](const Transition&) { return true; });
-      out << ",\"tokens\":";
-      JsonNumberMap(out, store.FirstPlace, store.EndPlace, tokens, AnyPlace);
-      out << "}\n";
-    } else {
-      out << "steps " << *steps << ", permitted " << stepCount << "; firings";
-      for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next)
-        out << " t" << t->number << "=" << firings(*t);
-      out << "; tokens";
-      for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next)
-        out << " P" << p->number << "=" << p->tokens;
-      out << "\n";
-    }
-  }
-
-  if (!outPath.empty()) {
-    std::string bytes;
-    FileResult r = serializeNet(store, bytes);
-    if (r.ok) r = writeFileAtomically(outPath, bytes);
-    if (!r.ok) {
-      err << r.message << "\n";
-      return kFileError;
-    }
-  }
-  return kOk;
-}
-
-bool EndsWith(const std::string& s, const std::string& tail) {
-  if (s.size() < tail.size()) return false;
-  for (size_t i = 0; i < tail.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[s.size() - tail.size() + i])) != tail[i]) return false;
-  return true;
-}
-
-int RenderCommand(const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
-  if (WantsHelp(a)) {
-    out << kRenderHelp;
-    return kOk;
-  }
-  std::vector<std::string> files;
-  bool names = true;
-  for (const std::string& s : a) {
-    if (s == "--no-names")
-      names = false;
-    else if (!s.empty() && s[0] == '-')
-      return Usage(err, "unknown option '" + s + "'", kRenderHelp);
-    else
-      files.push_back(s);
-  }
-  if (files.size() != 2) return Usage(err, "a net file and a picture file are needed", kRenderHelp);
-  if (!EndsWith(files[1], ".png") && !EndsWith(files[1], ".svg"))
-    return Usage(err, "the picture must end in .png or .svg: '" + files[1] + "'", kRenderHelp);
-  NetStore store;
-  if (const int rc = LoadNet(files[0], store, err); rc != kOk) return rc;
-  return RenderNetPicture(store, names, files[1], err) ? kFileError : kOk;
-}
-
-int CheckCommand(const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
-  if (WantsHelp(a)) {
-    out << kCheckHelp;
-    return kOk;
-  }
-  if (a.size() != 1 || a[0].empty() || a[0][0] == '-') return Usage(err, "one net file is needed", kCheckHelp);
-  NetStore store;
-  if (const int rc = LoadNet(a[0], store, err); rc != kOk) return rc;
-  const NetCounts n = countNet(store);
-  out << "places " << n.Places << ", transitions " << n.Transitions << ", arcs " << n.Arcs << ", labels " << n.Labels
-      << ", PoziciaCount " << store.placeCount << ", PerehodCount " << store.transitionCount << "\n";
-  return kOk;
-}
+const Command kCommands[] = {
+    {"run", cli::runCommand},
+    {"render", cli::renderCommand},
+    {"check", cli::checkCommand},
+};
 
 }  // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.empty()) return Usage(err, "no command given", kMainHelp);
+  if (args.empty()) return cli::usage(err, "no command given", kMainHelp);
   const std::string& cmd = args[0];
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (cmd == "--help" || cmd == "-h" || cmd == "help") {
     out << kMainHelp;
-    return kOk;
+    return cli::kOk;
   }
-  if (cmd == "run") return RunCommand(rest, out, err);
-  if (cmd == "render") return RenderCommand(rest, out, err);
-  if (cmd == "check") return CheckCommand(rest, out, err);
-  return Usage(err, "unknown command '" + cmd + "'", kMainHelp);
+  for (const Command& c : kCommands)
+    if (cmd == c.name) return c.run(rest, out, err);
+  return cli::usage(err, "unknown command '" + cmd + "'", kMainHelp);
 }
 
 }  // namespace petri

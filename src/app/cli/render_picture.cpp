@@ -33,7 +33,8 @@ void Paint(Canvas& canvas, const NetStore& store, bool names) {
 }  // namespace
 
 // Non-zero when the picture could not be written.
-int RenderNetPicture(const NetStore& store, bool names, const std::string& outPath, std::ostream& err) {
+namespace cli {
+int renderNetPicture(const NetStore& store, bool names, const std::string& outPath, std::ostream& err) {
   const auto app = StartGui();
   const QString path = QString::fromStdString(outPath);
   if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
@@ -60,4 +61,5 @@ int RenderNetPicture(const NetStore& store, bool names, const std::string& outPa
   return 0;
 }
 
+}  // namespace cli
 }  // namespace petri

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "model/net_store.h"
+
+// What the companion's commands share: exit codes, usage errors, reading a net.
+namespace petri::cli {
+
+inline constexpr int kOk = 0;
+inline constexpr int kFileError = 1;
+inline constexpr int kUsage = 2;
+
+// Prints the problem and the command's help to `err`; returns kUsage.
+int usage(std::ostream& err, const std::string& problem, const char* help);
+bool wantsHelp(const std::vector<std::string>& args);
+// Case-insensitive test of a file name's ending ("x.PNG" ends in ".png").
+bool endsWith(const std::string& s, const std::string& tail);
+
+// Reads a net file into an empty store; on failure prints the message the
+// editor would show and returns kFileError.
+int loadNet(const std::string& path, NetStore& store, std::ostream& err);
+
+}  // namespace petri::cli

@@ -1,0 +1,45 @@
+#include <ostream>
+
+#include "app/cli/cli_common.h"
+#include "app/cli/commands.h"
+
+namespace petri::cli {
+
+// Drawing needs Qt; it lives in its own file so that run and check stay free
+// of any display.
+int renderNetPicture(const NetStore& store, bool names, const std::string& outPath, std::ostream& err);
+
+namespace {
+
+const char* const kRenderHelp =
+    "usage: seti-petri-cli render NET.txt OUT.png|OUT.svg [--no-names]\n"
+    "Draws the 1200 x 700 picture the editor's canvas shows right after opening NET.txt,\n"
+    "as PNG or SVG by the extension. --no-names leaves out the names of places and\n"
+    "transitions, as with \"Надписи\" unticked.\n";
+
+}  // namespace
+
+int renderCommand(const std::vector<std::string>& a, std::ostream& out, std::ostream& err) {
+  if (wantsHelp(a)) {
+    out << kRenderHelp;
+    return kOk;
+  }
+  std::vector<std::string> files;
+  bool names = true;
+  for (const std::string& s : a) {
+    if (s == "--no-names")
+      names = false;
+    else if (!s.empty() && s[0] == '-')
+      return usage(err, "unknown option '" + s + "'", kRenderHelp);
+    else
+      files.push_back(s);
+  }
+  if (files.size() != 2) return usage(err, "a net file and a picture file are needed", kRenderHelp);
+  if (!endsWith(files[1], ".png") && !endsWith(files[1], ".svg"))
+    return usage(err, "the picture must end in .png or .svg: '" + files[1] + "'", kRenderHelp);
+  NetStore store;
+  if (const int rc = loadNet(files[0], store, err); rc != kOk) return rc;
+  return renderNetPicture(store, names, files[1], err) ? kFileError : kOk;
+}
+
+}  // namespace petri::cli
