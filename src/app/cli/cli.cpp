@@ -16,6 +16,8 @@ const char* const kMainHelp =
     "  render NET.txt OUT.png|OUT.svg [--no-names]\n"
     "                       draw the net as the editor shows it after opening it\n"
     "  check NET.txt        read the net and print a one-line summary\n"
+    "  analyze NET [--json] [--priorities] [--max-states N] [--threads N] [--graph OUT.dot|.svg]\n"
+    "                       state space, deadlocks, liveness, bounds and invariants of the net\n"
     "Each command takes --help.\n";
 
 struct Command {
@@ -27,6 +29,7 @@ const Command kCommands[] = {
     {"run", cli::runCommand},
     {"render", cli::renderCommand},
     {"check", cli::checkCommand},
+    {"analyze", cli::analyzeCommand},
 };
 
 }  // namespace
