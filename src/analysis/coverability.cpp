@@ -23,7 +23,7 @@ struct Node {
 
 std::vector<uint32_t> path(const std::vector<Node>& nodes, uint32_t from, uint32_t to) {
   std::vector<uint32_t> p;
-  for (uint32_t v = to; v != from && v != UINT32_MAX; v = nodes[v].parent) p.push_back(nodes[v].via);
+  for (uint32_t v = to; v != from && nodes[v].parent != UINT32_MAX; v = nodes[v].parent) p.push_back(nodes[v].via);
   std::reverse(p.begin(), p.end());
   return p;
 }
