@@ -4,15 +4,25 @@
 #include <graphviz/gvc.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace petri {
 
 namespace {
 
-struct ContextDeleter {
-  void operator()(GVC_t* c) const { gvFreeContext(c); }
-};
+// One Graphviz context for the process: creating one reads the plugin
+// configuration again each time (and Graphviz 2.42 leaks a part of it), and
+// Graphviz is not reentrant, so layouts take turns.
+GVC_t* Context() {
+  static GVC_t* const context = gvContext();
+  return context;
+}
+
+std::mutex& ContextMutex() {
+  static std::mutex m;
+  return m;
+}
 
 struct GraphDeleter {
   void operator()(Agraph_t* g) const { agclose(g); }
@@ -26,10 +36,11 @@ char* Text(const char* s) { return const_cast<char*>(s); }
 std::vector<LayoutPoint> graphLayout(const std::vector<bool>& isPlace, const std::vector<LayoutEdge>& edges) {
   const int n = static_cast<int>(isPlace.size());
   if (n == 0) return {};
+  const std::lock_guard<std::mutex> lock(ContextMutex());
   // Graphviz reports problems on stderr; the caller falls back on its own.
   agseterr(AGMAX);
-  std::unique_ptr<GVC_t, ContextDeleter> gvc(gvContext());
-  if (!gvc) return {};
+  GVC_t* const gvc = Context();
+  if (gvc == nullptr) return {};
   std::unique_ptr<Agraph_t, GraphDeleter> g(agopen(Text("net"), Agdirected, nullptr));
   if (!g) return {};
   const bool layered = n <= kLayeredNodeLimit && static_cast<int>(edges.size()) <= kLayeredArcLimit;
@@ -64,7 +75,7 @@ std::vector<LayoutPoint> graphLayout(const std::vector<bool>& isPlace, const std
     if (e.from < 0 || e.from >= n || e.to < 0 || e.to >= n) continue;
     agedge(g.get(), nodes[static_cast<size_t>(e.from)], nodes[static_cast<size_t>(e.to)], nullptr, 1);
   }
-  if (gvLayout(gvc.get(), g.get(), layered ? "dot" : "sfdp") != 0) return {};
+  if (gvLayout(gvc, g.get(), layered ? "dot" : "sfdp") != 0) return {};
   std::vector<LayoutPoint> points(static_cast<size_t>(n));
   // Graphviz works in points with y growing upwards; the canvas in pixels
   // with y growing downwards.
@@ -73,7 +84,7 @@ std::vector<LayoutPoint> graphLayout(const std::vector<bool>& isPlace, const std
     const pointf c = ND_coord(nodes[static_cast<size_t>(i)]);
     points[static_cast<size_t>(i)] = {c.x * kPixelsPerPoint, -c.y * kPixelsPerPoint};
   }
-  gvFreeLayout(gvc.get(), g.get());
+  gvFreeLayout(gvc, g.get());
   return points;
 }
 

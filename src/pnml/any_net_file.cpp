@@ -1,5 +1,7 @@
 #include "pnml/any_net_file.h"
 
+#include "pnml/pnml_writer.h"
+
 namespace petri {
 
 bool looksLikePnml(std::string_view b) {
@@ -31,6 +33,21 @@ FileResult loadNetFile(const std::string& path, NetStore& store, NetFormat* form
   FileResult r = fileExists(path) ? readFileBytes(path, bytes) : FileResult::fail("Файл «" + path + "» не найден.");
   if (!r.ok) return r;
   return parseNetBytes(bytes, path, store, format, info, options);
+}
+
+FileResult saveNetFile(const std::string& path, const NetStore& store, NetFormat format) {
+  std::string bytes;
+  FileResult r = format == NetFormat::Pnml ? serializePnml(store, bytes) : serializeNet(store, bytes);
+  if (r.ok) r = writeFileAtomically(path, bytes);
+  return r;
+}
+
+bool hasNames(const NetStore& store) {
+  for (const Place& p : store.places())
+    if (!p.name.empty()) return true;
+  for (const Transition& t : store.transitions())
+    if (!t.name.empty()) return true;
+  return false;
 }
 
 }  // namespace petri

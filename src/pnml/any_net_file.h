@@ -26,4 +26,10 @@ FileResult loadNetFile(const std::string& path, NetStore& store, NetFormat* form
 FileResult parseNetBytes(std::string_view bytes, const std::string& path, NetStore& store, NetFormat* format,
                          PnmlReadInfo* info = nullptr, const PnmlReadOptions& options = {});
 
+// Writes the net atomically in the format: a net file, or PNML.
+FileResult saveNetFile(const std::string& path, const NetStore& store, NetFormat format);
+
+// Whether a place or transition has a name (which a net file cannot keep).
+bool hasNames(const NetStore& store);
+
 }  // namespace petri

@@ -220,7 +220,10 @@ FileResult DocumentReader::ReadNode(const pugi::xml_node& n, bool isPlace) {
   }
   if (const pugi::xml_node own = OwnBlock(n)) {
     int v = 0;
-    if (ToInt(own.child_value("number"), v) && v >= 1 && v <= kMaxElementNumber) node.number = v;
+    if (ToInt(own.child_value("number"), v) && v <= kMaxElementNumber) {
+      node.hasNumber = true;
+      node.number = v;
+    }
     if (isPlace && ToInt(own.child_value("tokens"), v)) node.tokens = v;
     if (!isPlace && ToInt(own.child_value("priority"), v)) node.priority = v;
     if (!isPlace && ToInt(own.child_value("delay"), v)) node.delay = v;
@@ -249,13 +252,14 @@ FileResult DocumentReader::ReadOwnNetBlock(const pugi::xml_node& block) {
   net_.dialect = PnmlDialect::Own;
   int v = 0;
   if (const pugi::xml_node c = Child(block, "counters")) {
-    if (ToInt(c.attribute("places").value(), v) && v >= 0 && v <= kMaxElementNumber) net_.placeCounter = v;
-    if (ToInt(c.attribute("transitions").value(), v) && v >= 0 && v <= kMaxElementNumber) net_.transitionCounter = v;
+    net_.hasCounters = true;
+    if (ToInt(c.attribute("places").value(), v) && v <= kMaxElementNumber) net_.placeCounter = v;
+    if (ToInt(c.attribute("transitions").value(), v) && v <= kMaxElementNumber) net_.transitionCounter = v;
   }
   for (pugi::xml_node c = block.first_child(); c; c = c.next_sibling()) {
     if (!Is(c, "label")) continue;
     Label l;
-    l.text = c.text().get();
+    l.text = c.attribute("text").value();
     if (!ToInt(c.attribute("x").value(), l.x) || !ToInt(c.attribute("y").value(), l.y))
       return Refuse("элемент", "label", "координаты надписи " + Quote(l.text) + " не целые числа");
     net_.labels.push_back(std::move(l));

@@ -24,7 +24,8 @@ struct Node {
   double y = 0;
   int tokens = 0;
   // From the editor's own block.
-  int number = 0;  // 0: none given
+  bool hasNumber = false;
+  int number = 0;
   int priority = 0;
   int delay = 0;
 };
@@ -50,9 +51,10 @@ struct Net {
   int transitionNodes = 0;
   int netCount = 0;
   PnmlDialect dialect = PnmlDialect::Standard2009;
-  // Counters from the editor's own block; -1 when none.
-  int placeCounter = -1;
-  int transitionCounter = -1;
+  // Counters from the editor's own block.
+  bool hasCounters = false;
+  int placeCounter = 0;
+  int transitionCounter = 0;
   int mergedArcs = 0;  // parallel arcs added into one
 };
 

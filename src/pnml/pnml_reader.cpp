@@ -24,7 +24,7 @@ std::vector<int> Numbers(const Net& net, bool places) {
   for (const Node& n : net.nodes) {
     if (n.isPlace != places) continue;
     numbers.push_back(++next);
-    allOwn = allOwn && n.number != 0;
+    allOwn = allOwn && n.hasNumber;
   }
   if (allOwn) {
     numbers.clear();
@@ -34,9 +34,13 @@ std::vector<int> Numbers(const Net& net, bool places) {
   return numbers;
 }
 
-int Counter(int fromFile, const std::vector<int>& numbers) {
+// The counter never falls below a number in use, so elements drawn later
+// take fresh numbers.
+int Counter(const Net& net, bool places, const std::vector<int>& numbers) {
   const int highest = numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
-  return fromFile >= highest ? fromFile : highest;
+  if (!net.hasCounters) return highest;
+  const int fromFile = places ? net.placeCounter : net.transitionCounter;
+  return std::max(fromFile, highest);
 }
 
 int WholePixel(double v) {
@@ -129,7 +133,11 @@ FileResult parsePnml(std::string_view bytes, NetStore& store, PnmlReadInfo& info
     }
     if (!n.name.empty()) ++info.namedElements;
   }
-  for (const pnml::Arc& a : net.arcs) {
+  // Each push goes to the head of its lists, so the last arc goes first:
+  // the lists then hold the arcs in file order, and writing the net again
+  // gives them in the same order.
+  for (auto it = net.arcs.rbegin(); it != net.arcs.rend(); ++it) {
+    const pnml::Arc& a = *it;
     const auto s = static_cast<size_t>(a.source);
     const auto d = static_cast<size_t>(a.target);
     if (places[s] != nullptr)
@@ -138,8 +146,8 @@ FileResult parsePnml(std::string_view bytes, NetStore& store, PnmlReadInfo& info
       store.pushOutputArc(transitions[s], places[d], a.weight);
   }
   for (const pnml::Label& l : net.labels) store.appendLabel(l.x, l.y, l.text);
-  store.placeCount = Counter(net.placeCounter, placeNumbers);
-  store.transitionCount = Counter(net.transitionCounter, transitionNumbers);
+  store.placeCount = Counter(net, true, placeNumbers);
+  store.transitionCount = Counter(net, false, transitionNumbers);
   return {};
 }
 
