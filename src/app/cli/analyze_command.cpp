@@ -14,6 +14,7 @@
 #include "app/cli/commands.h"
 #include "files/net_file.h"
 #include "graphviz/dot_render.h"
+#include "pnml/any_net_file.h"
 
 namespace petri::cli {
 
@@ -107,7 +108,13 @@ int analyzeCommand(const std::vector<std::string>& a, std::ostream& out, std::os
   }
   if (net.empty()) return usage(err, "one net file is needed", kAnalyzeHelp);
   NetStore store;
-  if (const int rc = loadNet(net, store, err); rc != kOk) return rc;
+  // The analysis needs no positions: PNML without them is not laid out.
+  PnmlReadOptions read;
+  read.layout = false;
+  if (const FileResult r = loadNetFile(net, store, nullptr, nullptr, read); !r.ok) {
+    err << r.message << "\n";
+    return kFileError;
+  }
   // A progress line only for a person watching.
   if (&err == &std::cerr && isatty(STDERR_FILENO)) {
     options.explore.progress = [&err](const analysis::ProgressInfo& p) {

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "files/net_file.h"
+#include "pnml/any_net_file.h"
 
 namespace petri::cli {
 
@@ -28,9 +29,7 @@ bool endsWith(const std::string& s, const std::string& tail) {
 }
 
 int loadNet(const std::string& path, NetStore& store, std::ostream& err) {
-  std::string bytes;
-  FileResult r = fileExists(path) ? readFileBytes(path, bytes) : FileResult::fail("Файл «" + path + "» не найден.");
-  if (r.ok) r = parseNet(bytes, store);
+  const FileResult r = loadNetFile(path, store, nullptr);
   if (!r.ok) {
     err << r.message << "\n";
     return kFileError;

@@ -19,8 +19,8 @@ bool wantsHelp(const std::vector<std::string>& args);
 // Case-insensitive test of a file name's ending ("x.PNG" ends in ".png").
 bool endsWith(const std::string& s, const std::string& tail);
 
-// Reads a net file into an empty store; on failure prints the message the
-// editor would show and returns kFileError.
+// Reads a net file or a PNML file into an empty store; on failure prints the
+// message the editor would show and returns kFileError.
 int loadNet(const std::string& path, NetStore& store, std::ostream& err);
 
 }  // namespace petri::cli
