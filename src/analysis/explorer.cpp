@@ -131,43 +131,44 @@ void Explorer::expand(uint64_t v, Local& l) {
       l.coveredAncestor = a;
     }
   }
+  const uint64_t* pk = store_->packed(v);
   size_t n = 0;
   forEachBit(l.fireable.data(), tWords_, [&](uint32_t t) {
     l.fired[t / 64] |= uint64_t{1} << (t % 64);
     ++l.edges;
+    uint64_t* key = l.keys.data() + n * words;
+    std::copy(pk, pk + words, key);
     uint32_t place = 0;
-    if (!program_.fire(t, l.m.data(), l.next.data(), place)) {
-      if (l.overflowState < 0) {
-        l.overflowState = static_cast<int64_t>(v);
-        l.overflowTransition = t;
-        l.overflowPlace = place;
+    if (!program_.firePacked(t, layout, key, place)) {
+      // Either the count passes 64 bits or only its field.
+      const uint64_t now = l.m[place];
+      uint64_t change = 0;
+      for (const Delta* d = program_.deltaBegin(t); d != program_.deltaEnd(t); ++d)
+        if (d->place == place) change = static_cast<uint64_t>(d->change);
+      if (now > UINT64_MAX - change) {
+        if (l.overflowState < 0) {
+          l.overflowState = static_cast<int64_t>(v);
+          l.overflowTransition = t;
+          l.overflowPlace = place;
+        }
+      } else {
+        l.widen[place] = std::max(l.widen[place], now + change);
+        l.needsWider = true;
       }
       return;
     }
-    bool fits = true;
-    for (const Delta* d = program_.deltaBegin(t); d != program_.deltaEnd(t); ++d)
-      if (l.next[d->place] > layout.maxValue(d->place)) {
-        l.widen[d->place] = std::max(l.widen[d->place], l.next[d->place]);
-        l.needsWider = true;
-        fits = false;
-      }
-    if (!fits) return;
-    uint64_t* key = l.keys.data() + n * words;
-    layout.pack(l.next.data(), key);
     l.hashes[n] = StateStore::hash(key, words);
     store_->prefetch(l.hashes[n]);
     l.via[n] = t;
     ++n;
   });
   for (size_t k = 0; k < n; ++k) {
-    const StateStore::Found f =
-        store_->insert(l.keys.data() + k * words, l.hashes[k], static_cast<uint32_t>(v), l.via[k]);
+    const uint64_t* key = l.keys.data() + k * words;
+    const StateStore::Found f = store_->insert(key, l.hashes[k], static_cast<uint32_t>(v), l.via[k]);
     if (!f.added) continue;
-    uint32_t unused = 0;
-    program_.fire(l.via[k], l.m.data(), l.next.data(), unused);
     uint64_t* e = store_->enabled(f.index);
     std::copy(en, en + tWords_, e);
-    program_.updateEnabled(l.via[k], l.next.data(), e);
+    program_.updateEnabledPacked(l.via[k], layout, key, e);
   }
   (void)places;
 }
@@ -288,8 +289,8 @@ ExploreResult Explorer::run() {
       // hold them all without growing, and the limit must not be passed by much.
       uint64_t batch =
           std::min<uint64_t>({levelEnd - a, kMaxBatch, std::max<uint64_t>(1, (maxStates - found) / fanout)});
-      // Room in the table for one eighth more keeps it near its load.
-      batch = std::min<uint64_t>(batch, std::max<uint64_t>(2 * kGrain * threads, found / 8 / fanout));
+      // Room in the table for a little more keeps it near its load.
+      batch = std::min<uint64_t>(batch, std::max<uint64_t>(2 * kGrain * threads, found / 32 / fanout));
       const size_t perState = 8 * store_->words() + 8 + 8 * tWords_;
       while (batch > 1 && store_->memoryBytes() + store_->reserveCost(batch * fanout) + batch * fanout * perState >
                               options_.maxMemoryBytes)

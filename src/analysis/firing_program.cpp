@@ -10,6 +10,7 @@ FiringProgram::FiringProgram(const DenseNet& net, bool priorities)
   const auto& ts = net.transitions();
   std::vector<std::vector<uint32_t>> readers(net.placeCount());
   inStart_.push_back(0);
+  outStart_.push_back(0);
   deltaStart_.push_back(0);
   for (uint32_t t = 0; t < ts.size(); ++t) {
     priority_.push_back(ts[t].priority);
@@ -19,6 +20,11 @@ FiringProgram::FiringProgram(const DenseNet& net, bool priorities)
       readers[a.place].push_back(t);
     }
     inStart_.push_back(static_cast<uint32_t>(inPlace_.size()));
+    for (const PlaceWeight& a : ts[t].outputs) {
+      outPlace_.push_back(a.place);
+      outWeight_.push_back(a.weight);
+    }
+    outStart_.push_back(static_cast<uint32_t>(outPlace_.size()));
     for (const Delta& d : transitionDelta(ts[t])) delta_.push_back(d);
     deltaStart_.push_back(static_cast<uint32_t>(delta_.size()));
   }
@@ -50,6 +56,33 @@ void FiringProgram::updateEnabled(uint32_t t, const uint64_t* m, uint64_t* bits)
     else
       bits[u / 64] &= ~bit;
   }
+}
+
+void FiringProgram::updateEnabledPacked(uint32_t t, const StateLayout& layout, const uint64_t* key,
+                                        uint64_t* bits) const {
+  for (uint32_t k = affectedStart_[t]; k < affectedStart_[t + 1]; ++k) {
+    const uint32_t u = affected_[k];
+    const uint64_t bit = uint64_t{1} << (u % 64);
+    if (isEnabledPacked(u, layout, key))
+      bits[u / 64] |= bit;
+    else
+      bits[u / 64] &= ~bit;
+  }
+}
+
+bool FiringProgram::unfirePacked(uint32_t t, const StateLayout& layout, uint64_t* key) const {
+  for (uint32_t k = outStart_[t]; k < outStart_[t + 1]; ++k)
+    if (layout.value(key, outPlace_[k]) < outWeight_[k]) return false;
+  for (uint32_t k = deltaStart_[t]; k < deltaStart_[t + 1]; ++k) {
+    const Delta& d = delta_[k];
+    if (d.change < 0 && static_cast<uint64_t>(-d.change) > layout.maxValue(d.place) - layout.value(key, d.place))
+      return false;
+    layout.add(key, d.place, static_cast<uint64_t>(-d.change));
+  }
+  if (priorities_)
+    for (uint32_t u = 0; u < transitions(); ++u)
+      if (priority_[u] > priority_[t] && isEnabledPacked(u, layout, key)) return false;
+  return true;
 }
 
 void FiringProgram::fireable(uint64_t* bits) const {

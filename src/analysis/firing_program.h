@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "analysis/dense_net.h"
+#include "analysis/state_layout.h"
 
 // The net compiled for the state-space engines: inputs and changes of each
 // transition in flat arrays, and for each transition the transitions whose
@@ -24,11 +25,35 @@ class FiringProgram {
       if (m[inPlace_[k]] < inWeight_[k]) return false;
     return true;
   }
+  bool isEnabledPacked(uint32_t t, const StateLayout& layout, const uint64_t* key) const {
+    for (uint32_t k = inStart_[t]; k < inStart_[t + 1]; ++k)
+      if (layout.value(key, inPlace_[k]) < inWeight_[k]) return false;
+    return true;
+  }
+  // Fires t on a packed marking in place, field by field. False when a count
+  // would not fit its field (`place` then names it; the key is then spoilt).
+  bool firePacked(uint32_t t, const StateLayout& layout, uint64_t* key, uint32_t& place) const {
+    for (uint32_t k = deltaStart_[t]; k < deltaStart_[t + 1]; ++k) {
+      const Delta& d = delta_[k];
+      const uint64_t v = layout.value(key, d.place);
+      if (d.change > 0 && static_cast<uint64_t>(d.change) > layout.maxValue(d.place) - v) {
+        place = d.place;
+        return false;
+      }
+      layout.add(key, d.place, static_cast<uint64_t>(d.change));
+    }
+    return true;
+  }
+  // The marking from which firing t gives `key`, in place. False when there
+  // is none (t does not put that much into some place, or a count would not
+  // fit its field) or, with priorities, when t may not fire there.
+  bool unfirePacked(uint32_t t, const StateLayout& layout, uint64_t* key) const;
   // Sets the bits of the enabled transitions (from nothing).
   void enabledSet(const uint64_t* m, uint64_t* bits) const;
   // Updates the enabled set of the marking before firing t into the set of
   // the marking after it, `m` the marking after.
   void updateEnabled(uint32_t t, const uint64_t* m, uint64_t* bits) const;
+  void updateEnabledPacked(uint32_t t, const StateLayout& layout, const uint64_t* key, uint64_t* bits) const;
   // Keeps only the enabled transitions that may fire: all, or with the
   // priority rule those of the highest priority among the enabled.
   void fireable(uint64_t* bits) const;
@@ -46,6 +71,8 @@ class FiringProgram {
   std::vector<int> priority_;
   std::vector<uint32_t> inStart_, inPlace_;
   std::vector<uint64_t> inWeight_;
+  std::vector<uint32_t> outStart_, outPlace_;
+  std::vector<uint64_t> outWeight_;
   std::vector<uint32_t> deltaStart_;
   std::vector<Delta> delta_;
   std::vector<uint32_t> affectedStart_, affected_;

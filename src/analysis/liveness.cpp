@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 
 #include "analysis/successors.h"
 #include "analysis/worker_pool.h"
@@ -13,50 +14,70 @@ namespace {
 
 bool cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
-// Marks the markings from which the initial one is reachable, sweeping from
-// the last found to the first: a path that runs forward in discovery order is
-// marked in one sweep. True when every marking got marked.
+// Breadth-first search backwards from the initial marking: the predecessors
+// of a marking by a transition are found by firing it in reverse and looking
+// the result up, so no edge list is needed. True when every marking leads
+// back to the initial one.
 bool allReachInitial(const StateStore& store, const FiringProgram& program, unsigned threads,
                      const std::atomic<bool>* cancel, bool& stopped) {
   const uint64_t n = store.size();
-  std::vector<uint8_t> reaches(n, 0);
-  reaches[0] = 1;
-  std::atomic<uint64_t> marked{1};
-  constexpr uint64_t kGrain = 1024;
-  const unsigned count = std::max(1u, threads);
-  WorkerPool pool(count);
-  for (int sweep = 0; sweep < 4; ++sweep) {
-    std::atomic<uint64_t> cursor{0}, changed{0};
-    pool.run([&](unsigned) {
-      Successors succ(store, program);
-      uint64_t mine = 0;
-      for (;;) {
-        const uint64_t k = cursor.fetch_add(kGrain, std::memory_order_relaxed);
-        if (k >= n || cancelled(cancel)) break;
-        const uint64_t hi = n - k, lo = hi > kGrain ? hi - kGrain : 0;
-        for (uint64_t i = hi; i-- > lo;) {
-          if (std::atomic_ref<uint8_t>(reaches[i]).load(std::memory_order_relaxed)) continue;
-          bool found = false;
-          succ.forEach(i, [&](uint32_t, uint64_t j) {
-            found = found || std::atomic_ref<uint8_t>(reaches[j]).load(std::memory_order_relaxed);
-          });
-          if (found) {
-            std::atomic_ref<uint8_t>(reaches[i]).store(1, std::memory_order_relaxed);
-            ++mine;
-          }
-        }
-      }
-      changed.fetch_add(mine);
-      marked.fetch_add(mine);
-    });
+  const size_t words = store.words();
+  std::vector<uint8_t> reached(n, 0);
+  reached[0] = 1;
+  uint64_t count = 1;
+  std::vector<uint32_t> frontier{0};
+  const unsigned count_threads = std::max(1u, threads);
+  WorkerPool pool(count_threads);
+  std::vector<std::vector<uint32_t>> found(count_threads);
+  constexpr size_t kGrain = 256;
+  while (!frontier.empty()) {
     if (cancelled(cancel)) {
       stopped = true;
       return false;
     }
-    if (marked.load() == n) return true;
-    if (changed.load() == 0) return false;
+    std::atomic<size_t> cursor{0};
+    auto work = [&](unsigned id) {
+      std::vector<uint32_t>& mine = found[id];
+      mine.clear();
+      const size_t tc = std::max<size_t>(1, program.transitions());
+      std::vector<uint64_t> keys(tc * words), hashes(tc);
+      for (;;) {
+        const size_t a = cursor.fetch_add(kGrain, std::memory_order_relaxed);
+        if (a >= frontier.size()) return;
+        const size_t b = std::min(frontier.size(), a + kGrain);
+        for (size_t k = a; k < b; ++k) {
+          const uint64_t* pk = store.packed(frontier[k]);
+          size_t c = 0;
+          for (uint32_t t = 0; t < program.transitions(); ++t) {
+            uint64_t* key = keys.data() + c * words;
+            std::copy(pk, pk + words, key);
+            if (!program.unfirePacked(t, store.layout(), key)) continue;
+            hashes[c] = StateStore::hash(key, words);
+            store.prefetch(hashes[c]);
+            ++c;
+          }
+          for (size_t q = 0; q < c; ++q) {
+            const int64_t j = store.find(keys.data() + q * words, hashes[q]);
+            if (j < 0) continue;
+            std::atomic_ref<uint8_t> mark(reached[static_cast<size_t>(j)]);
+            if (mark.load(std::memory_order_relaxed) == 0 && mark.exchange(1, std::memory_order_relaxed) == 0)
+              mine.push_back(static_cast<uint32_t>(j));
+          }
+        }
+      }
+    };
+    if (frontier.size() >= 2 * kGrain)
+      pool.run(work);
+    else
+      work(0);
+    frontier.clear();
+    for (std::vector<uint32_t>& f : found) {
+      frontier.insert(frontier.end(), f.begin(), f.end());
+      f.clear();
+    }
+    count += frontier.size();
   }
-  return false;
+  return count == n;
 }
 
 constexpr uint8_t kOnStack = 1, kDone = 2, kLeaves = 4;

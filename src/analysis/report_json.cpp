@@ -115,6 +115,11 @@ std::string reportJson(const AnalysisReport& r) {
   o.add("states_found", std::to_string(r.statesFound));
   o.add("stopped", r.stopText().empty() ? "null" : quoted(r.stopText()));
   o.add("treatment", quoted(r.treatment()));
+  char timing[160];
+  std::snprintf(timing, sizeof timing, "{\"explore\": %.3f, \"liveness\": %.3f, \"total\": %.3f}", r.exploreSeconds,
+                r.livenessSeconds, r.totalSeconds);
+  o.add("seconds", timing);
+  o.add("threads", std::to_string(r.threads));
   o.add("complete", r.complete ? "true" : "false");
   return o.close();
 }

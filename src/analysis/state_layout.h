@@ -33,6 +33,11 @@ class StateLayout {
     for (size_t p = 0; p < fields_.size(); ++p)
       marking[p] = (packed[fields_[p].word] >> fields_[p].shift) & fields_[p].mask;
   }
+  // Adds a change (two's complement for a decrease) that keeps the field
+  // within 0..maxValue: no carry or borrow reaches the next field.
+  void add(uint64_t* packed, size_t place, uint64_t change) const {
+    packed[fields_[place].word] += change << fields_[place].shift;
+  }
   uint64_t value(const uint64_t* packed, size_t place) const {
     return (packed[fields_[place].word] >> fields_[place].shift) & fields_[place].mask;
   }

@@ -9,15 +9,6 @@ namespace {
 constexpr uint64_t kBusy = 0xFFFFFFFFu;  // low half of a slot being filled
 constexpr size_t kDirSize = (uint64_t{1} << 32) >> StateStore::kChunkBits;
 
-inline uint64_t mix(uint64_t x) {
-  x ^= x >> 33;
-  x *= 0xff51afd7ed558ccdULL;
-  x ^= x >> 33;
-  x *= 0xc4ceb9fe1a85ec53ULL;
-  x ^= x >> 33;
-  return x;
-}
-
 }  // namespace
 
 StateStore::StateStore(const StateLayout& layout, size_t enabledWords)
@@ -27,12 +18,6 @@ StateStore::StateStore(const StateLayout& layout, size_t enabledWords)
 
 StateStore::~StateStore() {
   for (size_t i = 0; i < kDirSize; ++i) delete dir_[i].load(std::memory_order_relaxed);
-}
-
-uint64_t StateStore::hash(const uint64_t* key, size_t words) {
-  uint64_t h = 0x9e3779b97f4a7c15ULL ^ words;
-  for (size_t i = 0; i < words; ++i) h = mix(h ^ key[i]) + 0x9e3779b97f4a7c15ULL * (i + 1);
-  return mix(h);
 }
 
 StateStore::Chunk* StateStore::chunkForWrite(uint64_t i) {
@@ -82,7 +67,7 @@ StateStore::Found StateStore::insert(const uint64_t* key, uint64_t h, uint32_t p
     }
     if ((s >> 32) == tag) {
       const uint64_t i = (s & 0xFFFFFFFFu) - 1;
-      if (std::memcmp(packed(i), key, 8 * words_) == 0) return {i, false};
+      if (same(packed(i), key, words_)) return {i, false};
     }
   }
 }
@@ -96,14 +81,14 @@ int64_t StateStore::find(const uint64_t* key, uint64_t h) const {
     if (s == 0) return -1;
     if ((s >> 32) == tag) {
       const uint64_t i = (s & 0xFFFFFFFFu) - 1;
-      if (std::memcmp(packed(i), key, 8 * words_) == 0) return static_cast<int64_t>(i);
+      if (same(packed(i), key, words_)) return static_cast<int64_t>(i);
     }
   }
 }
 
 uint64_t StateStore::capacityFor(uint64_t states) const {
   uint64_t cap = uint64_t{1} << 10;
-  while (cap / 4 * 3 < states) cap <<= 1;
+  while (cap / 8 * 7 < states) cap <<= 1;
   return cap;
 }
 

@@ -39,7 +39,20 @@ class StateStore {
   // releaseEnabledBefore).
   uint64_t* enabled(uint64_t i) const { return chunk(i)->enabled.get() + (i & (kChunkStates - 1)) * enabledWords_; }
 
-  static uint64_t hash(const uint64_t* key, size_t words);
+  static uint64_t hash(const uint64_t* key, size_t words) {
+    uint64_t h = 0x9e3779b97f4a7c15ULL;
+    for (size_t i = 0; i < words; ++i) {
+      h = (h ^ key[i]) * 0xff51afd7ed558ccdULL;
+      h ^= h >> 32;
+    }
+    h *= 0xc4ceb9fe1a85ec53ULL;
+    return h ^ (h >> 29);
+  }
+  static bool same(const uint64_t* a, const uint64_t* b, size_t words) {
+    for (size_t i = 0; i < words; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
 
   struct Found {
     uint64_t index;
@@ -54,7 +67,7 @@ class StateStore {
   int64_t find(const uint64_t* key, uint64_t hash) const;
   void prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[slotOf(hash)]); }
 
-  // Grows the table so that `more` insertions keep its load under 3/4. Not
+  // Grows the table so that `more` insertions keep its load under 7/8. Not
   // concurrent with insert.
   void reserve(uint64_t more);
   // Frees the enabled sets of the chunks wholly before index i.
