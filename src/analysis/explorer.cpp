@@ -162,6 +162,7 @@ void Explorer::expand(uint64_t v, Local& l) {
     l.via[n] = t;
     ++n;
   });
+  for (size_t k = 0; k < n; ++k) store_->prefetchMarking(l.hashes[k]);
   for (size_t k = 0; k < n; ++k) {
     const uint64_t* key = l.keys.data() + k * words;
     const StateStore::Found f = store_->insert(key, l.hashes[k], static_cast<uint32_t>(v), l.via[k]);
@@ -286,20 +287,25 @@ ExploreResult Explorer::run() {
         break;
       }
       // A batch may add up to `fanout` markings per marking; the table must
-      // hold them all without growing, and the limit must not be passed by much.
-      uint64_t batch =
-          std::min<uint64_t>({levelEnd - a, kMaxBatch, std::max<uint64_t>(1, (maxStates - found) / fanout)});
-      // Room in the table for a little more keeps it near its load.
-      batch = std::min<uint64_t>(batch, std::max<uint64_t>(2 * kGrain * threads, found / 32 / fanout));
+      // hold them all without growing, and the limit must not be passed by
+      // much. The table grows only when it has no room for a batch big enough
+      // to keep the threads busy; otherwise the batch takes the room there is.
+      const uint64_t wanted = std::min<uint64_t>(
+          {levelEnd - a, 16 * kGrain * threads, std::max<uint64_t>(1, (maxStates - found) / fanout)});
       const size_t perState = 8 * store_->words() + 8 + 8 * tWords_;
-      while (batch > 1 && store_->memoryBytes() + store_->reserveCost(batch * fanout) + batch * fanout * perState >
+      uint64_t least = wanted;
+      while (least > 1 && store_->memoryBytes() + store_->reserveCost(least * fanout) + least * fanout * perState >
                               options_.maxMemoryBytes)
-        batch /= 2;
-      if (store_->memoryBytes() + store_->reserveCost(batch * fanout) > options_.maxMemoryBytes) {
+        least /= 2;
+      if (store_->memoryBytes() + store_->reserveCost(least * fanout) > options_.maxMemoryBytes) {
         stopWith(StopReason::MemoryLimit);
         break;
       }
-      store_->reserve(batch * fanout);
+      store_->reserve(least * fanout);
+      const uint64_t batch =
+          std::max<uint64_t>(least, std::min<uint64_t>({levelEnd - a, kMaxBatch, store_->headroom() / fanout,
+                                                        std::max<uint64_t>(1, (maxStates - found) / fanout),
+                                                        least == wanted ? kMaxBatch : least}));
       expandBatch(a, a + batch);
       bool wider = false;
       std::vector<uint64_t> widen(program_.places(), 0);

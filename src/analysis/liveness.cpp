@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 
 #include "analysis/successors.h"
 #include "analysis/worker_pool.h"
@@ -56,6 +55,7 @@ bool allReachInitial(const StateStore& store, const FiringProgram& program, unsi
             store.prefetch(hashes[c]);
             ++c;
           }
+          for (size_t q = 0; q < c; ++q) store.prefetchMarking(hashes[q]);
           for (size_t q = 0; q < c; ++q) {
             const int64_t j = store.find(keys.data() + q * words, hashes[q]);
             if (j < 0) continue;

@@ -120,6 +120,7 @@ std::string reportJson(const AnalysisReport& r) {
                 r.livenessSeconds, r.totalSeconds);
   o.add("seconds", timing);
   o.add("threads", std::to_string(r.threads));
+  o.add("depth", std::to_string(r.depth));
   o.add("complete", r.complete ? "true" : "false");
   return o.close();
 }

@@ -66,6 +66,13 @@ class StateStore {
   // Index of a packed marking, or -1.
   int64_t find(const uint64_t* key, uint64_t hash) const;
   void prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[slotOf(hash)]); }
+  // With the slot already at hand: fetches the marking its home slot names
+  // when the tag matches, so that the comparison does not wait for it.
+  void prefetchMarking(uint64_t hash) const {
+    const uint64_t s = slots_[slotOf(hash)].load(std::memory_order_relaxed);
+    const uint64_t low = s & 0xFFFFFFFFu;
+    if ((s >> 32) == (hash >> 32) && low != 0 && low != 0xFFFFFFFFu) __builtin_prefetch(packed(low - 1));
+  }
 
   // Grows the table so that `more` insertions keep its load under 7/8. Not
   // concurrent with insert.
@@ -78,6 +85,11 @@ class StateStore {
   bool hasTable() const { return capacity_ != 0; }
 
   size_t memoryBytes() const;
+  // Insertions the table takes before it passes its load.
+  uint64_t headroom() const {
+    const uint64_t room = capacity_ / 8 * 7;
+    return room > size() ? room - size() : 0;
+  }
   // Bytes that `reserve(more)` would add.
   size_t reserveCost(uint64_t more) const;
 
