@@ -1,0 +1,203 @@
+#include "sim/compiled_simulator.h"
+
+#include <algorithm>
+#include <array>
+
+namespace petri {
+
+namespace {
+
+// The random source's generator, s -> s * kMultiplier + 1 (mod 2^32), and
+// its jump-ahead: kLanes draws further on, s_(i+j) = kJumpA[j] * s_i +
+// kJumpC[j], so that the draws of a batch are computed independently of one
+// another instead of waiting each for the one before.
+constexpr std::uint32_t kMultiplier = 134775813u;
+constexpr int kLanes = 8;
+
+struct Jumps {
+  std::array<std::uint32_t, kLanes + 1> a{};
+  std::array<std::uint32_t, kLanes + 1> c{};
+};
+
+constexpr Jumps MakeJumps() {
+  Jumps j;
+  j.a[0] = 1;
+  j.c[0] = 0;
+  for (int k = 1; k <= kLanes; ++k) {
+    j.a[k] = j.a[k - 1] * kMultiplier;
+    j.c[k] = j.c[k - 1] * kMultiplier + 1u;
+  }
+  return j;
+}
+constexpr Jumps kJumps = MakeJumps();
+
+// A number from 0 to n - 1 out of a state, as RandomSource::NextInt.
+inline std::uint32_t Scale(std::uint32_t state, std::uint32_t n) {
+  return static_cast<std::uint32_t>((std::uint64_t{state} * n) >> 32);
+}
+
+}  // namespace
+
+CompiledSimulator::CompiledSimulator(const CompiledNet& net, std::uint32_t randomState)
+    : net_(net),
+      random_(randomState),
+      tokens_(net.initialTokens()),
+      delayLeft_(net.initialDelayLeft()),
+      firings_(net.transitionCount(), 0),
+      unmet_(net.transitionCount(), 0),
+      enabledAt_(net.transitionCount(), -1),
+      marks_(net.drawTable_.empty() ? net.transitionCount() : net.drawTable_.size(), 0) {
+  const std::size_t nt = net.transitionCount();
+  for (std::size_t t = 0; t < nt; ++t) {
+    for (std::uint32_t a = net.inBegin_[t]; a < net.inBegin_[t + 1]; ++a)
+      if (tokens_[net.inArcs_[a].element] < net.inArcs_[a].weight) ++unmet_[t];
+    if (net.inBegin_[t + 1] != net.inBegin_[t] && unmet_[t] == 0) addEnabled(static_cast<std::uint32_t>(t));
+  }
+  marked_.reserve(nt);
+  order_.resize(nt + 1);
+}
+
+void CompiledSimulator::addEnabled(std::uint32_t t) {
+  enabledAt_[t] = static_cast<std::int32_t>(enabled_.size());
+  enabled_.push_back(t);
+}
+
+void CompiledSimulator::removeEnabled(std::uint32_t t) {
+  const auto at = static_cast<std::size_t>(enabledAt_[t]);
+  const std::uint32_t last = enabled_.back();
+  enabled_[at] = last;
+  enabledAt_[last] = static_cast<std::int32_t>(at);
+  enabled_.pop_back();
+  enabledAt_[t] = -1;
+}
+
+bool CompiledSimulator::step(std::vector<int>* fired) {
+  if (enabled_.empty()) return false;
+
+  // The marked transitions: the permitted ones that a draw can reach, and of
+  // those only the ones of the highest priority when it is above 0.
+  marked_.clear();
+  const std::uint8_t* drawable = net_.drawable_.data();
+  if (!net_.anyPositivePriority_) {
+    for (const std::uint32_t t : enabled_)
+      if (drawable[t]) marked_.push_back(t);
+  } else {
+    std::int32_t m = 0;
+    for (const std::uint32_t t : enabled_)
+      if (drawable[t]) m = std::max(m, net_.priority_[t]);
+    for (const std::uint32_t t : enabled_) {
+      if (!drawable[t]) continue;
+      if (m > 0 && net_.priority_[t] < m)
+        delayLeft_[t] = 0;
+      else
+        marked_.push_back(t);
+    }
+  }
+
+  if (!marked_.empty()) {
+    if (!net_.drawTable_.empty()) {
+      for (const std::uint32_t t : marked_) marks_[static_cast<std::size_t>(net_.transitionNumbers_[t] - 1)] = 1;
+      drawOrderFromTable();
+    } else {
+      for (const std::uint32_t t : marked_) marks_[t] = 1;
+      drawOrderFromList();
+    }
+    for (std::size_t i = 0; i < marked_.size(); ++i) process(order_[i], fired);
+  }
+
+  // A countdown whose transition is no longer permitted at the end of the
+  // step is lost.
+  for (const std::uint32_t t : net_.delayed_)
+    if (delayLeft_[t] > 0 && enabledAt_[t] < 0) delayLeft_[t] = 0;
+  return true;
+}
+
+// Each marked transition is drawn once; the draws in between miss. The batch
+// is processed without a branch on the drawn mark; when the last mark is
+// taken within a batch, the random state goes back to that draw's.
+void CompiledSimulator::drawOrderFromTable() {
+  const auto n = static_cast<std::uint32_t>(net_.drawRange_);
+  const std::int32_t* table = net_.drawTable_.data();
+  std::uint8_t* marks = marks_.data();
+  std::uint32_t* order = order_.data();
+  std::size_t taken = 0;
+  std::size_t remaining = marked_.size();
+  std::uint32_t s = random_;
+  for (;;) {
+    std::uint32_t states[kLanes];
+    std::uint32_t drawn[kLanes];
+    for (int j = 0; j < kLanes; ++j) {
+      states[j] = kJumps.a[j + 1] * s + kJumps.c[j + 1];
+      drawn[j] = Scale(states[j], n);
+    }
+    int last = 0;
+    for (int j = 0; j < kLanes; ++j) {
+      const std::uint32_t k = drawn[j];
+      const std::uint8_t hit = marks[k];
+      marks[k] = 0;
+      order[taken] = k;
+      taken += hit;
+      remaining -= hit;
+      last = hit ? j : last;
+    }
+    if (remaining == 0) {
+      s = states[last];
+      break;
+    }
+    s = states[kLanes - 1];
+  }
+  random_ = s;
+  for (std::size_t i = 0; i < taken; ++i) order[i] = static_cast<std::uint32_t>(table[order[i]]);
+}
+
+// For a draw range far larger than the net (hand-made files), the drawn
+// number is looked up among the drawable ones.
+void CompiledSimulator::drawOrderFromList() {
+  const auto n = static_cast<std::uint32_t>(net_.drawRange_);
+  const std::vector<std::uint32_t>& numbers = net_.drawnNumbers_;
+  std::size_t taken = 0;
+  std::uint32_t s = random_;
+  while (taken < marked_.size()) {
+    s = s * kMultiplier + 1u;
+    const std::uint32_t k = Scale(s, n);
+    const auto it = std::lower_bound(numbers.begin(), numbers.end(), k);
+    if (it == numbers.end() || *it != k) continue;
+    const std::uint32_t t = net_.drawnTransitions_[static_cast<std::size_t>(it - numbers.begin())];
+    if (!marks_[t]) continue;
+    marks_[t] = 0;
+    order_[taken++] = t;
+  }
+  random_ = s;
+}
+
+void CompiledSimulator::process(std::uint32_t t, std::vector<int>* fired) {
+  if (enabledAt_[t] < 0) return;  // an earlier firing of this step took its tokens
+  const std::int32_t delay = net_.delay_[t];
+  int& left = delayLeft_[t];
+  if (delay != 0) left = left == 0 ? delay : static_cast<int>(static_cast<std::uint32_t>(left) - 1u);
+  if (left != 0) return;
+
+  const CompiledNet::TokenChange* c = net_.changes_.data() + net_.changeBegin_[t];
+  const CompiledNet::TokenChange* end = net_.changes_.data() + net_.changeBegin_[t + 1];
+  for (; c != end; ++c) {
+    const int before = tokens_[c->place];
+    const int after = static_cast<int>(static_cast<std::uint32_t>(before) + c->delta);
+    tokens_[c->place] = after;
+    const CompiledNet::ArcEnd* a = net_.consumers_.data() + net_.consumerBegin_[c->place];
+    const CompiledNet::ArcEnd* aEnd = net_.consumers_.data() + net_.consumerBegin_[c->place + 1];
+    for (; a != aEnd; ++a) {
+      const int change = int{before >= a->weight} - int{after >= a->weight};  // +1: now unmet
+      if (change == 0) continue;
+      const std::uint32_t u = a->element;
+      unmet_[u] += change;
+      if (change < 0 && unmet_[u] == 0)
+        addEnabled(u);
+      else if (change > 0 && unmet_[u] == 1)
+        removeEnabled(u);
+    }
+  }
+  ++firings_[t];
+  if (fired != nullptr) fired->push_back(net_.transitionNumbers_[t]);
+}
+
+}  // namespace petri
