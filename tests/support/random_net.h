@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <random>
@@ -50,11 +51,15 @@ inline void BuildRandomNet(NetStore& s, std::uint32_t seed) {
   for (Place& p : s.places()) ps.push_back(&p);
   std::vector<Transition*> ts;
   for (Transition& t : s.transitions()) ts.push_back(&t);
+  // At most one arc each way between a place and a transition, as the
+  // editor and the file reader make them.
   for (Transition* t : ts) {
-    const int in = pick(0, 3);
-    for (int k = 0; k < in; ++k) s.pushInputArc(ps[static_cast<size_t>(pick(0, places - 1))], t, value(1, 3, 8));
-    const int out = pick(0, 3);
-    for (int k = 0; k < out; ++k) s.pushOutputArc(t, ps[static_cast<size_t>(pick(0, places - 1))], value(1, 3, 8));
+    std::shuffle(ps.begin(), ps.end(), rng);
+    const int in = std::min(pick(0, 3), places);
+    for (int k = 0; k < in; ++k) s.pushInputArc(ps[static_cast<size_t>(k)], t, value(1, 3, 8));
+    std::shuffle(ps.begin(), ps.end(), rng);
+    const int out = std::min(pick(0, 3), places);
+    for (int k = 0; k < out; ++k) s.pushOutputArc(t, ps[static_cast<size_t>(k)], value(1, 3, 8));
     if (t->delay != 0 && chance(20)) t->delayLeft = value(0, 3, 20);  // a countdown under way
     t->enabled = chance(50);
   }
