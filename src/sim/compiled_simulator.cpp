@@ -45,83 +45,81 @@ CompiledSimulator::CompiledSimulator(const CompiledNet& net, std::uint32_t rando
       delayLeft_(net.initialDelayLeft()),
       firings_(net.transitionCount(), 0),
       unmet_(net.transitionCount(), 0),
-      enabledAt_(net.transitionCount(), -1),
       marks_(net.drawTable_.empty() ? net.transitionCount() : net.drawTable_.size(), 0) {
   const std::size_t nt = net.transitionCount();
   for (std::size_t t = 0; t < nt; ++t) {
+    // A transition without input arcs is never permitted: one input that is
+    // never met.
+    if (net.inBegin_[t + 1] == net.inBegin_[t]) unmet_[t] = 1;
     for (std::uint32_t a = net.inBegin_[t]; a < net.inBegin_[t + 1]; ++a)
       if (tokens_[net.inArcs_[a].element] < net.inArcs_[a].weight) ++unmet_[t];
-    if (net.inBegin_[t + 1] != net.inBegin_[t] && unmet_[t] == 0) addEnabled(static_cast<std::uint32_t>(t));
   }
-  marked_.reserve(nt);
+  marked_.resize(nt + 1);
   order_.resize(nt + 1);
 }
 
-void CompiledSimulator::addEnabled(std::uint32_t t) {
-  enabledAt_[t] = static_cast<std::int32_t>(enabled_.size());
-  enabled_.push_back(t);
-}
-
-void CompiledSimulator::removeEnabled(std::uint32_t t) {
-  const auto at = static_cast<std::size_t>(enabledAt_[t]);
-  const std::uint32_t last = enabled_.back();
-  enabled_[at] = last;
-  enabledAt_[last] = static_cast<std::int32_t>(at);
-  enabled_.pop_back();
-  enabledAt_[t] = -1;
-}
-
 bool CompiledSimulator::step(std::vector<int>* fired) {
-  if (enabled_.empty()) return false;
-
   // The marked transitions: the permitted ones that a draw can reach, and of
   // those only the ones of the highest priority when it is above 0.
-  marked_.clear();
+  const std::size_t nt = net_.transitionCount();
+  const std::int32_t* unmet = unmet_.data();
   const std::uint8_t* drawable = net_.drawable_.data();
-  if (!net_.anyPositivePriority_) {
-    for (const std::uint32_t t : enabled_)
-      if (drawable[t]) marked_.push_back(t);
-  } else {
+  std::uint32_t* marked = marked_.data();
+  std::size_t count = 0;
+  bool anyPermitted = false;
+  for (std::uint32_t t = 0; t < nt; ++t) {
+    const bool permitted = unmet[t] == 0;
+    anyPermitted |= permitted;
+    marked[count] = t;
+    count += permitted & (drawable[t] != 0);
+  }
+  if (!anyPermitted) return false;
+
+  if (net_.anyPositivePriority_ && count > 0) {
     std::int32_t m = 0;
-    for (const std::uint32_t t : enabled_)
-      if (drawable[t]) m = std::max(m, net_.priority_[t]);
-    for (const std::uint32_t t : enabled_) {
-      if (!drawable[t]) continue;
-      if (m > 0 && net_.priority_[t] < m)
-        delayLeft_[t] = 0;
-      else
-        marked_.push_back(t);
+    for (std::size_t i = 0; i < count; ++i) m = std::max(m, net_.priority_[marked[i]]);
+    if (m > 0) {
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t t = marked[i];
+        if (net_.priority_[t] < m)
+          delayLeft_[t] = 0;
+        else
+          marked[kept++] = t;
+      }
+      count = kept;
     }
   }
 
-  if (!marked_.empty()) {
+  if (count > 0) {
     if (!net_.drawTable_.empty()) {
-      for (const std::uint32_t t : marked_) marks_[static_cast<std::size_t>(net_.transitionNumbers_[t] - 1)] = 1;
-      drawOrderFromTable();
+      for (std::size_t i = 0; i < count; ++i)
+        marks_[static_cast<std::size_t>(net_.transitionNumbers_[marked[i]] - 1)] = 1;
+      drawOrderFromTable(count);
     } else {
-      for (const std::uint32_t t : marked_) marks_[t] = 1;
-      drawOrderFromList();
+      for (std::size_t i = 0; i < count; ++i) marks_[marked[i]] = 1;
+      drawOrderFromList(count);
     }
-    for (std::size_t i = 0; i < marked_.size(); ++i) process(order_[i], fired);
+    for (std::size_t i = 0; i < count; ++i) process(order_[i], fired);
   }
 
   // A countdown whose transition is no longer permitted at the end of the
   // step is lost.
   for (const std::uint32_t t : net_.delayed_)
-    if (delayLeft_[t] > 0 && enabledAt_[t] < 0) delayLeft_[t] = 0;
+    if (delayLeft_[t] > 0 && unmet_[t] != 0) delayLeft_[t] = 0;
   return true;
 }
 
 // Each marked transition is drawn once; the draws in between miss. The batch
 // is processed without a branch on the drawn mark; when the last mark is
 // taken within a batch, the random state goes back to that draw's.
-void CompiledSimulator::drawOrderFromTable() {
+void CompiledSimulator::drawOrderFromTable(std::size_t count) {
   const auto n = static_cast<std::uint32_t>(net_.drawRange_);
   const std::int32_t* table = net_.drawTable_.data();
   std::uint8_t* marks = marks_.data();
   std::uint32_t* order = order_.data();
   std::size_t taken = 0;
-  std::size_t remaining = marked_.size();
+  std::size_t remaining = count;
   std::uint32_t s = random_;
   for (;;) {
     std::uint32_t states[kLanes];
@@ -152,12 +150,12 @@ void CompiledSimulator::drawOrderFromTable() {
 
 // For a draw range far larger than the net (hand-made files), the drawn
 // number is looked up among the drawable ones.
-void CompiledSimulator::drawOrderFromList() {
+void CompiledSimulator::drawOrderFromList(std::size_t count) {
   const auto n = static_cast<std::uint32_t>(net_.drawRange_);
   const std::vector<std::uint32_t>& numbers = net_.drawnNumbers_;
   std::size_t taken = 0;
   std::uint32_t s = random_;
-  while (taken < marked_.size()) {
+  while (taken < count) {
     s = s * kMultiplier + 1u;
     const std::uint32_t k = Scale(s, n);
     const auto it = std::lower_bound(numbers.begin(), numbers.end(), k);
@@ -171,30 +169,25 @@ void CompiledSimulator::drawOrderFromList() {
 }
 
 void CompiledSimulator::process(std::uint32_t t, std::vector<int>* fired) {
-  if (enabledAt_[t] < 0) return;  // an earlier firing of this step took its tokens
+  if (unmet_[t] != 0) return;  // an earlier firing of this step took its tokens
   const std::int32_t delay = net_.delay_[t];
   int& left = delayLeft_[t];
   if (delay != 0) left = left == 0 ? delay : static_cast<int>(static_cast<std::uint32_t>(left) - 1u);
   if (left != 0) return;
 
+  int* tokens = tokens_.data();
+  std::int32_t* unmet = unmet_.data();
+  const CompiledNet::ArcEnd* consumers = net_.consumers_.data();
+  const std::uint32_t* consumerBegin = net_.consumerBegin_.data();
   const CompiledNet::TokenChange* c = net_.changes_.data() + net_.changeBegin_[t];
   const CompiledNet::TokenChange* end = net_.changes_.data() + net_.changeBegin_[t + 1];
   for (; c != end; ++c) {
-    const int before = tokens_[c->place];
+    const int before = tokens[c->place];
     const int after = static_cast<int>(static_cast<std::uint32_t>(before) + c->delta);
-    tokens_[c->place] = after;
-    const CompiledNet::ArcEnd* a = net_.consumers_.data() + net_.consumerBegin_[c->place];
-    const CompiledNet::ArcEnd* aEnd = net_.consumers_.data() + net_.consumerBegin_[c->place + 1];
-    for (; a != aEnd; ++a) {
-      const int change = int{before >= a->weight} - int{after >= a->weight};  // +1: now unmet
-      if (change == 0) continue;
-      const std::uint32_t u = a->element;
-      unmet_[u] += change;
-      if (change < 0 && unmet_[u] == 0)
-        addEnabled(u);
-      else if (change > 0 && unmet_[u] == 1)
-        removeEnabled(u);
-    }
+    tokens[c->place] = after;
+    const CompiledNet::ArcEnd* a = consumers + consumerBegin[c->place];
+    const CompiledNet::ArcEnd* aEnd = consumers + consumerBegin[c->place + 1];
+    for (; a != aEnd; ++a) unmet[a->element] += int{before >= a->weight} - int{after >= a->weight};
   }
   ++firings_[t];
   if (fired != nullptr) fired->push_back(net_.transitionNumbers_[t]);

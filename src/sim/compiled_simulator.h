@@ -17,8 +17,8 @@ namespace petri {
 // order depend only on the draws and on which transitions are marked, never
 // on tokens, so the order is drawn first in a tight loop and then processed;
 // the permitted test reads a count of unmet input arcs per transition that
-// each firing updates for the places it changes, so a step looks only at the
-// transitions that are permitted; firings are counted in an array.
+// each firing updates for the places it changes, so no step walks the arcs
+// of the transitions that did not fire; firings are counted in an array.
 class CompiledSimulator {
  public:
   // Starts from the marking and countdowns the net was compiled with and a
@@ -36,15 +36,13 @@ class CompiledSimulator {
   // By transition, in list order.
   const std::vector<int>& delayLeft() const { return delayLeft_; }
   const std::vector<std::int64_t>& firings() const { return firings_; }
-  bool permitted(std::size_t t) const { return enabledAt_[t] >= 0; }
+  bool permitted(std::size_t t) const { return unmet_[t] == 0; }
 
   void writeBack(NetStore& store) const { net_.writeBack(store, tokens_, delayLeft_); }
 
  private:
-  void addEnabled(std::uint32_t t);
-  void removeEnabled(std::uint32_t t);
-  void drawOrderFromTable();
-  void drawOrderFromList();
+  void drawOrderFromTable(std::size_t count);
+  void drawOrderFromList(std::size_t count);
   void process(std::uint32_t t, std::vector<int>* fired);
 
   const CompiledNet& net_;
@@ -52,9 +50,9 @@ class CompiledSimulator {
   std::vector<int> tokens_;
   std::vector<int> delayLeft_;
   std::vector<std::int64_t> firings_;
-  std::vector<std::int32_t> unmet_;      // input arcs whose place holds fewer tokens than the weight
-  std::vector<std::uint32_t> enabled_;   // the permitted transitions, in no order
-  std::vector<std::int32_t> enabledAt_;  // position in enabled_, -1 when not permitted
+  // Input arcs whose place holds fewer tokens than the weight, plus one for
+  // a transition without input arcs: 0 is permitted.
+  std::vector<std::int32_t> unmet_;
   // Scratch of one step; the marks are all clear between steps.
   std::vector<std::uint32_t> marked_;
   std::vector<std::uint8_t> marks_;  // by drawn number - 1 (table), or by transition
