@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <unordered_map>
 
 namespace petri {
@@ -12,6 +13,11 @@ namespace {
 // empty; a sorted list of the drawable numbers serves such (hand-made) nets.
 constexpr std::int64_t kTableNumbersPerTransition = 16;
 constexpr std::int64_t kTableMinimum = 1 << 16;
+
+// Up to these many changes of places and counts per firing, a firing is
+// compiled into a fixed number of steps.
+constexpr std::size_t kMostFixedChanges = 8;
+constexpr std::size_t kMostFixedUpdates = 16;
 
 }  // namespace
 
@@ -70,11 +76,43 @@ CompiledNet::CompiledNet(const NetStore& store) : drawRange_(store.transitionCou
   // permitted test reads).
   for (std::size_t p = 0; p < np; ++p) consumerCount[p + 1] += consumerCount[p];
   consumerBegin_ = consumerCount;
-  consumers_.resize(inArcs_.size());
+  consumerTransition_.resize(inArcs_.size());
+  consumerWeight_.resize(inArcs_.size());
   std::vector<std::uint32_t> fill(consumerBegin_.begin(), consumerBegin_.end() - 1);
-  for (std::uint32_t t = 0; t < nt; ++t)
-    for (std::uint32_t a = inBegin_[t]; a < inBegin_[t + 1]; ++a)
-      consumers_[fill[inArcs_[a].element]++] = {t, inArcs_[a].weight};
+  for (std::uint32_t t = 0; t < nt; ++t) {
+    for (std::uint32_t a = inBegin_[t]; a < inBegin_[t + 1]; ++a) {
+      const ArcEnd& arc = inArcs_[a];
+      consumerTransition_[fill[arc.element]] = t;
+      consumerWeight_[fill[arc.element]++] = arc.weight;
+    }
+  }
+
+  std::size_t mostChanges = 0;
+  std::size_t mostUpdates = 0;
+  for (std::size_t t = 0; t < nt; ++t) {
+    mostChanges = std::max<std::size_t>(mostChanges, changeBegin_[t + 1] - changeBegin_[t]);
+    std::size_t updates = 0;
+    for (std::uint32_t c = changeBegin_[t]; c < changeBegin_[t + 1]; ++c)
+      updates += consumerBegin_[changes_[c].place + 1] - consumerBegin_[changes_[c].place];
+    mostUpdates = std::max(mostUpdates, updates);
+  }
+  if (mostChanges > 0 && mostChanges <= kMostFixedChanges && mostUpdates <= kMostFixedUpdates) {
+    fixedChanges_ = mostChanges;
+    fixedUpdates_ = std::max<std::size_t>(mostUpdates, 1);
+    paddedChanges_.assign(nt * fixedChanges_, TokenChange{0, 0});
+    paddedUpdates_.assign(nt * fixedUpdates_, CountUpdate{0, 0, 0, 0});
+    for (std::size_t t = 0; t < nt; ++t) {
+      std::size_t k = 0;
+      std::size_t u = 0;
+      for (std::uint32_t c = changeBegin_[t]; c < changeBegin_[t + 1]; ++c) {
+        const TokenChange& change = changes_[c];
+        paddedChanges_[t * fixedChanges_ + k++] = change;
+        for (std::uint32_t a = consumerBegin_[change.place]; a < consumerBegin_[change.place + 1]; ++a)
+          paddedUpdates_[t * fixedUpdates_ + u++] = {consumerTransition_[a], change.place, consumerWeight_[a],
+                                                     change.delta};
+      }
+    }
+  }
 
   // Which transitions a draw reaches, exactly as the store's look-up by
   // number answers it.

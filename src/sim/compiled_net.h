@@ -67,9 +67,25 @@ class CompiledNet {
   std::vector<std::uint32_t> changeBegin_;
   std::vector<TokenChange> changes_;
   // Arcs from place p to the transitions it feeds, for the counts of unmet
-  // inputs: consumers_[consumerBegin_[p] .. consumerBegin_[p + 1]).
+  // inputs: consumer*_[consumerBegin_[p] .. consumerBegin_[p + 1]).
   std::vector<std::uint32_t> consumerBegin_;
-  std::vector<ArcEnd> consumers_;
+  std::vector<std::uint32_t> consumerTransition_;
+  std::vector<std::int32_t> consumerWeight_;
+
+  // When no transition changes many places or counts: each firing as the
+  // same number of changes and count updates, padded with ones that change
+  // nothing (place 0, delta 0), so that a firing takes no branch on which
+  // transition it is. fixedChanges_ is 0 when the net is not compiled so.
+  struct CountUpdate {
+    std::uint32_t transition;  // whose count of unmet inputs may change
+    std::uint32_t place;
+    std::int32_t weight;
+    std::uint32_t delta;
+  };
+  std::size_t fixedChanges_ = 0;
+  std::size_t fixedUpdates_ = 0;
+  std::vector<TokenChange> paddedChanges_;  // fixedChanges_ per transition
+  std::vector<CountUpdate> paddedUpdates_;  // fixedUpdates_ per transition
 
   // Transitions that a draw can reach: the first in list order that bears a
   // number from 1 to drawRange. Only they take part in a step's competition.

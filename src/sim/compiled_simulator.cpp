@@ -92,15 +92,16 @@ bool CompiledSimulator::step(std::vector<int>* fired) {
   }
 
   if (count > 0) {
+    std::uint8_t* marks = marks_.data();
     if (!net_.drawTable_.empty()) {
-      for (std::size_t i = 0; i < count; ++i)
-        marks_[static_cast<std::size_t>(net_.transitionNumbers_[marked[i]] - 1)] = 1;
+      const int* numbers = net_.transitionNumbers_.data();
+      for (std::size_t i = 0; i < count; ++i) marks[static_cast<std::size_t>(numbers[marked[i]] - 1)] = 1;
       drawOrderFromTable(count);
     } else {
-      for (std::size_t i = 0; i < count; ++i) marks_[marked[i]] = 1;
+      for (std::size_t i = 0; i < count; ++i) marks[marked[i]] = 1;
       drawOrderFromList(count);
     }
-    for (std::size_t i = 0; i < count; ++i) process(order_[i], fired);
+    processOrder(count, fired);
   }
 
   // A countdown whose transition is no longer permitted at the end of the
@@ -168,29 +169,61 @@ void CompiledSimulator::drawOrderFromList(std::size_t count) {
   random_ = s;
 }
 
-void CompiledSimulator::process(std::uint32_t t, std::vector<int>* fired) {
-  if (unmet_[t] != 0) return;  // an earlier firing of this step took its tokens
-  const std::int32_t delay = net_.delay_[t];
-  int& left = delayLeft_[t];
-  if (delay != 0) left = left == 0 ? delay : static_cast<int>(static_cast<std::uint32_t>(left) - 1u);
-  if (left != 0) return;
-
+// The drawn transitions in their order: each that is still permitted counts
+// down or fires.
+void CompiledSimulator::processOrder(std::size_t count, std::vector<int>* fired) {
   int* tokens = tokens_.data();
+  int* delayLeft = delayLeft_.data();
   std::int32_t* unmet = unmet_.data();
-  const CompiledNet::ArcEnd* consumers = net_.consumers_.data();
+  std::int64_t* firings = firings_.data();
+  const std::int32_t* delays = net_.delay_.data();
+  const std::uint32_t* changeBegin = net_.changeBegin_.data();
+  const CompiledNet::TokenChange* changes = net_.changes_.data();
   const std::uint32_t* consumerBegin = net_.consumerBegin_.data();
-  const CompiledNet::TokenChange* c = net_.changes_.data() + net_.changeBegin_[t];
-  const CompiledNet::TokenChange* end = net_.changes_.data() + net_.changeBegin_[t + 1];
-  for (; c != end; ++c) {
-    const int before = tokens[c->place];
-    const int after = static_cast<int>(static_cast<std::uint32_t>(before) + c->delta);
-    tokens[c->place] = after;
-    const CompiledNet::ArcEnd* a = consumers + consumerBegin[c->place];
-    const CompiledNet::ArcEnd* aEnd = consumers + consumerBegin[c->place + 1];
-    for (; a != aEnd; ++a) unmet[a->element] += int{before >= a->weight} - int{after >= a->weight};
+  const std::uint32_t* consumer = net_.consumerTransition_.data();
+  const std::int32_t* weight = net_.consumerWeight_.data();
+  const std::size_t fixedChanges = net_.fixedChanges_;
+  const std::size_t fixedUpdates = net_.fixedUpdates_;
+  const CompiledNet::TokenChange* paddedChanges = net_.paddedChanges_.data();
+  const CompiledNet::CountUpdate* paddedUpdates = net_.paddedUpdates_.data();
+  const std::uint32_t* order = order_.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t t = order[i];
+    if (unmet[t] != 0) continue;  // an earlier firing of this step took its tokens
+    if (const std::int32_t delay = delays[t]; delay != 0) {
+      int& left = delayLeft[t];
+      left = left == 0 ? delay : static_cast<int>(static_cast<std::uint32_t>(left) - 1u);
+      if (left != 0) continue;
+    } else if (delayLeft[t] != 0) {
+      continue;  // a countdown left over from a delay since set to 0
+    }
+    // Without a branch on the tokens: which arcs change between met and
+    // unmet is not predictable.
+    if (fixedChanges != 0) {
+      const CompiledNet::CountUpdate* u = paddedUpdates + t * fixedUpdates;
+      for (std::size_t k = 0; k < fixedUpdates; ++k) {
+        const int before = tokens[u[k].place];
+        const int after = static_cast<int>(static_cast<std::uint32_t>(before) + u[k].delta);
+        unmet[u[k].transition] += int{before >= u[k].weight} - int{after >= u[k].weight};
+      }
+      const CompiledNet::TokenChange* c = paddedChanges + t * fixedChanges;
+      for (std::size_t k = 0; k < fixedChanges; ++k)
+        tokens[c[k].place] = static_cast<int>(static_cast<std::uint32_t>(tokens[c[k].place]) + c[k].delta);
+    } else {
+      const std::uint32_t lastChange = changeBegin[t + 1];
+      for (std::uint32_t c = changeBegin[t]; c < lastChange; ++c) {
+        const std::uint32_t p = changes[c].place;
+        const int before = tokens[p];
+        const int after = static_cast<int>(static_cast<std::uint32_t>(before) + changes[c].delta);
+        tokens[p] = after;
+        const std::uint32_t lastConsumer = consumerBegin[p + 1];
+        for (std::uint32_t a = consumerBegin[p]; a < lastConsumer; ++a)
+          unmet[consumer[a]] += int{before >= weight[a]} - int{after >= weight[a]};
+      }
+    }
+    ++firings[t];
+    if (fired != nullptr) fired->push_back(net_.transitionNumbers_[t]);
   }
-  ++firings_[t];
-  if (fired != nullptr) fired->push_back(net_.transitionNumbers_[t]);
 }
 
 }  // namespace petri

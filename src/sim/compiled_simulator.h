@@ -43,7 +43,7 @@ class CompiledSimulator {
  private:
   void drawOrderFromTable(std::size_t count);
   void drawOrderFromList(std::size_t count);
-  void process(std::uint32_t t, std::vector<int>* fired);
+  void processOrder(std::size_t count, std::vector<int>* fired);
 
   const CompiledNet& net_;
   std::uint32_t random_;
