@@ -42,12 +42,11 @@ FileResult saveNetFile(const std::string& path, const NetStore& store, NetFormat
   return r;
 }
 
-bool hasNames(const NetStore& store) {
-  for (const Place& p : store.places())
-    if (!p.name.empty()) return true;
-  for (const Transition& t : store.transitions())
-    if (!t.name.empty()) return true;
-  return false;
+int countNames(const NetStore& store) {
+  int n = 0;
+  for (const Place& p : store.places()) n += p.name.empty() ? 0 : 1;
+  for (const Transition& t : store.transitions()) n += t.name.empty() ? 0 : 1;
+  return n;
 }
 
 }  // namespace petri
