@@ -107,7 +107,7 @@ int runCommand(const std::vector<std::string>& a, std::ostream& out, std::ostrea
   const auto delayLeft = [](const Transition& t) { return t.delayLeft; };
   for (long long step = 1; step <= *steps; ++step) {
     rec.ThisStep.clear();
-    const bool permitted = sim.step(nullptr, &rec);
+    const bool permitted = sim.step(&rec);
     if (permitted) ++stepCount;
     if (summary) continue;
     if (json) {
