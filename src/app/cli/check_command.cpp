@@ -2,15 +2,18 @@
 
 #include "app/cli/cli_common.h"
 #include "app/cli/commands.h"
+#include "files/net_file.h"
 
 namespace petri::cli {
 
 namespace {
 
+static_assert(kMaxFileBytes == 256u << 20, "the help below names the limit");
+
 const char* const kCheckHelp =
     "usage: seti-petri-cli check NET.txt\n"
     "Reads NET.txt and prints places, transitions, arcs, labels and the two counters, or\n"
-    "the error the editor would show.\n";
+    "the error the editor would show. Files over 256 MB are refused unread.\n";
 
 }  // namespace
 

@@ -29,7 +29,7 @@ bool endsWith(const std::string& s, const std::string& tail) {
 
 int loadNet(const std::string& path, NetStore& store, std::ostream& err) {
   std::string bytes;
-  FileResult r = fileExists(path) ? readFileBytes(path, bytes) : FileResult::fail("Файл «" + path + "» не найден.");
+  FileResult r = readNetFile(path, bytes);
   if (r.ok) r = parseNet(bytes, store);
   if (!r.ok) {
     err << r.message << "\n";

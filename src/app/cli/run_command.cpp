@@ -75,6 +75,7 @@ int runCommand(const std::vector<std::string>& a, std::ostream& out, std::ostrea
       if (i + 1 >= a.size()) return usage(err, s + " needs a value", kRunHelp);
       const std::string& v = a[++i];
       if (s == "--out") {
+        if (v.empty()) return usage(err, "--out needs a file name", kRunHelp);
         outPath = v;
         continue;
       }
@@ -162,6 +163,7 @@ int runCommand(const std::vector<std::string>& a, std::ostream& out, std::ostrea
   if (!outPath.empty()) {
     std::string bytes;
     FileResult r = serializeNet(store, bytes);
+    out.flush();  // --out /dev/stdout: the net after the steps
     if (r.ok) r = writeFileAtomically(outPath, bytes);
     if (!r.ok) {
       err << r.message << "\n";
