@@ -47,7 +47,7 @@ QTableView* MakeGrid(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TPetriEdit::TPetriEdit(QWidget* parent) : QDialog(parent) {
+TPetriEdit::TPetriEdit(QWidget* parent) : QDialog(parent, FixedDialogFlags()) {
   setObjectName(QStringLiteral("PetriEdit"));
   setWindowTitle(QStringLiteral("Табличный редктор"));
   setModal(true);
