@@ -22,11 +22,12 @@ struct Result {
   std::string err;
 };
 
-// Runs the built program as a user would, with no display.
-Result Cli(const std::string& args) {
+// Runs a built program as a user would, with no display.
+Result RunProgram(const char* program, const std::string& args) {
   const fs::path dir = fs::temp_directory_path();
   const std::string errFile = (dir / ("seti-cli-err-" + std::to_string(::getpid()))).string();
-  const std::string cmd = "env -u DISPLAY -u QT_QPA_PLATFORM '" SETI_CLI "' " + args + " 2>'" + errFile + "'";
+  const std::string cmd =
+      std::string("env -u DISPLAY -u QT_QPA_PLATFORM '") + program + "' " + args + " 2>'" + errFile + "'";
   Result r;
   FILE* p = popen(cmd.c_str(), "r");
   if (p == nullptr) return r;
@@ -42,6 +43,8 @@ Result Cli(const std::string& args) {
   fs::remove(errFile);
   return r;
 }
+
+Result Cli(const std::string& args) { return RunProgram(SETI_CLI, args); }
 
 std::string Data(const char* name) { return std::string(SETI_TEST_DATA) + "/" + name; }
 
@@ -162,6 +165,23 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"run /no/such/net.txt --steps 1", 1, "не найден", ""}, UsageCase{"run @NET --steps 0", 0, "", ""},
         UsageCase{"render @NET out.bmp", 2, ".png or .svg", ""},
         UsageCase{"render @NET", 2, "a net file and a picture file", ""}, UsageCase{"check", 2, "one net file", ""}));
+
+// Both programs answer --version, and the editor --help, in a terminal
+// without a display.
+TEST(Cli, VersionsAndEditorHelpWithoutDisplay) {
+  const Result cli = Cli("--version");
+  EXPECT_EQ(cli.code, 0) << cli.err;
+  EXPECT_EQ(cli.out.rfind("seti-petri-cli ", 0), 0u) << cli.out;
+  const Result editor = RunProgram(SETI_EDITOR, "--version");
+  EXPECT_EQ(editor.code, 0) << editor.err;
+  EXPECT_EQ(editor.out, "seti-petri " + cli.out.substr(std::string("seti-petri-cli ").size()));
+  const Result help = RunProgram(SETI_EDITOR, "--help");
+  EXPECT_EQ(help.code, 0) << help.err;
+  EXPECT_NE(help.out.find("--lang <ru|en>"), std::string::npos) << help.out;
+  const Result bad = RunProgram(SETI_EDITOR, "--lang de");
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_NE(bad.err.find("--lang takes ru or en, not 'de'"), std::string::npos) << bad.err;
+}
 
 }  // namespace
 }  // namespace petri

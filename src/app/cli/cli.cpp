@@ -4,6 +4,7 @@
 
 #include "app/cli/cli_common.h"
 #include "app/cli/commands.h"
+#include "version/version.h"
 
 namespace petri {
 
@@ -16,6 +17,7 @@ const char* const kMainHelp =
     "  render NET.txt OUT.png|OUT.svg [--no-names]\n"
     "                       draw the net as the editor shows it after opening it\n"
     "  check NET.txt        read the net and print a one-line summary\n"
+    "  --version            print the version\n"
     "Each command takes --help.\n";
 
 struct Command {
@@ -37,6 +39,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (cmd == "--help" || cmd == "-h" || cmd == "help") {
     out << kMainHelp;
+    return cli::kOk;
+  }
+  if (cmd == "--version") {
+    out << "seti-petri-cli " << kVersion << "\n";
     return cli::kOk;
   }
   for (const Command& c : kCommands)
