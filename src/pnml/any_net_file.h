@@ -29,7 +29,10 @@ FileResult parseNetBytes(std::string_view bytes, const std::string& path, NetSto
 // Writes the net atomically in the format: a net file, or PNML.
 FileResult saveNetFile(const std::string& path, const NetStore& store, NetFormat format);
 
-// Whether a place or transition has a name (which a net file cannot keep).
-bool hasNames(const NetStore& store);
+// Places and transitions with a name (which a net file cannot keep).
+int countNames(const NetStore& store);
+
+// Said once when a net with names goes to a net file.
+inline constexpr const char* kNamesNotKeptMessage = "Имена позиций и переходов в файле сети не сохраняются.";
 
 }  // namespace petri

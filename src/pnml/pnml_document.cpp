@@ -1,9 +1,10 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
-#include <map>
+#include <cstdint>
 #include <pugixml.hpp>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "files/net_file_lines.h"
@@ -117,17 +118,18 @@ struct Entry {
   int index;  // into nodes, references or nothing
 };
 
+// Texts below point into the parsed document, which outlives the reader:
+// a file of a million arcs costs no million small strings.
 struct Reference {
-  std::string id;
-  std::string target;
+  std::string_view id;
+  std::string_view target;
   bool toPlace;
 };
 
 struct PendingArc {
-  std::string id;
-  std::string source;
-  std::string target;
+  pugi::xml_node node;
   int weight;
+  std::string_view Id() const { return node.attribute("id").value(); }
 };
 
 class DocumentReader {
@@ -144,11 +146,11 @@ class DocumentReader {
   FileResult Count(std::string_view kind, std::string_view id, std::string_view what, const pugi::xml_node& label,
                    int& value);
   bool LabelText(const pugi::xml_node& label, std::string& text);
-  FileResult Resolve(const std::string& from, std::string_view id, int& node);
+  FileResult Resolve(std::string_view from, std::string_view id, int& node);
   FileResult FinishArcs();
 
   Net& net_;
-  std::unordered_map<std::string, Entry> ids_;
+  std::unordered_map<std::string_view, Entry> ids_;
   std::vector<Reference> references_;
   std::vector<PendingArc> arcs_;
   std::string tokenClass_;  // the one token class that holds tokens, if any
@@ -172,6 +174,9 @@ FileResult DocumentReader::Register(std::string_view kind, const pugi::xml_node&
   const pugi::xml_attribute id = n.attribute("id");
   if (!id && k != Kind::Page) return Refuse(kind, "", "нет идентификатора (id)");
   if (!id) return {};
+  // Nothing refers to an arc; their ids are checked for repeats at the end,
+  // which keeps the table of ids small and quick to search.
+  if (k == Kind::Arc) return {};
   if (!ids_.emplace(id.value(), Entry{k, index}).second)
     return Refuse(kind, id.value(), "идентификатор встречается в файле дважды");
   return {};
@@ -234,15 +239,15 @@ FileResult DocumentReader::ReadNode(const pugi::xml_node& n, bool isPlace) {
 
 FileResult DocumentReader::ReadArc(const pugi::xml_node& n) {
   if (FileResult r = Register("дуга", n, Kind::Arc, static_cast<int>(arcs_.size())); !r.ok) return r;
-  PendingArc a{n.attribute("id").value(), n.attribute("source").value(), n.attribute("target").value(), 1};
+  PendingArc a{n, 1};
   const std::string type = ArcType(n, legacy_);
-  if (!type.empty() && type != "normal") return Refuse("дуга", a.id, ArcTypeProblem(type));
-  if (FileResult r = Count("дуга", a.id, "вес", Child(n, "inscription"), a.weight); !r.ok) return r;
+  if (!type.empty() && type != "normal") return Refuse("дуга", a.Id(), ArcTypeProblem(type));
+  if (FileResult r = Count("дуга", a.Id(), "вес", Child(n, "inscription"), a.weight); !r.ok) return r;
   if (const pugi::xml_node own = OwnBlock(n)) {
     int v = 0;
     if (ToInt(own.child_value("weight"), v)) a.weight = v;
   } else if (a.weight == 0) {
-    return Refuse("дуга", a.id, "вес «0»: у дуги вес не меньше 1");
+    return Refuse("дуга", a.Id(), "вес «0»: у дуги вес не меньше 1");
   }
   arcs_.push_back(std::move(a));
   return {};
@@ -268,8 +273,8 @@ FileResult DocumentReader::ReadOwnNetBlock(const pugi::xml_node& block) {
 }
 
 // The node an arc end names, through any chain of references.
-FileResult DocumentReader::Resolve(const std::string& from, std::string_view id, int& node) {
-  std::string current(id);
+FileResult DocumentReader::Resolve(std::string_view from, std::string_view id, int& node) {
+  std::string_view current = id;
   const Reference* via = nullptr;  // the last reference followed
   for (size_t steps = 0; steps <= references_.size(); ++steps) {
     const auto it = ids_.find(current);
@@ -301,29 +306,35 @@ FileResult DocumentReader::Resolve(const std::string& from, std::string_view id,
 }
 
 FileResult DocumentReader::FinishArcs() {
+  std::unordered_set<std::string_view> arcIds(arcs_.size());
+  for (const PendingArc& a : arcs_)
+    if (ids_.count(a.Id()) || !arcIds.insert(a.Id()).second)
+      return Refuse("дуга", a.Id(), "идентификатор встречается в файле дважды");
   // Parallel arcs between the same two nodes act as one of their summed
   // weight; the store keeps one arc per pair.
-  std::map<std::pair<int, int>, size_t> seen;
+  std::unordered_map<std::uint64_t, size_t> seen;
   for (const PendingArc& a : arcs_) {
     int s = 0;
     int t = 0;
-    if (FileResult r = Resolve(a.id, a.source, s); !r.ok) return r;
-    if (FileResult r = Resolve(a.id, a.target, t); !r.ok) return r;
+    const std::string_view id = a.Id();
+    if (FileResult r = Resolve(id, a.node.attribute("source").value(), s); !r.ok) return r;
+    if (FileResult r = Resolve(id, a.node.attribute("target").value(), t); !r.ok) return r;
     const Node& sn = net_.nodes[static_cast<size_t>(s)];
     const Node& tn = net_.nodes[static_cast<size_t>(t)];
     if (sn.isPlace == tn.isPlace)
-      return Refuse("дуга", a.id,
+      return Refuse("дуга", id,
                     std::string(sn.isPlace ? "соединяет две позиции" : "соединяет два перехода") + " (" + Quote(sn.id) +
                         " и " + Quote(tn.id) + "), а дуга идёт от позиции к переходу или обратно");
-    const auto [it, added] = seen.emplace(std::make_pair(s, t), net_.arcs.size());
+    const std::uint64_t key = (std::uint64_t{static_cast<std::uint32_t>(s)} << 32) | static_cast<std::uint32_t>(t);
+    const auto [it, added] = seen.emplace(key, net_.arcs.size());
     if (added) {
-      net_.arcs.push_back({a.id, s, t, a.weight});
+      net_.arcs.push_back({std::string(id), s, t, a.weight});
       continue;
     }
     Arc& first = net_.arcs[it->second];
     const long long sum = static_cast<long long>(first.weight) + a.weight;
     if (sum > std::numeric_limits<int>::max() || sum < std::numeric_limits<int>::min())
-      return Refuse("дуга", a.id,
+      return Refuse("дуга", id,
                     "вес вместе с параллельной дугой " + Quote(first.id) + " больше " +
                         std::to_string(std::numeric_limits<int>::max()));
     first.weight = static_cast<int>(sum);

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "layout/canvas_fit.h"
-#include "layout/graph_layout.h"
+#include "layout/net_layout.h"
 #include "pnml/pnml_net.h"
 
 namespace petri {
@@ -48,17 +48,8 @@ int WholePixel(double v) {
                                      static_cast<double>(std::numeric_limits<int>::max())));
 }
 
-// A plain grid for nets laid out without Graphviz; fitted afterwards.
-std::vector<LayoutPoint> Grid(size_t n) {
-  const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n) * 2))));
-  std::vector<LayoutPoint> points(n);
-  for (size_t i = 0; i < n; ++i)
-    points[i] = {60.0 * static_cast<double>(static_cast<int>(i) % columns),
-                 60.0 * static_cast<double>(static_cast<int>(i) / columns)};
-  return points;
-}
-
-std::vector<CanvasPoint> Positions(const Net& net, const PnmlReadOptions& options, PnmlReadInfo& info) {
+// Positions from the file, or none when the net must be laid out.
+std::vector<CanvasPoint> FilePositions(const Net& net, const PnmlReadOptions& options, PnmlReadInfo& info) {
   const size_t n = net.nodes.size();
   std::vector<bool> isPlace(n);
   std::vector<LayoutPoint> points(n);
@@ -71,29 +62,20 @@ std::vector<CanvasPoint> Positions(const Net& net, const PnmlReadOptions& option
     any = any || net.nodes[i].hasPosition;
   }
   info.hadPositions = any;
-  const bool useFile = all && !options.forceLayout;
-  if (useFile && net.dialect == PnmlDialect::Own) {
+  if (!all || options.forceLayout) {
+    if (n > 0 && options.layout)
+      info.notes.push_back(any && !options.forceLayout ? "Положения даны не всем элементам: сеть расположена заново."
+                                                       : "Сеть расположена автоматически.");
+    return {};
+  }
+  if (net.dialect == PnmlDialect::Own) {
     // A file this editor wrote holds the net exactly as it was drawn.
     std::vector<CanvasPoint> exact(n);
     for (size_t i = 0; i < n; ++i) exact[i] = {WholePixel(points[i].x), WholePixel(points[i].y)};
     return exact;
   }
-  if (useFile) {
-    if (!fitsCanvas(points)) info.notes.push_back("Сеть не помещалась на холст и уменьшена.");
-    return fitIntoCanvas(points, isPlace, true);
-  }
-  std::vector<LayoutPoint> laid;
-  if (options.layout && n > 0) {
-    std::vector<LayoutEdge> edges;
-    edges.reserve(net.arcs.size());
-    for (const pnml::Arc& a : net.arcs) edges.push_back({a.source, a.target});
-    laid = graphLayout(isPlace, edges);
-  }
-  if (laid.size() != n) laid = Grid(n);
-  if (n > 0)
-    info.notes.push_back(any ? "Положения даны не всем элементам: сеть расположена заново."
-                             : "В файле нет положений элементов: сеть расположена автоматически.");
-  return fitIntoCanvas(laid, isPlace, false);
+  if (!fitsCanvas(points)) info.notes.push_back("Сеть не помещалась на холст и уменьшена.");
+  return fitIntoCanvas(points, isPlace, true);
 }
 
 }  // namespace
@@ -104,13 +86,14 @@ FileResult parsePnml(std::string_view bytes, NetStore& store, PnmlReadInfo& info
   if (FileResult r = pnml::readDocument(bytes, net); !r.ok) return r;
   info.netCount = net.netCount;
   info.dialect = net.dialect;
-  if (net.netCount > 1) info.notes.push_back("В файле " + std::to_string(net.netCount) + " сетей; открыта первая.");
+  if (net.netCount > 1) info.notes.push_back("Сетей в файле: " + std::to_string(net.netCount) + "; открыта первая.");
   if (net.mergedArcs > 0)
     info.notes.push_back("Параллельные дуги объединены в одну с общим весом: " + std::to_string(net.mergedArcs) + ".");
 
   const std::vector<int> placeNumbers = Numbers(net, true);
   const std::vector<int> transitionNumbers = Numbers(net, false);
-  const std::vector<CanvasPoint> at = Positions(net, options, info);
+  const std::vector<CanvasPoint> at = FilePositions(net, options, info);
+  const bool layOut = at.size() != net.nodes.size();
 
   std::vector<Place*> places(net.nodes.size(), nullptr);
   std::vector<Transition*> transitions(net.nodes.size(), nullptr);
@@ -121,13 +104,13 @@ FileResult parsePnml(std::string_view bytes, NetStore& store, PnmlReadInfo& info
     if (n.isPlace) {
       store.placeCount = placeNumbers[p++];
       Place* rec = store.EndPlace;
-      store.appendPlace(at[i].x, at[i].y, n.tokens);
+      store.appendPlace(layOut ? 0 : at[i].x, layOut ? 0 : at[i].y, n.tokens);
       rec->name = n.name;
       places[i] = rec;
     } else {
       store.transitionCount = transitionNumbers[t++];
       Transition* rec = store.EndTransition;
-      store.appendTransition(at[i].x, at[i].y, n.priority, n.delay);
+      store.appendTransition(layOut ? 0 : at[i].x, layOut ? 0 : at[i].y, n.priority, n.delay);
       rec->name = n.name;
       transitions[i] = rec;
     }
@@ -146,6 +129,7 @@ FileResult parsePnml(std::string_view bytes, NetStore& store, PnmlReadInfo& info
       store.pushOutputArc(transitions[s], places[d], a.weight);
   }
   for (const pnml::Label& l : net.labels) store.appendLabel(l.x, l.y, l.text);
+  if (layOut) layOutNet(store, options.layout);
   store.placeCount = Counter(net, true, placeNumbers);
   store.transitionCount = Counter(net, false, transitionNumbers);
   return {};

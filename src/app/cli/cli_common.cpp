@@ -28,12 +28,15 @@ bool endsWith(const std::string& s, const std::string& tail) {
   return true;
 }
 
-int loadNet(const std::string& path, NetStore& store, std::ostream& err) {
-  const FileResult r = loadNetFile(path, store, nullptr);
+int loadNet(const std::string& path, NetStore& store, std::ostream& err, NetFormat* format,
+            const PnmlReadOptions& options) {
+  PnmlReadInfo info;
+  const FileResult r = loadNetFile(path, store, format, &info, options);
   if (!r.ok) {
     err << r.message << "\n";
     return kFileError;
   }
+  for (const std::string& note : info.notes) err << note << "\n";
   return kOk;
 }
 

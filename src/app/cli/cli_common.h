@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/net_store.h"
+#include "pnml/any_net_file.h"
 
 // What the companion's commands share: exit codes, usage errors, reading a net.
 namespace petri::cli {
@@ -21,6 +22,8 @@ bool endsWith(const std::string& s, const std::string& tail);
 
 // Reads a net file or a PNML file into an empty store; on failure prints the
 // message the editor would show and returns kFileError.
-int loadNet(const std::string& path, NetStore& store, std::ostream& err);
+// Notes of a PNML file (several nets, a layout) go to `err` as well.
+int loadNet(const std::string& path, NetStore& store, std::ostream& err, NetFormat* format = nullptr,
+            const PnmlReadOptions& options = {});
 
 }  // namespace petri::cli
