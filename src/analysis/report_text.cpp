@@ -94,7 +94,8 @@ std::vector<ReportLine> reportLines(const AnalysisReport& r) {
   }
   if (r.maxTokensPlace)
     add("Сеть " + std::to_string(*r.maxTokensPlace) + "-ограничена: ни в одной позиции не бывает больше " +
-        std::to_string(*r.maxTokensPlace) + " меток.");
+        std::to_string(*r.maxTokensPlace) +
+        (*r.maxTokensPlace % 10 == 1 && *r.maxTokensPlace % 100 != 11 ? " метки." : " меток."));
   if (r.maxTokensMarking) add("Наибольшее число меток в одной разметке: " + std::to_string(*r.maxTokensMarking) + ".");
   add(yesNo(r.safe, "Сеть безопасна (не больше одной метки в позиции).", "Сеть не безопасна.",
             "Безопасность сети неизвестна."));

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QUndoStack>
 
+#include "analysis_ui/analysis_menu.h"
 #include "app/icons.h"
 #include "app/plain_dialog.h"
 #include "editor/element_dialogs.h"
@@ -172,6 +173,7 @@ void TForm1::BuildMenus() {
   run->addSeparator()->setObjectName(QStringLiteral("N21"));
   N19 = withImage(item(run, "N19", QStringLiteral("Установка таймера"), &TForm1::ToolButton11Click), 3,
                   QStringLiteral("Установить таймер"));
+  installAnalysisMenu(this, document_);
 }
 
 void TForm1::BuildToolBars() {

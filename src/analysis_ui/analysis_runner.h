@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "analysis/analysis.h"
+
+class QWidget;
+
+namespace petri {
+
+// Runs the analysis of a net in a worker thread while a progress dialog shows
+// the states found and the states per second, with a Cancel button; then
+// calls `done` in the GUI thread with the report (also a cancelled one).
+void runAnalysisInBackground(QWidget* parent, analysis::DenseNet net, analysis::AnalysisOptions options,
+                             std::function<void(std::shared_ptr<const analysis::AnalysisReport>)> done);
+
+}  // namespace petri

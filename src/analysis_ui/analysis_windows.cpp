@@ -1,0 +1,238 @@
+#include "analysis_ui/analysis_windows.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSvgRenderer>
+#include <QSvgWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "analysis/graph_dot.h"
+#include "analysis/report_text.h"
+#include "analysis_ui/witness_replay.h"
+#include "files/net_file.h"
+#include "graphviz/dot_render.h"
+
+namespace petri {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QLabel* sentence(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(text, parent);
+  l->setWordWrap(true);
+  l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  return l;
+}
+
+QLabel* heading(const QString& text, QWidget* parent) {
+  auto* l = new QLabel(QStringLiteral("<b>%1</b>").arg(text.toHtmlEscaped()), parent);
+  return l;
+}
+
+QTableWidget* table(const QStringList& header, const std::vector<QStringList>& rows, QWidget* parent) {
+  auto* t = new QTableWidget(static_cast<int>(rows.size()), header.size(), parent);
+  t->setHorizontalHeaderLabels(header);
+  t->verticalHeader()->hide();
+  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+    for (int c = 0; c < header.size(); ++c) t->setItem(r, c, new QTableWidgetItem(rows[r].value(c)));
+  t->resizeColumnsToContents();
+  t->horizontalHeader()->setStretchLastSection(true);
+  t->setMinimumHeight(std::min(320, 30 + 26 * static_cast<int>(rows.size())));
+  return t;
+}
+
+QString answer(analysis::Answer a) {
+  return a == analysis::Answer::Yes  ? QStringLiteral("да")
+         : a == analysis::Answer::No ? QStringLiteral("нет")
+                                     : QStringLiteral("неизвестно");
+}
+
+bool contains(const std::optional<std::vector<uint32_t>>& list, uint32_t t, bool& known) {
+  known = list.has_value();
+  return known && std::find(list->begin(), list->end(), t) != list->end();
+}
+
+void addInvariants(QVBoxLayout* box, const analysis::AnalysisReport& r, QWidget* parent) {
+  box->addWidget(heading(QStringLiteral("P-инварианты"), parent));
+  if (!r.placeInvariants.complete)
+    box->addWidget(sentence(QStringLiteral("Инвариантов слишком много, чтобы их перечислить."), parent));
+  else if (r.placeInvariants.invariants.empty())
+    box->addWidget(sentence(QStringLiteral("Нет."), parent));
+  for (const std::string& s : analysis::placeInvariantLines(r)) box->addWidget(sentence(q(s), parent));
+  box->addWidget(heading(QStringLiteral("T-инварианты"), parent));
+  if (!r.transitionInvariants.complete)
+    box->addWidget(sentence(QStringLiteral("Инвариантов слишком много, чтобы их перечислить."), parent));
+  else if (r.transitionInvariants.invariants.empty())
+    box->addWidget(sentence(QStringLiteral("Нет."), parent));
+  for (const std::string& s : analysis::transitionInvariantLines(r)) box->addWidget(sentence(q(s), parent));
+}
+
+QScrollArea* scrolled(QWidget* content, QWidget* parent) {
+  auto* area = new QScrollArea(parent);
+  area->setWidget(content);
+  area->setWidgetResizable(true);
+  return area;
+}
+
+}  // namespace
+
+PropertiesWindow::PropertiesWindow(QWidget* parent, NetDocument& document,
+                                   std::shared_ptr<const analysis::AnalysisReport> report)
+    : QDialog(parent), document_(document), report_(std::move(report)) {
+  setObjectName(QStringLiteral("AnalysisPropertiesWindow"));
+  setWindowTitle(QStringLiteral("Свойства сети"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  const analysis::AnalysisReport& r = *report_;
+  auto* content = new QWidget(this);
+  auto* box = new QVBoxLayout(content);
+  box->addWidget(heading(QStringLiteral("Свойства"), content));
+  for (const analysis::ReportLine& line : analysis::reportLines(r)) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(sentence(q(line.text), content), 1);
+    if (line.hasWitness) {
+      auto* show = new QPushButton(QStringLiteral("Показать"), content);
+      show->setObjectName(QStringLiteral("ShowWitness"));
+      const std::vector<uint32_t> path = line.witness;
+      connect(show, &QPushButton::clicked, this, [this, path] { replayWitness(this, document_, *report_, path); });
+      row->addWidget(show, 0, Qt::AlignTop);
+    }
+    box->addLayout(row);
+  }
+  box->addWidget(heading(QStringLiteral("Границы позиций"), content));
+  std::vector<QStringList> places;
+  for (size_t p = 0; p < r.net.placeCount(); ++p) {
+    QString bound = QStringLiteral("неизвестно");
+    if (p < r.bounds.size())
+      bound = r.bounds[p] ? QString::number(*r.bounds[p])
+                          : (std::find(r.unboundedPlaces.begin(), r.unboundedPlaces.end(), p) != r.unboundedPlaces.end()
+                                 ? QStringLiteral("не ограничена")
+                                 : QStringLiteral("неизвестно"));
+    places.push_back({q(r.net.places()[p].name), QString::number(r.net.places()[p].initial), bound});
+  }
+  auto* bounds = table({QStringLiteral("Позиция"), QStringLiteral("Начальная разметка"), QStringLiteral("Граница")},
+                       places, content);
+  bounds->setObjectName(QStringLiteral("BoundsTable"));
+  box->addWidget(bounds);
+  box->addWidget(heading(QStringLiteral("Переходы"), content));
+  std::vector<QStringList> transitions;
+  for (uint32_t t = 0; t < r.net.transitionCount(); ++t) {
+    bool deadKnown = false, liveKnown = false;
+    const bool dead = contains(r.deadTransitions, t, deadKnown), live = contains(r.liveTransitions, t, liveKnown);
+    transitions.push_back(
+        {q(r.net.transitions()[t].name),
+         deadKnown ? answer(dead ? analysis::Answer::Yes : analysis::Answer::No) : answer(analysis::Answer::Unknown),
+         liveKnown ? answer(live ? analysis::Answer::Yes : analysis::Answer::No) : answer(analysis::Answer::Unknown)});
+  }
+  auto* ts =
+      table({QStringLiteral("Переход"), QStringLiteral("Мёртвый"), QStringLiteral("Живой")}, transitions, content);
+  ts->setObjectName(QStringLiteral("TransitionsTable"));
+  box->addWidget(ts);
+  addInvariants(box, r, content);
+  box->addStretch(1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(scrolled(content, this));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+  layout->addWidget(buttons);
+  resize(640, 720);
+}
+
+ReachabilityGraphWindow::ReachabilityGraphWindow(QWidget* parent,
+                                                 std::shared_ptr<const analysis::AnalysisReport> report)
+    : QDialog(parent), report_(std::move(report)) {
+  setObjectName(QStringLiteral("ReachabilityGraphWindow"));
+  setWindowTitle(QStringLiteral("Граф достижимости"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  const analysis::AnalysisReport& r = *report_;
+  auto* layout = new QVBoxLayout(this);
+  QString counts;
+  if (r.states)
+    counts = QStringLiteral("Состояний: %1, дуг: %2.")
+                 .arg(q(analysis::groupedNumber(*r.states)), q(analysis::groupedNumber(*r.edges)));
+  else if (!r.complete)
+    counts = QStringLiteral("Пространство состояний построено не до конца (найдено %1 состояний).")
+                 .arg(q(analysis::groupedNumber(r.statesFound)));
+  else
+    counts = QStringLiteral("Сеть не ограничена: граф достижимости бесконечен.");
+  layout->addWidget(sentence(counts, this));
+  dot_ = analysis::reachabilityDot(r, kExportedStates);
+  std::string svg, error;
+  if (!dot_.empty() && r.states && *r.states <= kDrawnStates && renderDot(dot_, "svg", svg, error)) {
+    auto* picture = new QSvgWidget(this);
+    picture->setObjectName(QStringLiteral("GraphPicture"));
+    picture->load(QByteArray::fromStdString(svg));
+    const QSize size = picture->renderer()->defaultSize();
+    picture->setFixedSize(size);
+    auto* area = new QScrollArea(this);
+    area->setWidget(picture);
+    layout->addWidget(area, 1);
+    layout->addWidget(sentence(QStringLiteral("Начальное состояние выделено жирной рамкой, тупики — красным."), this));
+  } else if (!dot_.empty()) {
+    layout->addWidget(sentence(QStringLiteral("Граф слишком велик, чтобы его нарисовать (больше %1 состояний); его "
+                                              "можно сохранить.")
+                                   .arg(kDrawnStates),
+                               this));
+  }
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  for (const QString& format : {QStringLiteral("DOT"), QStringLiteral("SVG"), QStringLiteral("PNG")}) {
+    QPushButton* b = buttons->addButton(QStringLiteral("Сохранить %1…").arg(format), QDialogButtonBox::ActionRole);
+    b->setObjectName(QStringLiteral("Save") + format);
+    b->setEnabled(!dot_.empty() && (format == QStringLiteral("DOT") || (r.states && *r.states <= kDrawnStates)));
+    connect(b, &QPushButton::clicked, this, [this, format] { save(format.toLower()); });
+  }
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+  layout->addWidget(buttons);
+  resize(900, 700);
+}
+
+void ReachabilityGraphWindow::save(const QString& format) {
+  const QString path =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить граф"), QStringLiteral("graph.") + format,
+                                   format.toUpper() + QStringLiteral(" (*.") + format + ")");
+  if (path.isEmpty()) return;
+  std::string bytes = dot_, error;
+  if (format != QStringLiteral("dot") && !renderDot(dot_, format.toStdString(), bytes, error)) {
+    QMessageBox::warning(this, windowTitle(), q(error));
+    return;
+  }
+  const FileResult w = writeFileAtomically(path.toStdString(), bytes);
+  if (!w.ok) QMessageBox::warning(this, windowTitle(), q(w.message));
+}
+
+InvariantsWindow::InvariantsWindow(QWidget* parent, std::shared_ptr<const analysis::AnalysisReport> report)
+    : QDialog(parent) {
+  setObjectName(QStringLiteral("InvariantsWindow"));
+  setWindowTitle(QStringLiteral("Инварианты"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  const analysis::AnalysisReport& r = *report;
+  auto* content = new QWidget(this);
+  auto* box = new QVBoxLayout(content);
+  addInvariants(box, r, content);
+  if (r.placeInvariants.complete)
+    box->addWidget(sentence(r.placeInvariants.covered
+                                ? QStringLiteral("Сеть покрыта P-инвариантами, поэтому структурно ограничена.")
+                                : QStringLiteral("Сеть не покрыта P-инвариантами."),
+                            content));
+  if (r.transitionInvariants.complete)
+    box->addWidget(sentence(r.transitionInvariants.covered ? QStringLiteral("Сеть покрыта T-инвариантами.")
+                                                           : QStringLiteral("Сеть не покрыта T-инвариантами."),
+                            content));
+  box->addStretch(1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(scrolled(content, this));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+  layout->addWidget(buttons);
+  resize(520, 480);
+}
+
+}  // namespace petri

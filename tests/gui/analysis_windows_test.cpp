@@ -1,0 +1,144 @@
+#include "analysis_ui/analysis_windows.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSvgWidget>
+#include <QTableWidget>
+
+#include "document/net_document.h"
+#include "gui/gui_fixture.h"
+#include "gui/screenshot.h"
+#include "support/net_builder.h"
+
+namespace petri {
+namespace {
+
+using test::GuiTest;
+
+QAction* analysisItem(TForm1& f, const char* name) {
+  QMenu* menu = f.menuBar()->findChild<QMenu*>(QStringLiteral("AnalysisMenu"));
+  return menu ? menu->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
+}
+
+template <class W>
+W* shownWindow(TForm1& f) {
+  for (W* w : f.findChildren<W*>())
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
+QString allText(QWidget* w) {
+  QString s;
+  for (QLabel* l : w->findChildren<QLabel*>()) s += l->text() + "\n";
+  return s;
+}
+
+// P1 (1 token) → t1 → P2 → t2 → P3, and t3 from P1 to P4: two deadlocks, the
+// nearer one a step away.
+void buildChain(NetStore& s) {
+  for (int i = 0; i < 4; ++i) test::AddPlace(s, 100 + 150 * i, 150, i == 0 ? 1 : 0);
+  for (int i = 0; i < 3; ++i) test::AddTransition(s, 175 + 150 * i, 250);
+  s.addInputArc(1, 1, 1);
+  s.addOutputArc(2, 1, 1);
+  s.addInputArc(2, 2, 1);
+  s.addOutputArc(3, 2, 1);
+  s.addInputArc(1, 3, 1);
+  s.addOutputArc(4, 3, 1);
+}
+
+TEST_F(GuiTest, AnalysisMenuFollowsRunWithItsThreeItems) {
+  const QList<QAction*> top = form().menuBar()->actions();
+  ASSERT_GE(top.size(), 2);
+  EXPECT_EQ(top[top.size() - 2]->text(), QStringLiteral("Выполнить"));
+  EXPECT_EQ(top.back()->text(), QStringLiteral("Анализ"));
+  QStringList items;
+  for (QAction* a : top.back()->menu()->actions()) items << a->text();
+  EXPECT_EQ(items, QStringList({"Свойства сети…", "Граф достижимости…", "Инварианты…"}));
+}
+
+TEST_F(GuiTest, PropertiesWindowTellsAndReplaysTheDeadlockAsOneCommand) {
+  buildChain(form().Store());
+  form().Document().notifyChanged();
+  analysisItem(form(), "AnalysisProperties")->trigger();
+  ASSERT_TRUE(WaitFor([&] { return shownWindow<PropertiesWindow>(form()) != nullptr; }));
+  PropertiesWindow* w = shownWindow<PropertiesWindow>(form());
+  const QString text = allText(w);
+  EXPECT_TRUE(text.contains(QStringLiteral("Достижимых состояний: 4"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("кратчайший путь к нему: T3"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("P1 + P2 + P3 + P4 = 1"))) << text.toStdString();
+  auto* bounds = w->findChild<QTableWidget*>(QStringLiteral("BoundsTable"));
+  ASSERT_NE(bounds, nullptr);
+  EXPECT_EQ(bounds->rowCount(), 4);
+  EXPECT_EQ(bounds->item(0, 2)->text(), QStringLiteral("1"));
+  test::KeepScreenshot(*w, QStringLiteral("analysis-properties"));
+
+  const int commands = form().Document().undoStack().count();
+  QPushButton* show = w->findChild<QPushButton*>(QStringLiteral("ShowWitness"));
+  ASSERT_NE(show, nullptr);
+  show->click();
+  ASSERT_TRUE(WaitFor([&] { return form().Document().undoStack().count() == commands + 1; }));
+  std::vector<int> tokens;
+  for (const Place& p : form().Store().places()) tokens.push_back(p.tokens);
+  EXPECT_EQ(tokens, (std::vector<int>{0, 0, 0, 1}));
+  form().Document().undoStack().undo();
+  tokens.clear();
+  for (const Place& p : form().Store().places()) tokens.push_back(p.tokens);
+  EXPECT_EQ(tokens, (std::vector<int>{1, 0, 0, 0}));
+  w->close();
+}
+
+TEST_F(GuiTest, ReplayRefusesANetChangedSinceTheAnalysis) {
+  buildChain(form().Store());
+  analysisItem(form(), "AnalysisProperties")->trigger();
+  ASSERT_TRUE(WaitFor([&] { return shownWindow<PropertiesWindow>(form()) != nullptr; }));
+  PropertiesWindow* w = shownWindow<PropertiesWindow>(form());
+  form().Store().FirstPlace->tokens = 3;
+  const int commands = form().Document().undoStack().count();
+  QTimer::singleShot(200, [] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(top)) box->accept();
+  });
+  w->findChild<QPushButton*>(QStringLiteral("ShowWitness"))->click();
+  Spin(300);
+  EXPECT_EQ(form().Document().undoStack().count(), commands);
+  EXPECT_EQ(form().Store().FirstPlace->tokens, 3);
+  w->close();
+}
+
+TEST_F(GuiTest, GraphWindowDrawsSmallStateSpaces) {
+  buildChain(form().Store());
+  analysisItem(form(), "AnalysisGraph")->trigger();
+  ASSERT_TRUE(WaitFor([&] { return shownWindow<ReachabilityGraphWindow>(form()) != nullptr; }));
+  ReachabilityGraphWindow* w = shownWindow<ReachabilityGraphWindow>(form());
+  EXPECT_TRUE(allText(w).contains(QStringLiteral("Состояний: 4, дуг: 3.")));
+  auto* picture = w->findChild<QSvgWidget*>(QStringLiteral("GraphPicture"));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_GT(picture->width(), 50);
+  for (const char* b : {"SaveDOT", "SaveSVG", "SavePNG"}) {
+    QPushButton* save = w->findChild<QPushButton*>(QString::fromLatin1(b));
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(save->isEnabled()) << b;
+  }
+  test::KeepScreenshot(*w, QStringLiteral("analysis-graph"));
+  w->close();
+}
+
+TEST_F(GuiTest, InvariantsWindowListsEquations) {
+  buildChain(form().Store());
+  analysisItem(form(), "AnalysisInvariants")->trigger();
+  ASSERT_TRUE(WaitFor([&] { return shownWindow<InvariantsWindow>(form()) != nullptr; }));
+  InvariantsWindow* w = shownWindow<InvariantsWindow>(form());
+  const QString text = allText(w);
+  EXPECT_TRUE(text.contains(QStringLiteral("P1 + P2 + P3 + P4 = 1"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("структурно ограничена")));
+  test::KeepScreenshot(*w, QStringLiteral("analysis-invariants"));
+  w->close();
+}
+
+}  // namespace
+}  // namespace petri
