@@ -27,7 +27,7 @@ void analyse(QMainWindow* window, NetDocument& document, Window which) {
                             if (!report) return;
                             QDialog* shown = nullptr;
                             if (which == Window::Properties) shown = new PropertiesWindow(window, document, report);
-                            if (which == Window::Graph) shown = new ReachabilityGraphWindow(window, report);
+                            if (which == Window::Graph) shown = new ReachabilityGraphWindow(window, document, report);
                             if (which == Window::Invariants) shown = new InvariantsWindow(window, report);
                             shown->show();
                           });

@@ -5,9 +5,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QSvgRenderer>
 #include <QSvgWidget>
 #include <QTableWidget>
@@ -146,7 +148,7 @@ PropertiesWindow::PropertiesWindow(QWidget* parent, NetDocument& document,
   resize(640, 720);
 }
 
-ReachabilityGraphWindow::ReachabilityGraphWindow(QWidget* parent,
+ReachabilityGraphWindow::ReachabilityGraphWindow(QWidget* parent, NetDocument& document,
                                                  std::shared_ptr<const analysis::AnalysisReport> report)
     : QDialog(parent), report_(std::move(report)) {
   setObjectName(QStringLiteral("ReachabilityGraphWindow"));
@@ -174,7 +176,26 @@ ReachabilityGraphWindow::ReachabilityGraphWindow(QWidget* parent,
     picture->setFixedSize(size);
     auto* area = new QScrollArea(this);
     area->setWidget(picture);
-    layout->addWidget(area, 1);
+    // The states by name: a click shows that marking on the net.
+    auto* states = new QListWidget(this);
+    states->setObjectName(QStringLiteral("StateList"));
+    std::vector<uint64_t> m(r.net.placeCount());
+    for (uint64_t i = 0; i < r.store->size(); ++i) {
+      r.store->layout().unpack(r.store->packed(i), m.data());
+      states->addItem(QStringLiteral("M%1: %2").arg(i).arg(q(analysis::markingText(r, m))));
+    }
+    connect(states, &QListWidget::itemClicked, this, [this, &document, states](QListWidgetItem* item) {
+      std::vector<uint64_t> marking(report_->net.placeCount());
+      report_->store->layout().unpack(report_->store->packed(static_cast<uint64_t>(states->row(item))), marking.data());
+      showMarking(this, document, *report_, marking,
+                  QStringLiteral("Показать разметку ") + item->text().section(':', 0, 0));
+    });
+    auto* split = new QSplitter(this);
+    split->addWidget(area);
+    split->addWidget(states);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+    layout->addWidget(split, 1);
     layout->addWidget(sentence(QStringLiteral("Начальное состояние выделено жирной рамкой, тупики — красным."), this));
   } else if (!dot_.empty()) {
     layout->addWidget(sentence(QStringLiteral("Граф слишком велик, чтобы его нарисовать (больше %1 состояний); его "

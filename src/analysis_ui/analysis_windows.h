@@ -27,7 +27,8 @@ class PropertiesWindow : public QDialog {
 class ReachabilityGraphWindow : public QDialog {
   Q_OBJECT
  public:
-  ReachabilityGraphWindow(QWidget* parent, std::shared_ptr<const analysis::AnalysisReport> report);
+  ReachabilityGraphWindow(QWidget* parent, NetDocument& document,
+                          std::shared_ptr<const analysis::AnalysisReport> report);
 
   static constexpr uint64_t kDrawnStates = 500;
   static constexpr uint64_t kExportedStates = 100000;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -125,6 +126,17 @@ TEST_F(GuiTest, GraphWindowDrawsSmallStateSpaces) {
     EXPECT_TRUE(save->isEnabled()) << b;
   }
   test::KeepScreenshot(*w, QStringLiteral("analysis-graph"));
+  // A click on a state puts its marking on the net, undoably.
+  auto* states = w->findChild<QListWidget*>(QStringLiteral("StateList"));
+  ASSERT_NE(states, nullptr);
+  ASSERT_EQ(states->count(), 4);
+  EXPECT_EQ(states->item(3)->text(), QStringLiteral("M3: P3=1"));
+  emit states->itemClicked(states->item(3));
+  std::vector<int> tokens;
+  for (const Place& p : form().Store().places()) tokens.push_back(p.tokens);
+  EXPECT_EQ(tokens, (std::vector<int>{0, 0, 1, 0}));
+  form().Document().undoStack().undo();
+  EXPECT_EQ(form().Store().FirstPlace->tokens, 1);
   w->close();
 }
 
