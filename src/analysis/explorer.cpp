@@ -16,7 +16,7 @@ constexpr uint64_t kGrain = 256;          // markings a thread takes at a time
 constexpr uint64_t kMaxBatch = 1u << 16;  // markings per batch at most
 
 // What one thread finds in one batch; merged only when the batch stands.
-struct Local {
+struct alignas(64) Local {
   std::vector<uint64_t> bounds;
   unsigned __int128 maxTotal = 0;
   uint64_t edges = 0;
@@ -28,6 +28,7 @@ struct Local {
   uint32_t overflowTransition = 0, overflowPlace = 0;
   std::vector<uint64_t> widen;  // per place: a count that did not fit, or 0
   bool needsWider = false;
+  StateStore::IndexBlock block;
   // Scratch.
   std::vector<uint64_t> m, next, keys, hashes, enabled, fireable;
   std::vector<uint32_t> via;
@@ -116,7 +117,7 @@ void Explorer::expand(uint64_t v, Local& l) {
   layout.unpack(store_->packed(v), l.m.data());
   noteBounds(l.m.data(), l.bounds, l.maxTotal);
   const uint64_t* en = store_->enabled(v);
-  std::copy(en, en + tWords_, l.fireable.begin());
+  copyWords(en, tWords_, l.fireable.data());
   program_.fireable(l.fireable.data());
   bool any = false;
   for (size_t w = 0; w < tWords_; ++w) any |= l.fireable[w] != 0;
@@ -137,7 +138,7 @@ void Explorer::expand(uint64_t v, Local& l) {
     l.fired[t / 64] |= uint64_t{1} << (t % 64);
     ++l.edges;
     uint64_t* key = l.keys.data() + n * words;
-    std::copy(pk, pk + words, key);
+    copyWords(pk, words, key);
     uint32_t place = 0;
     if (!program_.firePacked(t, layout, key, place)) {
       // Either the count passes 64 bits or only its field.
@@ -165,10 +166,10 @@ void Explorer::expand(uint64_t v, Local& l) {
   for (size_t k = 0; k < n; ++k) store_->prefetchMarking(l.hashes[k]);
   for (size_t k = 0; k < n; ++k) {
     const uint64_t* key = l.keys.data() + k * words;
-    const StateStore::Found f = store_->insert(key, l.hashes[k], static_cast<uint32_t>(v), l.via[k]);
+    const StateStore::Found f = store_->insert(key, l.hashes[k], static_cast<uint32_t>(v), l.via[k], &l.block);
     if (!f.added) continue;
     uint64_t* e = store_->enabled(f.index);
-    std::copy(en, en + tWords_, e);
+    copyWords(en, tWords_, e);
     program_.updateEnabledPacked(l.via[k], layout, key, e);
   }
   (void)places;
@@ -307,6 +308,9 @@ ExploreResult Explorer::run() {
                                                         std::max<uint64_t>(1, (maxStates - found) / fanout),
                                                         least == wanted ? kMaxBatch : least}));
       expandBatch(a, a + batch);
+      std::vector<StateStore::IndexBlock*> blocks;
+      for (Local& l : locals_) blocks.push_back(&l.block);
+      store_->closeBatch(found, blocks);
       bool wider = false;
       std::vector<uint64_t> widen(program_.places(), 0);
       for (const Local& l : locals_)

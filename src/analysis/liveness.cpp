@@ -45,11 +45,13 @@ bool allReachInitial(const StateStore& store, const FiringProgram& program, unsi
         if (a >= frontier.size()) return;
         const size_t b = std::min(frontier.size(), a + kGrain);
         for (size_t k = a; k < b; ++k) {
+          // The frontier lies scattered over the store: fetch ahead.
+          if (k + 8 < b) __builtin_prefetch(store.packed(frontier[k + 8]));
           const uint64_t* pk = store.packed(frontier[k]);
           size_t c = 0;
           for (uint32_t t = 0; t < program.transitions(); ++t) {
             uint64_t* key = keys.data() + c * words;
-            std::copy(pk, pk + words, key);
+            copyWords(pk, words, key);
             if (!program.unfirePacked(t, store.layout(), key)) continue;
             hashes[c] = StateStore::hash(key, words);
             store.prefetch(hashes[c]);

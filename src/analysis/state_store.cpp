@@ -6,13 +6,16 @@ namespace petri::analysis {
 
 namespace {
 
-constexpr uint64_t kBusy = 0xFFFFFFFFu;  // low half of a slot being filled
 constexpr size_t kDirSize = (uint64_t{1} << 32) >> StateStore::kChunkBits;
 
 }  // namespace
 
 StateStore::StateStore(const StateLayout& layout, size_t enabledWords)
-    : layout_(layout), words_(layout.words()), enabledWords_(enabledWords), dir_(new std::atomic<Chunk*>[kDirSize]) {
+    : layout_(layout),
+      words_(layout.words()),
+      enabledWords_(enabledWords),
+      dir_(new std::atomic<Chunk*>[kDirSize]),
+      direct_(layout.fitsOneWordWithSpare()) {
   for (size_t i = 0; i < kDirSize; ++i) dir_[i].store(nullptr, std::memory_order_relaxed);
 }
 
@@ -37,52 +40,91 @@ StateStore::Chunk* StateStore::chunkForWrite(uint64_t i) {
   return expected;
 }
 
-StateStore::Found StateStore::insert(const uint64_t* key, uint64_t h, uint32_t parent, uint32_t via) {
-  const uint64_t tag = h >> 32;
+StateStore::Found StateStore::insert(const uint64_t* key, uint64_t h, uint32_t parent, uint32_t via,
+                                     IndexBlock* block) {
+  const uint64_t want = slotKey(key, h);
   const uint64_t mask = capacity_ - 1;
   for (size_t pos = slotOf(h);; pos = (pos + 1) & mask) {
-    uint64_t s = slots_[pos].load(std::memory_order_acquire);
-    for (;;) {
-      if (s == 0) {
-        if (!slots_[pos].compare_exchange_weak(s, (tag << 32) | kBusy, std::memory_order_acq_rel,
-                                               std::memory_order_acquire))
-          continue;  // s holds what another thread put there
-        const uint64_t i = count_.fetch_add(1, std::memory_order_relaxed);
+    Slot& slot = slots_[pos];
+    uint64_t k = slot.key.load(std::memory_order_acquire);
+    if (k == 0) {
+      if (slot.key.compare_exchange_strong(k, want, std::memory_order_acq_rel, std::memory_order_acquire)) {
+        uint64_t i = 0;
+        if (block) {
+          if (block->next == block->end) {
+            block->next = count_.fetch_add(kBlockSize, std::memory_order_relaxed);
+            block->end = block->next + kBlockSize;
+          }
+          i = block->next++;
+        } else {
+          i = count_.fetch_add(1, std::memory_order_relaxed);
+        }
         Chunk* c = chunkForWrite(i);
-        const size_t k = i & (kChunkStates - 1);
-        std::memcpy(c->words.get() + k * words_, key, 8 * words_);
-        c->parent[k] = parent;
-        c->via[k] = via;
-        slots_[pos].store((tag << 32) | (i + 1), std::memory_order_release);
+        const size_t at = i & (kChunkStates - 1);
+        copyWords(key, words_, c->words.get() + at * words_);
+        c->parent[at] = parent;
+        c->via[at] = via;
+        slot.index.store(i + 1, std::memory_order_release);
         return {i, true};
       }
-      if ((s >> 32) == tag && (s & 0xFFFFFFFFu) == kBusy) {
+      // k now holds what another thread put there.
+    }
+    if (k != want) continue;
+    uint64_t idx = slot.index.load(std::memory_order_acquire);
+    while (idx == 0) {  // another thread is filling it in
 #if defined(__x86_64__)
-        __builtin_ia32_pause();
+      __builtin_ia32_pause();
 #endif
-        s = slots_[pos].load(std::memory_order_acquire);
-        continue;
-      }
-      break;
+      idx = slot.index.load(std::memory_order_acquire);
     }
-    if ((s >> 32) == tag) {
-      const uint64_t i = (s & 0xFFFFFFFFu) - 1;
-      if (same(packed(i), key, words_)) return {i, false};
-    }
+    if (direct_ || same(packed(idx - 1), key, words_)) return {idx - 1, false};
   }
+}
+
+void StateStore::closeBatch(uint64_t from, const std::vector<IndexBlock*>& blocks) {
+  constexpr uint32_t kUnused = kNoParent - 1;
+  for (IndexBlock* b : blocks) {
+    for (uint64_t i = b->next; i < b->end; ++i) chunkForWrite(i)->parent[i & (kChunkStates - 1)] = kUnused;
+    *b = {};
+  }
+  const uint64_t n = count_.load(std::memory_order_relaxed);
+  uint64_t write = from;
+  for (uint64_t read = from; read < n; ++read) {
+    Chunk* r = chunk(read);
+    const size_t ra = read & (kChunkStates - 1);
+    if (r->parent[ra] == kUnused) continue;
+    if (read != write) {
+      Chunk* w = chunk(write);
+      const size_t wa = write & (kChunkStates - 1);
+      const uint64_t* key = r->words.get() + ra * words_;
+      copyWords(key, words_, w->words.get() + wa * words_);
+      w->parent[wa] = r->parent[ra];
+      w->via[wa] = r->via[ra];
+      if (enabledWords_ && w->enabled && r->enabled)
+        copyWords(r->enabled.get() + ra * enabledWords_, enabledWords_, w->enabled.get() + wa * enabledWords_);
+      const uint64_t h = hash(key, words_);
+      for (size_t pos = slotOf(h);; pos = (pos + 1) & (capacity_ - 1))
+        if (slots_[pos].index.load(std::memory_order_relaxed) == read + 1) {
+          slots_[pos].index.store(write + 1, std::memory_order_relaxed);
+          break;
+        }
+    }
+    ++write;
+  }
+  count_.store(write, std::memory_order_release);
 }
 
 int64_t StateStore::find(const uint64_t* key, uint64_t h) const {
   if (capacity_ == 0) return -1;
-  const uint64_t tag = h >> 32;
+  const uint64_t want = slotKey(key, h);
   const uint64_t mask = capacity_ - 1;
   for (size_t pos = slotOf(h);; pos = (pos + 1) & mask) {
-    const uint64_t s = slots_[pos].load(std::memory_order_acquire);
-    if (s == 0) return -1;
-    if ((s >> 32) == tag) {
-      const uint64_t i = (s & 0xFFFFFFFFu) - 1;
-      if (same(packed(i), key, words_)) return static_cast<int64_t>(i);
-    }
+    const Slot& slot = slots_[pos];
+    const uint64_t k = slot.key.load(std::memory_order_acquire);
+    if (k == 0) return -1;
+    if (k != want) continue;
+    const uint64_t idx = slot.index.load(std::memory_order_acquire);
+    if (idx != 0 && (direct_ || same(packed(idx - 1), key, words_))) return static_cast<int64_t>(idx - 1);
   }
 }
 
@@ -94,7 +136,7 @@ uint64_t StateStore::capacityFor(uint64_t states) const {
 
 size_t StateStore::reserveCost(uint64_t more) const {
   const uint64_t cap = capacityFor(size() + more);
-  return cap > capacity_ ? static_cast<size_t>(cap * 8) : 0;
+  return cap > capacity_ ? static_cast<size_t>(cap * sizeof(Slot)) : 0;
 }
 
 void StateStore::reserve(uint64_t more) {
@@ -102,16 +144,17 @@ void StateStore::reserve(uint64_t more) {
   if (cap <= capacity_) return;
   uint32_t bits = 0;
   while ((uint64_t{1} << bits) < cap) ++bits;
-  std::unique_ptr<std::atomic<uint64_t>[]> fresh(new std::atomic<uint64_t>[cap]);
-  for (uint64_t i = 0; i < cap; ++i) fresh[i].store(0, std::memory_order_relaxed);
-  // The tag is the hash's upper half, and the slot is the tag's top bits: a
-  // word moves to its new place without reading its marking.
+  std::unique_ptr<Slot[]> fresh(new Slot[cap]);
   for (uint64_t i = 0; i < capacity_; ++i) {
-    const uint64_t s = slots_[i].load(std::memory_order_relaxed);
-    if (s == 0) continue;
-    uint64_t pos = (s >> 32) >> (32 - bits);
-    while (fresh[pos].load(std::memory_order_relaxed) != 0) pos = (pos + 1) & (cap - 1);
-    fresh[pos].store(s, std::memory_order_relaxed);
+    const uint64_t k = slots_[i].key.load(std::memory_order_relaxed);
+    if (k == 0) continue;
+    const uint64_t idx = slots_[i].index.load(std::memory_order_relaxed);
+    const uint64_t marking = k - 1;
+    const uint64_t h = direct_ ? hash(&marking, 1) : k;  // the top bits place it
+    uint64_t pos = h >> (64 - bits);
+    while (fresh[pos].key.load(std::memory_order_relaxed) != 0) pos = (pos + 1) & (cap - 1);
+    fresh[pos].key.store(k, std::memory_order_relaxed);
+    fresh[pos].index.store(idx, std::memory_order_relaxed);
   }
   slots_ = std::move(fresh);
   capacity_ = cap;
@@ -136,7 +179,7 @@ void StateStore::dropTable() {
 }
 
 size_t StateStore::memoryBytes() const {
-  return chunkBytes_.load(std::memory_order_relaxed) + static_cast<size_t>(capacity_ * 8) + kDirSize * 8;
+  return chunkBytes_.load(std::memory_order_relaxed) + static_cast<size_t>(capacity_ * sizeof(Slot)) + kDirSize * 8;
 }
 
 }  // namespace petri::analysis

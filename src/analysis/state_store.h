@@ -10,7 +10,10 @@
 // The set of packed markings found so far, each with its index (the order of
 // discovery), its parent and the transition that led to it. Markings live in
 // fixed-size chunks that never move, so several threads can add markings while
-// others read; the index of open addressing holds only (hash tag, index) words.
+// others read. The table of open addressing holds (key, index) pairs: the key
+// is the marking itself when it fits one word with a bit to spare, so that a
+// lookup touches one cache line; otherwise a 64-bit hash, and the marking is
+// compared on a match.
 namespace petri::analysis {
 
 inline constexpr uint32_t kNoParent = UINT32_MAX;
@@ -58,20 +61,34 @@ class StateStore {
     uint64_t index;
     bool added;
   };
+  // Indices a thread takes a few at a time, so that threads adding markings
+  // do not all meet on one counter. What is left when a batch ends is given
+  // back by closeBatch.
+  struct IndexBlock {
+    uint64_t next = 0, end = 0;
+  };
+  static constexpr uint64_t kBlockSize = 64;
   // Finds the packed marking or adds it with its parent and transition
   // (written before other threads can see the marking; its enabled set is the
   // caller's to fill before the marking is expanded). Safe to call from
   // several threads while the table has room (see reserve).
-  Found insert(const uint64_t* key, uint64_t hash, uint32_t parent, uint32_t via);
+  Found insert(const uint64_t* key, uint64_t hash, uint32_t parent, uint32_t via, IndexBlock* block = nullptr);
+  // Ends a batch of insertions with blocks that began at index `from`: the
+  // unused indices are closed up, markings moving down (and their table
+  // entries with them), so that indices stay without gaps. Not concurrent
+  // with insert.
+  void closeBatch(uint64_t from, const std::vector<IndexBlock*>& blocks);
   // Index of a packed marking, or -1.
   int64_t find(const uint64_t* key, uint64_t hash) const;
   void prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[slotOf(hash)]); }
   // With the slot already at hand: fetches the marking its home slot names
-  // when the tag matches, so that the comparison does not wait for it.
+  // when the tag matches, so that the comparison does not wait for it. Not
+  // needed when the table holds the markings themselves.
   void prefetchMarking(uint64_t hash) const {
-    const uint64_t s = slots_[slotOf(hash)].load(std::memory_order_relaxed);
-    const uint64_t low = s & 0xFFFFFFFFu;
-    if ((s >> 32) == (hash >> 32) && low != 0 && low != 0xFFFFFFFFu) __builtin_prefetch(packed(low - 1));
+    if (direct_) return;
+    const Slot& s = slots_[slotOf(hash)];
+    const uint64_t i = s.index.load(std::memory_order_relaxed);
+    if (s.key.load(std::memory_order_relaxed) == (hash | 1) && i != 0) __builtin_prefetch(packed(i - 1));
   }
 
   // Grows the table so that `more` insertions keep its load under 7/8. Not
@@ -102,7 +119,10 @@ class StateStore {
   };
   Chunk* chunk(uint64_t i) const { return dir_[i >> kChunkBits].load(std::memory_order_acquire); }
   Chunk* chunkForWrite(uint64_t i);
-  size_t slotOf(uint64_t hash) const { return static_cast<size_t>((hash >> 32) >> (32 - bits_)); }
+  size_t slotOf(uint64_t hash) const { return static_cast<size_t>(hash >> (64 - bits_)); }
+  // What a slot holds for a marking: the one-word marking plus one, or the
+  // hash with its lowest bit set (then the marking is compared as well).
+  uint64_t slotKey(const uint64_t* key, uint64_t hash) const { return direct_ ? key[0] + 1 : hash | 1; }
   uint64_t capacityFor(uint64_t states) const;
 
   StateLayout layout_;
@@ -111,7 +131,12 @@ class StateStore {
   std::atomic<uint64_t> count_{0};
   std::unique_ptr<std::atomic<Chunk*>[]> dir_;
   std::atomic<size_t> chunkBytes_{0};
-  std::unique_ptr<std::atomic<uint64_t>[]> slots_;
+  struct alignas(16) Slot {
+    std::atomic<uint64_t> key{0};    // 0: empty
+    std::atomic<uint64_t> index{0};  // index plus one; 0 while being filled
+  };
+  std::unique_ptr<Slot[]> slots_;
+  bool direct_ = false;
   uint64_t capacity_ = 0;
   uint32_t bits_ = 0;
   uint64_t releasedBefore_ = 0;

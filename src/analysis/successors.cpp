@@ -29,7 +29,7 @@ bool Successors::next(uint64_t i, uint32_t from, uint32_t& t, uint64_t& j) {
     if (b == 0) continue;
     t = static_cast<uint32_t>(w * 64 + __builtin_ctzll(b));
     const uint64_t* pk = store_.packed(i);
-    std::copy(pk, pk + store_.words(), keys_.begin());
+    copyWords(pk, store_.words(), keys_.data());
     uint32_t place = 0;
     program_.firePacked(t, store_.layout(), keys_.data(), place);
     j = static_cast<uint64_t>(store_.find(keys_.data(), StateStore::hash(keys_.data(), store_.words())));

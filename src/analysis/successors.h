@@ -28,7 +28,7 @@ class Successors {
     size_t n = 0;
     forEachBit(bits_.data(), bits_.size(), [&](uint32_t t) {
       uint64_t* key = keys_.data() + n * words;
-      std::copy(pk, pk + words, key);
+      copyWords(pk, words, key);
       uint32_t place = 0;
       program_.firePacked(t, store_.layout(), key, place);
       hashes_[n] = StateStore::hash(key, words);
