@@ -63,26 +63,34 @@ bool contains(const std::optional<std::vector<uint32_t>>& list, uint32_t t, bool
   return known && std::find(list->begin(), list->end(), t) != list->end();
 }
 
-void addInvariants(QVBoxLayout* box, const analysis::AnalysisReport& r, QWidget* parent) {
-  box->addWidget(heading(QStringLiteral("P-инварианты"), parent));
-  if (!r.placeInvariants.complete)
+void addInvariantList(QVBoxLayout* box, const QString& title, const analysis::InvariantSet& set,
+                      const std::vector<std::string>& lines, QWidget* parent) {
+  box->addWidget(heading(title, parent));
+  if (!set.complete)
     box->addWidget(sentence(QStringLiteral("Инвариантов слишком много, чтобы их перечислить."), parent));
-  else if (r.placeInvariants.invariants.empty())
+  else if (set.invariants.empty())
     box->addWidget(sentence(QStringLiteral("Нет."), parent));
-  for (const std::string& s : analysis::placeInvariantLines(r)) box->addWidget(sentence(q(s), parent));
-  box->addWidget(heading(QStringLiteral("T-инварианты"), parent));
-  if (!r.transitionInvariants.complete)
-    box->addWidget(sentence(QStringLiteral("Инвариантов слишком много, чтобы их перечислить."), parent));
-  else if (r.transitionInvariants.invariants.empty())
-    box->addWidget(sentence(QStringLiteral("Нет."), parent));
-  for (const std::string& s : analysis::transitionInvariantLines(r)) box->addWidget(sentence(q(s), parent));
+  for (const std::string& s : lines) box->addWidget(sentence(q(s), parent));
 }
 
-QScrollArea* scrolled(QWidget* content, QWidget* parent) {
-  auto* area = new QScrollArea(parent);
+void addInvariants(QVBoxLayout* box, const analysis::AnalysisReport& r, QWidget* parent) {
+  addInvariantList(box, QStringLiteral("P-инварианты"), r.placeInvariants, analysis::placeInvariantLines(r), parent);
+  addInvariantList(box, QStringLiteral("T-инварианты"), r.transitionInvariants, analysis::transitionInvariantLines(r),
+                   parent);
+}
+
+// The content scrolled, with a Close button below.
+void finishWindow(QDialog* window, QWidget* content, QVBoxLayout* box, QSize size) {
+  box->addStretch(1);
+  auto* area = new QScrollArea(window);
   area->setWidget(content);
   area->setWidgetResizable(true);
-  return area;
+  auto* layout = new QVBoxLayout(window);
+  layout->addWidget(area);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, window);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, window, &QDialog::close);
+  layout->addWidget(buttons);
+  window->resize(size);
 }
 
 }  // namespace
@@ -139,13 +147,7 @@ PropertiesWindow::PropertiesWindow(QWidget* parent, NetDocument& document,
   ts->setObjectName(QStringLiteral("TransitionsTable"));
   box->addWidget(ts);
   addInvariants(box, r, content);
-  box->addStretch(1);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(scrolled(content, this));
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
-  layout->addWidget(buttons);
-  resize(640, 720);
+  finishWindow(this, content, box, QSize(640, 720));
 }
 
 ReachabilityGraphWindow::ReachabilityGraphWindow(QWidget* parent, NetDocument& document,
@@ -247,13 +249,7 @@ InvariantsWindow::InvariantsWindow(QWidget* parent, std::shared_ptr<const analys
     box->addWidget(sentence(r.transitionInvariants.covered ? QStringLiteral("Сеть покрыта T-инвариантами.")
                                                            : QStringLiteral("Сеть не покрыта T-инвариантами."),
                             content));
-  box->addStretch(1);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(scrolled(content, this));
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
-  layout->addWidget(buttons);
-  resize(520, 480);
+  finishWindow(this, content, box, QSize(520, 480));
 }
 
 }  // namespace petri

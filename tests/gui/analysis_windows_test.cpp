@@ -39,6 +39,17 @@ QString allText(QWidget* w) {
   return s;
 }
 
+class AnalysisGuiTest : public GuiTest {
+ protected:
+  // Chooses the menu item and waits for its window.
+  template <class W>
+  W* openFromMenu(const char* item) {
+    analysisItem(form(), item)->trigger();
+    WaitFor([&] { return shownWindow<W>(form()) != nullptr; });
+    return shownWindow<W>(form());
+  }
+};
+
 // P1 (1 token) → t1 → P2 → t2 → P3, and t3 from P1 to P4: two deadlocks, the
 // nearer one a step away.
 void buildChain(NetStore& s) {
@@ -52,7 +63,7 @@ void buildChain(NetStore& s) {
   s.addOutputArc(4, 3, 1);
 }
 
-TEST_F(GuiTest, AnalysisMenuFollowsRunWithItsThreeItems) {
+TEST_F(AnalysisGuiTest, AnalysisMenuFollowsRunWithItsThreeItems) {
   const QList<QAction*> top = form().menuBar()->actions();
   ASSERT_GE(top.size(), 2);
   EXPECT_EQ(top[top.size() - 2]->text(), QStringLiteral("Выполнить"));
@@ -62,12 +73,11 @@ TEST_F(GuiTest, AnalysisMenuFollowsRunWithItsThreeItems) {
   EXPECT_EQ(items, QStringList({"Свойства сети…", "Граф достижимости…", "Инварианты…"}));
 }
 
-TEST_F(GuiTest, PropertiesWindowTellsAndReplaysTheDeadlockAsOneCommand) {
+TEST_F(AnalysisGuiTest, PropertiesWindowTellsAndReplaysTheDeadlockAsOneCommand) {
   buildChain(form().Store());
   form().Document().notifyChanged();
-  analysisItem(form(), "AnalysisProperties")->trigger();
-  ASSERT_TRUE(WaitFor([&] { return shownWindow<PropertiesWindow>(form()) != nullptr; }));
-  PropertiesWindow* w = shownWindow<PropertiesWindow>(form());
+  PropertiesWindow* w = openFromMenu<PropertiesWindow>("AnalysisProperties");
+  ASSERT_NE(w, nullptr);
   const QString text = allText(w);
   EXPECT_TRUE(text.contains(QStringLiteral("Достижимых состояний: 4"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("кратчайший путь к нему: T3"))) << text.toStdString();
@@ -93,11 +103,10 @@ TEST_F(GuiTest, PropertiesWindowTellsAndReplaysTheDeadlockAsOneCommand) {
   w->close();
 }
 
-TEST_F(GuiTest, ReplayRefusesANetChangedSinceTheAnalysis) {
+TEST_F(AnalysisGuiTest, ReplayRefusesANetChangedSinceTheAnalysis) {
   buildChain(form().Store());
-  analysisItem(form(), "AnalysisProperties")->trigger();
-  ASSERT_TRUE(WaitFor([&] { return shownWindow<PropertiesWindow>(form()) != nullptr; }));
-  PropertiesWindow* w = shownWindow<PropertiesWindow>(form());
+  PropertiesWindow* w = openFromMenu<PropertiesWindow>("AnalysisProperties");
+  ASSERT_NE(w, nullptr);
   form().Store().FirstPlace->tokens = 3;
   const int commands = form().Document().undoStack().count();
   QTimer::singleShot(200, [] {
@@ -111,11 +120,10 @@ TEST_F(GuiTest, ReplayRefusesANetChangedSinceTheAnalysis) {
   w->close();
 }
 
-TEST_F(GuiTest, GraphWindowDrawsSmallStateSpaces) {
+TEST_F(AnalysisGuiTest, GraphWindowDrawsSmallStateSpaces) {
   buildChain(form().Store());
-  analysisItem(form(), "AnalysisGraph")->trigger();
-  ASSERT_TRUE(WaitFor([&] { return shownWindow<ReachabilityGraphWindow>(form()) != nullptr; }));
-  ReachabilityGraphWindow* w = shownWindow<ReachabilityGraphWindow>(form());
+  ReachabilityGraphWindow* w = openFromMenu<ReachabilityGraphWindow>("AnalysisGraph");
+  ASSERT_NE(w, nullptr);
   EXPECT_TRUE(allText(w).contains(QStringLiteral("Состояний: 4, дуг: 3.")));
   auto* picture = w->findChild<QSvgWidget*>(QStringLiteral("GraphPicture"));
   ASSERT_NE(picture, nullptr);
@@ -140,11 +148,10 @@ TEST_F(GuiTest, GraphWindowDrawsSmallStateSpaces) {
   w->close();
 }
 
-TEST_F(GuiTest, InvariantsWindowListsEquations) {
+TEST_F(AnalysisGuiTest, InvariantsWindowListsEquations) {
   buildChain(form().Store());
-  analysisItem(form(), "AnalysisInvariants")->trigger();
-  ASSERT_TRUE(WaitFor([&] { return shownWindow<InvariantsWindow>(form()) != nullptr; }));
-  InvariantsWindow* w = shownWindow<InvariantsWindow>(form());
+  InvariantsWindow* w = openFromMenu<InvariantsWindow>("AnalysisInvariants");
+  ASSERT_NE(w, nullptr);
   const QString text = allText(w);
   EXPECT_TRUE(text.contains(QStringLiteral("P1 + P2 + P3 + P4 = 1"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("структурно ограничена")));
