@@ -1,5 +1,9 @@
 #include "analysis/state_store.h"
 
+#include <sys/mman.h>
+
+#include <new>
+
 #include <cstring>
 
 namespace petri::analysis {
@@ -144,7 +148,7 @@ void StateStore::reserve(uint64_t more) {
   if (cap <= capacity_) return;
   uint32_t bits = 0;
   while ((uint64_t{1} << bits) < cap) ++bits;
-  std::unique_ptr<Slot[]> fresh(new Slot[cap]);
+  Slots fresh = allocateSlots(cap);
   for (uint64_t i = 0; i < capacity_; ++i) {
     const uint64_t k = slots_[i].key.load(std::memory_order_relaxed);
     if (k == 0) continue;
@@ -159,6 +163,21 @@ void StateStore::reserve(uint64_t more) {
   slots_ = std::move(fresh);
   capacity_ = cap;
   bits_ = bits;
+}
+
+StateStore::Slots StateStore::allocateSlots(uint64_t count) {
+  constexpr size_t kHuge = size_t{2} << 20;
+  const size_t bytes = (static_cast<size_t>(count) * sizeof(Slot) + kHuge - 1) / kHuge * kHuge;
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  madvise(p, bytes, MADV_HUGEPAGE);  // a hint; without it the table still works
+  // Fresh anonymous memory reads as zeros: every slot is empty already.
+  Slot* slots = std::launder(reinterpret_cast<Slot*>(p));
+  return Slots(slots, MappedDeleter{bytes});
+}
+
+void MappedDeleter::operator()(void* p) const {
+  if (p) munmap(p, bytes);
 }
 
 void StateStore::releaseEnabledBefore(uint64_t i) {

@@ -18,6 +18,12 @@ namespace petri::analysis {
 
 inline constexpr uint32_t kNoParent = UINT32_MAX;
 
+// Gives back memory taken with mmap.
+struct MappedDeleter {
+  size_t bytes = 0;
+  void operator()(void* p) const;
+};
+
 class StateStore {
  public:
   static constexpr uint32_t kChunkBits = 16;
@@ -135,7 +141,11 @@ class StateStore {
     std::atomic<uint64_t> key{0};    // 0: empty
     std::atomic<uint64_t> index{0};  // index plus one; 0 while being filled
   };
-  std::unique_ptr<Slot[]> slots_;
+  // The table, in memory the kernel may back with huge pages: a lookup goes
+  // to a random place, and with small pages nearly each one missed the TLB.
+  using Slots = std::unique_ptr<Slot[], MappedDeleter>;
+  static Slots allocateSlots(uint64_t count);
+  Slots slots_;
   bool direct_ = false;
   uint64_t capacity_ = 0;
   uint32_t bits_ = 0;
