@@ -15,9 +15,10 @@ namespace {
 
 enum class Window { Properties, Graph, Invariants };
 
-void analyse(QMainWindow* window, NetDocument& document, Window which) {
+void analyse(QMainWindow* window, NetDocument& document, Window which, bool priorities = false) {
   analysis::AnalysisOptions options;
   options.explore.threads = static_cast<unsigned>(std::clamp(QThread::idealThreadCount(), 1, 4));
+  options.explore.priorities = priorities;
   if (which == Window::Invariants) {
     // Invariants need no state space.
     options.explore.maxStates = 1;
@@ -26,7 +27,10 @@ void analyse(QMainWindow* window, NetDocument& document, Window which) {
                           [window, &document, which](std::shared_ptr<const analysis::AnalysisReport> report) {
                             if (!report) return;
                             QDialog* shown = nullptr;
-                            if (which == Window::Properties) shown = new PropertiesWindow(window, document, report);
+                            if (which == Window::Properties)
+                              shown = new PropertiesWindow(window, document, report, [window, &document](bool on) {
+                                analyse(window, document, Window::Properties, on);
+                              });
                             if (which == Window::Graph) shown = new ReachabilityGraphWindow(window, document, report);
                             if (which == Window::Invariants) shown = new InvariantsWindow(window, report);
                             shown->show();

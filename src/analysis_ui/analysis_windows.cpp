@@ -1,5 +1,6 @@
 #include "analysis_ui/analysis_windows.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -96,7 +97,8 @@ void finishWindow(QDialog* window, QWidget* content, QVBoxLayout* box, QSize siz
 }  // namespace
 
 PropertiesWindow::PropertiesWindow(QWidget* parent, NetDocument& document,
-                                   std::shared_ptr<const analysis::AnalysisReport> report)
+                                   std::shared_ptr<const analysis::AnalysisReport> report,
+                                   std::function<void(bool priorities)> rerun)
     : QDialog(parent), document_(document), report_(std::move(report)) {
   setObjectName(QStringLiteral("AnalysisPropertiesWindow"));
   setWindowTitle(QStringLiteral("Свойства сети"));
@@ -105,6 +107,18 @@ PropertiesWindow::PropertiesWindow(QWidget* parent, NetDocument& document,
   auto* content = new QWidget(this);
   auto* box = new QVBoxLayout(content);
   box->addWidget(heading(QStringLiteral("Свойства"), content));
+  if (r.netHasPriorities && rerun) {
+    auto* priorities = new QCheckBox(QStringLiteral("Учитывать приоритеты (срабатывают только разрешённые переходы "
+                                                    "высшего приоритета)"),
+                                     content);
+    priorities->setObjectName(QStringLiteral("UsePriorities"));
+    priorities->setChecked(r.prioritiesUsed);
+    connect(priorities, &QCheckBox::toggled, this, [this, rerun](bool on) {
+      close();
+      rerun(on);
+    });
+    box->addWidget(priorities);
+  }
   for (const analysis::ReportLine& line : analysis::reportLines(r)) {
     auto* row = new QHBoxLayout;
     row->addWidget(sentence(q(line.text), content), 1);

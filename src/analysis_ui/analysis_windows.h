@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <memory>
 
 #include "analysis/analysis.h"
@@ -15,7 +16,10 @@ class NetDocument;
 class PropertiesWindow : public QDialog {
   Q_OBJECT
  public:
-  PropertiesWindow(QWidget* parent, NetDocument& document, std::shared_ptr<const analysis::AnalysisReport> report);
+  // `rerun` analyses the net again with priorities on or off (offered when
+  // the net has priorities).
+  PropertiesWindow(QWidget* parent, NetDocument& document, std::shared_ptr<const analysis::AnalysisReport> report,
+                   std::function<void(bool priorities)> rerun = {});
 
  private:
   NetDocument& document_;

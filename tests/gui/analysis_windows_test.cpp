@@ -1,6 +1,7 @@
 #include "analysis_ui/analysis_windows.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -157,6 +158,33 @@ TEST_F(AnalysisGuiTest, InvariantsWindowListsEquations) {
   EXPECT_TRUE(text.contains(QStringLiteral("структурно ограничена")));
   test::KeepScreenshot(*w, QStringLiteral("analysis-invariants"));
   w->close();
+}
+
+TEST_F(AnalysisGuiTest, PrioritiesCanBeTurnedOnForANetThatHasThem) {
+  // T2 has the higher priority: with priorities only T2 fires from P1.
+  NetStore& s = form().Store();
+  for (int i = 0; i < 3; ++i) test::AddPlace(s, 100 + 150 * i, 150, i == 0 ? 1 : 0);
+  test::AddTransition(s, 175, 250, 0);
+  test::AddTransition(s, 325, 250, 1);
+  s.addInputArc(1, 1, 1);
+  s.addOutputArc(2, 1, 1);
+  s.addInputArc(1, 2, 1);
+  s.addOutputArc(3, 2, 1);
+  PropertiesWindow* w = openFromMenu<PropertiesWindow>("AnalysisProperties");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(allText(w).contains(QStringLiteral("Достижимых состояний: 3")));
+  auto* box = w->findChild<QCheckBox*>(QStringLiteral("UsePriorities"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->isChecked());
+  box->setChecked(true);
+  ASSERT_TRUE(WaitFor([&] {
+    PropertiesWindow* again = shownWindow<PropertiesWindow>(form());
+    return again && allText(again).contains(QStringLiteral("Достижимых состояний: 2"));
+  }));
+  PropertiesWindow* again = shownWindow<PropertiesWindow>(form());
+  EXPECT_TRUE(allText(again).contains(QStringLiteral("Приоритеты учтены")));
+  EXPECT_TRUE(again->findChild<QCheckBox*>(QStringLiteral("UsePriorities"))->isChecked());
+  again->close();
 }
 
 }  // namespace
