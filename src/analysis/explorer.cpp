@@ -206,7 +206,6 @@ void Explorer::expandRange(uint64_t a, uint64_t b, Local& l) {
   }
 }
 
-
 void Explorer::expandBatch(uint64_t from, uint64_t to) {
   for (Local& l : locals_) l.reset(program_.places(), tWords_);
   const bool parallel = pool_ && to - from >= 2 * kGrain;

@@ -2,9 +2,8 @@
 
 #include <sys/mman.h>
 
-#include <new>
-
 #include <cstring>
+#include <new>
 
 namespace petri::analysis {
 
@@ -86,36 +85,42 @@ StateStore::Found StateStore::insert(const uint64_t* key, uint64_t h, uint32_t p
 }
 
 void StateStore::closeBatch(uint64_t from, const std::vector<IndexBlock*>& blocks) {
+  (void)from;
   constexpr uint32_t kUnused = kNoParent - 1;
+  std::vector<uint64_t> holes;
   for (IndexBlock* b : blocks) {
-    for (uint64_t i = b->next; i < b->end; ++i) chunkForWrite(i)->parent[i & (kChunkStates - 1)] = kUnused;
+    for (uint64_t i = b->next; i < b->end; ++i) {
+      chunkForWrite(i)->parent[i & (kChunkStates - 1)] = kUnused;
+      holes.push_back(i);
+    }
     *b = {};
   }
   const uint64_t n = count_.load(std::memory_order_relaxed);
-  uint64_t write = from;
-  for (uint64_t read = from; read < n; ++read) {
-    Chunk* r = chunk(read);
-    const size_t ra = read & (kChunkStates - 1);
-    if (r->parent[ra] == kUnused) continue;
-    if (read != write) {
-      Chunk* w = chunk(write);
-      const size_t wa = write & (kChunkStates - 1);
-      const uint64_t* key = r->words.get() + ra * words_;
-      copyWords(key, words_, w->words.get() + wa * words_);
-      w->parent[wa] = r->parent[ra];
-      w->via[wa] = r->via[ra];
-      if (enabledWords_ && w->enabled && r->enabled)
-        copyWords(r->enabled.get() + ra * enabledWords_, enabledWords_, w->enabled.get() + wa * enabledWords_);
-      const uint64_t h = hash(key, words_);
-      for (size_t pos = slotOf(h);; pos = (pos + 1) & (capacity_ - 1))
-        if (slots_[pos].index.load(std::memory_order_relaxed) == read + 1) {
-          slots_[pos].index.store(write + 1, std::memory_order_relaxed);
-          break;
-        }
-    }
-    ++write;
+  const uint64_t kept = n - holes.size();
+  // The markings above the new end fill the holes below it, the last first;
+  // all of them belong to the same level, so their order does not matter.
+  uint64_t top = n;
+  for (uint64_t hole : holes) {
+    if (hole >= kept) continue;
+    do --top;
+    while (chunk(top)->parent[top & (kChunkStates - 1)] == kUnused);
+    Chunk* r = chunk(top);
+    Chunk* w = chunk(hole);
+    const size_t ra = top & (kChunkStates - 1), wa = hole & (kChunkStates - 1);
+    const uint64_t* key = r->words.get() + ra * words_;
+    copyWords(key, words_, w->words.get() + wa * words_);
+    w->parent[wa] = r->parent[ra];
+    w->via[wa] = r->via[ra];
+    if (enabledWords_ && w->enabled && r->enabled)
+      copyWords(r->enabled.get() + ra * enabledWords_, enabledWords_, w->enabled.get() + wa * enabledWords_);
+    const uint64_t h = hash(key, words_);
+    for (size_t pos = slotOf(h);; pos = (pos + 1) & (capacity_ - 1))
+      if (slots_[pos].index.load(std::memory_order_relaxed) == top + 1) {
+        slots_[pos].index.store(hole + 1, std::memory_order_relaxed);
+        break;
+      }
   }
-  count_.store(write, std::memory_order_release);
+  count_.store(kept, std::memory_order_release);
 }
 
 int64_t StateStore::find(const uint64_t* key, uint64_t h) const {
