@@ -335,7 +335,7 @@ ExploreResult Explorer::run() {
         stopWith(StopReason::MemoryLimit);
         break;
       }
-      store_->reserve(least * fanout);
+      store_->reserve(least * fanout, pool_.get());
       const uint64_t batch =
           std::max<uint64_t>(least, std::min<uint64_t>({levelEnd - a, kMaxBatch, store_->headroom() / fanout,
                                                         std::max<uint64_t>(1, (maxStates - found) / fanout),

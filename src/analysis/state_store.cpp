@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "analysis/worker_pool.h"
+
 namespace petri::analysis {
 
 namespace {
@@ -148,23 +150,40 @@ size_t StateStore::reserveCost(uint64_t more) const {
   return cap > capacity_ ? static_cast<size_t>(cap * sizeof(Slot)) : 0;
 }
 
-void StateStore::reserve(uint64_t more) {
+void StateStore::reserve(uint64_t more, WorkerPool* pool) {
   const uint64_t cap = capacityFor(size() + more);
   if (cap <= capacity_) return;
   uint32_t bits = 0;
   while ((uint64_t{1} << bits) < cap) ++bits;
   Slots fresh = allocateSlots(cap);
-  for (uint64_t i = 0; i < capacity_; ++i) {
-    const uint64_t k = slots_[i].key.load(std::memory_order_relaxed);
-    if (k == 0) continue;
-    const uint64_t idx = slots_[i].index.load(std::memory_order_relaxed);
-    const uint64_t marking = k - 1;
-    const uint64_t h = direct_ ? hash(&marking, 1) : k;  // the top bits place it
-    uint64_t pos = h >> (64 - bits);
-    while (fresh[pos].key.load(std::memory_order_relaxed) != 0) pos = (pos + 1) & (cap - 1);
-    fresh[pos].key.store(k, std::memory_order_relaxed);
-    fresh[pos].index.store(idx, std::memory_order_relaxed);
-  }
+  // Threads share the move in slices of the old table; a slot of the new one
+  // is claimed with compare-and-swap as in insert.
+  constexpr uint64_t kSlice = 1 << 16;
+  std::atomic<uint64_t> cursor{0};
+  auto move = [&](unsigned) {
+    for (;;) {
+      const uint64_t a = cursor.fetch_add(kSlice, std::memory_order_relaxed);
+      if (a >= capacity_) return;
+      for (uint64_t i = a; i < std::min(capacity_, a + kSlice); ++i) {
+        const uint64_t k = slots_[i].key.load(std::memory_order_relaxed);
+        if (k == 0) continue;
+        const uint64_t idx = slots_[i].index.load(std::memory_order_relaxed);
+        const uint64_t marking = k - 1;
+        const uint64_t h = direct_ ? hash(&marking, 1) : k;  // the top bits place it
+        for (uint64_t pos = h >> (64 - bits);; pos = (pos + 1) & (cap - 1)) {
+          uint64_t empty = 0;
+          if (fresh[pos].key.compare_exchange_strong(empty, k, std::memory_order_relaxed)) {
+            fresh[pos].index.store(idx, std::memory_order_relaxed);
+            break;
+          }
+        }
+      }
+    }
+  };
+  if (pool && capacity_ >= 4 * kSlice)
+    pool->run(move);
+  else
+    move(0);
   slots_ = std::move(fresh);
   capacity_ = cap;
   bits_ = bits;

@@ -16,6 +16,8 @@
 // compared on a match.
 namespace petri::analysis {
 
+class WorkerPool;
+
 inline constexpr uint32_t kNoParent = UINT32_MAX;
 
 // Gives back memory taken with mmap.
@@ -99,7 +101,7 @@ class StateStore {
 
   // Grows the table so that `more` insertions keep its load under 7/8. Not
   // concurrent with insert.
-  void reserve(uint64_t more);
+  void reserve(uint64_t more, WorkerPool* pool = nullptr);
   // Frees the enabled sets of the chunks wholly before index i.
   void releaseEnabledBefore(uint64_t i);
   uint64_t enabledReleasedBefore() const { return releasedBefore_; }
