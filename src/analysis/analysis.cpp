@@ -26,7 +26,6 @@ void fromStateSpace(AnalysisReport& r, ExploreResult& e, const AnalysisOptions& 
     r.deadlockPath = pathTo(*e.store, static_cast<uint64_t>(e.firstDeadlock));
   }
   if (maxBound > 1) r.safe = Answer::No;
-  const size_t words = e.fired.size();
   const bool allFired = transitionsWhere(r, e.fired, false).empty();
   if (allFired) r.quasiLive = Answer::Yes;
   if (!complete) return;
@@ -51,7 +50,6 @@ void fromStateSpace(AnalysisReport& r, ExploreResult& e, const AnalysisOptions& 
     r.stop = StopReason::Cancelled;
     return;
   }
-  (void)words;
   r.liveTransitions = transitionsWhere(r, l.live, true);
   r.live = r.liveTransitions->size() == r.net.transitionCount() ? Answer::Yes : Answer::No;
   r.reversible = l.reversible ? Answer::Yes : Answer::No;

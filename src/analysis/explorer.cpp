@@ -239,9 +239,7 @@ void Explorer::repack(const std::vector<uint64_t>& widen) {
   for (uint64_t i = 0; i < n; ++i) {
     store_->layout().unpack(store_->packed(i), m.data());
     layout.pack(m.data(), key.data());
-    const StateStore::Found f =
-        fresh->insert(key.data(), StateStore::hash(key.data(), key.size()), store_->parent(i), store_->via(i));
-    (void)f;
+    fresh->insert(key.data(), StateStore::hash(key.data(), key.size()), store_->parent(i), store_->via(i));
   }
   // Enabled sets are kept only for markings not expanded yet.
   for (uint64_t i = store_->enabledReleasedBefore(); i < n; ++i) {
@@ -343,7 +341,7 @@ ExploreResult Explorer::run() {
       expandBatch(a, a + batch);
       std::vector<StateStore::IndexBlock*> blocks;
       for (Local& l : locals_) blocks.push_back(&l.block);
-      store_->closeBatch(found, blocks);
+      store_->closeBatch(blocks);
       bool wider = false;
       std::vector<uint64_t> widen(program_.places(), 0);
       for (const Local& l : locals_)

@@ -86,8 +86,7 @@ StateStore::Found StateStore::insert(const uint64_t* key, uint64_t h, uint32_t p
   }
 }
 
-void StateStore::closeBatch(uint64_t from, const std::vector<IndexBlock*>& blocks) {
-  (void)from;
+void StateStore::closeBatch(const std::vector<IndexBlock*>& blocks) {
   constexpr uint32_t kUnused = kNoParent - 1;
   std::vector<uint64_t> holes;
   for (IndexBlock* b : blocks) {

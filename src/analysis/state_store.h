@@ -81,11 +81,10 @@ class StateStore {
   // caller's to fill before the marking is expanded). Safe to call from
   // several threads while the table has room (see reserve).
   Found insert(const uint64_t* key, uint64_t hash, uint32_t parent, uint32_t via, IndexBlock* block = nullptr);
-  // Ends a batch of insertions with blocks that began at index `from` or
-  // later: the unused indices are filled with markings from the end (their
-  // table entries follow them), so that indices stay without gaps. Not
-  // concurrent with insert.
-  void closeBatch(uint64_t from, const std::vector<IndexBlock*>& blocks);
+  // Ends a batch of insertions: the indices left in the blocks are filled
+  // with markings from the end (their table entries follow them), so that
+  // indices stay without gaps. Not concurrent with insert.
+  void closeBatch(const std::vector<IndexBlock*>& blocks);
   // Index of a packed marking, or -1.
   int64_t find(const uint64_t* key, uint64_t hash) const;
   void prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[slotOf(hash)]); }
