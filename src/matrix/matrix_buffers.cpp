@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "files/net_file_lines.h"
+#include "model/integer_text.h"
 
 namespace petri {
 

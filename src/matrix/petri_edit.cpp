@@ -11,7 +11,7 @@
 #include <QWindow>
 
 #include "app/plain_dialog.h"
-#include "files/net_file_lines.h"
+#include "model/integer_text.h"
 #include "matrix/matrix_table_model.h"
 
 namespace petri {

@@ -2,12 +2,9 @@
 
 #include "app/cli/cli_common.h"
 #include "app/cli/commands.h"
+#include "app/cli/render_module.h"
 
 namespace petri::cli {
-
-// Drawing needs Qt; it lives in its own file so that run and check stay free
-// of any display.
-int renderNetPicture(const NetStore& store, bool names, const std::string& outPath, std::ostream& err);
 
 namespace {
 
@@ -39,7 +36,7 @@ int renderCommand(const std::vector<std::string>& a, std::ostream& out, std::ost
     return usage(err, "the picture must end in .png or .svg: '" + files[1] + "'", kRenderHelp);
   NetStore store;
   if (const int rc = loadNet(files[0], store, err); rc != kOk) return rc;
-  return renderNetPicture(store, names, files[1], err) ? kFileError : kOk;
+  return renderWithModule(store, names, files[1], err) ? kFileError : kOk;
 }
 
 }  // namespace petri::cli

@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 
+#include "app/cli/render_module.h"
 #include "model/net_store.h"
 #include "render/net_renderer.h"
 #include "render/qimage_canvas.h"
@@ -32,9 +33,13 @@ void Paint(Canvas& canvas, const NetStore& store, bool names) {
 
 }  // namespace
 
+}  // namespace petri
+
 // Non-zero when the picture could not be written.
-namespace cli {
-int renderNetPicture(const NetStore& store, bool names, const std::string& outPath, std::ostream& err) {
+extern "C" __attribute__((visibility("default"))) int setiPetriRenderNetPicture(const petri::NetStore& store,
+                                                                                bool names, const std::string& outPath,
+                                                                                std::ostream& err) {
+  using namespace petri;
   const auto app = StartGui();
   const QString path = QString::fromStdString(outPath);
   if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
@@ -61,5 +66,4 @@ int renderNetPicture(const NetStore& store, bool names, const std::string& outPa
   return 0;
 }
 
-}  // namespace cli
-}  // namespace petri
+static_assert(std::is_same_v<decltype(setiPetriRenderNetPicture), petri::cli::RenderNetPicture>);
