@@ -1,6 +1,7 @@
 #include "app/keyboard.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -18,12 +19,18 @@ QList<QKeySequence> StandardKeys(QKeySequence::StandardKey key, const QKeySequen
   return keys;
 }
 
-// "Вид" and "Выполнить" share their first letter.
+// The menus by their names, with their mnemonics: "Вид" and "Выполнить"
+// share their first letter. The titles go through the translation like the
+// program's other texts.
 const struct {
+  const char* menu;
   const char* title;
-  const char* withMnemonic;
 } kMenuTitles[] = {
-    {"Файл", "&Файл"}, {"Правка", "&Правка"}, {"Вид", "&Вид"}, {"Рисунок", "&Рисунок"}, {"Выполнить", "Выполни&ть"},
+    {"N1", QT_TRANSLATE_NOOP("petri::TForm1", "&Файл")},
+    {"EditMenu", QT_TRANSLATE_NOOP("petri::TForm1", "&Правка")},
+    {"N7", QT_TRANSLATE_NOOP("petri::TForm1", "&Вид")},
+    {"N16", QT_TRANSLATE_NOOP("petri::TForm1", "&Рисунок")},
+    {"N10", QT_TRANSLATE_NOOP("petri::TForm1", "Выполни&ть")},
 };
 
 }  // namespace
@@ -47,9 +54,9 @@ void AddKeyboard(TForm1& form) {
   place(form.ToolButton7->isChecked());
   QObject::connect(form.ToolButton7, &QAction::toggled, start, place);
 
-  for (QAction* menu : form.menuBar()->actions())
-    for (const auto& t : kMenuTitles)
-      if (menu->text() == QString::fromUtf8(t.title)) menu->setText(QString::fromUtf8(t.withMnemonic));
+  for (const auto& t : kMenuTitles)
+    if (auto* menu = form.menuBar()->findChild<QMenu*>(QString::fromLatin1(t.menu)); menu != nullptr)
+      menu->setTitle(QCoreApplication::translate("petri::TForm1", t.title));
 }
 
 }  // namespace petri

@@ -36,7 +36,7 @@ QStringList WithRecentFile(const QStringList& list, const QString& path, int max
 }
 
 RecentFiles::RecentFiles(TForm1& form, QSettings& settings)
-    : QObject(&form), form_(form), settings_(settings), menu_(new QMenu(QStringLiteral("Недавние файлы"), &form)) {
+    : QObject(&form), form_(form), settings_(settings), menu_(new QMenu(tr("Недавние файлы"), &form)) {
   menu_->setObjectName(QStringLiteral("RecentFilesMenu"));
   menu_->menuAction()->setObjectName(QStringLiteral("RecentFiles"));
   QMenu* file = form.findChild<QMenu*>(QStringLiteral("N1"));
@@ -74,7 +74,7 @@ void RecentFiles::dropMissing() {
   QStringList names;
   for (const QString& f : gone) names << QDir::toNativeSeparators(f);
   form_.statusBar()->showMessage(
-      QStringLiteral("Из недавних файлов убраны отсутствующие: %1").arg(names.join(QStringLiteral(", "))), 8000);
+      tr("Из недавних файлов убраны отсутствующие: %1").arg(names.join(QStringLiteral(", "))), 8000);
 }
 
 void RecentFiles::fillMenu() {
@@ -96,7 +96,7 @@ void RecentFiles::open(const QString& path) {
     store(kept);
     fillMenu();
     form_.statusBar()->showMessage(
-        QStringLiteral("Файл «%1» не найден и убран из недавних файлов.").arg(QDir::toNativeSeparators(path)), 8000);
+        tr("Файл «%1» не найден и убран из недавних файлов.").arg(QDir::toNativeSeparators(path)), 8000);
     return;
   }
   form_.OpenAskingToSave(path);
