@@ -4,6 +4,7 @@
 #include "app/app_windows.h"
 #include "app/editor_command_line.h"
 #include "app/translations.h"
+#include "files/net_file.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ int Answer(const petri::EditorCommandLine& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  petri::ignoreFileSizeSignal();
   {
     QCoreApplication probe(argc, argv);
     const petri::EditorCommandLine c = petri::ParseEditorCommandLine(QCoreApplication::arguments());

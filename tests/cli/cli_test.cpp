@@ -28,7 +28,7 @@ Result RunProgram(const char* program, const std::string& args, const std::strin
   const fs::path dir = fs::temp_directory_path();
   const std::string errFile = (dir / ("seti-cli-err-" + std::to_string(::getpid()))).string();
   const std::string cmd =
-      "env -u DISPLAY -u QT_QPA_PLATFORM " + env + " '" + program + "' " + args + " 2>'" + errFile + "'";
+      "env -u DISPLAY -u QT_QPA_PLATFORM " + env + " '" + std::string(program) + "' " + args + " 2>'" + errFile + "'";
   Result r;
   FILE* p = popen(cmd.c_str(), "r");
   if (p == nullptr) return r;

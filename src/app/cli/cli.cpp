@@ -19,6 +19,8 @@ const char* const kMainHelp =
     "  check NET.txt        read the net and print a one-line summary\n"
     "  convert IN OUT.txt|OUT.pnml [--layout]\n"
     "                       write the net in the other format (net file or PNML)\n"
+    "  analyze NET [--json] [--priorities] [--max-states N] [--threads N] [--graph OUT.dot|.svg]\n"
+    "                       state space, deadlocks, liveness, bounds and invariants of the net\n"
     "  --version            print the version\n"
     "Every command reads net files and PNML files alike.\n"
     "Each command takes --help.\n";
@@ -33,6 +35,7 @@ const Command kCommands[] = {
     {"render", cli::renderCommand},
     {"check", cli::checkCommand},
     {"convert", cli::convertCommand},
+    {"analyze", cli::analyzeCommand},
 };
 
 }  // namespace
