@@ -67,8 +67,8 @@ void buildChain(NetStore& s) {
 TEST_F(AnalysisGuiTest, AnalysisMenuFollowsRunWithItsThreeItems) {
   const QList<QAction*> top = form().menuBar()->actions();
   ASSERT_GE(top.size(), 2);
-  EXPECT_EQ(top[top.size() - 2]->text(), QStringLiteral("Выполнить"));
-  EXPECT_EQ(top.back()->text(), QStringLiteral("Анализ"));
+  EXPECT_EQ(top[top.size() - 2]->text().remove('&'), QStringLiteral("Выполнить"));
+  EXPECT_EQ(top.back()->text().remove('&'), QStringLiteral("Анализ"));
   QStringList items;
   for (QAction* a : top.back()->menu()->actions()) items << a->text();
   EXPECT_EQ(items, QStringList({"Свойства сети…", "Граф достижимости…", "Инварианты…"}));

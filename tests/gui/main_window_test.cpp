@@ -72,7 +72,7 @@ TEST_F(GuiTest, MenusHoldEveryItemWithCaptionImageAndHint) {
         {"N22", "Табличный редактор сети", true, ""},
         {"N21", "", false, ""},
         {"N19", "Установка таймера", true, "Установить таймер"}}},
-      {"Анализ",
+      {"&Анализ",
        {{"AnalysisProperties", "Свойства сети…", false, ""},
         {"AnalysisGraph", "Граф достижимости…", false, ""},
         {"AnalysisInvariants", "Инварианты…", false, ""}}},
