@@ -19,6 +19,7 @@ struct Job {
 }  // namespace
 
 void runAnalysisInBackground(QWidget* parent, analysis::DenseNet net, analysis::AnalysisOptions options,
+                             bool keepStates,
                              std::function<void(std::shared_ptr<const analysis::AnalysisReport>)> done) {
   auto job = std::make_shared<Job>();
   auto* progress =
@@ -44,8 +45,9 @@ void runAnalysisInBackground(QWidget* parent, analysis::DenseNet net, analysis::
         },
         Qt::QueuedConnection);
   };
-  QThread* worker = QThread::create([job, net = std::move(net), options]() mutable {
+  QThread* worker = QThread::create([job, net = std::move(net), options, keepStates]() mutable {
     job->report = std::make_shared<analysis::AnalysisReport>(analysis::analyseNet(std::move(net), options));
+    if (!keepStates) job->report->store.reset();
   });
   QObject::connect(worker, &QThread::finished, progress, [job, progress, worker, done] {
     worker->deleteLater();
