@@ -23,7 +23,7 @@ void analyse(QMainWindow* window, NetDocument& document, Window which, bool prio
     // Invariants need no state space.
     options.explore.maxStates = 1;
   }
-  runAnalysisInBackground(window, analysis::denseNetFromStore(document.store()), options,
+  runAnalysisInBackground(window, analysis::denseNetFromStore(document.store()), options, which == Window::Graph,
                           [window, &document, which](std::shared_ptr<const analysis::AnalysisReport> report) {
                             if (!report) return;
                             QDialog* shown = nullptr;
