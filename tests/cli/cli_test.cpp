@@ -277,11 +277,11 @@ TEST_F(AnalyzeCli, ReportsTheWorkedExampleAsJson) {
   const Result r = Cli("analyze '" + Data("worked-example.txt") + "' --json");
   ASSERT_EQ(r.code, 0) << r.err;
   for (const char* part : {"\"states\": 6,", "\"edges\": 7,", "\"deadlock\": true,",
-                           "\"deadlock_path\": [\"T1\", \"T3\"],", "\"safe\": false,", "\"complete\": true"})
+                           "\"deadlock_path\": [\"t1\", \"t3\"],", "\"safe\": false,", "\"complete\": true"})
     EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
   const Result text = Cli("analyze '" + Data("worked-example.txt") + "'");
   EXPECT_EQ(text.code, 0);
-  EXPECT_NE(text.out.find("Тупик достижим (тупиковых разметок: 2); кратчайший путь к нему: T1 T3."), std::string::npos)
+  EXPECT_NE(text.out.find("Тупик достижим (тупиковых разметок: 2); кратчайший путь к нему: t1 t3."), std::string::npos)
       << text.out;
 }
 

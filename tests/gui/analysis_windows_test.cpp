@@ -81,7 +81,7 @@ TEST_F(AnalysisGuiTest, PropertiesWindowTellsAndReplaysTheDeadlockAsOneCommand) 
   ASSERT_NE(w, nullptr);
   const QString text = allText(w);
   EXPECT_TRUE(text.contains(QStringLiteral("Достижимых состояний: 4"))) << text.toStdString();
-  EXPECT_TRUE(text.contains(QStringLiteral("кратчайший путь к нему: T3"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("кратчайший путь к нему: t3"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("P1 + P2 + P3 + P4 = 1"))) << text.toStdString();
   auto* bounds = w->findChild<QTableWidget*>(QStringLiteral("BoundsTable"));
   ASSERT_NE(bounds, nullptr);
