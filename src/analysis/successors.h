@@ -38,9 +38,8 @@ class Successors {
     for (size_t k = 0; k < n; ++k)
       if (!call(f, via_[k], static_cast<uint64_t>(store_.find(keys_.data() + k * words, hashes_[k])))) return;
   }
-  // The successor by the first transition t >= from that may fire; false when
-  // there is none.
-  bool next(uint64_t i, uint32_t from, uint32_t& t, uint64_t& j);
+  // The marking that firing t (which may fire there) leads to from marking i.
+  uint64_t successor(uint64_t i, uint32_t t);
   const std::vector<uint64_t>& marking() const { return m_; }
 
  private:
