@@ -8,7 +8,6 @@ Successors::Successors(const StateStore& store, const FiringProgram& program)
     : store_(store),
       program_(program),
       m_(program.places()),
-      next_(program.places()),
       keys_(std::max<size_t>(1, program.transitions()) * store.words()),
       hashes_(std::max<size_t>(1, program.transitions())),
       bits_(std::max<size_t>(1, program.enabledWords())),

@@ -40,7 +40,6 @@ class Successors {
   }
   // The marking that firing t (which may fire there) leads to from marking i.
   uint64_t successor(uint64_t i, uint32_t t);
-  const std::vector<uint64_t>& marking() const { return m_; }
 
  private:
   template <class F>
@@ -53,7 +52,7 @@ class Successors {
 
   const StateStore& store_;
   const FiringProgram& program_;
-  std::vector<uint64_t> m_, next_, keys_, hashes_, bits_;
+  std::vector<uint64_t> m_, keys_, hashes_, bits_;
   std::vector<uint32_t> via_;
 };
 
