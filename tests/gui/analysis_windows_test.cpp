@@ -187,5 +187,31 @@ TEST_F(AnalysisGuiTest, PrioritiesCanBeTurnedOnForANetThatHasThem) {
   again->close();
 }
 
+TEST_F(AnalysisGuiTest, CancelStopsTheAnalysisAndTheWindowSaysSo) {
+  // Thirteen independent cycles of three places: 3^13 markings, more than
+  // the analysis gets through before it sees the cancel.
+  NetStore& s = form().Store();
+  for (int c = 0; c < 13; ++c) {
+    for (int i = 0; i < 3; ++i) test::AddPlace(s, 40 + 80 * c, 100 + 150 * i, i == 0 ? 1 : 0);
+    for (int i = 0; i < 3; ++i) {
+      test::AddTransition(s, 70 + 80 * c, 170 + 150 * i);
+      s.addInputArc(3 * c + i + 1, 3 * c + i + 1, 1);
+      s.addOutputArc(3 * c + (i + 1) % 3 + 1, 3 * c + i + 1, 1);
+    }
+  }
+  analysisItem(form(), "AnalysisProperties")->trigger();
+  // The dialog exists at once (it shows only after a moment): its Cancel.
+  auto* progress = form().findChild<QProgressDialog*>(QStringLiteral("AnalysisProgress"));
+  ASSERT_NE(progress, nullptr);
+  auto* cancel = progress->findChild<QPushButton*>();
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_EQ(cancel->text(), QStringLiteral("Отмена"));
+  cancel->click();
+  ASSERT_TRUE(WaitFor([&] { return shownWindow<PropertiesWindow>(form()) != nullptr; }, 20000));
+  const QString text = allText(shownWindow<PropertiesWindow>(form()));
+  EXPECT_TRUE(text.contains(QStringLiteral("Анализ не завершён (отменён)"))) << text.toStdString();
+  shownWindow<PropertiesWindow>(form())->close();
+}
+
 }  // namespace
 }  // namespace petri
