@@ -58,7 +58,7 @@ void fromStateSpace(AnalysisReport& r, ExploreResult& e, const AnalysisOptions& 
 
 void fromCoverability(AnalysisReport& r, const AnalysisOptions& options) {
   CoverabilityOptions co;
-  co.maxNodes = options.maxCoverabilityNodes;
+  co.maxNodes = std::min(options.maxCoverabilityNodes, options.explore.maxStates);
   co.cancel = options.explore.cancel;
   const CoverabilityResult c = coverabilityGraph(r.net, *r.program, co);
   r.bounded = Answer::No;
@@ -68,6 +68,9 @@ void fromCoverability(AnalysisReport& r, const AnalysisOptions& options) {
     r.pump = c.pump;
   }
   if (!c.complete) {
+    r.stop = c.stop == CoverabilityResult::Stop::Cancelled  ? StopReason::Cancelled
+             : c.stop == CoverabilityResult::Stop::Overflow ? StopReason::Overflow
+                                                            : StopReason::StateLimit;
     // The pumping sequence found first still proves the net unbounded.
     for (uint32_t p : c.pumped) r.unboundedPlaces.push_back(p);
     return;
