@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace petri {
 
 namespace {
@@ -38,14 +42,16 @@ inline std::uint32_t Scale(std::uint32_t state, std::uint32_t n) {
 
 }  // namespace
 
-CompiledSimulator::CompiledSimulator(const CompiledNet& net, std::uint32_t randomState)
+CompiledSimulator::CompiledSimulator(const CompiledNet& net, std::uint32_t randomState, DrawKernel kernel)
     : net_(net),
+      kernel_(kernel),
       random_(randomState),
       tokens_(net.initialTokens()),
       delayLeft_(net.initialDelayLeft()),
       firings_(net.transitionCount(), 0),
-      unmet_(net.transitionCount(), 0),
+      unmet_(net.transitionCount() + CompiledNet::kSpares, 0),
       marks_(net.drawTable_.empty() ? net.transitionCount() : net.drawTable_.size(), 0) {
+  tokens_.resize(net.placeCount() + CompiledNet::kSpares, 0);
   const std::size_t nt = net.transitionCount();
   for (std::size_t t = 0; t < nt; ++t) {
     // A transition without input arcs is never permitted: one input that is
@@ -92,13 +98,10 @@ bool CompiledSimulator::step(std::vector<int>* fired) {
   }
 
   if (count > 0) {
-    std::uint8_t* marks = marks_.data();
     if (!net_.drawTable_.empty()) {
-      const int* numbers = net_.transitionNumbers_.data();
-      for (std::size_t i = 0; i < count; ++i) marks[static_cast<std::size_t>(numbers[marked[i]] - 1)] = 1;
       drawOrderFromTable(count);
     } else {
-      for (std::size_t i = 0; i < count; ++i) marks[marked[i]] = 1;
+      for (std::size_t i = 0; i < count; ++i) marks_[marked[i]] = 1;
       drawOrderFromList(count);
     }
     processOrder(count, fired);
@@ -111,17 +114,52 @@ bool CompiledSimulator::step(std::vector<int>* fired) {
   return true;
 }
 
-// Each marked transition is drawn once; the draws in between miss. The batch
-// is processed without a branch on the drawn mark; when the last mark is
-// taken within a batch, the random state goes back to that draw's.
-void CompiledSimulator::drawOrderFromTable(std::size_t count) {
-  const auto n = static_cast<std::uint32_t>(net_.drawRange_);
-  const std::int32_t* table = net_.drawTable_.data();
-  std::uint8_t* marks = marks_.data();
-  std::uint32_t* order = order_.data();
+namespace {
+
+// The marks of a step by drawn number - 1. Taking a mark answers whether it
+// was set and clears it. For draw ranges up to 64 the marks are the bits of
+// one register: in memory, a mark cleared and then read again a few draws
+// later stalls the processor, and in a small range that is frequent. (Two
+// or more words cost more instructions than the stalls they save.)
+struct ByteMarks {
+  std::uint8_t* marks;
+  std::uint32_t take(std::uint32_t k) {
+    const std::uint32_t hit = marks[k];
+    marks[k] = 0;
+    return hit;
+  }
+};
+
+struct BitMarks64 {
+  std::uint64_t bits = 0;
+  std::uint32_t take(std::uint32_t k) {
+    const auto hit = static_cast<std::uint32_t>(bits >> k) & 1u;
+    bits &= ~(std::uint64_t{1} << k);
+    return hit;
+  }
+};
+
+// Takes the marks hit by one batch of drawn numbers, in the order drawn,
+// without a branch on the marks. Returns the lane of the last mark taken
+// when no mark is left, or -1.
+template <class Marks>
+[[gnu::always_inline]] inline int TakeBatch(const std::uint32_t* drawn, Marks& marks, std::uint32_t* order,
+                                            std::size_t& taken, std::size_t& remaining) {
+  int last = 0;
+  for (int j = 0; j < kLanes; ++j) {
+    const std::uint32_t k = drawn[j];
+    const std::uint32_t hit = marks.take(k);
+    order[taken] = k;
+    taken += hit;
+    remaining -= hit;
+    last = hit ? j : last;
+  }
+  return remaining == 0 ? last : -1;
+}
+
+template <class Marks>
+std::uint32_t DrawPortable(std::uint32_t s, std::uint32_t n, Marks marks, std::uint32_t* order, std::size_t remaining) {
   std::size_t taken = 0;
-  std::size_t remaining = count;
-  std::uint32_t s = random_;
   for (;;) {
     std::uint32_t states[kLanes];
     std::uint32_t drawn[kLanes];
@@ -129,24 +167,69 @@ void CompiledSimulator::drawOrderFromTable(std::size_t count) {
       states[j] = kJumps.a[j + 1] * s + kJumps.c[j + 1];
       drawn[j] = Scale(states[j], n);
     }
-    int last = 0;
-    for (int j = 0; j < kLanes; ++j) {
-      const std::uint32_t k = drawn[j];
-      const std::uint8_t hit = marks[k];
-      marks[k] = 0;
-      order[taken] = k;
-      taken += hit;
-      remaining -= hit;
-      last = hit ? j : last;
-    }
-    if (remaining == 0) {
-      s = states[last];
-      break;
-    }
+    if (const int last = TakeBatch(drawn, marks, order, taken, remaining); last >= 0) return states[last];
     s = states[kLanes - 1];
   }
-  random_ = s;
-  for (std::size_t i = 0; i < taken; ++i) order[i] = static_cast<std::uint32_t>(table[order[i]]);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define SETI_DRAW_AVX2 1
+// The same draws with the eight states and numbers of a batch computed in
+// vector registers, which frees the scalar multiplier.
+template <class Marks>
+[[gnu::target("avx2")]] std::uint32_t DrawAvx2(std::uint32_t s, std::uint32_t n, Marks marks, std::uint32_t* order,
+                                               std::size_t remaining) {
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kJumps.a[1]));
+  const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kJumps.c[1]));
+  const __m256i range = _mm256_set1_epi32(static_cast<int>(n));
+  std::size_t taken = 0;
+  for (;;) {
+    const __m256i states = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(s)), a), c);
+    const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(states, range), 32);
+    const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(states, 32), range);
+    alignas(32) std::uint32_t drawn[kLanes];
+    alignas(32) std::uint32_t state[kLanes];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(drawn), _mm256_blend_epi32(even, odd, 0xAA));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(state), states);
+    if (const int last = TakeBatch(drawn, marks, order, taken, remaining); last >= 0) return state[last];
+    // The next batch's start in a scalar register: through the vector unit
+    // and memory it would be the longest chain of the loop.
+    s = kJumps.a[kLanes] * s + kJumps.c[kLanes];
+  }
+}
+#endif
+
+}  // namespace
+
+template <class Marks>
+std::uint32_t CompiledSimulator::drawWith(Marks marks, std::size_t count) {
+  const auto n = static_cast<std::uint32_t>(net_.drawRange_);
+#ifdef SETI_DRAW_AVX2
+  if (kernel_ == DrawKernel::best && __builtin_cpu_supports("avx2"))
+    return DrawAvx2(random_, n, marks, order_.data(), count);
+#endif
+  return DrawPortable(random_, n, marks, order_.data(), count);
+}
+
+// Each marked transition is drawn once; the draws in between miss. When the
+// last mark is taken within a batch, the random state goes back to that
+// draw's.
+void CompiledSimulator::drawOrderFromTable(std::size_t count) {
+  const int* numbers = net_.transitionNumbers_.data();
+  const std::uint32_t* marked = marked_.data();
+  const std::int32_t range = net_.drawRange_;
+  if (range <= 64) {
+    BitMarks64 bits;
+    for (std::size_t i = 0; i < count; ++i) bits.bits |= std::uint64_t{1} << (numbers[marked[i]] - 1);
+    random_ = drawWith(bits, count);
+  } else {
+    std::uint8_t* marks = marks_.data();
+    for (std::size_t i = 0; i < count; ++i) marks[static_cast<std::size_t>(numbers[marked[i]] - 1)] = 1;
+    random_ = drawWith(ByteMarks{marks}, count);
+  }
+  std::uint32_t* order = order_.data();
+  const std::int32_t* table = net_.drawTable_.data();
+  for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<std::uint32_t>(table[order[i]]);
 }
 
 // For a draw range far larger than the net (hand-made files), the drawn
