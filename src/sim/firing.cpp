@@ -1,7 +1,5 @@
 #include "sim/firing.h"
 
-#include "render/net_renderer.h"
-
 namespace petri {
 
 namespace {
@@ -49,7 +47,7 @@ void Simulator::fire(Transition& t) {
   t.enabled = false;
 }
 
-bool Simulator::step(NetRenderer* renderer, FiringListener* listener) {
+bool Simulator::step(FiringListener* listener) {
   listener_ = listener;
   bool anyPermitted = false;
   for (Transition* t = store_.FirstTransition; t != store_.EndTransition; t = t->next) {
@@ -97,7 +95,6 @@ bool Simulator::step(NetRenderer* renderer, FiringListener* listener) {
     if (t->delay != 0 && t->delayLeft > 0 && !checkEnabled(*t)) t->delayLeft = 0;
   }
 
-  if (renderer != nullptr) renderer->draw(store_);
   listener_ = nullptr;
   return true;
 }

@@ -17,6 +17,8 @@ class RandomSource {
     return static_cast<std::int32_t>((std::uint64_t{state_} * static_cast<std::uint32_t>(n)) >> 32);
   }
   std::uint32_t State() const { return state_; }
+  // Back to a state it has been in, so that the draws from there repeat.
+  void SetState(std::uint32_t state) { state_ = state; }
 
  private:
   std::uint32_t state_ = 0;

@@ -124,7 +124,8 @@ TEST(Cli, RenderDrawsArcWhereTheEditorDoes) {
 TEST(Cli, CheckSummaryAndMalformedFile) {
   const Result ok = Cli("check '" + Data("worked-example.txt") + "'");
   EXPECT_EQ(ok.code, 0);
-  EXPECT_EQ(ok.out, "places 4, transitions 3, arcs 6, labels 1, PoziciaCount 4, PerehodCount 3\n");
+  EXPECT_EQ(ok.out,
+            "places 4, transitions 3, arcs 6, labels 1, PoziciaCount 4, PerehodCount 3, names 0, format net file\n");
   const Result bad = Cli("check '" + Data("malformed.txt") + "'");
   EXPECT_EQ(bad.code, 1);
   EXPECT_EQ(bad.err, "Invalid numeric input\n");
@@ -146,6 +147,61 @@ TEST(Cli, OnlyRenderLoadsQt) {
   EXPECT_EQ(render.code, 0);
   EXPECT_NE(render.err.find("libQt6Gui"), std::string::npos);
   fs::remove(svg);
+}
+
+TEST(Cli, CheckReadsPnmlAndCountsNames) {
+  const Result r = Cli("check '" + Data("pnml/standard-2009.pnml") + "'");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "places 2, transitions 2, arcs 4, labels 0, PoziciaCount 2, PerehodCount 2, names 3, format PNML\n");
+  // A refused file: the message names the file and the element; nothing on standard output.
+  const fs::path bad = fs::temp_directory_path() / ("seti-inhibitor-" + std::to_string(::getpid()) + ".pnml");
+  std::ofstream(bad) << "<?xml version=\"1.0\"?><pnml><net id=\"n\"><page id=\"g\"><place id=\"p\"/>"
+                        "<transition id=\"t\"/><arc id=\"stop\" source=\"p\" target=\"t\" type=\"inhibitor\"/>"
+                        "</page></net></pnml>";
+  const Result refused = Cli("check '" + bad.string() + "'");
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_TRUE(refused.out.empty());
+  EXPECT_NE(refused.err.find(bad.string()), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("«stop»: ингибиторные"), std::string::npos) << refused.err;
+  fs::remove(bad);
+}
+
+TEST(Cli, ConvertBetweenTheFormatsKeepsTheNet) {
+  const fs::path dir = fs::temp_directory_path() / ("seti-convert-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string pnml = (dir / "net.pnml").string();
+  const std::string txt = (dir / "net.txt").string();
+  const Result toPnml = Cli("convert '" + Data("worked-example.txt") + "' '" + pnml + "'");
+  ASSERT_EQ(toPnml.code, 0) << toPnml.err;
+  const Result back = Cli("convert '" + pnml + "' '" + txt + "'");
+  ASSERT_EQ(back.code, 0) << back.err;
+  std::string original;
+  std::string again;
+  ASSERT_TRUE(readFileBytes(Data("worked-example.txt"), original).ok);
+  ASSERT_TRUE(readFileBytes(txt, again).ok);
+  EXPECT_EQ(again, original);
+  // Names cannot go into a net file; the user is told so.
+  const Result named = Cli("convert '" + Data("pnml/standard-2009.pnml") + "' '" + txt + "'");
+  EXPECT_EQ(named.code, 0) << named.err;
+  EXPECT_NE(named.err.find("не сохраняются"), std::string::npos) << named.err;
+  // --layout moves every element; the net stays the same.
+  const Result laid = Cli("convert '" + Data("worked-example.txt") + "' '" + pnml + "' --layout");
+  ASSERT_EQ(laid.code, 0) << laid.err;
+  const Result check = Cli("check '" + pnml + "'");
+  EXPECT_EQ(check.out,
+            "places 4, transitions 3, arcs 6, labels 1, PoziciaCount 4, PerehodCount 3, names 0, format PNML\n");
+  NetStore before;
+  NetStore after;
+  ASSERT_TRUE(parseNet(original, before).ok);
+  Cli("convert '" + pnml + "' '" + txt + "'");
+  ASSERT_TRUE(readFileBytes(txt, again).ok);
+  ASSERT_TRUE(parseNet(again, after).ok);
+  std::vector<std::pair<int, int>> moved;
+  for (const Place& p : after.places()) moved.emplace_back(p.x, p.y);
+  std::vector<std::pair<int, int>> was;
+  for (const Place& p : before.places()) was.emplace_back(p.x, p.y);
+  EXPECT_NE(moved, was);
+  fs::remove_all(dir);
 }
 
 struct UsageCase {
@@ -189,7 +245,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "runs 4, steps 3, seeds 0 to 3; permitted 2 [2, 2]"},
         UsageCase{"run @NET --steps 1 --seed 4294967295 --json", 0, "", "{\"step\":1,"},
         UsageCase{"render @NET out.bmp", 2, ".png or .svg", ""},
-        UsageCase{"render @NET", 2, "a net file and a picture file", ""}, UsageCase{"check", 2, "one net file", ""}));
+        UsageCase{"render @NET", 2, "a net file and a picture file", ""}, UsageCase{"check", 2, "one net file", ""},
+        UsageCase{"convert --help", 0, "", "--layout"}, UsageCase{"convert @NET", 2, "an input and an output", ""},
+        UsageCase{"convert @NET out.xml", 2, ".txt or .pnml", ""},
+        UsageCase{"convert @NET out.pnml --fast", 2, "unknown option", ""},
+        UsageCase{"convert /no/such/net.pnml out.txt", 1, "не найден", ""}));
 
 }  // namespace
 }  // namespace petri

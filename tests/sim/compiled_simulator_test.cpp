@@ -50,7 +50,7 @@ void CompareSteps(NetStore& reference, RandomSource& random, NetStore& copy, int
   CompiledSimulator fast(net, random.State(), kernel);
   for (int step = 1; step <= steps; ++step) {
     Recorder rec;
-    const bool expected = sim.step(nullptr, &rec);
+    const bool expected = sim.step(&rec);
     std::vector<int> fired;
     ASSERT_EQ(fast.step(&fired), expected) << what << ", step " << step;
     ASSERT_EQ(fired, rec.numbers) << what << ", step " << step;

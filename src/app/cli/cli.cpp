@@ -16,6 +16,11 @@ const char* const kMainHelp =
     "  render NET.txt OUT.png|OUT.svg [--no-names]\n"
     "                       draw the net as the editor shows it after opening it\n"
     "  check NET.txt        read the net and print a one-line summary\n"
+    "  convert IN OUT.txt|OUT.pnml [--layout]\n"
+    "                       write the net in the other format (net file or PNML)\n"
+    "  analyze NET [--json] [--priorities] [--max-states N] [--threads N] [--graph OUT.dot|.svg]\n"
+    "                       state space, deadlocks, liveness, bounds and invariants of the net\n"
+    "Every command reads net files and PNML files alike.\n"
     "Each command takes --help.\n";
 
 struct Command {
@@ -27,6 +32,8 @@ const Command kCommands[] = {
     {"run", cli::runCommand},
     {"render", cli::renderCommand},
     {"check", cli::checkCommand},
+    {"convert", cli::convertCommand},
+    {"analyze", cli::analyzeCommand},
 };
 
 }  // namespace

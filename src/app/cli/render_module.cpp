@@ -18,7 +18,7 @@ std::filesystem::path ModulePath() {
 
 }  // namespace
 
-int renderWithModule(const NetStore& store, bool names, const std::string& outPath, std::ostream& err) {
+int renderWithModule(const NetStore& store, bool names, PictureFormat format, std::string& bytes, std::ostream& err) {
   const std::string path = ModulePath().string();
   // The module stays loaded until the program ends: Qt does not support
   // being unloaded.
@@ -33,7 +33,8 @@ int renderWithModule(const NetStore& store, bool names, const std::string& outPa
     err << "В модуле рисования «" << path << "» нет функции " << kRenderFunctionName << ".\n";
     return 1;
   }
-  return render(store, names, outPath, err);
+  render(store, names, static_cast<int>(format), bytes);
+  return 0;
 }
 
 }  // namespace petri::cli

@@ -11,13 +11,17 @@
 namespace petri::cli {
 
 // The function the module exports, and its name.
-using RenderNetPicture = int(const NetStore& store, bool names, const std::string& outPath, std::ostream& err);
+enum class PictureFormat { Png, Svg };
+
+// The bytes of the picture (empty when it could not be drawn); the format is
+// passed as its number.
+using RenderNetPicture = void(const NetStore& store, bool names, int format, std::string& bytes);
 inline constexpr const char* kRenderModuleFile = "seti-petri-render.so";
 inline constexpr const char* kRenderFunctionName = "setiPetriRenderNetPicture";
 
 // Loads the module from the directory of the running program and draws the
-// net; non-zero (with a message on `err`) when the module cannot be loaded or
-// the picture cannot be written.
-int renderWithModule(const NetStore& store, bool names, const std::string& outPath, std::ostream& err);
+// net into `bytes`; non-zero (with a message on `err`) when the module cannot
+// be loaded.
+int renderWithModule(const NetStore& store, bool names, PictureFormat format, std::string& bytes, std::ostream& err);
 
 }  // namespace petri::cli

@@ -50,6 +50,7 @@ int runCommand(const std::vector<std::string>& a, std::ostream& out, std::ostrea
     engine->finish(store);
     std::string bytes;
     FileResult r = serializeNet(store, bytes);
+    out.flush();  // --out /dev/stdout: the net after the steps
     if (r.ok) r = writeFileAtomically(o.outPath, bytes);
     if (!r.ok) {
       err << r.message << "\n";

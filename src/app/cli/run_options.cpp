@@ -43,6 +43,7 @@ const Valued kValued[] = {
      }},
     {"--out",
      [](const std::string&, const std::string& v, RunOptions& o) {
+       if (v.empty()) return std::string("--out needs a file name");
        o.outPath = v;
        return std::string();
      }},

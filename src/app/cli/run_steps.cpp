@@ -35,7 +35,7 @@ class LinkedEngine : public RunEngine, private FiringListener {
         counts_(static_cast<std::size_t>(std::max(store.transitionCount, 0)) + 1, 0) {}
   bool step(std::vector<int>* fired) override {
     fired_ = fired;
-    return sim_.step(nullptr, this);
+    return sim_.step(this);
   }
   std::span<const int> tokens() override {
     tokens_.clear();
