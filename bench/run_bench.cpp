@@ -16,6 +16,7 @@
 #include "app/cli/run_steps.h"
 #include "files/net_file.h"
 #include "nets.h"
+#include "pnml/any_net_file.h"
 #include "sim/compiled_simulator.h"
 
 extern char** environ;
@@ -117,8 +118,27 @@ void BM_CheckStartup(benchmark::State& state, const NetFile* f) {
   posix_spawn_file_actions_destroy(&actions);
 }
 
+// The contest's models and the steps each run makes, converted from the
+// shared PNML files when they are there.
+struct Model {
+  const char* name;
+  long long steps;
+};
+const Model kModels[] = {
+    {"Kanban-PT-00005", 1000000},
+    {"SwimmingPool-PT-01", 1000000},
+    {"FMS-PT-00005", 1000000},
+    {"Dekker-PT-010", 200000},
+};
+
 void Register() {
   std::vector<NetFile>& files = Files();
+  for (const Model& m : kModels) {
+    NetStore s;
+    const std::string pnml = std::string(SETI_PNML_DIR) + "/mcc/" + m.name + ".pnml";
+    if (std::error_code ec; !fs::exists(pnml, ec) || !loadNetFile(pnml, s, nullptr).ok) continue;
+    files.push_back(WriteNet(m.name, s, m.steps));
+  }
   {
     NetStore s;
     bench::BuildPermittedNet(s, 16);
@@ -126,8 +146,13 @@ void Register() {
   }
   {
     NetStore s;
-    bench::BuildPermittedNet(s, 1000);
-    files.push_back(WriteNet("permitted-1000", s, 2000));
+    bench::BuildSelfLoops(s, 1000);
+    files.push_back(WriteNet("self-loops-1000", s, 5000));
+  }
+  {
+    NetStore s;
+    bench::BuildMesh(s, 1000);
+    files.push_back(WriteNet("mesh-1000", s, 20000));
   }
   {
     NetStore s;

@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 namespace petri {
 
 namespace {
@@ -16,7 +12,7 @@ namespace {
 // kJumpC[j], so that the draws of a batch are computed independently of one
 // another instead of waiting each for the one before.
 constexpr std::uint32_t kMultiplier = 134775813u;
-constexpr int kLanes = 8;
+constexpr int kLanes = 4;
 
 struct Jumps {
   std::array<std::uint32_t, kLanes + 1> a{};
@@ -42,9 +38,8 @@ inline std::uint32_t Scale(std::uint32_t state, std::uint32_t n) {
 
 }  // namespace
 
-CompiledSimulator::CompiledSimulator(const CompiledNet& net, std::uint32_t randomState, DrawKernel kernel)
+CompiledSimulator::CompiledSimulator(const CompiledNet& net, std::uint32_t randomState)
     : net_(net),
-      kernel_(kernel),
       random_(randomState),
       tokens_(net.initialTokens()),
       delayLeft_(net.initialDelayLeft()),
@@ -123,6 +118,7 @@ namespace {
 // or more words cost more instructions than the stalls they save.)
 struct ByteMarks {
   std::uint8_t* marks;
+  std::uint32_t peek(std::uint32_t k) const { return marks[k]; }
   std::uint32_t take(std::uint32_t k) {
     const std::uint32_t hit = marks[k];
     marks[k] = 0;
@@ -132,6 +128,7 @@ struct ByteMarks {
 
 struct BitMarks64 {
   std::uint64_t bits = 0;
+  std::uint32_t peek(std::uint32_t k) const { return static_cast<std::uint32_t>(bits >> k) & 1u; }
   std::uint32_t take(std::uint32_t k) {
     const auto hit = static_cast<std::uint32_t>(bits >> k) & 1u;
     bits &= ~(std::uint64_t{1} << k);
@@ -157,7 +154,7 @@ template <class Marks>
   return remaining == 0 ? last : -1;
 }
 
-template <class Marks>
+template <class Marks, bool kLookFirst>
 std::uint32_t DrawPortable(std::uint32_t s, std::uint32_t n, Marks marks, std::uint32_t* order, std::size_t remaining) {
   std::size_t taken = 0;
   for (;;) {
@@ -167,48 +164,27 @@ std::uint32_t DrawPortable(std::uint32_t s, std::uint32_t n, Marks marks, std::u
       states[j] = kJumps.a[j + 1] * s + kJumps.c[j + 1];
       drawn[j] = Scale(states[j], n);
     }
-    if (const int last = TakeBatch(drawn, marks, order, taken, remaining); last >= 0) return states[last];
+    std::uint32_t any = 1;
+    if constexpr (kLookFirst) {
+      any = 0;
+      for (int j = 0; j < kLanes; ++j) any |= marks.peek(drawn[j]);
+    }
+    if (any != 0) {
+      if (const int last = TakeBatch(drawn, marks, order, taken, remaining); last >= 0) return states[last];
+    }
     s = states[kLanes - 1];
   }
 }
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define SETI_DRAW_AVX2 1
-// The same draws with the eight states and numbers of a batch computed in
-// vector registers, which frees the scalar multiplier.
-template <class Marks>
-[[gnu::target("avx2")]] std::uint32_t DrawAvx2(std::uint32_t s, std::uint32_t n, Marks marks, std::uint32_t* order,
-                                               std::size_t remaining) {
-  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kJumps.a[1]));
-  const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kJumps.c[1]));
-  const __m256i range = _mm256_set1_epi32(static_cast<int>(n));
-  std::size_t taken = 0;
-  for (;;) {
-    const __m256i states = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_set1_epi32(static_cast<int>(s)), a), c);
-    const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(states, range), 32);
-    const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(states, 32), range);
-    alignas(32) std::uint32_t drawn[kLanes];
-    alignas(32) std::uint32_t state[kLanes];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(drawn), _mm256_blend_epi32(even, odd, 0xAA));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(state), states);
-    if (const int last = TakeBatch(drawn, marks, order, taken, remaining); last >= 0) return state[last];
-    // The next batch's start in a scalar register: through the vector unit
-    // and memory it would be the longest chain of the loop.
-    s = kJumps.a[kLanes] * s + kJumps.c[kLanes];
-  }
-}
-#endif
 
 }  // namespace
 
 template <class Marks>
 std::uint32_t CompiledSimulator::drawWith(Marks marks, std::size_t count) {
   const auto n = static_cast<std::uint32_t>(net_.drawRange_);
-#ifdef SETI_DRAW_AVX2
-  if (kernel_ == DrawKernel::best && __builtin_cpu_supports("avx2"))
-    return DrawAvx2(random_, n, marks, order_.data(), count);
-#endif
-  return DrawPortable(random_, n, marks, order_.data(), count);
+  // With few marks in a wide range most batches miss altogether; a look
+  // before taking then saves the work, elsewhere it costs a branch.
+  if (count * 8 < n) return DrawPortable<Marks, true>(random_, n, marks, order_.data(), count);
+  return DrawPortable<Marks, false>(random_, n, marks, order_.data(), count);
 }
 
 // Each marked transition is drawn once; the draws in between miss. When the

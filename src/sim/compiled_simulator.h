@@ -22,13 +22,9 @@ namespace petri {
 // of the transitions that did not fire; firings are counted in an array.
 class CompiledSimulator {
  public:
-  // How the draws are computed: with the processor's vector instructions
-  // where it has them, or portably. Both draw the same.
-  enum class DrawKernel { best, portable };
-
   // Starts from the marking and countdowns the net was compiled with and a
   // random source whose state is `randomState`.
-  CompiledSimulator(const CompiledNet& net, std::uint32_t randomState, DrawKernel kernel = DrawKernel::best);
+  CompiledSimulator(const CompiledNet& net, std::uint32_t randomState);
 
   // One step; true when some transition was permitted as it began. The
   // numbers of the transitions that fired are appended to `fired` in firing
@@ -53,7 +49,6 @@ class CompiledSimulator {
   void processOrder(std::size_t count, std::vector<int>* fired);
 
   const CompiledNet& net_;
-  DrawKernel kernel_;
   std::uint32_t random_;
   std::vector<int> tokens_;  // and spare places that padded firings change by 0
   std::vector<int> delayLeft_;

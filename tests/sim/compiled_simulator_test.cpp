@@ -43,11 +43,10 @@ std::vector<bool> Enabled(const NetStore& s) {
 // fired in which order, the tokens, the countdowns and the random state (so
 // that the number of draws agrees too). Ends with the result written back
 // into `copy`, which must then equal the reference store.
-void CompareSteps(NetStore& reference, RandomSource& random, NetStore& copy, int steps, const std::string& what,
-                  CompiledSimulator::DrawKernel kernel = CompiledSimulator::DrawKernel::best) {
+void CompareSteps(NetStore& reference, RandomSource& random, NetStore& copy, int steps, const std::string& what) {
   Simulator sim(reference, random);
   const CompiledNet net(copy);
-  CompiledSimulator fast(net, random.State(), kernel);
+  CompiledSimulator fast(net, random.State());
   for (int step = 1; step <= steps; ++step) {
     Recorder rec;
     const bool expected = sim.step(&rec);
@@ -71,25 +70,26 @@ TEST(CompiledSimulator, DrawsAsTheReferenceOnRandomNets) {
   int fixed = 0;
   int walked = 0;
   int wide = 0;
-  for (const auto kernel : {CompiledSimulator::DrawKernel::best, CompiledSimulator::DrawKernel::portable}) {
-    for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
-      NetStore reference;
-      NetStore copy;
-      test::BuildRandomNet(reference, seed);
-      test::BuildRandomNet(copy, seed);
-      const CompiledNet compiled(copy);
-      ++(compiled.firesInFixedSteps() ? fixed : walked);
-      if (compiled.drawRange() > 64) ++wide;
-      RandomSource random(seed % 7 == 0 ? seed * 2654435761u : 0u);
-      CompareSteps(reference, random, copy, 40, "net " + std::to_string(seed), kernel);
-      if (HasFatalFailure()) return;
-    }
+  int sparse = 0;
+  for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
+    NetStore reference;
+    NetStore copy;
+    test::BuildRandomNet(reference, seed);
+    test::BuildRandomNet(copy, seed);
+    const CompiledNet compiled(copy);
+    ++(compiled.firesInFixedSteps() ? fixed : walked);
+    if (compiled.drawRange() > 64) ++wide;
+    if (compiled.drawRange() > 8 * static_cast<std::int32_t>(compiled.transitionCount())) ++sparse;
+    RandomSource random(seed % 7 == 0 ? seed * 2654435761u : 0u);
+    CompareSteps(reference, random, copy, 40, "net " + std::to_string(seed));
+    if (HasFatalFailure()) return;
   }
-  // Both ways of compiling a firing were compared, and marks in a word and
-  // in memory.
+  // Both ways of compiling a firing were compared, marks in a word and in
+  // memory, and draws that look before they take.
   EXPECT_GT(fixed, 100);
   EXPECT_GT(walked, 100);
   EXPECT_GT(wide, 100);
+  EXPECT_GT(sparse, 100);
 }
 
 // The editor's use: steps, an edit, more steps on a view compiled again, with
