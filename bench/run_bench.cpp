@@ -95,6 +95,22 @@ void BM_RunLinked(benchmark::State& state, const NetFile* f) {
   SetRates(state, *f);
 }
 
+// `run NET --steps N --runs 64 --threads T`: the spread of 64 independent
+// runs; with T threads it should take close to 1/T of the time of one.
+void BM_RunSpread(benchmark::State& state, const NetFile* f) {
+  const auto threads = std::to_string(state.range(0));
+  const std::string steps = std::to_string(f->steps / 16);
+  for (auto _ : state) {
+    std::ostringstream out;
+    std::ostringstream err;
+    if (RunCli({"run", f->path, "--steps", steps, "--runs", "64", "--threads", threads}, out, err) != 0)
+      state.SkipWithError(err.str().c_str());
+    benchmark::DoNotOptimize(out.str());
+  }
+  state.counters["runs/s"] = benchmark::Counter(64.0 * static_cast<double>(state.iterations()),
+                                                benchmark::Counter::kIsRate);
+}
+
 // Start-up and one `check` of a small net as a user runs it: a new process.
 void BM_CheckStartup(benchmark::State& state, const NetFile* f) {
   const std::string cli = SETI_CLI;
@@ -163,6 +179,15 @@ void Register() {
     if (f.path.empty()) continue;
     benchmark::RegisterBenchmark(("BM_Run/" + f.name).c_str(), BM_Run, &f)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_RunLinked/" + f.name).c_str(), BM_RunLinked, &f)->Unit(benchmark::kMillisecond);
+  }
+  if (!files.empty() && !files.front().path.empty()) {
+    benchmark::RegisterBenchmark(("BM_RunSpread/" + files.front().name).c_str(), BM_RunSpread, &files.front())
+        ->Arg(1)
+        ->Arg(2)
+        ->Arg(4)
+        ->Arg(8)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
   {
     NetStore s;

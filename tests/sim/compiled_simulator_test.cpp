@@ -109,7 +109,7 @@ TEST(CompiledSimulator, CompiledAgainAfterAnEditGoesOnAsTheReference) {
       s->appendTransition(999, 999, 0, 1);
       s->pushInputArc(s->placeByNumber(s->placeCount), s->transitionByNumber(s->transitionCount), 1);
       s->pushOutputArc(s->transitionByNumber(s->transitionCount), s->FirstPlace, 2);
-      s->FirstPlace->tokens += 1;
+      s->FirstPlace->tokens = static_cast<int>(static_cast<unsigned>(s->FirstPlace->tokens) + 1u);  // may wrap
     }
     CompareSteps(reference, random, copy, 10, "net " + std::to_string(seed) + " after the edit");
     if (HasFatalFailure()) return;
