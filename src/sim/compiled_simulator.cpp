@@ -116,8 +116,8 @@ namespace {
 // one register: in memory, a mark cleared and then read again a few draws
 // later stalls the processor, and in a small range that is frequent. (Two
 // or more words cost more instructions than the stalls they save.)
-struct ByteMarks {
-  std::uint8_t* marks;
+struct MemoryMarks {
+  std::uint32_t* marks;  // words rather than bytes: measured faster
   std::uint32_t peek(std::uint32_t k) const { return marks[k]; }
   std::uint32_t take(std::uint32_t k) {
     const std::uint32_t hit = marks[k];
@@ -199,9 +199,9 @@ void CompiledSimulator::drawOrderFromTable(std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) bits.bits |= std::uint64_t{1} << (numbers[marked[i]] - 1);
     random_ = drawWith(bits, count);
   } else {
-    std::uint8_t* marks = marks_.data();
+    std::uint32_t* marks = marks_.data();
     for (std::size_t i = 0; i < count; ++i) marks[static_cast<std::size_t>(numbers[marked[i]] - 1)] = 1;
-    random_ = drawWith(ByteMarks{marks}, count);
+    random_ = drawWith(MemoryMarks{marks}, count);
   }
   std::uint32_t* order = order_.data();
   const std::int32_t* table = net_.drawTable_.data();

@@ -59,7 +59,7 @@ class CompiledSimulator {
   std::vector<std::int32_t> unmet_;
   // Scratch of one step; the marks are all clear between steps.
   std::vector<std::uint32_t> marked_;
-  std::vector<std::uint8_t> marks_;  // by drawn number - 1 (table), or by transition
+  std::vector<std::uint32_t> marks_;  // by drawn number - 1 (table), or by transition
   std::vector<std::uint32_t> order_;
 };
 
