@@ -151,6 +151,24 @@ TEST(Cli, OnlyRenderLoadsQt) {
   fs::remove(svg);
 }
 
+// The spread keeps every run's tokens: a count of runs that would need too
+// much memory for the net is refused before any run.
+TEST(Cli, RunsThatWouldNotFitAreRefused) {
+  NetStore s;
+  for (int i = 0; i < 60; ++i) test::AddPlace(s, 40 * i, 100, 1);
+  std::string bytes;
+  ASSERT_TRUE(serializeNet(s, bytes).ok);
+  const std::string net =
+      (fs::temp_directory_path() / ("seti-cli-wide-" + std::to_string(::getpid()) + ".txt")).string();
+  ASSERT_TRUE(writeFileAtomically(net, bytes).ok);
+  const Result r = Cli("run '" + net + "' --steps 1 --runs 1000000");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("--runs 1000000 on a net of 60 places"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_EQ(Cli("run '" + net + "' --steps 1 --runs 1000").code, 0);
+  fs::remove(net);
+}
+
 // Without its drawing module beside it, render says which file it missed;
 // the other commands do not need it.
 TEST(Cli, RenderWithoutItsModuleSaysSo) {
