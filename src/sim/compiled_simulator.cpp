@@ -8,9 +8,9 @@ namespace petri {
 namespace {
 
 // The random source's generator, s -> s * kMultiplier + 1 (mod 2^32), and
-// its jump-ahead: kLanes draws further on, s_(i+j) = kJumpA[j] * s_i +
-// kJumpC[j], so that the draws of a batch are computed independently of one
-// another instead of waiting each for the one before.
+// its jump-ahead, s_(i+j) = kJumps.a[j] * s_i + kJumps.c[j] for j up to
+// kLanes, so that the draws of a batch are computed independently of one
+// another instead of each waiting for the one before.
 constexpr std::uint32_t kMultiplier = 134775813u;
 constexpr int kLanes = 4;
 
