@@ -143,6 +143,8 @@ template <class Marks>
 [[gnu::always_inline]] inline int TakeBatch(const std::uint32_t* drawn, Marks& marks, std::uint32_t* order,
                                             std::size_t& taken, std::size_t& remaining) {
   int last = 0;
+  // Unrolled: as a loop (which the compiler leaves it) it is a tenth slower.
+#pragma GCC unroll 8
   for (int j = 0; j < kLanes; ++j) {
     const std::uint32_t k = drawn[j];
     const std::uint32_t hit = marks.take(k);
@@ -160,6 +162,7 @@ std::uint32_t DrawPortable(std::uint32_t s, std::uint32_t n, Marks marks, std::u
   for (;;) {
     std::uint32_t states[kLanes];
     std::uint32_t drawn[kLanes];
+#pragma GCC unroll 8
     for (int j = 0; j < kLanes; ++j) {
       states[j] = kJumps.a[j + 1] * s + kJumps.c[j + 1];
       drawn[j] = Scale(states[j], n);
