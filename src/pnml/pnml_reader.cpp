@@ -95,26 +95,32 @@ FileResult parsePnml(std::string_view bytes, NetStore& store, PnmlReadInfo& info
   const std::vector<CanvasPoint> at = FilePositions(net, options, info);
   const bool layOut = at.size() != net.nodes.size();
 
-  std::vector<Place*> places(net.nodes.size(), nullptr);
-  std::vector<Transition*> transitions(net.nodes.size(), nullptr);
   size_t p = 0;
   size_t t = 0;
   for (size_t i = 0; i < net.nodes.size(); ++i) {
     const Node& n = net.nodes[i];
     if (n.isPlace) {
       store.placeCount = placeNumbers[p++];
-      Place* rec = store.EndPlace;
       store.appendPlace(layOut ? 0 : at[i].x, layOut ? 0 : at[i].y, n.tokens);
-      rec->name = n.name;
-      places[i] = rec;
     } else {
       store.transitionCount = transitionNumbers[t++];
-      Transition* rec = store.EndTransition;
       store.appendTransition(layOut ? 0 : at[i].x, layOut ? 0 : at[i].y, n.priority, n.delay);
-      rec->name = n.name;
-      transitions[i] = rec;
     }
     if (!n.name.empty()) ++info.namedElements;
+  }
+  // The records in list order are the nodes of their kind in file order.
+  std::vector<Place*> places(net.nodes.size(), nullptr);
+  std::vector<Transition*> transitions(net.nodes.size(), nullptr);
+  auto nextPlace = store.places().begin();
+  auto nextTransition = store.transitions().begin();
+  for (size_t i = 0; i < net.nodes.size(); ++i) {
+    if (net.nodes[i].isPlace) {
+      places[i] = &*nextPlace++;
+      places[i]->name = net.nodes[i].name;
+    } else {
+      transitions[i] = &*nextTransition++;
+      transitions[i]->name = net.nodes[i].name;
+    }
   }
   // Each push goes to the head of its lists, so the last arc goes first:
   // the lists then hold the arcs in file order, and writing the net again
