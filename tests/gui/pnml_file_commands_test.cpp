@@ -1,0 +1,160 @@
+// The editor's file commands on PNML files: open as one undoable command,
+// refusals that change nothing, saving in the format the net came in, names
+// on the canvas and under the pointer.
+#include <QAction>
+#include <QStatusBar>
+#include <filesystem>
+#include <fstream>
+
+#include "files/net_file.h"
+#include "gui/gui_fixture.h"
+#include "pnml/pnml_reader.h"
+#include "support/net_builder.h"
+
+namespace petri {
+namespace {
+
+const char* const kNamedNet =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<pnml xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\">\n"
+    "<net id=\"n\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\"><page id=\"g\">\n"
+    "<place id=\"a\"><name><text>склад</text></name><graphics><position x=\"100\" y=\"100\"/></graphics>"
+    "<initialMarking><text>2</text></initialMarking></place>\n"
+    "<transition id=\"b\"><name><text>взять</text></name><graphics><position x=\"200\" y=\"100\"/></graphics>"
+    "</transition>\n"
+    "<arc id=\"c\" source=\"a\" target=\"b\"><inscription><text>2</text></inscription></arc>\n"
+    "</page></net>\n"
+    "<net id=\"other\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\"><page id=\"h\"/></net></pnml>\n";
+
+class PnmlFileCommands : public test::GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    dir_ = std::filesystem::temp_directory_path() / ("seti-petri-pnml-gui-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    GuiTest::TearDown();
+    std::filesystem::remove_all(dir_);
+  }
+  QString Write(const char* name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    return QString::fromStdString((dir_ / name).string());
+  }
+  static std::string Bytes(const QString& path) {
+    std::string b;
+    readFileBytes(path.toStdString(), b);
+    return b;
+  }
+  void DrawSmallNet() {
+    form().Document().changeWholeNet(QStringLiteral("net"), [this] {
+      test::AddPlace(form().Store(), 300, 300, 1);
+      test::AddTransition(form().Store(), 400, 300);
+    });
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(PnmlFileCommands, OpenIsOneUndoableCommandAndSetsFileAndFormat) {
+  DrawSmallNet();
+  const QString path = Write("named.pnml", kNamedNet);
+  prompts().OpenNames = {path};
+  prompts().SaveAnswers = {UserPrompts::SaveAnswer::No};
+  form().N5Click();
+  ASSERT_TRUE(prompts().Errors.isEmpty()) << prompts().Errors.join("\n").toStdString();
+  EXPECT_EQ(form().CurrentFile(), path);
+  EXPECT_EQ(form().Document().file().format, FileFormat::Pnml);
+  EXPECT_FALSE(form().Modified());
+  const NetCounts n = countNet(form().Store());
+  EXPECT_EQ(n.Places, 1);
+  EXPECT_EQ(n.Arcs, 1);
+  EXPECT_EQ(form().Store().places().begin()->name, "склад");
+  EXPECT_NE(form().statusBar()->currentMessage().indexOf(QStringLiteral("открыта первая")), -1)
+      << form().statusBar()->currentMessage().toStdString();
+  form().UndoClick();
+  EXPECT_EQ(countNet(form().Store()).Places, 1);
+  EXPECT_EQ(form().Store().places().begin()->x, 300);
+  EXPECT_TRUE(form().CurrentFile().isEmpty());
+  form().RedoClick();
+  EXPECT_EQ(form().Store().places().begin()->name, "склад");
+  EXPECT_EQ(form().CurrentFile(), path);
+}
+
+TEST_F(PnmlFileCommands, RefusedFileChangesNothing) {
+  const QString good = Write("good.txt", "");
+  DrawSmallNet();
+  prompts().SaveNames = {good};
+  form().N3Click();
+  const int commands = form().Document().undoStack().count();
+  const QString bad = Write("coloured.pnml",
+                            "<?xml version=\"1.0\"?><pnml><net id=\"n\"><page id=\"g\"><place id=\"p\"><type>"
+                            "<structure/></type></place></page></net></pnml>");
+  form().OpenFile(bad);
+  ASSERT_EQ(prompts().Errors.size(), 1);
+  EXPECT_NE(prompts().Errors[0].indexOf(bad), -1);
+  EXPECT_NE(prompts().Errors[0].indexOf(QStringLiteral("«p»")), -1);
+  EXPECT_EQ(form().CurrentFile(), good);
+  EXPECT_EQ(form().Document().file().format, FileFormat::NetText);
+  EXPECT_EQ(form().Store().places().begin()->x, 300);
+  EXPECT_EQ(form().Document().undoStack().count(), commands);
+  EXPECT_FALSE(form().Modified());
+}
+
+TEST_F(PnmlFileCommands, SaveKeepsPnmlAndNetFileSaysOnceThatNamesAreLost) {
+  const QString path = Write("named.pnml", kNamedNet);
+  form().OpenFile(path);
+  test::AddPlace(form().Store(), 500, 500);
+  form().N4Click();
+  EXPECT_EQ(prompts().SaveAsked, 0);
+  EXPECT_EQ(Bytes(path).rfind("<?xml", 0), 0u);
+  NetStore back;
+  PnmlReadInfo info;
+  ASSERT_TRUE(parsePnml(Bytes(path), back, info).ok);
+  EXPECT_EQ(countNet(back).Places, 2);
+  EXPECT_EQ(back.places().begin()->name, "склад");
+
+  form().statusBar()->clearMessage();
+  const QString txt = QString::fromStdString((dir_ / "named.txt").string());
+  prompts().SaveNames = {txt, txt};
+  form().N3Click();
+  EXPECT_EQ(form().Document().file().format, FileFormat::NetText);
+  EXPECT_EQ(Bytes(txt).rfind("<?xml", 0), std::string::npos);
+  EXPECT_NE(form().statusBar()->currentMessage().indexOf(QStringLiteral("не сохраняются")), -1);
+  form().statusBar()->clearMessage();
+  form().N3Click();
+  EXPECT_TRUE(form().statusBar()->currentMessage().isEmpty());
+}
+
+TEST_F(PnmlFileCommands, ReloadReadsThePnmlFileAgain) {
+  const QString path = Write("named.pnml", kNamedNet);
+  form().OpenFile(path);
+  test::AddPlace(form().Store(), 500, 500);
+  form().ToolButton8Click();
+  EXPECT_TRUE(prompts().Errors.isEmpty());
+  EXPECT_EQ(countNet(form().Store()).Places, 1);
+  EXPECT_EQ(form().CurrentFile(), path);
+}
+
+TEST_F(PnmlFileCommands, NamesOnTheCanvasAndUnderThePointer) {
+  form().OpenFile(Write("named.pnml", kNamedNet));
+  ASSERT_FALSE(form().ElementNamesItem->isChecked());
+  const QImage numbers = form().Picture().Image().copy();
+  form().ElementNamesItem->trigger();
+  EXPECT_TRUE(form().Renderer().showElementNames);
+  EXPECT_NE(form().Picture().Image(), numbers);
+  form().ElementNamesItem->trigger();
+  EXPECT_EQ(form().Picture().Image(), numbers);
+
+  form().Image1MouseMove(100, 100);
+  EXPECT_EQ(form().Image1->toolTip(), QStringLiteral("P1: склад"));
+  EXPECT_EQ(form().statusBar()->currentMessage(), QStringLiteral("P1: склад"));
+  form().Image1MouseMove(203, 110);
+  EXPECT_EQ(form().Image1->toolTip(), QStringLiteral("t1: взять"));
+  form().Image1MouseMove(600, 600);
+  EXPECT_TRUE(form().Image1->toolTip().isEmpty());
+}
+
+}  // namespace
+}  // namespace petri
