@@ -48,6 +48,10 @@ std::vector<LayoutPoint> graphLayout(const std::vector<bool>& isPlace, const std
   agattr(g.get(), AGRAPH, Text("nodesep"), Text("0.3"));
   agattr(g.get(), AGRAPH, Text("ranksep"), Text("0.6"));
   agattr(g.get(), AGRAPH, Text("overlap"), Text("prism"));
+  // Stretched to the canvas's room (1130 by 615 pixels, in inches): a long
+  // layered chain then uses the height too instead of shrinking to a line.
+  agattr(g.get(), AGRAPH, Text("size"), Text("11.7,6.4!"));
+  agattr(g.get(), AGRAPH, Text("ratio"), Text("fill"));
   // The canvas draws arcs as straight lines, so no edge routing; crossing
   // reduction and ranking dominate the rest, and fewer passes give almost
   // the same picture in a tenth of the time.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <unordered_map>
 
 #include "layout/canvas_fit.h"
 #include "layout/net_layout.h"
@@ -48,6 +50,22 @@ int WholePixel(double v) {
                                      static_cast<double>(std::numeric_limits<int>::max())));
 }
 
+// Some tools write one placeholder position for every node (several MCC
+// models put all at 100, 100): when more than half of the nodes share
+// their spot with another of their kind, the positions are no drawing.
+bool Stacked(const Net& net) {
+  std::unordered_map<std::uint64_t, int> spots;
+  for (const Node& n : net.nodes) {
+    const auto x = static_cast<std::uint32_t>(WholePixel(n.x));
+    const auto y = static_cast<std::uint32_t>(WholePixel(n.y)) & 0x7FFFFFFFu;
+    ++spots[(std::uint64_t{x} << 32) | y | (n.isPlace ? 0x80000000u : 0u)];
+  }
+  size_t shared = 0;
+  for (const auto& [key, count] : spots)
+    if (count > 1) shared += static_cast<size_t>(count);
+  return shared * 2 > net.nodes.size();
+}
+
 // Positions from the file, or none when the net must be laid out.
 std::vector<CanvasPoint> FilePositions(const Net& net, const PnmlReadOptions& options, PnmlReadInfo& info) {
   const size_t n = net.nodes.size();
@@ -62,6 +80,11 @@ std::vector<CanvasPoint> FilePositions(const Net& net, const PnmlReadOptions& op
     any = any || net.nodes[i].hasPosition;
   }
   info.hadPositions = any;
+  if (all && !options.forceLayout && Stacked(net)) {
+    if (options.layout)
+      info.notes.push_back("Положения в файле совпадают у многих элементов: сеть расположена автоматически.");
+    return {};
+  }
   if (!all || options.forceLayout) {
     if (n > 0 && options.layout)
       info.notes.push_back(any && !options.forceLayout ? "Положения даны не всем элементам: сеть расположена заново."
