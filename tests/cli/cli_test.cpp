@@ -147,6 +147,22 @@ TEST(Cli, CheckReadsPnmlAndCountsNames) {
   fs::remove(bad);
 }
 
+TEST(Cli, RunAndRenderTakePnml) {
+  const Result run = Cli("run '" + Data("pnml/standard-2009.pnml") + "' --steps 1 --json");
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(
+      run.out,
+      "{\"step\":1,\"permitted\":true,\"time\":1,\"fired\":[1],\"tokens\":{\"1\":1,\"2\":3},\"delay_left\":{}}\n");
+  const std::string png = (fs::temp_directory_path() / ("seti-pnml-" + std::to_string(::getpid()) + ".png")).string();
+  const Result render = Cli("render '" + Data("pnml/standard-2009.pnml") + "' '" + png + "'");
+  ASSERT_EQ(render.code, 0) << render.err;
+  const QImage img(QString::fromStdString(png));
+  EXPECT_EQ(img.size(), QSize(1200, 700));
+  // The place "готов" at (100, 200) as the file puts it: its grey disc.
+  EXPECT_EQ(img.pixelColor(100, 185), QColor(192, 192, 192));
+  fs::remove(png);
+}
+
 TEST(Cli, ConvertBetweenTheFormatsKeepsTheNet) {
   const fs::path dir = fs::temp_directory_path() / ("seti-convert-" + std::to_string(::getpid()));
   fs::create_directories(dir);

@@ -2,6 +2,7 @@
 // the counts of the file, coloured ones are refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -35,6 +36,8 @@ struct Known {
   int places = 0;
   int transitions = 0;
   int arcs = 0;
+  int maxWeight = 0;
+  long long tokens = 0;  // of the initial marking
 };
 
 // mcc/known.csv: model,P,T,arcs,…
@@ -45,12 +48,9 @@ std::map<std::string, Known> KnownCounts() {
   std::getline(in, line);
   while (std::getline(in, line)) {
     std::stringstream ss(line);
-    std::string model, p, t, a;
-    std::getline(ss, model, ',');
-    std::getline(ss, p, ',');
-    std::getline(ss, t, ',');
-    std::getline(ss, a, ',');
-    known[model] = {std::stoi(p), std::stoi(t), std::stoi(a)};
+    std::string model, p, t, a, w, m0;
+    for (std::string* field : {&model, &p, &t, &a, &w, &m0}) std::getline(ss, *field, ',');
+    known[model] = {std::stoi(p), std::stoi(t), std::stoi(a), std::stoi(w), std::stoll(m0)};
   }
   return known;
 }
@@ -87,6 +87,17 @@ TEST(SharedPnml, PlaceTransitionNetsOpenWithTheirCountsAndColouredOnesAreRefused
       EXPECT_EQ(n.Places, k->second.places);
       EXPECT_EQ(n.Transitions, k->second.transitions);
       EXPECT_EQ(n.Arcs, k->second.arcs);
+      long long tokens = 0;
+      int maxWeight = 0;
+      for (const Place& p : store.places()) {
+        tokens += p.tokens;
+        for (const ArcToTransition* a = p.outArcs; a != nullptr; a = a->next)
+          maxWeight = std::max(maxWeight, a->weight);
+      }
+      for (const Transition& t : store.transitions())
+        for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next) maxWeight = std::max(maxWeight, a->weight);
+      EXPECT_EQ(tokens, k->second.tokens);
+      EXPECT_EQ(maxWeight, k->second.maxWeight);
       ++compared;
     }
     std::set<std::pair<int, int>> placeSpots;
