@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "files/net_file.h"
-#include "gui/gui_fixture.h"
+#include "gui/file_fixture.h"
 #include "pnml/pnml_reader.h"
 #include "support/net_builder.h"
 
@@ -26,27 +26,11 @@ const char* const kNamedNet =
     "</page></net>\n"
     "<net id=\"other\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\"><page id=\"h\"/></net></pnml>\n";
 
-class PnmlFileCommands : public test::GuiTest {
+class PnmlFileCommands : public test::FileTest {
  protected:
-  void SetUp() override {
-    GuiTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() / ("seti-petri-pnml-gui-" + std::to_string(::getpid()) + "-" +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    GuiTest::TearDown();
-    std::filesystem::remove_all(dir_);
-  }
   QString Write(const char* name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    return QString::fromStdString((dir_ / name).string());
-  }
-  static std::string Bytes(const QString& path) {
-    std::string b;
-    readFileBytes(path.toStdString(), b);
-    return b;
+    return Path(name);
   }
   void DrawSmallNet() {
     form().Document().changeWholeNet(QStringLiteral("net"), [this] {
@@ -54,7 +38,6 @@ class PnmlFileCommands : public test::GuiTest {
       test::AddTransition(form().Store(), 400, 300);
     });
   }
-  std::filesystem::path dir_;
 };
 
 TEST_F(PnmlFileCommands, OpenIsOneUndoableCommandAndSetsFileAndFormat) {
@@ -116,7 +99,7 @@ TEST_F(PnmlFileCommands, SaveKeepsPnmlAndNetFileSaysOnceThatNamesAreLost) {
   EXPECT_EQ(back.places().begin()->name, "склад");
 
   form().statusBar()->clearMessage();
-  const QString txt = QString::fromStdString((dir_ / "named.txt").string());
+  const QString txt = Path("named.txt");
   prompts().SaveNames = {txt, txt};
   form().N3Click();
   EXPECT_EQ(form().Document().file().format, FileFormat::NetText);

@@ -12,6 +12,7 @@
 #include "pnml/pnml_reader.h"
 #include "pnml/pnml_writer.h"
 #include "support/round_trip_nets.h"
+#include "support/shared_pnml.h"
 
 namespace petri {
 namespace {
@@ -102,19 +103,8 @@ TEST(PnmlWriter, WritesThe2009GrammarWithOwnBlocks) {
   EXPECT_EQ(x.find("<text>1</text>"), std::string::npos) << x;
 }
 
-std::vector<fs::path> SharedPnmlFiles() {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const auto& e : fs::recursive_directory_iterator(SETI_SHARED_PNML, ec)) {
-    const std::string ext = e.path().extension().string();
-    if (e.is_regular_file() && (ext == ".pnml" || ext == ".xml")) files.push_back(e.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 TEST(SharedPnml, ReadWriteReadKeepsEverything) {
-  const std::vector<fs::path> files = SharedPnmlFiles();
+  const std::vector<fs::path> files = test::SharedPnmlFiles();
   if (files.empty()) GTEST_SKIP() << "no shared PNML files at " << SETI_SHARED_PNML;
   int trips = 0;
   for (const fs::path& f : files) {

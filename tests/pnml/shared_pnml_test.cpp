@@ -1,5 +1,7 @@
 // Every PNML file of the shared collection from the field: P/T nets open with
 // the counts of the file, coloured ones are refused.
+#include "support/shared_pnml.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,18 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kShared = SETI_SHARED_PNML;
-
-std::vector<fs::path> SharedFiles() {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  if (!fs::is_directory(kShared, ec)) return files;
-  for (const auto& e : fs::recursive_directory_iterator(kShared, ec)) {
-    const std::string ext = e.path().extension().string();
-    if (e.is_regular_file() && (ext == ".pnml" || ext == ".xml")) files.push_back(e.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 struct Known {
   int places = 0;
@@ -61,7 +51,7 @@ const std::map<std::string, std::string> kRefused = {
 };
 
 TEST(SharedPnml, PlaceTransitionNetsOpenWithTheirCountsAndColouredOnesAreRefused) {
-  const std::vector<fs::path> files = SharedFiles();
+  const std::vector<fs::path> files = test::SharedPnmlFiles();
   if (files.empty()) GTEST_SKIP() << "no shared PNML files at " << kShared;
   const std::map<std::string, Known> known = KnownCounts();
   int compared = 0;
