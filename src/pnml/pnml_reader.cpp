@@ -140,9 +140,11 @@ FileResult parsePnml(std::string_view bytes, NetStore& store, PnmlReadInfo& info
     if (net.nodes[i].isPlace) {
       places[i] = &*nextPlace++;
       places[i]->name = net.nodes[i].name;
+      places[i]->id = net.nodes[i].id;
     } else {
       transitions[i] = &*nextTransition++;
       transitions[i]->name = net.nodes[i].name;
+      transitions[i]->id = net.nodes[i].id;
     }
   }
   // Each push goes to the head of its lists, so the last arc goes first:

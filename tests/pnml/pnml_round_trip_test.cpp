@@ -103,6 +103,23 @@ TEST(PnmlWriter, WritesThe2009GrammarWithOwnBlocks) {
   EXPECT_EQ(x.find("<text>1</text>"), std::string::npos) << x;
 }
 
+TEST(PnmlWriter, KeepsTheIdsReadInAndMakesFreshOnesForNewElements) {
+  NetStore s;
+  PnmlReadInfo info;
+  ASSERT_TRUE(parsePnml("<pnml><net id=\"n\"><page id=\"g\"><place id=\"a1\"/><transition id=\"p2\"/>"
+                        "<arc id=\"x\" source=\"a1\" target=\"p2\"/></page></net></pnml>",
+                        s, info)
+                  .ok);
+  test::AddPlace(s, 500, 500);  // P2, no id of its own
+  const std::string x = PnmlBytes(s);
+  for (const char* part : {"<place id=\"a1\">", "<transition id=\"p2\">", "<place id=\"p2-2\">",
+                           "<arc id=\"a1-2\" source=\"a1\" target=\"p2\" />"})
+    EXPECT_NE(x.find(part), std::string::npos) << part << "\n" << x;
+  NetStore back;
+  ASSERT_TRUE(parsePnml(x, back, info).ok);
+  EXPECT_EQ(Content(back), Content(s));
+}
+
 TEST(SharedPnml, ReadWriteReadKeepsEverything) {
   const std::vector<fs::path> files = test::SharedPnmlFiles();
   if (files.empty()) GTEST_SKIP() << "no shared PNML files at " << SETI_SHARED_PNML;
