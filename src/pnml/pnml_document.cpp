@@ -212,6 +212,10 @@ FileResult DocumentReader::ReadNode(const pugi::xml_node& n, bool isPlace) {
   node.id = n.attribute("id").value();
   node.isPlace = isPlace;
   if (const pugi::xml_node name = Child(n, "name")) LabelText(name, node.name);
+  // A name is a one-line caption: line breaks and other control characters
+  // become blanks (a carriage return would not even survive the next read).
+  for (char& c : node.name)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
   node.name = std::string(trimmed(node.name));
   if (const pugi::xml_node pos = Child(Child(n, "graphics"), "position")) {
     if (!parseCoordinate(pos.attribute("x").value(), node.x) || !parseCoordinate(pos.attribute("y").value(), node.y))

@@ -116,6 +116,16 @@ TEST(Pnml, FirstOfSeveralNetsIsReadAndLaidOutOnTheCanvas) {
   for (const Transition& t : store.transitions()) EXPECT_TRUE(t.x >= 0 && t.x <= 1200 && t.y >= 0 && t.y <= 700);
 }
 
+TEST(Pnml, NamesAreOneLine) {
+  NetStore store;
+  PnmlReadInfo info;
+  ASSERT_TRUE(parsePnml("<pnml><net id=\"n\"><page id=\"g\"><place id=\"p\"><name><text>\n  склад&#13;&#10;№1\t&#1;x  "
+                        "</text></name></place></page></net></pnml>",
+                        store, info)
+                  .ok);
+  EXPECT_EQ(store.places().begin()->name, "склад  №1  x");
+}
+
 std::string AtPositions(const std::vector<std::pair<int, int>>& places) {
   std::string doc =
       "<?xml version=\"1.0\"?><pnml xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\"><net id=\"n\" "
