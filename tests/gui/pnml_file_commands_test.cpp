@@ -65,24 +65,45 @@ TEST_F(PnmlFileCommands, OpenIsOneUndoableCommandAndSetsFileAndFormat) {
   EXPECT_EQ(form().CurrentFile(), path);
 }
 
-TEST_F(PnmlFileCommands, RefusedFileChangesNothing) {
-  const QString good = Write("good.txt", "");
+TEST_F(PnmlFileCommands, RefusedFilesChangeNothing) {
+  const QString good = Path("good.txt");
   DrawSmallNet();
   prompts().SaveNames = {good};
   form().N3Click();
   const int commands = form().Document().undoStack().count();
-  const QString bad = Write("coloured.pnml",
-                            "<?xml version=\"1.0\"?><pnml><net id=\"n\"><page id=\"g\"><place id=\"p\"><type>"
-                            "<structure/></type></place></page></net></pnml>");
-  form().OpenFile(bad);
-  ASSERT_EQ(prompts().Errors.size(), 1);
-  EXPECT_NE(prompts().Errors[0].indexOf(bad), -1);
-  EXPECT_NE(prompts().Errors[0].indexOf(QStringLiteral("«p»")), -1);
-  EXPECT_EQ(form().CurrentFile(), good);
-  EXPECT_EQ(form().Document().file().format, FileFormat::NetText);
-  EXPECT_EQ(form().Store().places().begin()->x, 300);
-  EXPECT_EQ(form().Document().undoStack().count(), commands);
-  EXPECT_FALSE(form().Modified());
+  std::string places;
+  for (int i = 0; i <= 1000; ++i) places += "<place id=\"x" + std::to_string(i) + "\"/>";
+  const struct {
+    const char* file;
+    std::string bytes;
+    const char* part;  // of the message, beside the file's name
+  } cases[] = {
+      {"coloured.pnml",
+       "<?xml version=\"1.0\"?><pnml><net id=\"n\"><page id=\"g\"><place id=\"p\"><type><structure/></type>"
+       "</place></page></net></pnml>",
+       "«p»"},
+      {"broken.xml", "<?xml version=\"1.0\"?>\n<pnml><net id=\"n\">\n<place id=\"p\"></net></pnml>", "строке 3"},
+      {"inhibitor.pnml",
+       "<pnml><net id=\"n\"><page id=\"g\"><place id=\"p\"/><transition id=\"t\"/>"
+       "<arc id=\"a\" source=\"p\" target=\"t\" type=\"inhibitor\"/></page></net></pnml>",
+       "«a»"},
+      {"big.pnml", "<pnml><net id=\"n\"><page id=\"g\">" + places + "</page></net></pnml>", "«x1000»"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    prompts().Errors.clear();
+    const QString bad = Write(c.file, c.bytes);
+    form().OpenFile(bad);
+    ASSERT_EQ(prompts().Errors.size(), 1);
+    EXPECT_NE(prompts().Errors[0].indexOf(bad), -1) << prompts().Errors[0].toStdString();
+    EXPECT_NE(prompts().Errors[0].indexOf(QString::fromUtf8(c.part)), -1) << prompts().Errors[0].toStdString();
+    EXPECT_EQ(form().CurrentFile(), good);
+    EXPECT_EQ(form().Document().file().format, FileFormat::NetText);
+    EXPECT_EQ(countNet(form().Store()).Places, 1);
+    EXPECT_EQ(form().Store().places().begin()->x, 300);
+    EXPECT_EQ(form().Document().undoStack().count(), commands);
+    EXPECT_FALSE(form().Modified());
+  }
 }
 
 TEST_F(PnmlFileCommands, SaveKeepsPnmlAndNetFileSaysOnceThatNamesAreLost) {
