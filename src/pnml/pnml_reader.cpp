@@ -54,15 +54,16 @@ int WholePixel(double v) {
 // models put all at 100, 100): when more than half of the nodes share
 // their spot with another of their kind, the positions are no drawing.
 bool Stacked(const Net& net) {
-  std::unordered_map<std::uint64_t, int> spots;
+  std::unordered_map<std::uint64_t, int> spots[2];  // places, transitions
   for (const Node& n : net.nodes) {
     const auto x = static_cast<std::uint32_t>(WholePixel(n.x));
-    const auto y = static_cast<std::uint32_t>(WholePixel(n.y)) & 0x7FFFFFFFu;
-    ++spots[(std::uint64_t{x} << 32) | y | (n.isPlace ? 0x80000000u : 0u)];
+    const auto y = static_cast<std::uint32_t>(WholePixel(n.y));
+    ++spots[n.isPlace ? 0 : 1][(std::uint64_t{x} << 32) | y];
   }
   size_t shared = 0;
-  for (const auto& [key, count] : spots)
-    if (count > 1) shared += static_cast<size_t>(count);
+  for (const auto& kind : spots)
+    for (const auto& [spot, count] : kind)
+      if (count > 1) shared += static_cast<size_t>(count);
   return shared * 2 > net.nodes.size();
 }
 
@@ -80,11 +81,6 @@ std::vector<CanvasPoint> FilePositions(const Net& net, const PnmlReadOptions& op
     any = any || net.nodes[i].hasPosition;
   }
   info.hadPositions = any;
-  if (all && !options.forceLayout && Stacked(net)) {
-    if (options.layout)
-      info.notes.push_back("Положения в файле совпадают у многих элементов: сеть расположена автоматически.");
-    return {};
-  }
   if (!all || options.forceLayout) {
     if (n > 0 && options.layout)
       info.notes.push_back(any && !options.forceLayout ? "Положения даны не всем элементам: сеть расположена заново."
@@ -96,6 +92,11 @@ std::vector<CanvasPoint> FilePositions(const Net& net, const PnmlReadOptions& op
     std::vector<CanvasPoint> exact(n);
     for (size_t i = 0; i < n; ++i) exact[i] = {WholePixel(points[i].x), WholePixel(points[i].y)};
     return exact;
+  }
+  if (Stacked(net)) {
+    if (options.layout)
+      info.notes.push_back("Положения в файле совпадают у многих элементов: сеть расположена автоматически.");
+    return {};
   }
   if (!fitsCanvas(points)) info.notes.push_back("Сеть не помещалась на холст и уменьшена.");
   return fitIntoCanvas(points, isPlace, true);
