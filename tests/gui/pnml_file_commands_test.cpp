@@ -2,7 +2,11 @@
 // refusals that change nothing, saving in the format the net came in, names
 // on the canvas and under the pointer.
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QStatusBar>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 
@@ -158,6 +162,40 @@ TEST_F(PnmlFileCommands, NamesOnTheCanvasAndUnderThePointer) {
   EXPECT_EQ(form().Image1->toolTip(), QStringLiteral("t1: взять"));
   form().Image1MouseMove(600, 600);
   EXPECT_TRUE(form().Image1->toolTip().isEmpty());
+}
+
+// The real file dialogs: what they offer, and the extension the chosen
+// filter gives a bare name.
+TEST(FileDialogs, OpenOffersBothFormatsAndSaveAsGivesTheFilterExtension) {
+  QStringList openFilters;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    openFilters = d->nameFilters();
+    d->reject();
+  });
+  UserPrompts prompts;
+  EXPECT_TRUE(prompts.OpenFileName(nullptr).isEmpty());
+  EXPECT_EQ(openFilters, (QStringList{QStringLiteral("Сети Петри (*.txt)"), QStringLiteral("PNML (*.pnml *.xml)"),
+                                      QStringLiteral("Все файлы (*)")}));
+
+  const auto dir = std::filesystem::temp_directory_path() / ("seti-dialog-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  QStringList saveFilters;
+  QTimer::singleShot(0, [&] {
+    auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(d, nullptr);
+    saveFilters = d->nameFilters();
+    d->setDirectory(QString::fromStdString(dir.string()));
+    d->selectNameFilter(saveFilters.value(1));
+    emit d->filterSelected(saveFilters.value(1));
+    d->selectFile(QStringLiteral("net"));
+    QMetaObject::invokeMethod(d, "accept");  // as the Save button does
+  });
+  const QString saved = prompts.SaveFileName(nullptr);
+  EXPECT_EQ(saveFilters, (QStringList{QStringLiteral("Сети Петри (*.txt)"), QStringLiteral("PNML (*.pnml)")}));
+  EXPECT_EQ(QFileInfo(saved).fileName(), QStringLiteral("net.pnml"));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
