@@ -4,31 +4,15 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "app/net_file_dialog.h"
+
 namespace petri {
 
 namespace {
 
 QString RunFileDialog(QWidget* parent, bool save) {
   QFileDialog dialog(parent);
-  dialog.setObjectName(save ? QStringLiteral("SaveDialog1") : QStringLiteral("OpenDialog1"));
-  const QString netFiles = QStringLiteral("Сети Петри (*.txt)");
-  dialog.setOption(QFileDialog::ReadOnly, false);
-  if (save) {
-    // The filter chosen gives the format: a name without an extension gets
-    // the filter's one, and the window saves by the extension.
-    const QString pnml = QStringLiteral("PNML (*.pnml)");
-    dialog.setNameFilters({netFiles, pnml});
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, pnml](const QString& filter) {
-      dialog.setDefaultSuffix(filter == pnml ? QStringLiteral("pnml") : QStringLiteral("txt"));
-    });
-    dialog.setFileMode(QFileDialog::AnyFile);
-  } else {
-    dialog.setNameFilters({netFiles, QStringLiteral("PNML (*.pnml *.xml)"), QStringLiteral("Все файлы (*)")});
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);  // the command itself checks that the file exists
-  }
+  PrepareNetFileDialog(dialog, save);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
 }

@@ -20,7 +20,10 @@ FileResult parseNetBytes(std::string_view bytes, const std::string& path, NetSto
                          PnmlReadInfo* info, const PnmlReadOptions& options) {
   const bool pnml = looksLikePnml(bytes);
   if (format != nullptr) *format = pnml ? NetFormat::Pnml : NetFormat::NetFile;
-  if (!pnml) return parseNet(bytes, store);
+  if (!pnml) {
+    if (!hasNetHeader(bytes)) return FileResult::fail(notANetMessage("«" + path + "»"));
+    return parseNet(bytes, store);
+  }
   PnmlReadInfo local;
   FileResult r = parsePnml(bytes, store, info != nullptr ? *info : local, options);
   if (!r.ok) r.message = "Файл «" + path + "» не открыт. " + r.message;
@@ -30,7 +33,8 @@ FileResult parseNetBytes(std::string_view bytes, const std::string& path, NetSto
 FileResult loadNetFile(const std::string& path, NetStore& store, NetFormat* format, PnmlReadInfo* info,
                        const PnmlReadOptions& options) {
   std::string bytes;
-  FileResult r = fileExists(path) ? readFileBytes(path, bytes) : FileResult::fail("Файл «" + path + "» не найден.");
+  // The size cap and the folder check of the net file apply to PNML too.
+  FileResult r = readFileBytes(path, bytes);
   if (!r.ok) return r;
   return parseNetBytes(bytes, path, store, format, info, options);
 }

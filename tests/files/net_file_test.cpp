@@ -11,6 +11,7 @@
 #include "files/net_file_lines.h"
 #include "support/net_builder.h"
 #include "support/round_trip_nets.h"
+#include "support/temp_dir.h"
 
 namespace petri {
 namespace {
@@ -163,20 +164,7 @@ TEST(NetFile, UnreadableLabelsRefuseToSave) {
   }
 }
 
-class TempDir : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("seti-petri-" + std::to_string(::getpid()) + "-" +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Path(const char* name) const { return (dir_ / name).string(); }
-  std::filesystem::path dir_;
-};
-
-using AtomicWrite = TempDir;
+using AtomicWrite = test::TempDir;
 
 TEST_F(AtomicWrite, ReplacesWholeFileAndLeavesNoTemporary) {
   const std::string path = Path("net.txt");

@@ -2,16 +2,19 @@
 
 #include "app/cli/cli_common.h"
 #include "app/cli/commands.h"
+#include "files/net_file.h"
 
 namespace petri::cli {
 
 namespace {
 
+static_assert(kMaxFileBytes == 256u << 20, "the help below names the limit");
+
 const char* const kCheckHelp =
     "usage: seti-petri-cli check NET.txt|NET.pnml\n"
     "Reads the net (a net file or PNML, told by its content) and prints places,\n"
     "transitions, arcs, labels, the two counters, the number of named places and\n"
-    "transitions and the format read, or the error the editor would show.\n";
+    "transitions and the format read, or the error the editor would show. Files over 256 MB are refused unread.\n";
 
 }  // namespace
 
