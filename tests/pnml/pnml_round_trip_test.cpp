@@ -33,20 +33,21 @@ std::string PnmlBytes(const NetStore& s) {
   return bytes;
 }
 
-// Everything the store holds, arcs sorted (their list order is not kept).
-std::string Content(const NetStore& s) {
+// Everything the store holds, arcs sorted (their list order is not kept);
+// names left out on request (a net file has no place for them).
+std::string Content(const NetStore& s, bool names = true) {
   std::string d = "P=" + std::to_string(s.placeCount) + " T=" + std::to_string(s.transitionCount) + "\n";
   for (const Place& p : s.places()) {
-    d += "P" + std::to_string(p.number) + " [" + p.name + "] " + std::to_string(p.x) + "," + std::to_string(p.y) +
-         " tok " + std::to_string(p.tokens) + " ->";
+    d += "P" + std::to_string(p.number) + " [" + (names ? p.name : "") + "] " + std::to_string(p.x) + "," +
+         std::to_string(p.y) + " tok " + std::to_string(p.tokens) + " ->";
     std::vector<std::pair<int, int>> arcs = test::Arcs(p.outArcs);
     std::sort(arcs.begin(), arcs.end());
     for (const auto& [t, w] : arcs) d += " t" + std::to_string(t) + "x" + std::to_string(w);
     d += "\n";
   }
   for (const Transition& t : s.transitions()) {
-    d += "t" + std::to_string(t.number) + " [" + t.name + "] " + std::to_string(t.x) + "," + std::to_string(t.y) +
-         " pr " + std::to_string(t.priority) + " de " + std::to_string(t.delay) + " ->";
+    d += "t" + std::to_string(t.number) + " [" + (names ? t.name : "") + "] " + std::to_string(t.x) + "," +
+         std::to_string(t.y) + " pr " + std::to_string(t.priority) + " de " + std::to_string(t.delay) + " ->";
     std::vector<std::pair<int, int>> arcs = test::Arcs(t.outArcs);
     std::sort(arcs.begin(), arcs.end());
     for (const auto& [p, w] : arcs) d += " P" + std::to_string(p) + "x" + std::to_string(w);
@@ -135,6 +136,10 @@ TEST(SharedPnml, ReadWriteReadKeepsEverything) {
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(Content(second), Content(first));
     EXPECT_EQ(PnmlBytes(second), written);
+    // Through a net file everything but the names comes back too.
+    NetStore viaNetFile;
+    ASSERT_TRUE(parseNet(NetBytes(first), viaNetFile).ok);
+    EXPECT_EQ(Content(viaNetFile, false), Content(first, false));
     ++trips;
   }
   EXPECT_GT(trips, 0);
