@@ -12,8 +12,10 @@
 
 #include "files/net_file.h"
 #include "gui/file_fixture.h"
+#include "pnml/any_net_file.h"
 #include "pnml/pnml_reader.h"
 #include "support/net_builder.h"
+#include "support/shared_pnml.h"
 
 namespace petri {
 namespace {
@@ -162,6 +164,29 @@ TEST_F(PnmlFileCommands, NamesOnTheCanvasAndUnderThePointer) {
   EXPECT_EQ(form().Image1->toolTip(), QStringLiteral("t1: взять"));
   form().Image1MouseMove(600, 600);
   EXPECT_TRUE(form().Image1->toolTip().isEmpty());
+}
+
+// Every shared file from the field opens in the window as the reader reads
+// it, or is refused with nothing changed.
+TEST_F(PnmlFileCommands, SharedFilesOpenInTheEditor) {
+  const auto files = test::SharedPnmlFiles();
+  if (files.empty()) GTEST_SKIP() << "no shared PNML files";
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.string());
+    NetStore expected;
+    const FileResult r = loadNetFile(f.string(), expected, nullptr);
+    prompts().Errors.clear();
+    const NetCounts before = countNet(form().Store());
+    form().OpenFile(QString::fromStdString(f.string()));
+    if (!r.ok) {
+      ASSERT_EQ(prompts().Errors.size(), 1);
+      EXPECT_EQ(countNet(form().Store()).Places, before.Places);
+      continue;
+    }
+    EXPECT_TRUE(prompts().Errors.isEmpty()) << prompts().Errors.join("\n").toStdString();
+    EXPECT_EQ(form().Store().snapshot(), expected.snapshot());
+    EXPECT_EQ(form().CurrentFile().toStdString(), f.string());
+  }
 }
 
 // The real file dialogs: what they offer, and the extension the chosen
