@@ -22,7 +22,8 @@ const char* const kMainHelp =
     "  analyze NET [--json] [--priorities] [--max-states N] [--threads N] [--graph OUT.dot|.svg]\n"
     "                       state space, deadlocks, liveness, bounds and invariants of the net\n"
     "  --version            print the version\n"
-    "Every command reads net files and PNML files alike. Each command takes --help.\n";
+    "Every command reads net files and PNML files alike.\n"
+    "Each command takes --help.\n";
 
 struct Command {
   const char* name;
@@ -30,8 +31,11 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"run", cli::runCommand},         {"render", cli::renderCommand},   {"check", cli::checkCommand},
-    {"convert", cli::convertCommand}, {"analyze", cli::analyzeCommand},
+    {"run", cli::runCommand},
+    {"render", cli::renderCommand},
+    {"check", cli::checkCommand},
+    {"convert", cli::convertCommand},
+    {"analyze", cli::analyzeCommand},
 };
 
 }  // namespace
