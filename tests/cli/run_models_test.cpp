@@ -13,22 +13,12 @@
 #include "app/cli/run_steps.h"
 #include "files/net_file.h"
 #include "pnml/any_net_file.h"
+#include "support/shared_pnml.h"
 
 namespace petri::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<fs::path> SharedNets() {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  const fs::path dir = SETI_SHARED_PNML;
-  if (!fs::is_directory(dir, ec)) return files;
-  for (const auto& e : fs::recursive_directory_iterator(dir, ec))
-    if (e.is_regular_file() && e.path().extension() == ".pnml") files.push_back(e.path());
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 // The model as a net file: what `convert` writes and `run` then reads.
 std::string Converted(const fs::path& file) {
@@ -50,7 +40,7 @@ std::string Printed(bool compiled, const std::string& bytes, const RunOptions& o
 }
 
 TEST(RunModels, CompiledPrintsWhatTheLinkedStepPrints) {
-  const std::vector<fs::path> files = SharedNets();
+  const std::vector<fs::path> files = test::SharedPnmlFiles();
   if (files.empty()) GTEST_SKIP() << "no shared PNML files at " << SETI_SHARED_PNML;
   int compared = 0;
   for (const fs::path& f : files) {
