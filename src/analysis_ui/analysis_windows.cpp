@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -93,6 +94,34 @@ void finishWindow(QDialog* window, QWidget* content, QVBoxLayout* box, QSize siz
   layout->addWidget(buttons);
   window->resize(size);
 }
+
+// The drawn graph; a click on a state tells which one (Graphviz gives state
+// i's group the id "si").
+class GraphPicture : public QSvgWidget {
+ public:
+  using QSvgWidget::QSvgWidget;
+  std::function<void(int)> clicked;
+  int states = 0;
+
+  // The state drawn at a point of the widget, or -1.
+  int stateAt(QPointF at) const {
+    QSvgRenderer* svg = renderer();
+    const QRectF view = svg->viewBoxF();
+    const QPointF p(view.x() + at.x() * view.width() / width(), view.y() + at.y() * view.height() / height());
+    for (int i = 0; i < states; ++i) {
+      const QString id = QStringLiteral("s%1").arg(i);
+      if (svg->elementExists(id) && svg->transformForElement(id).mapRect(svg->boundsOnElement(id)).contains(p))
+        return i;
+    }
+    return -1;
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override {
+    const int state = stateAt(e->position());
+    if (state >= 0 && clicked) clicked(state);
+  }
+};
 
 }  // namespace
 
@@ -185,9 +214,10 @@ ReachabilityGraphWindow::ReachabilityGraphWindow(QWidget* parent, NetDocument& d
   dot_ = analysis::reachabilityDot(r, kExportedStates);
   std::string svg, error;
   if (!dot_.empty() && r.states && *r.states <= kDrawnStates && renderDot(dot_, "svg", svg, error)) {
-    auto* picture = new QSvgWidget(this);
+    auto* picture = new GraphPicture(this);
     picture->setObjectName(QStringLiteral("GraphPicture"));
     picture->load(QByteArray::fromStdString(svg));
+    picture->states = static_cast<int>(*r.states);
     const QSize size = picture->renderer()->defaultSize();
     picture->setFixedSize(size);
     auto* area = new QScrollArea(this);
@@ -200,12 +230,14 @@ ReachabilityGraphWindow::ReachabilityGraphWindow(QWidget* parent, NetDocument& d
       r.store->layout().unpack(r.store->packed(i), m.data());
       states->addItem(QStringLiteral("M%1: %2").arg(i).arg(q(analysis::markingText(r, m))));
     }
-    connect(states, &QListWidget::itemClicked, this, [this, &document, states](QListWidgetItem* item) {
+    auto show = [this, &document](int state) {
       std::vector<uint64_t> marking(report_->net.placeCount());
-      report_->store->layout().unpack(report_->store->packed(static_cast<uint64_t>(states->row(item))), marking.data());
-      showMarking(this, document, *report_, marking,
-                  QStringLiteral("Показать разметку ") + item->text().section(':', 0, 0));
-    });
+      report_->store->layout().unpack(report_->store->packed(static_cast<uint64_t>(state)), marking.data());
+      showMarking(this, document, *report_, marking, QStringLiteral("Показать разметку M%1").arg(state));
+    };
+    connect(states, &QListWidget::itemClicked, this,
+            [states, show](QListWidgetItem* item) { show(states->row(item)); });
+    picture->clicked = show;
     auto* split = new QSplitter(this);
     split->addWidget(area);
     split->addWidget(states);

@@ -9,8 +9,10 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QSvgWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include "document/net_document.h"
 #include "gui/gui_fixture.h"
@@ -146,6 +148,18 @@ TEST_F(AnalysisGuiTest, GraphWindowDrawsSmallStateSpaces) {
   EXPECT_EQ(tokens, (std::vector<int>{0, 0, 1, 0}));
   form().Document().undoStack().undo();
   EXPECT_EQ(form().Store().FirstPlace->tokens, 1);
+  // A click on the drawn state does the same.
+  QSvgRenderer* svg = picture->renderer();
+  ASSERT_TRUE(svg->elementExists(QStringLiteral("s2")));
+  const QRectF box = svg->transformForElement(QStringLiteral("s2")).mapRect(svg->boundsOnElement(QStringLiteral("s2")));
+  const QRectF view = svg->viewBoxF();
+  const QPoint at(static_cast<int>((box.center().x() - view.x()) * picture->width() / view.width()),
+                  static_cast<int>((box.center().y() - view.y()) * picture->height() / view.height()));
+  QTest::mouseClick(picture, Qt::LeftButton, {}, at);
+  tokens.clear();
+  for (const Place& p : form().Store().places()) tokens.push_back(p.tokens);
+  EXPECT_EQ(tokens, (std::vector<int>{0, 0, 0, 1}));  // M2: P4=1
+  EXPECT_EQ(form().Document().undoStack().undoText(), QStringLiteral("Показать разметку M2"));
   w->close();
 }
 
