@@ -391,8 +391,15 @@ bool TForm1::SaveToFile(const QString& fileName) {
 
 bool TForm1::LoadFromFile(const QString& fileName) {
   std::string bytes;
-  FileResult r = readFileBytes(Local(fileName), bytes);
-  if (r.ok) r = parseNet(bytes, store_);
+  FileResult r = readNetFile(Local(fileName), bytes);
+  // A file that is no net (or a folder, or too large) leaves the net and the
+  // current file as they are.
+  if (!r.ok) {
+    prompts_->Error(this, QString::fromStdString(r.message));
+    return false;
+  }
+  N17Click();
+  r = parseNet(bytes, store_);
   // A half-read net is never anybody's file: Save must ask for a name.
   currentFile_.clear();
   modified_ = true;
@@ -442,17 +449,11 @@ void TForm1::N5Click() {
   if (!MaySetNetAside()) return;
   const QString name = prompts_->OpenFileName(this);
   if (name.isEmpty() || !fileExists(Local(name))) return;
-  N17Click();
   LoadFromFile(name);
 }
 
 void TForm1::OpenFile(const QString& fileName) {
   ToolButton9Click();
-  if (!fileExists(Local(fileName))) {
-    prompts_->Error(this, QStringLiteral("Файл «%1» не найден.").arg(fileName));
-    return;
-  }
-  N17Click();
   LoadFromFile(fileName);
 }
 
@@ -470,7 +471,6 @@ void TForm1::ToolButton8Click() {
     return;
   }
   const QString name = currentFile_;
-  N17Click();
   LoadFromFile(name);
 }
 

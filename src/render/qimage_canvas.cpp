@@ -9,6 +9,13 @@ namespace petri {
 
 namespace {
 QColor ToQColor(Rgb c) { return QColor(c.R, c.G, c.B); }
+
+// Black text with its baseline starting at (x, y).
+void DrawTextRun(QPainter& p, const QFont& font, int x, int y, const QString& text) {
+  p.setFont(font);
+  p.setPen(Qt::black);
+  p.drawText(x, y, text);
+}
 }  // namespace
 
 QFont CanvasFont(bool bold) {
@@ -18,6 +25,10 @@ QFont CanvasFont(bool bold) {
   f.setBold(bold);
   // Crisp pixels, as the small bitmap fonts of such canvases have.
   f.setStyleStrategy(QFont::NoAntialias);
+  // Glyphs stand where the font's own advances put them, summed over the
+  // whole text. A hinting desktop would otherwise round every advance to
+  // whole pixels, opening gaps inside words and closing them between words.
+  f.setHintingPreference(QFont::PreferNoHinting);
   return f;
 }
 
@@ -101,9 +112,7 @@ void QtCanvas::TextOut(int x, int y, const std::string& utf8) {
   const QFontMetrics& m = FontBold() ? boldMetrics_ : regularMetrics_;
   QPainter& p = Painter();
   p.fillRect(QRect(x, y, m.horizontalAdvance(text), m.height()), ToQColor(BrushColor()));
-  p.setFont(FontBold() ? bold_ : regular_);
-  p.setPen(Qt::black);
-  p.drawText(x, y + m.ascent(), text);
+  DrawTextRun(p, Font(), x, y + m.ascent(), text);
 }
 
 void QtCanvas::FillAll() { Painter().fillRect(QRect(0, 0, width_, height_), ToQColor(BrushColor())); }
@@ -184,11 +193,20 @@ void QImageCanvas::Line(int x1, int y1, int x2, int y2) {
 }
 
 void QImageCanvas::TextOut(int x, int y, const std::string& utf8) {
+  const QFontMetrics& m = Metrics();
+  if (x >= Width() || y >= Height() || y + m.height() <= 0) return;
+  // Only what can show is drawn and cached: a label of megabytes costs a
+  // sprite of the picture's width.
+  QString text = QString::fromStdString(utf8);
+  const qsizetype shown = VisibleTextLength(text, x, Width());
   textKey_.assign(1, FontBold() ? 'B' : 'T');
-  textKey_ += utf8;
+  if (shown == text.size()) {
+    textKey_ += utf8;
+  } else {
+    text.truncate(shown);
+    textKey_ += text.toStdString();
+  }
   const SpriteCache::Sprite& s = sprites_.Get(textKey_, [&] {
-    const QString text = QString::fromStdString(utf8);
-    const QFontMetrics& m = Metrics();
     const int advance = m.horizontalAdvance(text);
     // Glyphs may reach past the advance; the sprite holds all of them.
     const QRect ink = m.boundingRect(text).united(QRect(0, -m.ascent(), advance, m.height())).adjusted(-2, -2, 2, 2);
@@ -200,9 +218,7 @@ void QImageCanvas::TextOut(int x, int y, const std::string& utf8) {
     sprite.Advance = advance;
     sprite.Height = m.height();
     QPainter sp(&sprite.Image);
-    sp.setFont(Font());
-    sp.setPen(Qt::black);
-    sp.drawText(-ink.left(), -ink.top(), text);
+    DrawTextRun(sp, Font(), -ink.left(), -ink.top(), text);
     return sprite;
   });
   QPainter& p = Painter();

@@ -40,7 +40,8 @@ std::string XmlText(std::string_view s) {
   while (!s.empty()) {
     const size_t n = SequenceLength(s);
     const auto c = static_cast<unsigned char>(s[0]);
-    if (n == 0 || (n == 1 && (c < 0x20 || c == 0x7F)) || (n == 2 && c == 0xC2 && static_cast<unsigned char>(s[1]) < 0xA0)) {
+    if (n == 0 || (n == 1 && (c < 0x20 || c == 0x7F)) ||
+        (n == 2 && c == 0xC2 && static_cast<unsigned char>(s[1]) < 0xA0)) {
       out += "\xEF\xBF\xBD";
       s.remove_prefix(n == 0 ? 1 : n);
       continue;
@@ -153,9 +154,9 @@ void SvgCanvas::TextOut(int x, int y, const std::string& utf8) {
   if (y + m.height() <= 0) return;
   QString text = QString::fromStdString(utf8);
   text.truncate(VisibleTextLength(text, x, width_));
-  const bool shortAscii =
-      !arcs_.empty() && utf8.size() <= 16 &&
-      std::all_of(utf8.begin(), utf8.end(), [](char c) { return c > 32 && c < 127 && c != '<' && c != '&'; });
+  const bool shortAscii = !arcs_.empty() && utf8.size() <= 16 && std::all_of(utf8.begin(), utf8.end(), [](char c) {
+    return c > 32 && c < 127 && c != '<' && c != '&';
+  });
   if (shortAscii) {
     // Over the arcs: gathered, each character at its own advance.
     auto [it, added] = advances_.try_emplace((FontBold() ? "B" : "T") + utf8, 0);
@@ -221,9 +222,10 @@ std::string SvgCanvas::Finish() {
   Number(head, hx);
   head += ' ';
   Number(head, hy);
-  doc += "<defs><marker id=\"head\" markerUnits=\"userSpaceOnUse\" orient=\"auto\" overflow=\"visible\">"
-         "<path d=\"" +
-         head + "\" fill=\"none\" stroke=\"#000000\"/></marker></defs>\n";
+  doc +=
+      "<defs><marker id=\"head\" markerUnits=\"userSpaceOnUse\" orient=\"auto\" overflow=\"visible\">"
+      "<path d=\"" +
+      head + "\" fill=\"none\" stroke=\"#000000\"/></marker></defs>\n";
   doc += body_;
   if (!arcs_.empty()) {
     doc += "<g transform=\"translate(.5 .5)\" fill=\"none\" stroke=\"#000000\" marker-end=\"url(#head)\">\n";

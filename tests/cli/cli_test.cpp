@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <QColor>
@@ -10,6 +12,7 @@
 
 #include "files/net_file.h"
 #include "support/net_builder.h"
+#include "support/temp_dir.h"
 
 namespace petri {
 namespace {
@@ -22,11 +25,12 @@ struct Result {
   std::string err;
 };
 
-// Runs the built program as a user would, with no display.
-Result Cli(const std::string& args) {
+// Runs the built program as a user would, with no display; `shell` runs in
+// the same shell before it (a limit set there applies to the program).
+Result Cli(const std::string& args, const std::string& shell = "") {
   const fs::path dir = fs::temp_directory_path();
   const std::string errFile = (dir / ("seti-cli-err-" + std::to_string(::getpid()))).string();
-  const std::string cmd = "env -u DISPLAY -u QT_QPA_PLATFORM '" SETI_CLI "' " + args + " 2>'" + errFile + "'";
+  const std::string cmd = shell + "env -u DISPLAY -u QT_QPA_PLATFORM '" SETI_CLI "' " + args + " 2>'" + errFile + "'";
   Result r;
   FILE* p = popen(cmd.c_str(), "r");
   if (p == nullptr) return r;
@@ -162,6 +166,113 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"run /no/such/net.txt --steps 1", 1, "не найден", ""}, UsageCase{"run @NET --steps 0", 0, "", ""},
         UsageCase{"render @NET out.bmp", 2, ".png or .svg", ""},
         UsageCase{"render @NET", 2, "a net file and a picture file", ""}, UsageCase{"check", 2, "one net file", ""}));
+
+using CliFiles = test::TempDir;
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A net whose file is some kilobytes, written to `path`.
+void WriteLargeNet(const std::string& path) {
+  NetStore s;
+  for (int i = 0; i < 300; ++i) test::AddPlace(s, 30 + (i % 30) * 38, 30 + (i / 30) * 60, i % 3);
+  test::AddTransition(s, 600, 650);
+  for (int i = 1; i <= 300; ++i) s.addInputArc(i, 1, 1);
+  std::string bytes;
+  ASSERT_TRUE(serializeNet(s, bytes).ok);
+  ASSERT_TRUE(writeFileAtomically(path, bytes).ok);
+}
+
+// Under a file-size limit the program used to die of SIGXFSZ with no word,
+// leaving its temporary file; now the write fails like any other.
+TEST_F(CliFiles, FileSizeLimitIsAnErrorWithMessage) {
+  const std::string net = Path("net.txt");
+  const std::string out = Path("out.txt");
+  WriteLargeNet(net);
+  { std::ofstream(out) << "earlier"; }
+  for (const std::string& args :
+       {"run '" + net + "' --steps 1 --out '" + out + "'", "render '" + net + "' '" + out + ".png'"}) {
+    if (args.find(".png") != std::string::npos) {
+      std::ofstream(out + ".png") << "earlier";
+    }
+    const Result r = Cli(args, "ulimit -f 2; ");
+    EXPECT_EQ(r.code, 1) << args << "\n" << r.err;
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Contents(out), "earlier");
+  EXPECT_EQ(Contents(out + ".png"), "earlier");
+  EXPECT_EQ(Entries(), 3);
+}
+
+// On a full file system the picture was cut short and the earlier one lost,
+// with exit 0. A tiny tmpfs when the test may mount one, else the file-size
+// limit stands in for the full disk.
+TEST_F(CliFiles, PictureOntoFullDiskFailsAndKeepsTheEarlierOne) {
+  const std::string net = Path("net.txt");
+  WriteLargeNet(net);
+  const std::string disk = Path("disk");
+  fs::create_directory(disk);
+  const bool mounted = ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") == 0;
+  const std::string shell = mounted ? "" : "ulimit -f 16; ";
+  for (const char* name : {"earlier.png", "earlier.svg"}) {
+    const std::string pic = disk + "/" + name;
+    { std::ofstream(pic) << "earlier picture"; }
+    if (mounted) {  // what is left of the disk is taken by a filler
+      std::ofstream filler(disk + "/filler", std::ios::binary);
+      const std::string block(4096, 'x');
+      while (filler.write(block.data(), block.size())) {
+      }
+    }
+    const Result r = Cli("render '" + net + "' '" + pic + "'", shell);
+    EXPECT_EQ(r.code, 1) << name << "\n" << r.err;
+    EXPECT_NE(r.err.find(pic), std::string::npos) << r.err;
+    EXPECT_EQ(Contents(pic), "earlier picture");
+    fs::remove(disk + "/filler");
+  }
+  const size_t left = std::distance(fs::directory_iterator(disk), fs::directory_iterator());
+  if (mounted) ::umount(disk.c_str());
+  EXPECT_EQ(left, 2u);
+}
+
+TEST_F(CliFiles, PictureOntoFolderOrUnwritableTargetFails) {
+  const std::string net = Path("net.txt");
+  WriteLargeNet(net);
+  fs::create_directory(Path("pic.svg"));
+  const Result folder = Cli("render '" + net + "' '" + Path("pic.svg") + "'");
+  EXPECT_EQ(folder.code, 1);
+  EXPECT_NE(folder.err.find(Path("pic.svg")), std::string::npos) << folder.err;
+  const Result missing = Cli("render '" + net + "' '" + Path("no/pic.png") + "'");
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find(Path("no/pic.png")), std::string::npos) << missing.err;
+}
+
+TEST_F(CliFiles, OutToAFifoAndEmptyOutName) {
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const Result r = Cli("run '" + Data("worked-example.txt") + "' --steps 0 --out '" + fifo + "' & timeout 10 cat '" +
+                       fifo + "' > '" + Path("got.txt") + "'; wait; ");
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+  EXPECT_EQ(Contents(Path("got.txt")).substr(0, 10), Contents(Data("worked-example.txt")).substr(0, 10));
+  const Result empty = Cli("run '" + Data("worked-example.txt") + "' --steps 1 --out ''");
+  EXPECT_EQ(empty.code, 2);
+  EXPECT_NE(empty.err.find("--out needs a file name"), std::string::npos) << empty.err;
+}
+
+TEST_F(CliFiles, CheckNamesFoldersAndFilesThatAreNoNet) {
+  fs::create_directory(Path("folder"));
+  const Result folder = Cli("check '" + Path("folder") + "'");
+  EXPECT_EQ(folder.code, 1);
+  EXPECT_NE(folder.err.find("это папка"), std::string::npos) << folder.err;
+  { std::ofstream(Path("one-line.txt")) << "2 1 P(1,1,1,1)"; }
+  const Result noNet = Cli("check '" + Path("one-line.txt") + "'");
+  EXPECT_EQ(noNet.code, 1);
+  EXPECT_EQ(noNet.err,
+            "Файл «" + Path("one-line.txt") + "» не является файлом сети: нет строки с числом позиций и переходов.\n");
+}
 
 }  // namespace
 }  // namespace petri
