@@ -158,7 +158,7 @@ void CanvasEditor::LabelPress(int x, int y) {
   if (placeFound || transitionFound) return;
   if (labelFound) {
     if (const auto text = host_.AskLabelText(c->text)) {
-      c->text = *text;
+      c->setText(*text);
       Redraw();
       host_.NetEdited();
     }

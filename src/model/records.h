@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <utility>
 
 namespace petri {
 
@@ -48,6 +50,17 @@ struct Label {
   int x = 0;
   int y = 0;
   Label* next = nullptr;
+
+  // The text's extent in the canvas font, kept by hit tests so that a long
+  // text is measured once per change, not on every click; -1 until then.
+  int measuredWidth = -1;
+  int measuredHeight = -1;
+  std::size_t measuredSize = 0;  // the text's length when measured: a direct assignment still shows
+  // A new text, measured afresh at the next hit test.
+  void setText(std::string t) {
+    text = std::move(t);
+    measuredWidth = -1;
+  }
 };
 
 }  // namespace petri

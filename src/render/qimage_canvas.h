@@ -74,6 +74,8 @@ class QImageCanvas : public QtCanvas {
 
   // The finished picture; closes the open painter first.
   const QImage& Image();
+  // What the cached sprites take.
+  std::size_t SpriteBytes() const { return sprites_.Bytes(); }
 
  private:
   // Draws a box shape of the current pen and brush through the cache.

@@ -108,6 +108,24 @@ TEST(QImageCanvas, StampsGiveTheSamePixelsAsDirectDrawing) {
 
 // A hand-made file may put elements anywhere; drawing them stays harmless
 // and leaves the picture's own part intact.
+// Every distinct text was cached as an image of its full width, without a
+// limit: a file of long labels took gigabytes to draw.
+TEST(QImageCanvas, TextSpritesStayWithinTheirBudgetAndLongTextsAreCut) {
+  QImageCanvas canvas(1200, 700);
+  for (int i = 0; i < 3000; ++i) canvas.TextOut(10 + i % 1000, i % 600, std::to_string(i) + std::string(60, 'w'));
+  EXPECT_LE(canvas.SpriteBytes(), SpriteCache::kDefaultBudget);
+  EXPECT_GT(canvas.SpriteBytes(), SpriteCache::kDefaultBudget / 2);
+
+  // A label of a megabyte shows the same pixels as the part of it that fits.
+  const std::string longText(1 << 20, 'm');
+  QImageCanvas whole(300, 40);
+  whole.TextOut(-50, 10, longText);
+  EXPECT_LT(whole.SpriteBytes(), size_t{1} << 20);
+  QImageCanvas part(300, 40);
+  part.TextOut(-50, 10, longText.substr(0, 600));
+  EXPECT_EQ(whole.Image(), part.Image());
+}
+
 TEST(QImageCanvas, ElementsAtExtremeCoordinates) {
   NetStore s;
   const int far[] = {INT_MIN, -(1 << 28), -70000, 70000, 1 << 28, INT_MAX};
