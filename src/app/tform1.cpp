@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "app/icons.h"
 #include "app/plain_dialog.h"
@@ -276,6 +277,8 @@ void TForm1::FormActivate() {
 void TForm1::ShowTime() {
   Label1->setText(QString::number(StepCount));
   Label1->adjustSize();
+  // The panel keeps its designed width until the count needs more.
+  Panel1->setFixedWidth(std::max(115, Label1->x() + Label1->width() + 2));
 }
 
 void TForm1::Repaint() { Image1->update(); }
