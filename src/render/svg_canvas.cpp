@@ -62,10 +62,11 @@ std::string XmlText(std::string_view s) {
 SvgCanvas::SvgCanvas(int width, int height)
     : width_(width),
       height_(height),
+      device_(1, 1, QImage::Format_RGB32),
       regular_(CanvasFont(false)),
       bold_(CanvasFont(true)),
-      regularMetrics_(regular_),
-      boldMetrics_(bold_) {}
+      regularMetrics_(regular_, &device_),
+      boldMetrics_(bold_, &device_) {}
 
 void SvgCanvas::Number(std::string& out, double v) {
   char buf[32];
@@ -158,7 +159,8 @@ void SvgCanvas::TextOut(int x, int y, const std::string& utf8) {
     return c > 32 && c < 127 && c != '<' && c != '&';
   });
   if (shortAscii) {
-    // Over the arcs: gathered, each character at its own advance.
+    std::string key = std::to_string(x) + ',' + std::to_string(y) + (FontBold() ? 'B' : 'T') + Hex(BrushColor()) + utf8;
+    if (!written_.insert(std::move(key)).second) return;
     auto [it, added] = advances_.try_emplace((FontBold() ? "B" : "T") + utf8, 0);
     if (added) it->second = m.horizontalAdvance(text);
     TextRun& run = runs_[{FontBold(), Key(BrushColor())}];
@@ -168,13 +170,12 @@ void SvgCanvas::TextOut(int x, int y, const std::string& utf8) {
     Number(run.backgrounds, y + m.height() / 2.0);
     run.backgrounds += 'h';
     Number(run.backgrounds, it->second);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      Number(run.xs, x + (i == 0 ? 0 : m.horizontalAdvance(text.left(i))));
-      run.xs += ' ';
-      Number(run.ys, y + m.ascent());
-      run.ys += ' ';
-    }
-    run.chars += utf8;
+    run.texts += "<text";
+    Attribute(run.texts, "x", x);
+    Attribute(run.texts, "y", y + m.ascent());
+    run.texts += '>';
+    run.texts += utf8;
+    run.texts += "</text>\n";
     return;
   }
   const int advance = m.horizontalAdvance(text);
@@ -238,9 +239,9 @@ std::string SvgCanvas::Finish() {
                 static_cast<std::uint8_t>(brush)};
     doc += "<path d=\"" + run.backgrounds + "\" stroke=\"" + Hex(c) + "\"";
     Attribute(doc, "stroke-width", (bold ? boldMetrics_ : regularMetrics_).height());
-    doc += "/>\n<text x=\"" + run.xs + "\" y=\"" + run.ys + "\"";
+    doc += "/>\n<g";
     if (bold) doc += " font-weight=\"bold\"";
-    doc += ">" + run.chars + "</text>\n";
+    doc += ">\n" + run.texts + "</g>\n";
   }
   doc += afterArcs_;
   doc += "</svg>\n";

@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 
 #include <QColor>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -272,6 +275,73 @@ TEST_F(CliFiles, CheckNamesFoldersAndFilesThatAreNoNet) {
   EXPECT_EQ(noNet.code, 1);
   EXPECT_EQ(noNet.err,
             "Файл «" + Path("one-line.txt") + "» не является файлом сети: нет строки с числом позиций и переходов.\n");
+}
+
+// The SVG is the PNG's picture: the same shapes where the PNG has them (the
+// SVG drawn by Qt's own SVG renderer), one marker for every arrow head, one
+// group of arcs, texts as text.
+TEST_F(CliFiles, SvgShowsThePicturesOfThePng) {
+  NetStore s;
+  test::BuildExampleNet(s);
+  test::AddTransition(s, 400, 300, 0, 0);
+  s.addOutputArc(2, 2, 7);
+  std::string bytes;
+  ASSERT_TRUE(serializeNet(s, bytes).ok);
+  const std::string net = Path("net.txt");
+  ASSERT_TRUE(writeFileAtomically(net, bytes).ok);
+  ASSERT_EQ(Cli("render '" + net + "' '" + Path("p.png") + "'").code, 0);
+  ASSERT_EQ(Cli("render '" + net + "' '" + Path("p.svg") + "'").code, 0);
+  const std::string svg = Contents(Path("p.svg"));
+  const auto count = [&](const std::string& part) {
+    size_t n = 0;
+    for (size_t at = svg.find(part); at != std::string::npos; at = svg.find(part, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<marker"), 1u);
+  EXPECT_EQ(count("marker-end="), 1u);
+  EXPECT_EQ(count("<ellipse"), 2u + 3u);  // two places; the token area and two tokens of P1
+  EXPECT_NE(svg.find(">P1</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">Вход</text>"), std::string::npos);
+  EXPECT_NE(svg.find("#c0c0c0"), std::string::npos);
+
+  if (QGuiApplication::instance() == nullptr) {  // fonts for the SVG's texts
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "cli_tests";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+  }
+  const QImage png(QString::fromStdString(Path("p.png")));
+  QSvgRenderer renderer(QString::fromStdString(Path("p.svg")));
+  ASSERT_TRUE(renderer.isValid());
+  QImage drawn(1200, 700, QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  {
+    QPainter p(&drawn);
+    renderer.render(&p);
+  }
+  // Dark pixels of each picture with a dark pixel of the other within one
+  // pixel. Qt's SVG renderer draws no markers, so the PNG's arrow heads
+  // have no counterpart there.
+  const auto matched = [](const QImage& from, const QImage& in) {
+    int dark = 0;
+    int found = 0;
+    for (int y = 1; y < 699; ++y)
+      for (int x = 1; x < 1199; ++x) {
+        if (qGray(from.pixel(x, y)) >= 128) continue;
+        ++dark;
+        bool near = false;
+        for (int dy = -1; dy <= 1 && !near; ++dy)
+          for (int dx = -1; dx <= 1 && !near; ++dx) near = qGray(in.pixel(x + dx, y + dy)) < 200;
+        found += near;
+      }
+    return std::pair{found, dark};
+  };
+  const auto [pngFound, pngDark] = matched(png, drawn);
+  const auto [svgFound, svgDark] = matched(drawn, png);
+  EXPECT_GT(pngDark, 1000);
+  EXPECT_GT(pngFound, pngDark * 85 / 100) << pngFound << " of " << pngDark;
+  EXPECT_GT(svgFound, svgDark * 97 / 100) << svgFound << " of " << svgDark;
 }
 
 }  // namespace
