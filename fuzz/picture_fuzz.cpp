@@ -6,7 +6,6 @@
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <pugixml.hpp>
 #include <string_view>
 
@@ -18,13 +17,14 @@ namespace {
 constexpr int kMaxArcs = 20000;
 constexpr int kMaxElements = 4000;
 
-std::unique_ptr<QGuiApplication> app;
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  app = std::make_unique<QGuiApplication>(*argc, *argv);
+  // Lives until the process ends: destroying it after the fuzzer's own
+  // exit handlers have run would crash.
+  static QGuiApplication* const app = new QGuiApplication(*argc, *argv);
+  (void)app;
   return 0;
 }
 
@@ -33,11 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!petri::parseNet(std::string_view(reinterpret_cast<const char*>(data), size), store).ok) return 0;
   const petri::NetCounts n = petri::countNet(store);
   if (n.Arcs > kMaxArcs || n.Places + n.Transitions + n.Labels > kMaxElements) return 0;
-  for (const bool names : {true, false}) {
-    const std::string png = petri::cli::renderNetPicture(store, names, petri::cli::PictureFormat::Png);
-    const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()));
-    if (image.size() != QSize(1200, 700)) __builtin_trap();
-  }
+  const std::string png = petri::cli::renderNetPicture(store, size % 2 == 0, petri::cli::PictureFormat::Png);
+  const QImage image = QImage::fromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()));
+  if (image.size() != QSize(1200, 700)) __builtin_trap();
   const std::string svg = petri::cli::renderNetPicture(store, true, petri::cli::PictureFormat::Svg);
   pugi::xml_document doc;
   if (!doc.load_buffer(svg.data(), svg.size()) || !doc.child("svg")) __builtin_trap();
