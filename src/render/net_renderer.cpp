@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <numbers>
 
@@ -95,9 +96,13 @@ ArrowGeometry computeArrow(int x1, int y1, int x2, int y2) {
   g.HeadY1 = y2 + RoundHalfEven(15.0 * std::sin(a1));
   g.HeadX2 = x2 + RoundHalfEven(15.0 * std::cos(a2));
   g.HeadY2 = y2 + RoundHalfEven(15.0 * std::sin(a2));
-  g.WeightX = std::min(x1, x2) + RoundHalfEven(std::fabs(double(x2) - x1) / 2.0 - 2.0);
-  g.WeightY = std::min(y1, y2) + RoundHalfEven(std::fabs(double(y2) - y1) / 2.0) - 5;
+  WeightPosition(x1, y1, x2, y2, g.WeightX, g.WeightY);
   return g;
+}
+
+void WeightPosition(int x1, int y1, int x2, int y2, int& x, int& y) {
+  x = std::min(x1, x2) + RoundHalfEven(std::fabs(double(x2) - x1) / 2.0 - 2.0);
+  y = std::min(y1, y2) + RoundHalfEven(std::fabs(double(y2) - y1) / 2.0) - 5;
 }
 
 void Canvas::Arrow(int x1, int y1, int x2, int y2) {
@@ -115,8 +120,10 @@ void NetRenderer::drawArc(int x1, int y1, int x2, int y2, int weight) {
   canvas_.SetPenWidth(1);
   canvas_.Arrow(x1, y1, x2, y2);
   if (weight != 0) {
-    const ArrowGeometry g = computeArrow(x1, y1, x2, y2);
-    canvas_.TextOut(g.WeightX, g.WeightY, std::to_string(weight));
+    int x = 0;
+    int y = 0;
+    WeightPosition(x1, y1, x2, y2, x, y);
+    canvas_.TextOut(x, y, std::to_string(weight));
   }
 }
 
@@ -135,17 +142,49 @@ void NetRenderer::drawTrimmedArc(int sx, int sy, int tx, int ty, int weight) {
           RoundHalfEven(ty - 24 * uy), weight);
 }
 
+namespace {
+
+// Every arc as drawn, in drawing order: equal keys, equal pictures of the
+// arcs. FNV-1a over the coordinates and weights.
+struct ArcsKey {
+  std::uint64_t hash = 1469598103934665603ull;
+  std::size_t count = 0;
+  void Add(int v) { hash = (hash ^ static_cast<std::uint32_t>(v)) * 1099511628211ull; }
+  void Arc(int sx, int sy, int tx, int ty, int weight) {
+    for (const int v : {sx, sy, tx, ty, weight}) Add(v);
+    ++count;
+  }
+};
+
+}  // namespace
+
 void NetRenderer::draw(const NetStore& store) {
   for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next) drawPlace(p->x, p->y, p->number, p->tokens);
   for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next)
     drawTransition(t->x, t->y, t->number, t->delayLeft);
   for (const Label* c = store.FirstLabel; c != store.EndLabel; c = c->next) drawLabel(c->x, c->y, c->text);
+
+  // The arcs of a large net are the same from step to step: a canvas may
+  // keep their picture and stamp it again, which costs a walk over them
+  // instead of drawing every pixel of every arc.
+  ArcsKey key;
+  for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next)
+    for (const ArcToTransition* a = p->outArcs; a != nullptr; a = a->next)
+      key.Arc(p->x, p->y, a->target->x, a->target->y, a->weight);
+  for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next)
+    for (const ArcToPlace* a = t->outArcs; a != nullptr; a = a->next)
+      key.Arc(t->x, t->y, a->target->x, a->target->y, a->weight);
+  key.Add(canvas_.BrushColor().R | canvas_.BrushColor().G << 8 | canvas_.BrushColor().B << 16);
+  const bool kept = key.count >= kKeptArcs;
+  if (kept && canvas_.BeginKeptLayer(key.hash)) return;
+
   for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next)
     for (const ArcToTransition* a = p->outArcs; a != nullptr; a = a->next)
       drawTrimmedArc(p->x, p->y, a->target->x, a->target->y, a->weight);
   for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next)
     for (const ArcToPlace* a = t->outArcs; a != nullptr; a = a->next)
       drawTrimmedArc(t->x, t->y, a->target->x, a->target->y, a->weight);
+  if (kept) canvas_.EndKeptLayer();
 }
 
 }  // namespace petri

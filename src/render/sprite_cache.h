@@ -23,6 +23,7 @@ class SpriteCache {
     int OffsetY = 0;
     int Advance = 0;  // texts: the width and height of their box
     int Height = 0;
+    bool BinaryAlpha = false;  // every pixel fully opaque or fully transparent
   };
 
   explicit SpriteCache(std::size_t budgetBytes = kDefaultBudget) : budget_(budgetBytes) {}

@@ -126,6 +126,46 @@ TEST(QImageCanvas, TextSpritesStayWithinTheirBudgetAndLongTextsAreCut) {
   EXPECT_EQ(whole.Image(), part.Image());
 }
 
+// Draws straight onto the picture, keeping nothing.
+class DirectCanvas : public QImageCanvas {
+ public:
+  using QImageCanvas::QImageCanvas;
+  bool BeginKeptLayer(std::uint64_t) override { return false; }
+  void EndKeptLayer() override {}
+};
+
+// A large net's arcs are kept as a layer and stamped on the next draw: the
+// pixels stay those of drawing everything, also after the net changed.
+TEST(QImageCanvas, KeptArcsGiveThePixelsOfDrawingThem) {
+  NetStore s;
+  for (int i = 0; i < 100; ++i) {
+    test::AddPlace(s, 30 + (i % 20) * 57, 30 + (i / 20) * 130, i % 6);
+    test::AddTransition(s, 50 + (i % 20) * 57, 90 + (i / 20) * 130);
+  }
+  for (int p = 1; p <= 100; ++p)
+    for (int t = 1; t <= 100; ++t) {
+      s.addInputArc(p, t, 1 + (p + t) % 3);
+      s.addOutputArc(p, t, 1);
+    }
+  ASSERT_GE(static_cast<size_t>(countNet(s).Arcs), NetRenderer::kKeptArcs);
+  QImageCanvas kept(1200, 700);
+  NetRenderer keeping(kept);
+  const auto drawnDirectly = [&s] {
+    DirectCanvas direct(1200, 700);
+    NetRenderer r(direct);
+    r.clearImage();
+    r.draw(s);
+    return direct.Image().copy();
+  };
+  for (int round = 0; round < 3; ++round) {
+    keeping.clearImage();
+    keeping.draw(s);
+    EXPECT_EQ(kept.Image(), drawnDirectly()) << round;
+    if (round == 1) s.placeByNumber(7)->x += 40;  // the arcs move: drawn afresh
+    s.placeByNumber(3)->tokens += 1;              // tokens alone: the arcs are stamped
+  }
+}
+
 TEST(QImageCanvas, ElementsAtExtremeCoordinates) {
   NetStore s;
   const int far[] = {INT_MIN, -(1 << 28), -70000, 70000, 1 << 28, INT_MAX};
