@@ -85,6 +85,43 @@ void BM_StepFull1000(benchmark::State& state) {
 }
 BENCHMARK(BM_StepFull1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The shares of a step: the firing rule alone, and the redraw with the
+// arcs' picture kept.
+void BM_StepFull1000NoDrawing(benchmark::State& state) {
+  NetStore s;
+  BuildFullNet(s, 1000);
+  RandomSource random;
+  Simulator sim(s, random);
+  for (auto _ : state) sim.step(nullptr);
+}
+BENCHMARK(BM_StepFull1000NoDrawing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RedrawFull1000Kept(benchmark::State& state) {
+  NetStore s;
+  BuildFullNet(s, 1000);
+  QImageCanvas canvas(1200, 700);
+  NetRenderer r(canvas);
+  r.draw(s);
+  for (auto _ : state) {
+    r.clearImage();
+    r.draw(s);
+    canvas.Release();
+  }
+}
+BENCHMARK(BM_RedrawFull1000Kept)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The shares of opening: reading and checking the file, rebuilding the net.
+void BM_ReadFull1000(benchmark::State& state) {
+  const std::string& path = FullNetFile();
+  for (auto _ : state) {
+    NetStore s;
+    std::string bytes;
+    readNetFile(path, bytes);
+    parseNet(bytes, s);
+  }
+}
+BENCHMARK(BM_ReadFull1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // The companion's SVG of the full net; the file size is a counter.
 void BM_SvgFull1000(benchmark::State& state) {
   NetStore s;
