@@ -1,6 +1,7 @@
 #include "render/net_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -87,15 +88,48 @@ void NetRenderer::drawLabel(int x, int y, const std::string& text) {
   canvas_.TextOut(DrawableCoordinate(x), DrawableCoordinate(y), text);
 }
 
-ArrowGeometry computeArrow(int x1, int y1, int x2, int y2) {
-  const double theta = std::atan2(double(y2) - y1, double(x2) - x1) * 180.0 / std::numbers::pi;
+namespace {
+
+struct HeadOffsets {
+  int X1, Y1, X2, Y2;
+};
+
+HeadOffsets ComputeHead(double dx, double dy) {
+  const double theta = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
   const double a1 = (theta + 165.0) * std::numbers::pi / 180.0;
   const double a2 = (theta - 165.0) * std::numbers::pi / 180.0;
+  return {RoundHalfEven(15.0 * std::cos(a1)), RoundHalfEven(15.0 * std::sin(a1)), RoundHalfEven(15.0 * std::cos(a2)),
+          RoundHalfEven(15.0 * std::sin(a2))};
+}
+
+// The head depends on the arc's direction alone, and the arcs of a large
+// net share few directions: a small table of recent ones saves the angles.
+HeadOffsets HeadFor(int x1, int y1, int x2, int y2) {
+  struct Slot {
+    std::int64_t dx = 0;
+    std::int64_t dy = 0;
+    HeadOffsets head{};
+    bool used = false;
+  };
+  static thread_local std::array<Slot, 4096> table;
+  const std::int64_t dx = std::int64_t{x2} - x1;
+  const std::int64_t dy = std::int64_t{y2} - y1;
+  const std::uint64_t h = (static_cast<std::uint64_t>(dx) * 0x9E3779B97F4A7C15ull) ^
+                          (static_cast<std::uint64_t>(dy) * 0xC2B2AE3D27D4EB4Full);
+  Slot& slot = table[(h >> 40) % table.size()];
+  if (!slot.used || slot.dx != dx || slot.dy != dy) slot = {dx, dy, ComputeHead(double(dx), double(dy)), true};
+  return slot.head;
+}
+
+}  // namespace
+
+ArrowGeometry computeArrow(int x1, int y1, int x2, int y2) {
+  const HeadOffsets head = HeadFor(x1, y1, x2, y2);
   ArrowGeometry g{};
-  g.HeadX1 = x2 + RoundHalfEven(15.0 * std::cos(a1));
-  g.HeadY1 = y2 + RoundHalfEven(15.0 * std::sin(a1));
-  g.HeadX2 = x2 + RoundHalfEven(15.0 * std::cos(a2));
-  g.HeadY2 = y2 + RoundHalfEven(15.0 * std::sin(a2));
+  g.HeadX1 = x2 + head.X1;
+  g.HeadY1 = y2 + head.Y1;
+  g.HeadX2 = x2 + head.X2;
+  g.HeadY2 = y2 + head.Y2;
   WeightPosition(x1, y1, x2, y2, g.WeightX, g.WeightY);
   return g;
 }
@@ -145,13 +179,22 @@ void NetRenderer::drawTrimmedArc(int sx, int sy, int tx, int ty, int weight) {
 namespace {
 
 // Every arc as drawn, in drawing order: equal keys, equal pictures of the
-// arcs. FNV-1a over the coordinates and weights.
+// arcs. Each arc's values are mixed independently and folded in with a
+// rotation, so that the walk over millions of arcs is not one long chain of
+// multiplications.
 struct ArcsKey {
-  std::uint64_t hash = 1469598103934665603ull;
+  std::uint64_t hash = 0x9E3779B97F4A7C15ull;
   std::size_t count = 0;
-  void Add(int v) { hash = (hash ^ static_cast<std::uint32_t>(v)) * 1099511628211ull; }
+  static std::uint64_t Mix(std::uint64_t v) {
+    v ^= v >> 33;
+    v *= 0xFF51AFD7ED558CCDull;
+    v ^= v >> 33;
+    return v;
+  }
+  void Fold(std::uint64_t v) { hash = ((hash << 7) | (hash >> 57)) ^ Mix(v); }
   void Arc(int sx, int sy, int tx, int ty, int weight) {
-    for (const int v : {sx, sy, tx, ty, weight}) Add(v);
+    const auto u = [](int v) { return std::uint64_t{static_cast<std::uint32_t>(v)}; };
+    Fold((u(sx) | u(sy) << 32) ^ Mix(u(tx) | u(ty) << 32) ^ (u(weight) * 0xC2B2AE3D27D4EB4Full));
     ++count;
   }
 };
@@ -174,7 +217,7 @@ void NetRenderer::draw(const NetStore& store) {
   for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next)
     for (const ArcToPlace* a = t->outArcs; a != nullptr; a = a->next)
       key.Arc(t->x, t->y, a->target->x, a->target->y, a->weight);
-  key.Add(canvas_.BrushColor().R | canvas_.BrushColor().G << 8 | canvas_.BrushColor().B << 16);
+  key.Fold(canvas_.BrushColor().R | canvas_.BrushColor().G << 8 | canvas_.BrushColor().B << 16);
   const bool kept = key.count >= kKeptArcs;
   if (kept && canvas_.BeginKeptLayer(key.hash)) return;
 

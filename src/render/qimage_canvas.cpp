@@ -72,6 +72,23 @@ qsizetype VisibleTextLength(const QString& text, int x, int width) {
   return n;
 }
 
+QString VisibleText(const std::string& utf8, int x, int width, bool* whole) {
+  if (whole != nullptr) *whole = utf8.empty();
+  if (x >= width) return {};
+  // No character takes more than four bytes; a cut inside one moves back to its start.
+  const long long room = (static_cast<long long>(width) - x + 64) * 4;
+  size_t bytes = utf8.size();
+  if (static_cast<long long>(bytes) > room) {
+    bytes = static_cast<size_t>(room);
+    while (bytes > 0 && (static_cast<unsigned char>(utf8[bytes]) & 0xC0) == 0x80) --bytes;
+  }
+  QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(bytes));
+  const qsizetype shown = VisibleTextLength(text, x, width);
+  if (whole != nullptr) *whole = bytes == utf8.size() && shown == text.size();
+  text.truncate(shown);
+  return text;
+}
+
 QtCanvas::QtCanvas(QPaintDevice* device, int width, int height)
     : device_(device),
       width_(width),
@@ -251,15 +268,13 @@ void QImageCanvas::TextOut(int x, int y, const std::string& utf8) {
   if (x >= Width() || y >= Height() || y + m.height() <= 0) return;
   // Only what can show is drawn and cached: a label of megabytes costs a
   // sprite of the picture's width.
-  QString text = QString::fromStdString(utf8);
-  const qsizetype shown = VisibleTextLength(text, x, Width());
+  bool whole = false;
+  const QString text = VisibleText(utf8, x, Width(), &whole);
   textKey_.assign(1, FontBold() ? 'B' : 'T');
-  if (shown == text.size()) {
+  if (whole)
     textKey_ += utf8;
-  } else {
-    text.truncate(shown);
+  else
     textKey_ += text.toStdString();
-  }
   const SpriteCache::Sprite& s = sprites_.Get(textKey_, [&] {
     const int advance = m.horizontalAdvance(text);
     // Glyphs may reach past the advance; the sprite holds all of them.

@@ -19,6 +19,9 @@ QFont CanvasFont(bool bold);
 // least a pixel wide; the margin covers glyphs that reach back). A label of
 // megabytes then costs what the picture shows of it.
 qsizetype VisibleTextLength(const QString& text, int x, int width);
+// The visible part of a UTF-8 text, converting no more of it than can show;
+// `whole` tells whether that is all of it.
+QString VisibleText(const std::string& utf8, int x, int width, bool* whole = nullptr);
 
 // A canvas that paints with Qt on any paint device (an image, an SVG file).
 // A painter stays open between operations (opening one per shape costs more

@@ -153,8 +153,7 @@ void SvgCanvas::TextOut(int x, int y, const std::string& utf8) {
   if (x >= width_ || y >= height_) return;
   const QFontMetrics& m = Metrics();
   if (y + m.height() <= 0) return;
-  QString text = QString::fromStdString(utf8);
-  text.truncate(VisibleTextLength(text, x, width_));
+  const QString text = VisibleText(utf8, x, width_);
   const bool shortAscii = !arcs_.empty() && utf8.size() <= 16 && std::all_of(utf8.begin(), utf8.end(), [](char c) {
     return c > 32 && c < 127 && c != '<' && c != '&';
   });
