@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/cli/render_picture.h"
@@ -143,8 +145,17 @@ std::string LongLabelFile(int count, int length) {
   return p;
 }
 
-// The whole companion rendering the file, in a child so that its peak
-// memory is its own: counters give the file and the peak beyond it.
+// The peak memory of the running program: VmHWM of its own address space
+// (the rusage of a forked child would count the benchmark's memory too).
+double PeakMB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  return 0;
+}
+
+// The whole companion rendering the file, in a child, its peak memory
+// watched while it runs: counters give the file and the peak beyond it.
 void BM_RenderLongLabels(benchmark::State& state) {
   const std::string net = LongLabelFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   const std::string png = TempPath("labels.png");
@@ -156,9 +167,10 @@ void BM_RenderLongLabels(benchmark::State& state) {
       _exit(127);
     }
     int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    peakMB = static_cast<double>(usage.ru_maxrss) / 1024;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      peakMB = std::max(peakMB, PeakMB(child));
+      usleep(500);
+    }
   }
   const double fileMB = static_cast<double>(fs::file_size(net)) / (1 << 20);
   state.counters["file_MB"] = fileMB;
@@ -198,6 +210,24 @@ void BM_ClickBesideLongLabel(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ClickBesideLongLabel)->Unit(benchmark::kMicrosecond);
+
+// The first click after the label's text changed: it is measured once.
+void BM_FirstClickAfterTextChange(benchmark::State& state) {
+  NetStore s;
+  s.addLabel(10, 10, std::string(10'000'000, 'w'));
+  QImageCanvas canvas(1200, 700);
+  NetRenderer r(canvas);
+  NoHost host;
+  CanvasEditor ed(s, r, host);
+  ed.S.ToolMode = 4;
+  Label& label = *s.labels().begin();
+  for (auto _ : state) {
+    label.setText(std::string(10'000'000, 'w'));
+    ed.Image1MouseDown(true, 600, 600);
+    ed.Image1MouseUp(600, 600);
+  }
+}
+BENCHMARK(BM_FirstClickAfterTextChange)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace petri
