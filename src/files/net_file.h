@@ -4,12 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "model/limits.h"
 #include "model/net_store.h"
 
 namespace petri {
-
-// The highest place or transition number a net file may hold.
-inline constexpr int kMaxElementNumber = 1000;
 
 struct FileResult {
   bool ok = true;

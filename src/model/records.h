@@ -29,6 +29,7 @@ struct Place {
   std::string name;                    // UTF-8; empty unless a file gave one
   ArcToTransition* outArcs = nullptr;  // arcs from this place to transitions
   Place* next = nullptr;
+  bool operator==(const Place&) const = default;
 };
 
 struct Transition {
@@ -43,6 +44,7 @@ struct Transition {
   ArcToPlace* outArcs = nullptr;  // arcs from this transition to places
   ArcToPlace* inArcs = nullptr;   // mirrors of the arcs from places to it
   Transition* next = nullptr;
+  bool operator==(const Transition&) const = default;
 };
 
 struct Label {
@@ -61,6 +63,9 @@ struct Label {
     text = std::move(t);
     measuredWidth = -1;
   }
+
+  // Equal elements: the measured extent is a cache and takes no part.
+  bool operator==(const Label& o) const { return text == o.text && x == o.x && y == o.y && next == o.next; }
 };
 
 }  // namespace petri

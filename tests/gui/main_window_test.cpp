@@ -21,7 +21,7 @@ QString TimeShown(TForm1& f) { return f.Label1->text(); }
 QPoint CanvasOrigin(TForm1& f) { return f.Image1->mapTo(&f, QPoint(0, 0)); }
 
 TEST_F(GuiTest, StartsWithCaptionEmptyNetAndTimeZero) {
-  EXPECT_EQ(form().windowTitle(), QStringLiteral("СЕТИ ПЕТРИ"));
+  EXPECT_EQ(Caption(), QStringLiteral("СЕТИ ПЕТРИ"));
   EXPECT_EQ(TimeShown(form()), QStringLiteral("0"));
   EXPECT_EQ(form().Store().placeCount, 0);
   EXPECT_EQ(form().Image1->size(), QSize(1200, 700));
@@ -49,17 +49,19 @@ struct MenuItem {
 
 TEST_F(GuiTest, MenusHoldEveryItemWithCaptionImageAndHint) {
   const std::vector<std::pair<QString, std::vector<MenuItem>>> menus = {
-      {"Файл",
+      {"&Файл",
        {{"N2", "Новый", true, ""},
         {"N5", "Открыть", true, ""},
         {"N4", "Сохранить", true, ""},
         {"N3", "Сохранить как", true, ""},
+        {"RecentFiles", "Недавние файлы", false, ""},
         {"N14", "", false, ""},
         {"N6", "Выход", false, ""}}},
-      {"Вид",
+      {"&Правка", {{"UndoItem", "Отменить", false, ""}, {"RedoItem", "Повторить", false, ""}}},
+      {"&Вид",
        {{"N8", "Панель инструментов", false, ""}, {"N18", "Панель запуска", false, ""}, {"N20", "Надписи", false, ""}}},
-      {"Рисунок", {{"N17", "Очистить", false, ""}}},
-      {"Выполнить",
+      {"&Рисунок", {{"N17", "Очистить", false, ""}}},
+      {"Выполни&ть",
        {{"N11", "Запуск", true, "Запуск сети"},
         {"N12", "Шаг за шагом", true, "Выполнить сеть по шагам"},
         {"N15", "", false, ""},
@@ -126,7 +128,7 @@ TEST_F(GuiTest, ToolBarsHoldTheirButtonsWithHints) {
 // The fifth digit of the step count was cut off by the fixed panel.
 TEST_F(GuiTest, TimePanelGrowsWithTheStepCount) {
   for (const int count : {7, 12345, 123456789}) {
-    form().StepCount = count - 1;
+    form().Document().setStepCount(count - 1);
     test::AddPlace(form().Store(), 100, 100, 1);  // something to fire
     test::AddTransition(form().Store(), 200, 100);
     form().Store().addInputArc(form().Store().placeCount, form().Store().transitionCount, 1);
@@ -157,10 +159,10 @@ TEST_F(GuiTest, ToolGroupHoldsAtMostOneDownAndAllMayBeUp) {
 TEST_F(GuiTest, ClearStopsRunReleasesToolAndResetsCounters) {
   test::AddPlace(form().Store(), 100, 100, 1);
   test::AddTransition(form().Store(), 200, 100);
-  form().StepCount = 7;
+  form().Document().setStepCount(7);
   form().ToolButton7Click();
   form().ToolButton5->trigger();
-  const QString caption = form().windowTitle();
+  const QString caption = Caption();
   form().N17Click();
   EXPECT_FALSE(form().Timer1->isActive());
   EXPECT_FALSE(form().ToolButton7->isChecked());
@@ -170,9 +172,9 @@ TEST_F(GuiTest, ClearStopsRunReleasesToolAndResetsCounters) {
   EXPECT_EQ(form().Store().placeCount, 0);
   EXPECT_EQ(form().Store().transitionCount, 0);
   EXPECT_EQ(form().Store().FirstPlace, form().Store().EndPlace);
-  EXPECT_EQ(form().StepCount, 0);
+  EXPECT_EQ(form().Document().stepCount(), 0);
   EXPECT_EQ(TimeShown(form()), QStringLiteral("0"));
-  EXPECT_EQ(form().windowTitle(), caption);
+  EXPECT_EQ(Caption(), caption);
   EXPECT_EQ(form().Picture().Image().pixelColor(100, 100), QColor(Qt::white));
   // Numbering starts again from 1.
   EXPECT_EQ(test::AddPlace(form().Store(), 10, 10)->number, 1);
@@ -246,7 +248,7 @@ TEST_F(GuiTest, StepRaisesTimeOnlyWhenSomethingWasPermitted) {
   form().Store().addInputArc(1, 1, 1);
   form().ToolButton6->trigger();
   EXPECT_EQ(TimeShown(form()), QStringLiteral("1"));
-  EXPECT_EQ(form().StepCount, 1);
+  EXPECT_EQ(form().Document().stepCount(), 1);
   form().N12Click();  // the token is gone
   EXPECT_EQ(TimeShown(form()), QStringLiteral("1"));
 }

@@ -2,7 +2,7 @@
 
 #include "app/cli/cli_common.h"
 #include "app/cli/commands.h"
-#include "app/cli/render_picture.h"
+#include "app/cli/render_module.h"
 #include "files/net_file.h"
 
 namespace petri::cli {
@@ -37,8 +37,11 @@ int renderCommand(const std::vector<std::string>& a, std::ostream& out, std::ost
     return usage(err, "the picture must end in .png or .svg: '" + files[1] + "'", kRenderHelp);
   NetStore store;
   if (const int rc = loadNet(files[0], store, err); rc != kOk) return rc;
-  const std::string bytes =
-      renderNetPicture(store, names, endsWith(files[1], ".svg") ? PictureFormat::Svg : PictureFormat::Png);
+  std::string bytes;
+  if (const int rc = renderWithModule(store, names,
+                                      endsWith(files[1], ".svg") ? PictureFormat::Svg : PictureFormat::Png, bytes, err);
+      rc != 0)
+    return kFileError;
   // Through the same writer as nets: a failed write leaves the earlier picture.
   FileResult r = bytes.empty() ? FileResult::fail("Не удалось нарисовать сеть.") : writeFileAtomically(files[1], bytes);
   if (!r.ok) {

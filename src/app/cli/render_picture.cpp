@@ -5,6 +5,7 @@
 #include <QImage>
 #include <memory>
 
+#include "app/cli/render_module.h"
 #include "render/net_renderer.h"
 #include "render/qimage_canvas.h"
 #include "render/svg_canvas.h"
@@ -52,3 +53,12 @@ std::string renderNetPicture(const NetStore& store, bool names, PictureFormat fo
 }
 
 }  // namespace petri::cli
+
+// The module's one export; see render_module.h.
+extern "C" __attribute__((visibility("default"))) void setiPetriRenderNetPicture(const petri::NetStore& store,
+                                                                                 bool names, int format,
+                                                                                 std::string& bytes) {
+  bytes = petri::cli::renderNetPicture(store, names, static_cast<petri::cli::PictureFormat>(format));
+}
+
+static_assert(std::is_same_v<decltype(setiPetriRenderNetPicture), petri::cli::RenderNetPicture>);

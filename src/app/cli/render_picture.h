@@ -2,11 +2,10 @@
 
 #include <string>
 
+#include "app/cli/render_module.h"
 #include "model/net_store.h"
 
 namespace petri::cli {
-
-enum class PictureFormat { Png, Svg };
 
 // The bytes of the 1200 x 700 picture the editor's canvas shows right after
 // opening the net; written by the caller like any other file. Needs no
