@@ -10,10 +10,12 @@
 #include <fstream>
 #include <string>
 
-#include "app/cli/render_picture.h"
+#include "document/net_document.h"
 #include "editor/canvas_editor.h"
 #include "files/net_file.h"
+#include "no_host.h"
 #include "render/qimage_canvas.h"
+#include "render/svg_canvas.h"
 #include "sim/firing.h"
 
 namespace petri {
@@ -71,17 +73,17 @@ void BM_OpenFull1000(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenFull1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One step of the editor: fire and paint the changes over the picture.
+// One step of the editor as its window makes it: the document fires (and
+// records the step for undo), then the net is drawn over the picture.
 void BM_StepFull1000(benchmark::State& state) {
-  NetStore s;
-  BuildFullNet(s, 1000);
+  NetDocument doc;
+  BuildFullNet(doc.store(), 1000);
   QImageCanvas canvas(1200, 700);
   NetRenderer r(canvas);
-  r.draw(s);
-  RandomSource random;
-  Simulator sim(s, random);
+  r.draw(doc.store());
   for (auto _ : state) {
-    sim.step(&r);
+    doc.step();
+    r.draw(doc.store());
     canvas.Release();
   }
 }
@@ -94,7 +96,7 @@ void BM_StepFull1000NoDrawing(benchmark::State& state) {
   BuildFullNet(s, 1000);
   RandomSource random;
   Simulator sim(s, random);
-  for (auto _ : state) sim.step(nullptr);
+  for (auto _ : state) sim.step();
 }
 BENCHMARK(BM_StepFull1000NoDrawing)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -124,12 +126,19 @@ void BM_ReadFull1000(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFull1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The companion's SVG of the full net; the file size is a counter.
+// The companion's SVG of the full net (what its render module draws); the
+// file size is a counter.
 void BM_SvgFull1000(benchmark::State& state) {
   NetStore s;
   BuildFullNet(s, 1000);
   size_t bytes = 0;
-  for (auto _ : state) bytes = cli::renderNetPicture(s, true, cli::PictureFormat::Svg).size();
+  for (auto _ : state) {
+    SvgCanvas canvas(1200, 700);
+    NetRenderer r(canvas);
+    r.clearImage();
+    r.draw(s);
+    bytes = canvas.Finish().size();
+  }
   state.counters["svg_MB"] = static_cast<double>(bytes) / (1 << 20);
 }
 BENCHMARK(BM_SvgFull1000)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -149,8 +158,11 @@ std::string LongLabelFile(int count, int length) {
 // (the rusage of a forked child would count the benchmark's memory too).
 double PeakMB(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  bool companion = false;  // not yet the forked copy of the benchmark before its exec
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Name:", 0) == 0) companion = line.find("seti-petri-cli") != std::string::npos;
+    if (companion && line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  }
   return 0;
 }
 
@@ -181,17 +193,6 @@ void BM_RenderLongLabels(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderLongLabels)->Args({1600, 10000})->Args({1, 10000000})->Unit(benchmark::kMillisecond)->Iterations(1);
 
-class NoHost : public EditorHost {
- public:
-  void SetCanvasCursor(CursorShape) override {}
-  void SetAppCursor(CursorShape) override {}
-  std::optional<int> AskTokens(int, int) override { return std::nullopt; }
-  std::optional<PriorityDelay> AskPriorityDelay(int, int, int) override { return std::nullopt; }
-  std::optional<std::string> AskLabelText(const std::string&) override { return std::nullopt; }
-  void ShowStatus(const std::string&) override {}
-  void NetEdited() override {}
-};
-
 // A click in move mode beside a label of 10 MB, after the first one.
 void BM_ClickBesideLongLabel(benchmark::State& state) {
   NetStore s;
@@ -199,7 +200,7 @@ void BM_ClickBesideLongLabel(benchmark::State& state) {
   QImageCanvas canvas(1200, 700);
   NetRenderer r(canvas);
   r.draw(s);
-  NoHost host;
+  bench::NoHost host;
   CanvasEditor ed(s, r, host);
   ed.S.ToolMode = 4;
   ed.Image1MouseDown(true, 600, 600);
@@ -217,7 +218,7 @@ void BM_FirstClickAfterTextChange(benchmark::State& state) {
   s.addLabel(10, 10, std::string(10'000'000, 'w'));
   QImageCanvas canvas(1200, 700);
   NetRenderer r(canvas);
-  NoHost host;
+  bench::NoHost host;
   CanvasEditor ed(s, r, host);
   ed.S.ToolMode = 4;
   Label& label = *s.labels().begin();
