@@ -298,12 +298,7 @@ TEST(Cli, ManualPageHasEveryCommand) {
 
 using CliFiles = test::TempDir;
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::Contents;
 
 // A net whose file is some kilobytes, written to `path`.
 void WriteLargeNet(const std::string& path) {
