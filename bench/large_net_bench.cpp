@@ -212,8 +212,9 @@ void BM_ClickBesideLongLabel(benchmark::State& state) {
 }
 BENCHMARK(BM_ClickBesideLongLabel)->Unit(benchmark::kMicrosecond);
 
-// The first click after the label's text changed: it is measured once.
-void BM_FirstClickAfterTextChange(benchmark::State& state) {
+// The first click after the label's text changed, beside the label's row
+// and on it (600 pixels along); the new text is set outside the timing.
+void FirstClickAfterTextChange(benchmark::State& state, int y) {
   NetStore s;
   s.addLabel(10, 10, std::string(10'000'000, 'w'));
   QImageCanvas canvas(1200, 700);
@@ -223,12 +224,19 @@ void BM_FirstClickAfterTextChange(benchmark::State& state) {
   ed.S.ToolMode = 4;
   Label& label = *s.labels().begin();
   for (auto _ : state) {
+    state.PauseTiming();
     label.setText(std::string(10'000'000, 'w'));
-    ed.Image1MouseDown(true, 600, 600);
-    ed.Image1MouseUp(600, 600);
+    state.ResumeTiming();
+    ed.Image1MouseDown(true, 600, y);
+    ed.Image1MouseUp(600, y);
   }
 }
-BENCHMARK(BM_FirstClickAfterTextChange)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FirstClickAfterTextChange(benchmark::State& state) { FirstClickAfterTextChange(state, 600); }
+BENCHMARK(BM_FirstClickAfterTextChange)->Unit(benchmark::kMillisecond);
+
+void BM_FirstClickOnLongLabelAfterTextChange(benchmark::State& state) { FirstClickAfterTextChange(state, 12); }
+BENCHMARK(BM_FirstClickOnLongLabelAfterTextChange)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace petri

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   NullCanvas canvas;
   petri::NetRenderer renderer(canvas);
   renderer.draw(store);
-  const petri::TextMeasure measure = [&renderer](const std::string& t) { return renderer.measureLabel(t); };
+  const petri::TextMeasure measure = renderer.labelMeasure();
   constexpr int kLow = -2147483647 - 1;
   constexpr int kHigh = 2147483647;
   for (int x : {0, 100, 1199, kLow, kHigh}) {

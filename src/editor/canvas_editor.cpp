@@ -20,9 +20,7 @@ int LastIndex(const Range& range) {
 
 }  // namespace
 
-TextMeasure CanvasEditor::Measure() {
-  return [this](const std::string& text) { return renderer_.measureLabel(text); };
-}
+TextMeasure CanvasEditor::Measure() { return renderer_.labelMeasure(); }
 
 void CanvasEditor::Redraw() {
   renderer_.clearImage();

@@ -1,5 +1,6 @@
 #include "model/net_store.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace petri {
@@ -136,20 +137,46 @@ Transition* NetStore::transitionAt(int X, int Y, bool& Found) {
   return FindByBox(FirstTransition, EndTransition, X, Y, 7, 20, Found);
 }
 
+namespace {
+
+// The first prefix of a text a hit test measures, and how much each further
+// one grows: a click on the picture is decided by the first prefix of any
+// readable text, and a text that never reaches (zero-width characters)
+// costs at most about one measure more than measuring it whole.
+constexpr std::size_t kFirstPrefix = 1024;
+constexpr std::size_t kPrefixGrowth = 8;
+
+// Measures the first `bytes` bytes of the label's text (backed off to the
+// start of a UTF-8 character), or all of it.
+void MeasureLabelPrefix(Label& c, std::size_t bytes, const TextMeasure& measure) {
+  for (int back = 0; back < 3 && bytes < c.text.size() && (static_cast<unsigned char>(c.text[bytes]) & 0xC0) == 0x80;
+       ++back)
+    --bytes;
+  const bool whole = bytes >= c.text.size();
+  const TextExtent e = measure.extent(whole ? c.text : c.text.substr(0, bytes));
+  c.measuredWidth = whole ? e.Width : std::max(0, e.Width - measure.cutSlack);
+  c.measuredHeight = e.Height;
+  c.measuredPrefix = whole ? c.text.size() : bytes;
+  c.measuredSize = c.text.size();
+}
+
+// Whether a click `dx` and `dy` away from the label's point falls on it:
+// within its height and its width on either side.
+bool LabelCovers(Label& c, long long dx, long long dy, const TextMeasure& measure) {
+  if (c.measuredWidth < 0 || c.measuredSize != c.text.size()) MeasureLabelPrefix(c, kFirstPrefix, measure);
+  if (dy > c.measuredHeight) return false;
+  while (dx > c.measuredWidth && c.measuredPrefix < c.text.size())
+    MeasureLabelPrefix(c, c.measuredPrefix * kPrefixGrowth, measure);
+  return dx <= c.measuredWidth;
+}
+
+}  // namespace
+
 Label* NetStore::labelAt(int X, int Y, bool& Found, const TextMeasure& measure) {
   EndLabel->x = X;
   EndLabel->y = Y;
   Label* c = FirstLabel;
-  while (c != EndLabel) {
-    if (c->measuredWidth < 0 || c->measuredSize != c->text.size()) {
-      const TextExtent e = measure(c->text);
-      c->measuredWidth = e.Width;
-      c->measuredHeight = e.Height;
-      c->measuredSize = c->text.size();
-    }
-    if (Distance(X, c->x) <= c->measuredWidth && Distance(Y, c->y) <= c->measuredHeight) break;
-    c = c->next;
-  }
+  while (c != EndLabel && !LabelCovers(*c, Distance(X, c->x), Distance(Y, c->y), measure)) c = c->next;
   Found = c != EndLabel;
   return c;
 }

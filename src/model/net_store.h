@@ -16,8 +16,17 @@ struct TextExtent {
   int Height = 0;
 };
 
-// Measures a label's text in the font the canvas draws labels with.
-using TextMeasure = std::function<TextExtent(const std::string&)>;
+// Measures label texts in the font the canvas draws labels with; the height
+// is the font's line height, whatever the text. A text is never narrower
+// than a prefix of it by more than `cutSlack`: kerning and shaping across
+// the cut can take back only a few glyphs' widths. Hit tests then decide on
+// a prefix of a long text where it already reaches past the click.
+struct TextMeasure {
+  template <class Extent>
+  TextMeasure(Extent e, int slack = 0) : extent(std::move(e)), cutSlack(slack) {}
+  std::function<TextExtent(const std::string&)> extent;
+  int cutSlack = 0;
+};
 
 // A list of records from its first one up to (not including) its sentinel,
 // for range-for loops.

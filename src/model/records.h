@@ -55,10 +55,14 @@ struct Label {
   int y = 0;
   Label* next = nullptr;
 
-  // The text's extent in the canvas font, kept by hit tests so that a long
-  // text is measured once per change, not on every click; -1 until then.
+  // What hit tests know of the text's extent in the canvas font, so that a
+  // text is measured once per change and a long one only as far as a click
+  // needs: the first `measuredPrefix` bytes were measured, and the whole
+  // text is at least `measuredWidth` wide (exactly, when the prefix is all
+  // of it); -1 until measured.
   int measuredWidth = -1;
   int measuredHeight = -1;
+  std::size_t measuredPrefix = 0;
   std::size_t measuredSize = 0;  // the text's length when measured: a direct assignment still shows
   // A new text, measured afresh at the next hit test.
   void setText(std::string t) {

@@ -51,6 +51,9 @@ class Canvas {
   virtual void FillAll() = 0;
   virtual int TextWidth(const std::string& utf8) = 0;
   virtual int TextHeight(const std::string& utf8) = 0;
+  // By how much a text can be narrower than a prefix of it (see
+  // TextMeasure); none where a text's width is the sum of its characters'.
+  virtual int TextCutSlack() { return 0; }
 
   // What is drawn between BeginKeptLayer(key) and EndKeptLayer() the canvas
   // may keep; when the same key comes again it stamps that picture and

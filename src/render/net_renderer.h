@@ -37,6 +37,10 @@ class NetRenderer {
 
   Canvas& canvas() { return canvas_; }
   TextExtent measureLabel(const std::string& text) { return {canvas_.TextWidth(text), canvas_.TextHeight(text)}; }
+  // Label texts measured as hit tests want them.
+  TextMeasure labelMeasure() {
+    return {[this](const std::string& text) { return measureLabel(text); }, canvas_.TextCutSlack()};
+  }
 
  private:
   std::string Caption(char kind, int number, std::string_view name) const;

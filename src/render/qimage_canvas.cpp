@@ -192,6 +192,8 @@ int QtCanvas::TextWidth(const std::string& utf8) {
   return (FontBold() ? boldMetrics_ : regularMetrics_).horizontalAdvance(QString::fromStdString(utf8));
 }
 
+int TextCutSlack(const QFontMetrics& m) { return 8 * m.maxWidth() + 2; }
+
 int QtCanvas::TextHeight(const std::string& utf8) {
   (void)utf8;
   return (FontBold() ? boldMetrics_ : regularMetrics_).height();

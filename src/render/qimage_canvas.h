@@ -23,6 +23,12 @@ qsizetype VisibleTextLength(const QString& text, int x, int width);
 // `whole` tells whether that is all of it.
 QString VisibleText(const std::string& utf8, int x, int width, bool* whole = nullptr);
 
+// By how much a text laid out in this font can be narrower than a prefix of
+// it: the shaping of the glyphs around the cut (kerning, ligatures, joining
+// forms) reaches a few characters either side, each at most the font's widest
+// glyph, and both widths are rounded. Glyph advances are never negative.
+int TextCutSlack(const QFontMetrics& m);
+
 // A canvas that paints with Qt on any paint device (an image, an SVG file).
 // A painter stays open between operations (opening one per shape costs more
 // than the shape); Release() closes it before the result is shown or saved.
@@ -40,6 +46,7 @@ class QtCanvas : public Canvas {
   void FillAll() override;
   int TextWidth(const std::string& utf8) override;
   int TextHeight(const std::string& utf8) override;
+  int TextCutSlack() override { return petri::TextCutSlack(Metrics()); }
 
   void Release();
 

@@ -202,6 +202,8 @@ int SvgCanvas::TextWidth(const std::string& utf8) { return Metrics().horizontalA
 
 int SvgCanvas::TextHeight(const std::string&) { return Metrics().height(); }
 
+int SvgCanvas::TextCutSlack() { return petri::TextCutSlack(Metrics()); }
+
 std::string SvgCanvas::Finish() {
   std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"";
   Attribute(doc, "width", width_);

@@ -32,6 +32,7 @@ class SvgCanvas : public Canvas {
   void FillAll() override;
   int TextWidth(const std::string& utf8) override;
   int TextHeight(const std::string& utf8) override;
+  int TextCutSlack() override;
 
   // The finished document.
   std::string Finish();

@@ -134,6 +134,35 @@ TEST(NetStore, LabelHitAreaIsSymmetricAboutItsPoint) {
   EXPECT_FALSE(found);
 }
 
+// A long label is measured only as far as a click needs: a prefix that
+// reaches past the click (less the slack of the cut) decides it, cut
+// between UTF-8 characters; a text that never reaches is measured whole.
+TEST(NetStore, LongLabelIsMeasuredOnlyAsFarAsTheClickNeeds) {
+  NetStore s;
+  s.addLabel(0, 0, std::string(1023, 'a') + "\xd0\xb6" + std::string(98975, 'b'));  // 100 000 bytes
+  std::vector<std::size_t> measured;
+  const TextMeasure measure(
+      [&](const std::string& text) {
+        measured.push_back(text.size());
+        return TextExtent{static_cast<int>(text.size()), 13};
+      },
+      100);
+  bool found = false;
+  s.labelAt(500, 50, found, measure);  // beside its row: the first prefix tells the height
+  EXPECT_FALSE(found);
+  s.labelAt(-923, 0, found, measure);  // 1023 - 100 pixels: the prefix stops before the two-byte letter
+  EXPECT_TRUE(found);
+  EXPECT_EQ(measured, (std::vector<std::size_t>{1023}));
+  s.labelAt(924, 0, found, measure);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(measured, (std::vector<std::size_t>{1023, 8184}));
+  s.labelAt(100000, 0, found, measure);
+  EXPECT_TRUE(found);
+  s.labelAt(100001, 0, found, measure);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(measured, (std::vector<std::size_t>{1023, 8184, 65472, 100000}));
+}
+
 // Each click measured every label again; a label of megabytes froze the
 // editor for seconds on every click.
 TEST(NetStore, LabelIsMeasuredOncePerTextChange) {
