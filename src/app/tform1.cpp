@@ -357,12 +357,12 @@ void TForm1::ClearNet() {
   store.clear();
 }
 
-// An empty net has nothing to save: after Clear the net counts as unchanged.
+// The cleared net is not what the file holds: it counts as changed, and
+// undo brings the net back.
 void TForm1::N17Click() {
   ToolButton9Click();
   ReleaseTools();
   document_.changeWholeNet(QStringLiteral("очистка"), [this] { ClearNet(); });
-  document_.markUnchanged();
 }
 
 void TForm1::N6Click() { close(); }

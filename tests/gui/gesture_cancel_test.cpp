@@ -3,6 +3,7 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "gui/canvas_mouse.h"
 #include "gui/gui_fixture.h"
 #include "support/net_builder.h"
 
@@ -21,7 +22,7 @@ class GestureCancel : public test::GuiTest {
     Click(300, 300);
     form().ToolButton4->trigger();
   }
-  void Click(int x, int y) { QTest::mouseClick(canvas_, Qt::LeftButton, {}, QPoint(x, y)); }
+  void Click(int x, int y) { test::ClickAt(canvas_, x, y); }
   // Press on P1 and drag it part of the way; no release.
   void StartDrag() {
     QTest::mousePress(canvas_, Qt::LeftButton, {}, QPoint(100, 100));
@@ -29,11 +30,7 @@ class GestureCancel : public test::GuiTest {
     ASSERT_EQ(form().Store().FirstPlace->x, 150);
     ASSERT_TRUE(form().Editor().gestureInProgress());
   }
-  void Move(int x, int y, Qt::MouseButtons buttons) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(x, y), canvas_->mapToGlobal(QPointF(x, y)), Qt::NoButton, buttons,
-                     Qt::NoModifier);
-    QApplication::sendEvent(canvas_, &move);
-  }
+  void Move(int x, int y, Qt::MouseButtons buttons) { test::MoveTo(canvas_, x, y, buttons); }
   void ExpectDragUndone() {
     EXPECT_FALSE(form().Editor().gestureInProgress());
     EXPECT_EQ(form().Store().FirstPlace->x, 100);

@@ -1,0 +1,286 @@
+#include <QAction>
+#include <QLabel>
+#include <QTest>
+#include <QUndoStack>
+#include <filesystem>
+#include <fstream>
+
+#include "editor/element_dialogs.h"
+#include "files/net_file.h"
+#include "gui/canvas_mouse.h"
+#include "gui/gui_fixture.h"
+#include "gui/picture_check.h"
+#include "matrix/petri_edit.h"
+#include "support/net_builder.h"
+
+namespace petri {
+namespace {
+
+// P1 (3 tokens) feeds t1, t1 feeds P2, P2 feeds t2 (delay 2), t2 feeds P1;
+// a label above P1. Steps move tokens and count down.
+void BuildRing(NetStore& s) {
+  test::AddPlace(s, 100, 150, 3);
+  test::AddPlace(s, 300, 150, 0);
+  test::AddTransition(s, 200, 150);
+  test::AddTransition(s, 200, 300, 0, 2);
+  s.addInputArc(1, 1, 1);
+  s.addOutputArc(2, 1, 1);
+  s.addInputArc(2, 2, 1);
+  s.addOutputArc(1, 2, 1);
+  s.addLabel(80, 100, "Вход");
+}
+
+// What undo must put back and redo bring again.
+struct Seen {
+  NetSnapshot net;
+  QString time;
+  bool modified = false;
+  QString caption;
+  QString file;
+};
+
+// The cases of the table below drive the window through this fixture.
+class UndoRedo : public test::GuiTest {
+ public:
+  using GuiTest::form;
+  using GuiTest::prompts;
+  using GuiTest::WaitFor;
+
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    dir_ = std::filesystem::temp_directory_path() / ("seti-petri-undo-" + std::to_string(::getpid()) + "-" +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    Write("ring.txt", BuildRing);
+    Write("other.txt", test::BuildExampleNet);
+    form().OpenFile(Path("ring.txt"));
+    ASSERT_TRUE(prompts().Errors.isEmpty());
+  }
+  void TearDown() override {
+    GuiTest::TearDown();
+    std::filesystem::remove_all(dir_);
+  }
+  void Write(const char* name, void (*build)(NetStore&)) {
+    NetStore s;
+    build(s);
+    std::string bytes;
+    ASSERT_TRUE(serializeNet(s, bytes).ok);
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+
+ public:
+  QString Path(const char* name) const { return QString::fromStdString((dir_ / name).string()); }
+
+  Seen Now() {
+    return {form().Store().snapshot(), form().Label1->text(), form().Modified(), Caption(), form().CurrentFile()};
+  }
+  void ExpectShown(const Seen& s, const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_TRUE(form().Store().snapshot() == s.net);
+    EXPECT_EQ(form().Label1->text(), s.time);
+    EXPECT_EQ(form().Modified(), s.modified);
+    EXPECT_EQ(form().isWindowModified(), s.modified);
+    EXPECT_EQ(Caption(), s.caption);
+    EXPECT_EQ(form().CurrentFile(), s.file);
+    EXPECT_TRUE(test::ShowsItsNet(form()));
+  }
+
+  void Click(int x, int y) { test::ClickAt(form().Image1, x, y); }
+  void Drag(int x1, int y1, int x2, int y2) { test::DragAlong(form().Image1, x1, y1, x2, y2, 4); }
+  // The second press of a double click, as the canvas passes it on.
+  void DoubleClick(int x, int y) {
+    form().Image1DblClick();
+    Click(x, y);
+  }
+  void Answer(const std::function<void(QDialog&)>& fill) {
+    prompts().OnDialog = [fill](QDialog& d) {
+      fill(d);
+      return true;
+    };
+  }
+
+  std::filesystem::path dir_;
+};
+
+struct UndoCase {
+  const char* name;
+  std::function<void(UndoRedo&)> prepare;  // not part of the command
+  std::function<void(UndoRedo&)> command;
+  const char* text;  // what the undo item names; %steps: the time panel after the command
+};
+
+void Nothing(UndoRedo&) {}
+
+class EveryCommand : public UndoRedo, public ::testing::WithParamInterface<UndoCase> {};
+
+TEST_P(EveryCommand, UndoPutsBackAndRedoBringsAgain) {
+  const UndoCase& c = GetParam();
+  c.prepare(*this);
+  QUndoStack& stack = form().Document().undoStack();
+  const int index = stack.index();
+  const Seen before = Now();
+
+  c.command(*this);
+  const Seen after = Now();
+  ASSERT_EQ(stack.index(), index + 1) << "one command";
+  EXPECT_FALSE(after.net == before.net && after.time == before.time) << "the command changed nothing";
+  const QString text = QString::fromUtf8(c.text).replace(QStringLiteral("%steps"), after.time);
+  EXPECT_TRUE(form().UndoItem->isEnabled());
+  EXPECT_EQ(form().UndoItem->statusTip(), QStringLiteral("Отменить: ") + text);
+
+  form().UndoItem->trigger();
+  ExpectShown(before, "after undo");
+  EXPECT_TRUE(form().RedoItem->isEnabled());
+  EXPECT_EQ(form().RedoItem->statusTip(), QStringLiteral("Повторить: ") + text);
+
+  form().RedoItem->trigger();
+  ExpectShown(after, "after redo");
+  EXPECT_FALSE(form().RedoItem->isEnabled());
+  EXPECT_EQ(form().RedoItem->statusTip(), QStringLiteral("Повторить"));
+}
+
+const UndoCase kCases[] = {
+    {"AddPlace", Nothing,
+     [](UndoRedo& t) {
+       t.form().ToolButton1->trigger();
+       t.Click(500, 500);
+     },
+     "добавление P3"},
+    {"AddTransition", Nothing,
+     [](UndoRedo& t) {
+       t.form().ToolButton2->trigger();
+       t.Click(500, 500);
+     },
+     "добавление t3"},
+    {"AddLabel", Nothing,
+     [](UndoRedo& t) {
+       t.Answer([](QDialog& d) { static_cast<TTextOptions&>(d).Edit1->setText(QStringLiteral("Выход")); });
+       t.form().ToolButton19->trigger();
+       t.Click(500, 400);
+     },
+     "добавление надписи «Выход»"},
+    {"MovePlace", Nothing,
+     [](UndoRedo& t) {
+       t.form().ToolButton4->trigger();
+       t.Drag(100, 150, 150, 450);
+     },
+     "перемещение P1"},
+    {"MoveTransition", Nothing,
+     [](UndoRedo& t) {
+       t.form().ToolButton4->trigger();
+       t.Drag(200, 300, 420, 420);
+     },
+     "перемещение t2"},
+    {"MoveLabel", Nothing,
+     [](UndoRedo& t) {
+       t.form().ToolButton4->trigger();
+       t.Drag(85, 103, 600, 60);
+     },
+     "перемещение надписи «Вход»"},
+    {"DeletePlaceWithItsArcs", Nothing,
+     [](UndoRedo& t) {
+       t.form().ToolButton5->trigger();
+       t.Click(100, 150);
+     },
+     "удаление P1"},
+    {"DeleteTransitionWithItsArcs", Nothing,
+     [](UndoRedo& t) {
+       t.form().ToolButton5->trigger();
+       t.Click(200, 150);
+     },
+     "удаление t1"},
+    {"DeleteLabel", Nothing,
+     [](UndoRedo& t) {
+       t.form().ToolButton5->trigger();
+       t.Click(85, 103);
+     },
+     "удаление надписи «Вход»"},
+    {"DrawArc", Nothing,
+     [](UndoRedo& t) {
+       t.form().ToolButton3->trigger();
+       t.Drag(100, 150, 200, 300);
+     },
+     "дуга P1 → t2"},
+    {"RaiseArcWeight", Nothing,
+     [](UndoRedo& t) {
+       t.form().ToolButton3->trigger();
+       t.Drag(200, 150, 300, 150);
+     },
+     "вес дуги t1 → P2"},
+    {"TokenClick", Nothing,
+     [](UndoRedo& t) {
+       t.form().ToolButton1->trigger();
+       t.Click(100, 150);
+     },
+     "фишка в P1"},
+    {"PlaceDialogOk", Nothing,
+     [](UndoRedo& t) {
+       t.Answer([](QDialog& d) { static_cast<TPositionOptions&>(d).Edit1->setText(QStringLiteral("7")); });
+       t.form().ToolButton1->trigger();
+       t.DoubleClick(100, 150);
+     },
+     "фишки P1"},
+    {"TransitionDialogOk", Nothing,
+     [](UndoRedo& t) {
+       t.Answer([](QDialog& d) {
+         auto& e = static_cast<TPerehodOptions&>(d);
+         e.Edit1->setText(QStringLiteral("3"));
+         e.Edit2->setText(QStringLiteral("5"));
+       });
+       t.form().ToolButton2->trigger();
+       t.DoubleClick(200, 150);
+     },
+     "приоритет и задержка t1"},
+    {"LabelDialogOk", Nothing,
+     [](UndoRedo& t) {
+       t.Answer([](QDialog& d) { static_cast<TTextOptions&>(d).Edit1->setText(QStringLiteral("Вход 2")); });
+       t.form().ToolButton19->trigger();
+       t.Click(85, 103);
+     },
+     "текст надписи «Вход»"},
+    {"MatrixEditorOk", Nothing,
+     [](UndoRedo& t) {
+       t.prompts().OnDialog = [](QDialog& d) {
+         auto& e = static_cast<TPetriEdit&>(d);
+         QTableWidgetItem* marking = e.StringGrid3->item(1, 2);  // P2
+         marking->setText(QStringLiteral("9"));
+         marking->setData(Qt::UserRole, true);  // as typed
+         e.BitBtn1Click();
+         return e.result() == QDialog::Accepted;
+       };
+       t.form().ToolButton17Click();
+     },
+     "табличный редактор"},
+    {"Clear", Nothing, [](UndoRedo& t) { t.form().N17Click(); }, "очистка"},
+    {"New", Nothing, [](UndoRedo& t) { t.form().N2Click(); }, "новая сеть"},
+    {"Open", Nothing,
+     [](UndoRedo& t) {
+       t.prompts().OpenNames = {t.Path("other.txt")};
+       t.form().N5Click();
+     },
+     "открытие other.txt"},
+    {"Reload",
+     [](UndoRedo& t) {
+       t.form().ToolButton1->trigger();
+       t.Click(100, 150);
+     },
+     [](UndoRedo& t) { t.form().ToolButton8Click(); }, "перезагрузка сети"},
+    {"Step", Nothing, [](UndoRedo& t) { t.form().N12Click(); }, "шаг 1"},
+    {"TimedRun", Nothing,
+     [](UndoRedo& t) {
+       t.form().Timer1->setInterval(5);
+       t.form().ToolButton7Click();
+       ASSERT_TRUE(t.WaitFor([&t] { return t.form().Document().stepCount() >= 3; }));
+       t.form().ToolButton9Click();
+     },
+     "выполнение по таймеру, шагов: %steps"},
+};
+
+std::string CaseName(const ::testing::TestParamInfo<UndoCase>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(UndoRedo, EveryCommand, ::testing::ValuesIn(kCases), CaseName);
+
+}  // namespace
+}  // namespace petri
