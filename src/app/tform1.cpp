@@ -268,7 +268,7 @@ void TForm1::BuildToolBars() {
     tools_->addAction(a);
     ToolBar1->addAction(a);
     if (QWidget* w = ToolBar1->widgetForAction(a)) w->setFixedSize(56, 54);
-    connect(a, &QAction::triggered, this, [this, a, t] { editor_.ToolButtonClick(t, a->isChecked()); });
+    connect(a, &QAction::triggered, this, [this, a, t] { editor_.toolButtonClick(t, a->isChecked()); });
     return a;
   };
   ToolButton1 = tool("ToolButton1", 0, QStringLiteral("Нарисовать позицию"), Tool::Place);
@@ -345,7 +345,7 @@ void TForm1::ToolButton9Click() {
 }
 
 void TForm1::ReleaseTools() {
-  editor_.ResetForClear();
+  editor_.resetForClear();
   for (QAction* a : tools_->actions()) a->setChecked(false);
 }
 
@@ -546,12 +546,10 @@ void TForm1::ToolButton8Click() {
 
 // ---- canvas ----
 
-void TForm1::Image1MouseDown(Qt::MouseButton button, int x, int y) {
-  editor_.Image1MouseDown(button == Qt::LeftButton, x, y);
-}
-void TForm1::Image1MouseMove(int x, int y) { editor_.Image1MouseMove(x, y); }
-void TForm1::Image1MouseUp(Qt::MouseButton, int x, int y) { editor_.Image1MouseUp(x, y); }
-void TForm1::Image1DblClick() { editor_.Image1DblClick(); }
+void TForm1::Image1MouseDown(Qt::MouseButton button, int x, int y) { editor_.press(button == Qt::LeftButton, x, y); }
+void TForm1::Image1MouseMove(int x, int y) { editor_.move(x, y); }
+void TForm1::Image1MouseUp(Qt::MouseButton, int x, int y) { editor_.release(x, y); }
+void TForm1::Image1DblClick() { editor_.doubleClick(); }
 void TForm1::Image1GestureLost() {
   if (!editor_.gestureInProgress()) return;
   editor_.cancelGesture();

@@ -6,7 +6,7 @@
 #include "app/canvas_view.h"
 #include "app/user_prompts.h"
 #include "document/net_document.h"
-#include "editor/canvas_editor.h"
+#include "editor/tool_manager.h"
 #include "model/net_store.h"
 #include "render/net_renderer.h"
 #include "render/qimage_canvas.h"
@@ -88,7 +88,7 @@ class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
   // State, for the commands' callers and tests.
   NetDocument& Document() { return document_; }
   NetStore& Store() { return document_.store(); }
-  CanvasEditor& Editor() { return editor_; }
+  ToolManager& Editor() { return editor_; }
   QImageCanvas& Picture() { return picture_; }
   NetRenderer& Renderer() { return renderer_; }
   const QString& CurrentFile() const { return document_.file().path; }
@@ -150,7 +150,7 @@ class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
   NetDocument document_;
   QImageCanvas picture_{1200, 700};
   NetRenderer renderer_{picture_};
-  CanvasEditor editor_{document_.store(), renderer_, *this};
+  ToolManager editor_{document_.store(), renderer_, *this};
   QActionGroup* tools_ = nullptr;
 
   TTimerOptions* TimerOptions_ = nullptr;

@@ -7,9 +7,7 @@
 
 namespace petri::test {
 
-inline void ClickAt(QWidget* canvas, int x, int y) {
-  QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(x, y));
-}
+inline void ClickAt(QWidget* canvas, int x, int y) { QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(x, y)); }
 
 // A move with the given buttons held, as the platform reports it.
 inline void MoveTo(QWidget* canvas, int x, int y, Qt::MouseButtons buttons = Qt::LeftButton) {

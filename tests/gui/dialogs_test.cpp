@@ -66,9 +66,9 @@ TEST_F(GuiTest, TransitionDialogWithBadDelayChangesNothing) {
     d.Edit2->setText("abc");
     return true;
   };
-  form().Editor().S.ToolMode = 2;
-  form().Editor().S.DoubleClicked = true;
-  form().Editor().Image1MouseDown(true, 300, 300);
+  form().Editor().activate(Tool::Transition);
+  form().Editor().doubleClick();
+  form().Editor().press(true, 300, 300);
   ASSERT_EQ(prompts().Errors.size(), 1);
   EXPECT_EQ(prompts().Errors[0], QStringLiteral("'abc' is not a valid integer value"));
   EXPECT_EQ(t->priority, 2);

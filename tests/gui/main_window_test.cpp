@@ -126,15 +126,15 @@ TEST_F(GuiTest, ToolBarsHoldTheirButtonsWithHints) {
 
 TEST_F(GuiTest, ToolGroupHoldsAtMostOneDownAndAllMayBeUp) {
   form().ToolButton1->trigger();
-  EXPECT_EQ(form().Editor().S.ToolMode, 1);
+  EXPECT_EQ(static_cast<int>(form().Editor().activeTool()), 1);
   form().ToolButton5->trigger();
   EXPECT_FALSE(form().ToolButton1->isChecked());
   EXPECT_TRUE(form().ToolButton5->isChecked());
-  EXPECT_EQ(form().Editor().S.ToolMode, 5);
+  EXPECT_EQ(static_cast<int>(form().Editor().activeTool()), 5);
   EXPECT_EQ(form().Image1->cursor().shape(), Qt::PointingHandCursor);
   form().ToolButton5->trigger();  // clicking the one that is down releases it
   EXPECT_FALSE(form().ToolButton5->isChecked());
-  EXPECT_EQ(form().Editor().S.ToolMode, 0);
+  EXPECT_EQ(static_cast<int>(form().Editor().activeTool()), 0);
   EXPECT_EQ(form().Image1->cursor().shape(), Qt::ArrowCursor);
 }
 
@@ -149,7 +149,7 @@ TEST_F(GuiTest, ClearStopsRunReleasesToolAndResetsCounters) {
   EXPECT_FALSE(form().Timer1->isActive());
   EXPECT_FALSE(form().ToolButton7->isChecked());
   EXPECT_FALSE(form().ToolButton5->isChecked());
-  EXPECT_EQ(form().Editor().S.ToolMode, 0);
+  EXPECT_EQ(static_cast<int>(form().Editor().activeTool()), 0);
   EXPECT_EQ(form().Image1->cursor().shape(), Qt::ArrowCursor);
   EXPECT_EQ(form().Store().placeCount, 0);
   EXPECT_EQ(form().Store().transitionCount, 0);

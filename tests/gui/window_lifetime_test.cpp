@@ -45,9 +45,9 @@ TEST(WindowLifetime, DialogsExistAsSoonAsTheWindowDoes) {
     return false;
   };
   test::AddPlace(form.Store(), 100, 100);
-  form.Editor().S.ToolMode = 1;
-  form.Editor().S.DoubleClicked = true;
-  form.Editor().Image1MouseDown(true, 100, 100);
+  form.Editor().activate(Tool::Place);
+  form.Editor().doubleClick();
+  form.Editor().press(true, 100, 100);
   EXPECT_EQ(title, QStringLiteral("Позиция P1"));
 }
 
