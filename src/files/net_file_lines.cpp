@@ -23,7 +23,7 @@ std::string LabelLine(std::string_view text, int x, int y) {
 
 std::string FieldNotAnIntegerMessage(std::string_view fieldBytes) {
   constexpr size_t kShown = 80;  // a line of junk would not fit a message box
-  std::string shown = Cp1251ToUtf8(fieldBytes.substr(0, kShown));
+  std::string shown = escapeControls(Cp1251ToUtf8(fieldBytes.substr(0, kShown)));
   if (fieldBytes.size() > kShown) shown += "…";
   return NotAnIntegerMessage(shown);
 }

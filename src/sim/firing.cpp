@@ -56,6 +56,18 @@ bool Simulator::step(FiringListener* listener) {
   }
   if (!anyPermitted) return false;
 
+  // A marked transition that no draw can reach (its number is outside
+  // 1..transitionCount, or an earlier transition bears the same number) would
+  // keep the loop below from ever ending; it is left out of this step. It is
+  // left out before the priorities are compared, so that it cannot crowd out
+  // the transitions that can fire. Nets whose numbers are all drawable are
+  // not touched, so their draws stay the same.
+  for (Transition* t = store_.FirstTransition; t != store_.EndTransition; t = t->next) {
+    if (t->enabled &&
+        (t->number < 1 || t->number > store_.transitionCount || store_.transitionByNumber(t->number) != t))
+      t->enabled = false;
+  }
+
   const int m = maxPriority();
   if (m > 0) {
     for (Transition* t = store_.FirstTransition; t != store_.EndTransition; t = t->next) {
@@ -64,17 +76,6 @@ bool Simulator::step(FiringListener* listener) {
         t->delayLeft = 0;
       }
     }
-  }
-
-  // A marked transition that no draw can reach (its number is outside
-  // 1..transitionCount, or an earlier transition bears the same number) would
-  // keep the loop below from ever ending; it is left out of this step. Nets
-  // whose numbers are all drawable are not touched, so their draws stay the
-  // same.
-  for (Transition* t = store_.FirstTransition; t != store_.EndTransition; t = t->next) {
-    if (t->enabled &&
-        (t->number < 1 || t->number > store_.transitionCount || store_.transitionByNumber(t->number) != t))
-      t->enabled = false;
   }
 
   // Every processing clears the mark of its transition, so counting the marks

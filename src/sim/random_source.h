@@ -5,10 +5,12 @@
 namespace petri {
 
 // The program's one pseudo-random generator: a 32-bit linear congruential
-// generator that starts from 0 and is never reseeded, so every run of the
-// program replays the same draws.
+// generator. The editor's starts from 0 and is never reseeded, so every run
+// of the program replays the same draws; the companion may start it elsewhere.
 class RandomSource {
  public:
+  explicit RandomSource(std::uint32_t state = 0) : state_(state) {}
+
   // A number from 0 to n - 1, for n of 1 or more.
   std::int32_t NextInt(std::int32_t n) {
     state_ = state_ * 134775813u + 1u;

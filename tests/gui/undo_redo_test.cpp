@@ -244,9 +244,8 @@ const UndoCase kCases[] = {
      [](UndoRedo& t) {
        t.prompts().OnDialog = [](QDialog& d) {
          auto& e = static_cast<TPetriEdit&>(d);
-         QTableWidgetItem* marking = e.StringGrid3->item(1, 2);  // P2
-         marking->setText(QStringLiteral("9"));
-         marking->setData(Qt::UserRole, true);  // as typed
+         QAbstractItemModel* marking = e.StringGrid3->model();
+         marking->setData(marking->index(1, 2), QStringLiteral("9"), Qt::EditRole);  // P2, as typed
          e.BitBtn1Click();
          return e.result() == QDialog::Accepted;
        };

@@ -395,5 +395,31 @@ TEST(Firing, UndrawableTransitionsDoNotHang) {
   EXPECT_EQ(none.FirstPlace->tokens, 1);
 }
 
+// An undrawable transition of a high priority takes no part in the priority
+// comparison: the drawable ones still fire, each step, and those of the
+// highest priority among them win.
+TEST(Firing, UndrawableTransitionDoesNotCrowdOutTheOthers) {
+  NetStore s;
+  AddPlace(s, 0, 0, 10);
+  AddPlace(s, 0, 50, 0);
+  s.transitionCount = 0;
+  s.addTransition(50, 0, 5, 0);  // number 0, priority 5
+  s.transitionCount = 9;
+  s.addTransition(50, 50, 7, 0);  // number 9, priority 7, beyond the counter below
+  s.transitionCount = 1;
+  s.addTransition(50, 100, 0, 0);  // t1, priority 0
+  s.transitionCount = 2;
+  s.addTransition(50, 150, 2, 0);  // t2, priority 2
+  for (Transition* t = s.FirstTransition; t != s.EndTransition; t = t->next) s.pushInputArc(s.FirstPlace, t, 1);
+  s.pushOutputArc(s.transitionByNumber(2), s.placeByNumber(1)->next, 1);
+  RandomSource random;
+  Simulator sim(s, random);
+  for (int step = 1; step <= 3; ++step) {
+    EXPECT_TRUE(sim.step(nullptr));
+    EXPECT_EQ(s.FirstPlace->tokens, 10 - step);  // t2 fired, t1 was filtered out
+    EXPECT_EQ(s.FirstPlace->next->tokens, step);
+  }
+}
+
 }  // namespace
 }  // namespace petri
