@@ -16,20 +16,20 @@ enum class CursorShape { Default, Drag, PointingHand };
 class EditorHost {
  public:
   virtual ~EditorHost() = default;
-  virtual void SetCanvasCursor(CursorShape c) = 0;
-  virtual void SetAppCursor(CursorShape c) = 0;
+  virtual void setCanvasCursor(CursorShape c) = 0;
+  virtual void setAppCursor(CursorShape c) = 0;
   // The place dialog for place `number`: the new token count on OK.
-  virtual std::optional<int> AskTokens(int number, int tokens) = 0;
+  virtual std::optional<int> askTokens(int number, int tokens) = 0;
   struct PriorityDelay {
     int priority;
     int delay;
   };
   // The transition dialog: both values on OK, nothing on any other close or
   // when a box held no integer (the host has said so).
-  virtual std::optional<PriorityDelay> AskPriorityDelay(int number, int priority, int delay) = 0;
+  virtual std::optional<PriorityDelay> askPriorityDelay(int number, int priority, int delay) = 0;
   // The label dialog: the text on OK.
-  virtual std::optional<std::string> AskLabelText(const std::string& text) = 0;
-  virtual void ShowStatus(const std::string& text) = 0;
+  virtual std::optional<std::string> askLabelText(const std::string& text) = 0;
+  virtual void showStatus(const std::string& text) = 0;
   // The net was edited; the edit is already applied to the store and
   // painted.
   virtual void netEdited(std::unique_ptr<NetEdit> edit) = 0;

@@ -27,7 +27,7 @@ void PlaceTool::press(int x, int y) {
   store.transitionAt(x, y, transitionFound);
   if (!placeFound && !transitionFound) {
     if (store.placeCount >= kMaxElementNumber) {
-      c_.host.ShowStatus(FullMessage("позиций"));
+      c_.host.showStatus(FullMessage("позиций"));
       return;
     }
     const int countBefore = store.placeCount;
@@ -38,7 +38,7 @@ void PlaceTool::press(int x, int y) {
   } else if (c_.doubleClicked && placeFound) {
     c_.doubleClicked = false;
     const int index = store.indexOf(p);
-    if (const auto tokens = c_.host.AskTokens(p->number, p->tokens)) {
+    if (const auto tokens = c_.host.askTokens(p->number, p->tokens)) {
       // The dialog runs an event loop: a timed run may have stepped
       // meanwhile, so the place is found anew.
       p = store.placeAtIndex(index);
@@ -64,7 +64,7 @@ void TransitionTool::press(int x, int y) {
   store.placeAt(x, y, placeFound);
   if (!transitionFound && !placeFound) {
     if (store.transitionCount >= kMaxElementNumber) {
-      c_.host.ShowStatus(FullMessage("переходов"));
+      c_.host.showStatus(FullMessage("переходов"));
       return;
     }
     const int countBefore = store.transitionCount;
@@ -75,7 +75,7 @@ void TransitionTool::press(int x, int y) {
   } else if (c_.doubleClicked && transitionFound) {
     c_.doubleClicked = false;
     const int index = store.indexOf(t);
-    if (const auto v = c_.host.AskPriorityDelay(t->number, t->priority, t->delay)) {
+    if (const auto v = c_.host.askPriorityDelay(t->number, t->priority, t->delay)) {
       t = store.transitionAtIndex(index);
       if (t == nullptr) return;
       const Transition before = *t;
@@ -116,7 +116,7 @@ void LabelTool::press(int x, int y) {
   if (placeFound || transitionFound) return;
   if (labelFound) {
     const int index = store.indexOf(l);
-    if (const auto text = c_.host.AskLabelText(l->text)) {
+    if (const auto text = c_.host.askLabelText(l->text)) {
       l = store.labelAtIndex(index);
       if (l == nullptr) return;
       const Label before = *l;
@@ -126,7 +126,7 @@ void LabelTool::press(int x, int y) {
     }
     return;
   }
-  const auto text = c_.host.AskLabelText(std::string());
+  const auto text = c_.host.askLabelText(std::string());
   if (text && !text->empty()) {
     const std::uint64_t revision = store.structureRevision();
     store.addLabel(x, y, *text);

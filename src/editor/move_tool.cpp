@@ -38,7 +38,7 @@ void MoveTool::press(int x, int y) {
     start(ElementKind::Transition, store.indexOf(t), *t);
   else
     start(ElementKind::Label, store.indexOf(l), *l);
-  c_.host.SetAppCursor(CursorShape::Drag);
+  c_.host.setAppCursor(CursorShape::Drag);
 }
 
 void MoveTool::moveTo(int x, int y) {
@@ -85,8 +85,8 @@ void MoveTool::cancel() {
 
 void MoveTool::end() {
   moved_.reset();
-  c_.host.SetCanvasCursor(CursorShape::Default);
-  c_.host.SetAppCursor(CursorShape::Default);
+  c_.host.setCanvasCursor(CursorShape::Default);
+  c_.host.setAppCursor(CursorShape::Default);
 }
 
 }  // namespace petri

@@ -23,21 +23,21 @@ ToolManager::~ToolManager() = default;
 void ToolManager::toolButtonClick(Tool tool, bool down) {
   cancelGesture();
   active_ = down ? tool : Tool::None;
-  context_.host.SetCanvasCursor(tool == Tool::Delete && down ? CursorShape::PointingHand : CursorShape::Default);
-  if (tool == Tool::Move && !down) context_.host.SetAppCursor(CursorShape::Default);
+  context_.host.setCanvasCursor(tool == Tool::Delete && down ? CursorShape::PointingHand : CursorShape::Default);
+  if (tool == Tool::Move && !down) context_.host.setAppCursor(CursorShape::Default);
 }
 
 void ToolManager::cancelGesture() {
   if (!tool().inGesture()) return;
   tool().cancel();
-  context_.host.SetCanvasCursor(active_ == Tool::Delete ? CursorShape::PointingHand : CursorShape::Default);
+  context_.host.setCanvasCursor(active_ == Tool::Delete ? CursorShape::PointingHand : CursorShape::Default);
 }
 
 void ToolManager::resetForClear() {
   cancelGesture();
   active_ = Tool::None;
-  context_.host.SetCanvasCursor(CursorShape::Default);
-  context_.host.SetAppCursor(CursorShape::Default);
+  context_.host.setCanvasCursor(CursorShape::Default);
+  context_.host.setAppCursor(CursorShape::Default);
 }
 
 void ToolManager::checkGesture() {

@@ -28,21 +28,21 @@ class FakeHost : public EditorHost {
   std::vector<std::string> Status;
   int Edits = 0;
 
-  void SetCanvasCursor(CursorShape c) override { Canvas = c; }
-  void SetAppCursor(CursorShape c) override { App = c; }
-  std::optional<int> AskTokens(int number, int tokens) override {
+  void setCanvasCursor(CursorShape c) override { Canvas = c; }
+  void setAppCursor(CursorShape c) override { App = c; }
+  std::optional<int> askTokens(int number, int tokens) override {
     Asked.push_back("P" + std::to_string(number) + "=" + std::to_string(tokens));
     return Take(tokenAnswers);
   }
-  std::optional<PriorityDelay> AskPriorityDelay(int number, int priority, int delay) override {
+  std::optional<PriorityDelay> askPriorityDelay(int number, int priority, int delay) override {
     Asked.push_back("t" + std::to_string(number) + "=" + std::to_string(priority) + "/" + std::to_string(delay));
     return Take(PriorityDelays);
   }
-  std::optional<std::string> AskLabelText(const std::string& text) override {
+  std::optional<std::string> askLabelText(const std::string& text) override {
     Asked.push_back("label[" + text + "]");
     return Take(Texts);
   }
-  void ShowStatus(const std::string& text) override { Status.push_back(text); }
+  void showStatus(const std::string& text) override { Status.push_back(text); }
   void netEdited(std::unique_ptr<NetEdit>) override { ++Edits; }
 
  private:

@@ -10,7 +10,7 @@
 #include "gui/canvas_mouse.h"
 #include "gui/gui_fixture.h"
 #include "gui/picture_check.h"
-#include "matrix/petri_edit.h"
+#include "matrix/matrix_editor.h"
 #include "support/net_builder.h"
 
 namespace petri {
@@ -55,7 +55,7 @@ class UndoRedo : public test::GuiTest {
     std::filesystem::create_directories(dir_);
     Write("ring.txt", BuildRing);
     Write("other.txt", test::BuildExampleNet);
-    form().OpenFile(Path("ring.txt"));
+    form().openFile(Path("ring.txt"));
     ASSERT_TRUE(prompts().Errors.isEmpty());
   }
   void TearDown() override {
@@ -74,24 +74,24 @@ class UndoRedo : public test::GuiTest {
   QString Path(const char* name) const { return QString::fromStdString((dir_ / name).string()); }
 
   Seen Now() {
-    return {form().Store().snapshot(), form().Label1->text(), form().Modified(), Caption(), form().CurrentFile()};
+    return {form().store().snapshot(), form().timeLabel->text(), form().isModified(), Caption(), form().currentFile()};
   }
   void ExpectShown(const Seen& s, const char* when) {
     SCOPED_TRACE(when);
-    EXPECT_TRUE(form().Store().snapshot() == s.net);
-    EXPECT_EQ(form().Label1->text(), s.time);
-    EXPECT_EQ(form().Modified(), s.modified);
+    EXPECT_TRUE(form().store().snapshot() == s.net);
+    EXPECT_EQ(form().timeLabel->text(), s.time);
+    EXPECT_EQ(form().isModified(), s.modified);
     EXPECT_EQ(form().isWindowModified(), s.modified);
     EXPECT_EQ(Caption(), s.caption);
-    EXPECT_EQ(form().CurrentFile(), s.file);
+    EXPECT_EQ(form().currentFile(), s.file);
     EXPECT_TRUE(test::ShowsItsNet(form()));
   }
 
-  void Click(int x, int y) { test::ClickAt(form().Image1, x, y); }
-  void Drag(int x1, int y1, int x2, int y2) { test::DragAlong(form().Image1, x1, y1, x2, y2, 4); }
+  void Click(int x, int y) { test::ClickAt(form().canvas, x, y); }
+  void Drag(int x1, int y1, int x2, int y2) { test::DragAlong(form().canvas, x1, y1, x2, y2, 4); }
   // The second press of a double click, as the canvas passes it on.
   void DoubleClick(int x, int y) {
-    form().Image1DblClick();
+    form().canvasDoubleClicked();
     Click(x, y);
   }
   void Answer(const std::function<void(QDialog&)>& fill) {
@@ -118,7 +118,7 @@ class EveryCommand : public UndoRedo, public ::testing::WithParamInterface<UndoC
 TEST_P(EveryCommand, UndoPutsBackAndRedoBringsAgain) {
   const UndoCase& c = GetParam();
   c.prepare(*this);
-  QUndoStack& stack = form().Document().undoStack();
+  QUndoStack& stack = form().document().undoStack();
   const int index = stack.index();
   const Seen before = Now();
 
@@ -127,152 +127,152 @@ TEST_P(EveryCommand, UndoPutsBackAndRedoBringsAgain) {
   ASSERT_EQ(stack.index(), index + 1) << "one command";
   EXPECT_FALSE(after.net == before.net && after.time == before.time) << "the command changed nothing";
   const QString text = QString::fromUtf8(c.text).replace(QStringLiteral("%steps"), after.time);
-  EXPECT_TRUE(form().UndoItem->isEnabled());
-  EXPECT_EQ(form().UndoItem->statusTip(), QStringLiteral("Отменить: ") + text);
+  EXPECT_TRUE(form().undoItem->isEnabled());
+  EXPECT_EQ(form().undoItem->statusTip(), QStringLiteral("Отменить: ") + text);
 
-  form().UndoItem->trigger();
+  form().undoItem->trigger();
   ExpectShown(before, "after undo");
-  EXPECT_TRUE(form().RedoItem->isEnabled());
-  EXPECT_EQ(form().RedoItem->statusTip(), QStringLiteral("Повторить: ") + text);
+  EXPECT_TRUE(form().redoItem->isEnabled());
+  EXPECT_EQ(form().redoItem->statusTip(), QStringLiteral("Повторить: ") + text);
 
-  form().RedoItem->trigger();
+  form().redoItem->trigger();
   ExpectShown(after, "after redo");
-  EXPECT_FALSE(form().RedoItem->isEnabled());
-  EXPECT_EQ(form().RedoItem->statusTip(), QStringLiteral("Повторить"));
+  EXPECT_FALSE(form().redoItem->isEnabled());
+  EXPECT_EQ(form().redoItem->statusTip(), QStringLiteral("Повторить"));
 }
 
 const UndoCase kCases[] = {
     {"AddPlace", Nothing,
      [](UndoRedo& t) {
-       t.form().ToolButton1->trigger();
+       t.form().placeToolButton->trigger();
        t.Click(500, 500);
      },
      "добавление P3"},
     {"AddTransition", Nothing,
      [](UndoRedo& t) {
-       t.form().ToolButton2->trigger();
+       t.form().transitionToolButton->trigger();
        t.Click(500, 500);
      },
      "добавление t3"},
     {"AddLabel", Nothing,
      [](UndoRedo& t) {
-       t.Answer([](QDialog& d) { static_cast<TTextOptions&>(d).Edit1->setText(QStringLiteral("Выход")); });
-       t.form().ToolButton19->trigger();
+       t.Answer([](QDialog& d) { static_cast<LabelDialog&>(d).textBox->setText(QStringLiteral("Выход")); });
+       t.form().labelToolButton->trigger();
        t.Click(500, 400);
      },
      "добавление надписи «Выход»"},
     {"MovePlace", Nothing,
      [](UndoRedo& t) {
-       t.form().ToolButton4->trigger();
+       t.form().moveToolButton->trigger();
        t.Drag(100, 150, 150, 450);
      },
      "перемещение P1"},
     {"MoveTransition", Nothing,
      [](UndoRedo& t) {
-       t.form().ToolButton4->trigger();
+       t.form().moveToolButton->trigger();
        t.Drag(200, 300, 420, 420);
      },
      "перемещение t2"},
     {"MoveLabel", Nothing,
      [](UndoRedo& t) {
-       t.form().ToolButton4->trigger();
+       t.form().moveToolButton->trigger();
        t.Drag(85, 103, 600, 60);
      },
      "перемещение надписи «Вход»"},
     {"DeletePlaceWithItsArcs", Nothing,
      [](UndoRedo& t) {
-       t.form().ToolButton5->trigger();
+       t.form().deleteToolButton->trigger();
        t.Click(100, 150);
      },
      "удаление P1"},
     {"DeleteTransitionWithItsArcs", Nothing,
      [](UndoRedo& t) {
-       t.form().ToolButton5->trigger();
+       t.form().deleteToolButton->trigger();
        t.Click(200, 150);
      },
      "удаление t1"},
     {"DeleteLabel", Nothing,
      [](UndoRedo& t) {
-       t.form().ToolButton5->trigger();
+       t.form().deleteToolButton->trigger();
        t.Click(85, 103);
      },
      "удаление надписи «Вход»"},
     {"DrawArc", Nothing,
      [](UndoRedo& t) {
-       t.form().ToolButton3->trigger();
+       t.form().arcToolButton->trigger();
        t.Drag(100, 150, 200, 300);
      },
      "дуга P1 → t2"},
     {"RaiseArcWeight", Nothing,
      [](UndoRedo& t) {
-       t.form().ToolButton3->trigger();
+       t.form().arcToolButton->trigger();
        t.Drag(200, 150, 300, 150);
      },
      "вес дуги t1 → P2"},
     {"TokenClick", Nothing,
      [](UndoRedo& t) {
-       t.form().ToolButton1->trigger();
+       t.form().placeToolButton->trigger();
        t.Click(100, 150);
      },
      "фишка в P1"},
     {"PlaceDialogOk", Nothing,
      [](UndoRedo& t) {
-       t.Answer([](QDialog& d) { static_cast<TPositionOptions&>(d).Edit1->setText(QStringLiteral("7")); });
-       t.form().ToolButton1->trigger();
+       t.Answer([](QDialog& d) { static_cast<PlaceDialog&>(d).tokensBox->setText(QStringLiteral("7")); });
+       t.form().placeToolButton->trigger();
        t.DoubleClick(100, 150);
      },
      "фишки P1"},
     {"TransitionDialogOk", Nothing,
      [](UndoRedo& t) {
        t.Answer([](QDialog& d) {
-         auto& e = static_cast<TPerehodOptions&>(d);
-         e.Edit1->setText(QStringLiteral("3"));
-         e.Edit2->setText(QStringLiteral("5"));
+         auto& e = static_cast<TransitionDialog&>(d);
+         e.priorityBox->setText(QStringLiteral("3"));
+         e.delayBox->setText(QStringLiteral("5"));
        });
-       t.form().ToolButton2->trigger();
+       t.form().transitionToolButton->trigger();
        t.DoubleClick(200, 150);
      },
      "приоритет и задержка t1"},
     {"LabelDialogOk", Nothing,
      [](UndoRedo& t) {
-       t.Answer([](QDialog& d) { static_cast<TTextOptions&>(d).Edit1->setText(QStringLiteral("Вход 2")); });
-       t.form().ToolButton19->trigger();
+       t.Answer([](QDialog& d) { static_cast<LabelDialog&>(d).textBox->setText(QStringLiteral("Вход 2")); });
+       t.form().labelToolButton->trigger();
        t.Click(85, 103);
      },
      "текст надписи «Вход»"},
     {"MatrixEditorOk", Nothing,
      [](UndoRedo& t) {
        t.prompts().OnDialog = [](QDialog& d) {
-         auto& e = static_cast<TPetriEdit&>(d);
-         QAbstractItemModel* marking = e.StringGrid3->model();
+         auto& e = static_cast<MatrixEditor&>(d);
+         QAbstractItemModel* marking = e.markingGrid->model();
          marking->setData(marking->index(1, 2), QStringLiteral("9"), Qt::EditRole);  // P2, as typed
-         e.BitBtn1Click();
+         e.acceptTables();
          return e.result() == QDialog::Accepted;
        };
-       t.form().ToolButton17Click();
+       t.form().openMatrixEditor();
      },
      "табличный редактор"},
-    {"Clear", Nothing, [](UndoRedo& t) { t.form().N17Click(); }, "очистка"},
-    {"New", Nothing, [](UndoRedo& t) { t.form().N2Click(); }, "новая сеть"},
+    {"Clear", Nothing, [](UndoRedo& t) { t.form().clearNet(); }, "очистка"},
+    {"New", Nothing, [](UndoRedo& t) { t.form().newNet(); }, "новая сеть"},
     {"Open", Nothing,
      [](UndoRedo& t) {
        t.prompts().OpenNames = {t.Path("other.txt")};
-       t.form().N5Click();
+       t.form().open();
      },
      "открытие other.txt"},
     {"Reload",
      [](UndoRedo& t) {
-       t.form().ToolButton1->trigger();
+       t.form().placeToolButton->trigger();
        t.Click(100, 150);
      },
-     [](UndoRedo& t) { t.form().ToolButton8Click(); }, "перезагрузка сети"},
-    {"Step", Nothing, [](UndoRedo& t) { t.form().N12Click(); }, "шаг 1"},
+     [](UndoRedo& t) { t.form().reload(); }, "перезагрузка сети"},
+    {"Step", Nothing, [](UndoRedo& t) { t.form().step(); }, "шаг 1"},
     {"TimedRun", Nothing,
      [](UndoRedo& t) {
-       t.form().Timer1->setInterval(5);
-       t.form().ToolButton7Click();
-       ASSERT_TRUE(t.WaitFor([&t] { return t.form().Document().stepCount() >= 3; }));
-       t.form().ToolButton9Click();
+       t.form().runTimer->setInterval(5);
+       t.form().startRun();
+       ASSERT_TRUE(t.WaitFor([&t] { return t.form().document().stepCount() >= 3; }));
+       t.form().stopRun();
      },
      "выполнение по таймеру, шагов: %steps"},
 };
