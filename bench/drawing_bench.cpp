@@ -46,7 +46,7 @@ void BM_DragMovement(benchmark::State& state) {
   NoHost host;
   ToolManager ed(s, r, host);
   ed.activate(Tool::Move);
-  ed.press(true, s.FirstPlace->x, s.FirstPlace->y);
+  ed.press(true, s.placeAtIndex(0)->x, s.placeAtIndex(0)->y);
   int x = 0;
   for (auto _ : state) {
     ed.move(100 + (x++ % 500), 300);

@@ -103,14 +103,12 @@ FileResult parsePnml(std::string_view bytes, NetStore& store, PnmlReadInfo& info
     const Node& n = net.nodes[i];
     if (n.isPlace) {
       store.placeCount = placeNumbers[p++];
-      Place* rec = store.EndPlace;
-      store.appendPlace(layOut ? 0 : at[i].x, layOut ? 0 : at[i].y, n.tokens);
+      Place* rec = store.appendPlace(layOut ? 0 : at[i].x, layOut ? 0 : at[i].y, n.tokens);
       rec->name = n.name;
       places[i] = rec;
     } else {
       store.transitionCount = transitionNumbers[t++];
-      Transition* rec = store.EndTransition;
-      store.appendTransition(layOut ? 0 : at[i].x, layOut ? 0 : at[i].y, n.priority, n.delay);
+      Transition* rec = store.appendTransition(layOut ? 0 : at[i].x, layOut ? 0 : at[i].y, n.priority, n.delay);
       rec->name = n.name;
       transitions[i] = rec;
     }

@@ -136,16 +136,15 @@ void NetRenderer::drawTrimmedArc(int sx, int sy, int tx, int ty, int weight) {
 }
 
 void NetRenderer::draw(const NetStore& store) {
-  for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next) drawPlace(p->x, p->y, p->number, p->tokens);
-  for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next)
-    drawTransition(t->x, t->y, t->number, t->delayLeft);
-  for (const Label* c = store.FirstLabel; c != store.EndLabel; c = c->next) drawLabel(c->x, c->y, c->text);
-  for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next)
-    for (const ArcToTransition* a = p->outArcs; a != nullptr; a = a->next)
-      drawTrimmedArc(p->x, p->y, a->target->x, a->target->y, a->weight);
-  for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next)
-    for (const ArcToPlace* a = t->outArcs; a != nullptr; a = a->next)
-      drawTrimmedArc(t->x, t->y, a->target->x, a->target->y, a->weight);
+  for (const Place& p : store.places()) drawPlace(p.x, p.y, p.number, p.tokens);
+  for (const Transition& t : store.transitions()) drawTransition(t.x, t.y, t.number, t.delayLeft);
+  for (const Label& c : store.labels()) drawLabel(c.x, c.y, c.text);
+  for (const Place& p : store.places())
+    for (const ArcToTransition* a = p.outArcs; a != nullptr; a = a->next)
+      drawTrimmedArc(p.x, p.y, a->target->x, a->target->y, a->weight);
+  for (const Transition& t : store.transitions())
+    for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next)
+      drawTrimmedArc(t.x, t.y, a->target->x, a->target->y, a->weight);
 }
 
 }  // namespace petri

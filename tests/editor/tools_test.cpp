@@ -83,7 +83,7 @@ TEST_F(Editor, PlaceModeCreatesAddsTokensAndRespectsTransitions) {
   Click(100, 100);
   ASSERT_EQ(test::PlaceNumbers(store), std::vector<int>({1}));
   Click(115, 100);  // within the place: a token
-  EXPECT_EQ(store.FirstPlace->tokens, 1);
+  EXPECT_EQ(store.placeAtIndex(0)->tokens, 1);
   Click(121, 100);  // beyond it: a new, overlapping place
   EXPECT_EQ(test::PlaceNumbers(store), std::vector<int>({1, 2}));
   AddTransition(store, 300, 100);
@@ -113,7 +113,7 @@ TEST_F(Editor, DoubleClickOnEmptyCanvasCreatesThenOpensDialog) {
   host.tokenAnswers = {5};
   DoubleClick(100, 100);
   EXPECT_EQ(host.Asked, std::vector<std::string>({"P1=0"}));
-  EXPECT_EQ(store.FirstPlace->tokens, 5);
+  EXPECT_EQ(store.placeAtIndex(0)->tokens, 5);
   EXPECT_FALSE(ed.doubleClickWaiting());
 }
 
@@ -123,7 +123,7 @@ TEST_F(Editor, DoubleClickOnPlaceAddsTokenThenShowsIt) {
   host.tokenAnswers = {std::nullopt};  // closed without OK
   DoubleClick(100, 100);
   EXPECT_EQ(host.Asked, std::vector<std::string>({"P1=3"}));
-  EXPECT_EQ(store.FirstPlace->tokens, 3);
+  EXPECT_EQ(store.placeAtIndex(0)->tokens, 3);
 }
 
 TEST_F(Editor, UnusedDoubleClickWaitsForTheNextPlacePress) {
@@ -177,10 +177,10 @@ TEST_F(Editor, LabelIsMovedOnlyWhereNoElementIsHit) {
   AddPlace(store, 400, 400);
   Tool(4);
   ed.press(true, 105, 103);
-  EXPECT_EQ(ed.movedLabel(), store.FirstLabel);
+  EXPECT_EQ(ed.movedLabel(), store.labelAtIndex(0));
   EXPECT_EQ(ed.movedPlace(), nullptr);
   ed.release(200, 210);
-  EXPECT_EQ(store.FirstLabel->x, 200);
+  EXPECT_EQ(store.labelAtIndex(0)->x, 200);
 }
 
 TEST_F(Editor, DeleteOnePressAtATime) {
@@ -203,7 +203,7 @@ TEST_F(Editor, LabelCreateEditCancelAndEmpty) {
   host.Texts = {std::string("Вход")};
   Click(50, 50);
   ASSERT_EQ(countNet(store).Labels, 1);
-  EXPECT_EQ(store.FirstLabel->text, "Вход");
+  EXPECT_EQ(store.labelAtIndex(0)->text, "Вход");
   host.Texts = {std::string("")};
   Click(300, 300);  // empty text creates nothing
   host.Texts = {std::nullopt};
@@ -211,11 +211,11 @@ TEST_F(Editor, LabelCreateEditCancelAndEmpty) {
   EXPECT_EQ(countNet(store).Labels, 1);
   host.Texts = {std::nullopt};
   Click(52, 52);  // cancel on a label keeps it
-  EXPECT_EQ(store.FirstLabel->text, "Вход");
+  EXPECT_EQ(store.labelAtIndex(0)->text, "Вход");
   host.Texts = {std::string("")};
   Click(52, 52);  // OK with an empty text keeps an empty label
   EXPECT_EQ(countNet(store).Labels, 1);
-  EXPECT_EQ(store.FirstLabel->text, "");
+  EXPECT_EQ(store.labelAtIndex(0)->text, "");
   AddPlace(store, 500, 500);
   Click(500, 500);  // on a place: nothing asked
   EXPECT_EQ(host.Asked, std::vector<std::string>({"label[]", "label[]", "label[]", "label[Вход]", "label[Вход]"}));
@@ -411,8 +411,8 @@ TEST_F(Editor, ToolChangeEndsADragWhoseReleaseNeverCame) {
   ed.move(400, 400);
   ed.release(400, 400);
   EXPECT_EQ(test::PlaceNumbers(store), std::vector<int>({2}));
-  EXPECT_EQ(store.FirstPlace->x, 300);
-  EXPECT_EQ(store.FirstPlace->y, 300);
+  EXPECT_EQ(store.placeAtIndex(0)->x, 300);
+  EXPECT_EQ(store.placeAtIndex(0)->y, 300);
   EXPECT_EQ(host.Edits, 1);
 }
 

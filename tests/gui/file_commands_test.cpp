@@ -99,7 +99,7 @@ TEST_F(FileCommands, OpenLoadsDrawsAndSetsCaption) {
   form().saveAs();
   form().newNet();
   EXPECT_EQ(Caption(), QStringLiteral("Сети Петри"));
-  EXPECT_EQ(form().store().FirstPlace, form().store().EndPlace);
+  EXPECT_EQ(form().store().placeAtIndex(0), nullptr);
   prompts().OpenNames = {Path("a.txt")};
   form().open();
   EXPECT_EQ(Caption(), Path("a.txt"));
@@ -156,13 +156,13 @@ TEST_F(FileCommands, ReloadDuringRunStopsItAndReadsTheSavedNet) {
   form().saveAs();
   form().step();
   EXPECT_EQ(form().timeLabel->text(), QStringLiteral("1"));
-  EXPECT_EQ(form().store().FirstPlace->tokens, 0);
+  EXPECT_EQ(form().store().placeAtIndex(0)->tokens, 0);
   form().startRun();
   form().reload();
   EXPECT_FALSE(form().runTimer->isActive());
   EXPECT_FALSE(form().startButton->isChecked());
   EXPECT_EQ(form().timeLabel->text(), QStringLiteral("0"));
-  EXPECT_EQ(form().store().FirstPlace->tokens, 1);
+  EXPECT_EQ(form().store().placeAtIndex(0)->tokens, 1);
   EXPECT_TRUE(prompts().Messages.isEmpty());
 }
 

@@ -27,14 +27,14 @@ class GestureCancel : public test::GuiTest {
   void StartDrag() {
     QTest::mousePress(canvas_, Qt::LeftButton, {}, QPoint(100, 100));
     Move(150, 160, Qt::LeftButton);
-    ASSERT_EQ(form().store().FirstPlace->x, 150);
+    ASSERT_EQ(form().store().placeAtIndex(0)->x, 150);
     ASSERT_TRUE(form().tools().gestureInProgress());
   }
   void Move(int x, int y, Qt::MouseButtons buttons) { test::MoveTo(canvas_, x, y, buttons); }
   void ExpectDragUndone() {
     EXPECT_FALSE(form().tools().gestureInProgress());
-    EXPECT_EQ(form().store().FirstPlace->x, 100);
-    EXPECT_EQ(form().store().FirstPlace->y, 100);
+    EXPECT_EQ(form().store().placeAtIndex(0)->x, 100);
+    EXPECT_EQ(form().store().placeAtIndex(0)->y, 100);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   }
   QWidget* canvas_ = nullptr;
@@ -54,7 +54,7 @@ TEST_F(GestureCancel, MenuOpenedMidDragEndsIt) {
   Click(100, 100);
   QTest::mouseRelease(canvas_, Qt::LeftButton, {}, QPoint(400, 400));
   EXPECT_EQ(test::PlaceNumbers(form().store()), std::vector<int>({2}));
-  EXPECT_EQ(form().store().FirstPlace->x, 300);
+  EXPECT_EQ(form().store().placeAtIndex(0)->x, 300);
 }
 
 // The pointer comes back with no button held: the release was lost.
@@ -78,7 +78,7 @@ TEST_F(GestureCancel, UndoEndsTheDrag) {
   ExpectDragUndone();
   EXPECT_EQ(test::PlaceNumbers(form().store()), std::vector<int>({1}));
   QTest::mouseRelease(canvas_, Qt::LeftButton, {}, QPoint(400, 400));
-  EXPECT_EQ(form().store().FirstPlace->x, 100);
+  EXPECT_EQ(form().store().placeAtIndex(0)->x, 100);
 }
 
 TEST_F(GestureCancel, ClearEndsTheDrag) {

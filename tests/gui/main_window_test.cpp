@@ -153,7 +153,7 @@ TEST_F(GuiTest, ClearStopsRunReleasesToolAndResetsCounters) {
   EXPECT_EQ(form().canvas->cursor().shape(), Qt::ArrowCursor);
   EXPECT_EQ(form().store().placeCount, 0);
   EXPECT_EQ(form().store().transitionCount, 0);
-  EXPECT_EQ(form().store().FirstPlace, form().store().EndPlace);
+  EXPECT_EQ(form().store().placeAtIndex(0), nullptr);
   EXPECT_EQ(form().document().stepCount(), 0);
   EXPECT_EQ(TimeShown(form()), QStringLiteral("0"));
   EXPECT_EQ(Caption(), caption);

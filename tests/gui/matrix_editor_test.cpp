@@ -54,9 +54,9 @@ class MatrixDialog : public test::GuiTest {
 TEST_F(MatrixDialog, OkWithoutChangeKeepsTheNet) {
   RunEditor([](MatrixEditor&) {}, true);
   const NetStore& s = form().store();
-  EXPECT_EQ(s.FirstPlace->outArcs->weight, 300);
-  EXPECT_EQ(s.FirstTransition->priority, -3);
-  EXPECT_EQ(s.FirstTransition->delay, 4);
+  EXPECT_EQ(s.placeAtIndex(0)->outArcs->weight, 300);
+  EXPECT_EQ(s.transitionAtIndex(0)->priority, -3);
+  EXPECT_EQ(s.transitionAtIndex(0)->delay, 4);
   EXPECT_EQ(countNet(s).Arcs, 2);
   EXPECT_EQ(dialog().windowTitle(), QStringLiteral("Табличный редктор"));
   EXPECT_EQ(dialog().okButton->text(), QStringLiteral("ОК"));
@@ -72,8 +72,8 @@ TEST_F(MatrixDialog, SameValuesTypedAnewAreReplacedByZero) {
       true);
   const NetStore& s = form().store();
   EXPECT_EQ(countNet(s).Arcs, 1);  // weight 300 is out of range
-  EXPECT_EQ(s.FirstTransition->priority, 0);
-  EXPECT_EQ(s.FirstPlace->next->tokens, 7);
+  EXPECT_EQ(s.transitionAtIndex(0)->priority, 0);
+  EXPECT_EQ(s.placeAtIndex(1)->tokens, 7);
 }
 
 TEST_F(MatrixDialog, BadCellKeepsDialogOpenSelectsItAndAppliesNothing) {
@@ -91,16 +91,16 @@ TEST_F(MatrixDialog, BadCellKeepsDialogOpenSelectsItAndAppliesNothing) {
   EXPECT_EQ(stillOpen, 1);
   ASSERT_EQ(prompts().Errors.size(), 1);
   EXPECT_EQ(prompts().Errors[0], QStringLiteral("'x1' is not a valid integer value"));
-  EXPECT_EQ(form().store().FirstPlace->tokens, 2);
+  EXPECT_EQ(form().store().placeAtIndex(0)->tokens, 2);
   EXPECT_TRUE(dialog().buffers.EditMarking.empty() || dialog().buffers.EditMarking[0] == 0);
 }
 
 TEST_F(MatrixDialog, CancelChangesNothingAndKeepsBuffers) {
   RunEditor([](MatrixEditor& e) { Type(e.markingGrid, 1, 1, "5"); }, true);
-  EXPECT_EQ(form().store().FirstPlace->tokens, 5);
+  EXPECT_EQ(form().store().placeAtIndex(0)->tokens, 5);
   const auto buffers = dialog().buffers.EditMarking;
   RunEditor([](MatrixEditor& e) { Type(e.markingGrid, 1, 1, "9"); }, false);
-  EXPECT_EQ(form().store().FirstPlace->tokens, 5);
+  EXPECT_EQ(form().store().placeAtIndex(0)->tokens, 5);
   EXPECT_EQ(dialog().buffers.EditMarking, buffers);
 }
 
@@ -187,10 +187,10 @@ TEST_F(MatrixDialog, WindowLargerThanTheScreenScrollsInsideOneThatFits) {
 }
 
 TEST_F(MatrixDialog, TimedRunStepsUnderTheOpenEditor) {
-  form().store().FirstPlace->outArcs->weight = 1;
-  form().store().FirstTransition->inArcs->weight = 1;
-  form().store().FirstPlace->tokens = 50;
-  form().store().FirstTransition->delay = 0;
+  form().store().placeAtIndex(0)->outArcs->weight = 1;
+  form().store().transitionAtIndex(0)->inArcs->weight = 1;
+  form().store().placeAtIndex(0)->tokens = 50;
+  form().store().transitionAtIndex(0)->delay = 0;
   form().runTimer->setInterval(5);
   form().startRun();
   EXPECT_GT(StepsWhileModal([this] { form().openMatrixEditor(); }, 200), 2);

@@ -41,12 +41,12 @@ TEST_F(GuiTest, DrawNetByClickingThenStep) {
   ASSERT_EQ(test::PlaceNumbers(s), std::vector<int>({1, 2}));
   ASSERT_EQ(test::TransitionNumbers(s), std::vector<int>({1}));
   EXPECT_EQ(countNet(s).Arcs, 2);
-  EXPECT_EQ(s.FirstPlace->tokens, 1);
+  EXPECT_EQ(s.placeAtIndex(0)->tokens, 1);
   EXPECT_TRUE(form().isModified());
 
   form().stepItem->trigger();
-  EXPECT_EQ(s.FirstPlace->tokens, 0);
-  EXPECT_EQ(s.FirstPlace->next->tokens, 1);
+  EXPECT_EQ(s.placeAtIndex(0)->tokens, 0);
+  EXPECT_EQ(s.placeAtIndex(1)->tokens, 1);
   EXPECT_EQ(form().timeLabel->text(), QStringLiteral("1"));
   EXPECT_EQ(form().picture().Image().pixelColor(300, 100), QColor(0, 0, 0));  // the token dot
 }
@@ -71,7 +71,7 @@ TEST_F(GuiTest, DoubleClickOpensPlaceDialog) {
   // the double click in place of the second press, and release.
   QTest::mouseDClick(window, Qt::LeftButton, {}, at);
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(form().store().FirstPlace->tokens, 2);  // one token from the first press, then 1 -> 2
+  EXPECT_EQ(form().store().placeAtIndex(0)->tokens, 2);  // one token from the first press, then 1 -> 2
 }
 
 // Drawn with the mouse, three edits taken back with Ctrl+Z and one brought
@@ -84,9 +84,9 @@ TEST_F(GuiTest, UndoAndRedoKeysThenSaveWriteWhatIsShown) {
   QTest::keyClick(&form(), Qt::Key_Y, Qt::ControlModifier);
   const NetStore& s = form().store();
   EXPECT_EQ(test::PlaceNumbers(s), std::vector<int>({1, 2}));
-  EXPECT_EQ(test::Arcs(s.FirstPlace->outArcs), (std::vector<std::pair<int, int>>{{1, 1}}));
+  EXPECT_EQ(test::Arcs(s.placeAtIndex(0)->outArcs), (std::vector<std::pair<int, int>>{{1, 1}}));
   EXPECT_EQ(countNet(s).Arcs, 1);
-  EXPECT_EQ(s.FirstPlace->tokens, 0);
+  EXPECT_EQ(s.placeAtIndex(0)->tokens, 0);
   EXPECT_TRUE(form().isWindowModified());
 
   const auto path = std::filesystem::temp_directory_path() / ("seti-petri-keys-" + std::to_string(::getpid()) + ".txt");

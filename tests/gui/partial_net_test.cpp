@@ -41,7 +41,7 @@ TEST_F(PartialNet, FailedOpenShowsThePlacesItRead) {
   // A click where P1 is drawn gives P1 a token, drawn inside it.
   form().placeToolButton->trigger();
   QTest::mouseClick(form().canvas, Qt::LeftButton, {}, QPoint(100, 100));
-  EXPECT_EQ(form().store().FirstPlace->tokens, 1);
+  EXPECT_EQ(form().store().placeAtIndex(0)->tokens, 1);
   EXPECT_EQ(countNet(form().store()).Places, 1);
   EXPECT_TRUE(test::ShowsItsNet(form()));
 }

@@ -125,20 +125,20 @@ TEST(MatrixEditor, UntouchedApplyGivesSameNet) {
   BuildExampleNet(s);
   s.transitionByNumber(1)->priority = -3;
   s.transitionByNumber(1)->delayLeft = 2;
-  s.FirstPlace->outArcs->weight = 300;
-  s.FirstPlace->outArcs->target->inArcs->weight = 300;
+  s.placeAtIndex(0)->outArcs->weight = 300;
+  s.placeAtIndex(0)->outArcs->target->inArcs->weight = 300;
   const MatrixContents m = Show_Grid(s);
   ApplyMatrixBuffers(m.Values, s);
   const Transition* t = s.transitionByNumber(1);
   EXPECT_EQ(t->priority, -3);
   EXPECT_EQ(t->delay, 4);
   EXPECT_EQ(t->delayLeft, 2);
-  ASSERT_NE(s.FirstPlace->outArcs, nullptr);
-  EXPECT_EQ(s.FirstPlace->outArcs->weight, 300);
+  ASSERT_NE(s.placeAtIndex(0)->outArcs, nullptr);
+  EXPECT_EQ(s.placeAtIndex(0)->outArcs->weight, 300);
   EXPECT_EQ(t->inArcs->weight, 300);
   ASSERT_NE(t->outArcs, nullptr);
   EXPECT_EQ(t->outArcs->weight, 2);
-  EXPECT_EQ(s.FirstPlace->tokens, 2);
+  EXPECT_EQ(s.placeAtIndex(0)->tokens, 2);
 }
 
 TEST(MatrixEditor, GapsAndNetWithoutPlaces) {
@@ -167,8 +167,8 @@ TEST(MatrixEditor, GapsAndNetWithoutPlaces) {
   n.Values.EditPriority[0] = 7;
   n.Values.EditDelay[0] = 2;
   ApplyMatrixBuffers(n.Values, none);
-  EXPECT_EQ(none.FirstTransition->priority, 7);
-  EXPECT_EQ(none.FirstTransition->delay, 2);
+  EXPECT_EQ(none.transitionAtIndex(0)->priority, 7);
+  EXPECT_EQ(none.transitionAtIndex(0)->delay, 2);
 }
 
 }  // namespace

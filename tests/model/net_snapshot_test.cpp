@@ -44,13 +44,13 @@ TEST(Snapshot, RebuildsTheSameNet) {
   EXPECT_TRUE(b.snapshot() == snap);
   EXPECT_EQ(test::PlaceNumbers(b), std::vector<int>({1, 2, 1, 7}));
   EXPECT_EQ(b.placeCount, 7);
-  EXPECT_EQ(b.FirstPlace->name, "вход");
-  EXPECT_EQ(b.FirstTransition->delayLeft, 2);
-  EXPECT_FALSE(b.FirstTransition->next->enabled);
-  EXPECT_EQ(Arcs(b.FirstTransition->outArcs), V({{2, 4}, {7, 1}}));
-  EXPECT_EQ(Arcs(b.FirstTransition->inArcs), V({{1, 5}, {2, 1}}));
+  EXPECT_EQ(b.placeAtIndex(0)->name, "вход");
+  EXPECT_EQ(b.transitionAtIndex(0)->delayLeft, 2);
+  EXPECT_FALSE(b.transitionAtIndex(1)->enabled);
+  EXPECT_EQ(Arcs(b.transitionAtIndex(0)->outArcs), V({{2, 4}, {7, 1}}));
+  EXPECT_EQ(Arcs(b.transitionAtIndex(0)->inArcs), V({{1, 5}, {2, 1}}));
   // Lookups by number find the first in list order, as in the original.
-  EXPECT_EQ(b.placeByNumber(1), b.FirstPlace);
+  EXPECT_EQ(b.placeByNumber(1), b.placeAtIndex(0));
   EXPECT_EQ(b.placeByNumber(7)->x, 500);
 }
 
@@ -90,7 +90,7 @@ TEST_P(TakeAndPutBack, LeavesTheNetAsItWas) {
   EXPECT_EQ(6 - taken.Arcs, c.arcsTaken);
   s.insertElement(e);
   EXPECT_TRUE(s.snapshot() == before);
-  EXPECT_EQ(s.placeByNumber(1), s.FirstPlace);
+  EXPECT_EQ(s.placeByNumber(1), s.placeAtIndex(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(Elements, TakeAndPutBack,

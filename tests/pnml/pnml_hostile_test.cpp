@@ -47,8 +47,8 @@ TEST(PnmlHostile, FiftyMegabytesOfParallelArcsLoadAsOneArc) {
   NetStore store;
   const FileResult r = Read(doc, store);
   ASSERT_TRUE(r.ok) << r.message;
-  ASSERT_NE(store.FirstPlace->outArcs, nullptr);
-  EXPECT_EQ(store.FirstPlace->outArcs->weight, arcs);
+  ASSERT_NE(store.placeAtIndex(0)->outArcs, nullptr);
+  EXPECT_EQ(store.placeAtIndex(0)->outArcs->weight, arcs);
   EXPECT_EQ(countNet(store).Arcs, 1);
 }
 
@@ -128,8 +128,8 @@ TEST(PnmlHostile, EntitiesOfADoctypeAreNeverExpanded) {
     NetStore store;
     const FileResult r = Read(body + "</page></net></pnml>", store);
     ASSERT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(store.FirstPlace->name, "&lol9;");
-    EXPECT_EQ(store.FirstTransition->name, "&secret;");
+    EXPECT_EQ(store.placeAtIndex(0)->name, "&lol9;");
+    EXPECT_EQ(store.transitionAtIndex(0)->name, "&secret;");
   }
   {
     NetStore store;
