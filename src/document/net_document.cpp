@@ -8,10 +8,9 @@ NetDocument::NetDocument(QObject* parent) : QObject(parent) {
   connect(&undo_, &QUndoStack::indexChanged, this, &NetDocument::showModified);
 }
 
-NetDocument::~NetDocument() {
-  // The commands refer to the document: they go while it is still whole.
-  undo_.clear();
-}
+// The stack goes before the store it was declared after, taking the
+// commands with it; none of them touches the net on the way.
+NetDocument::~NetDocument() = default;
 
 void NetDocument::setStepCount(int n) {
   stepCount_ = n;

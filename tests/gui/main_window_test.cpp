@@ -22,6 +22,11 @@ QPoint CanvasOrigin(MainWindow& f) { return f.canvas->mapTo(&f, QPoint(0, 0)); }
 
 TEST_F(GuiTest, StartsWithCaptionEmptyNetAndTimeZero) {
   EXPECT_EQ(Caption(), QStringLiteral("СЕТИ ПЕТРИ"));
+  EXPECT_EQ(form().windowTitle(), QStringLiteral("СЕТИ ПЕТРИ[*]"));  // the changed mark the Qt way
+  EXPECT_FALSE(form().isWindowModified());
+  EXPECT_FALSE(form().undoItem->isEnabled());
+  EXPECT_FALSE(form().redoItem->isEnabled());
+  EXPECT_EQ(form().undoItem->statusTip(), QStringLiteral("Отменить"));
   EXPECT_EQ(TimeShown(form()), QStringLiteral("0"));
   EXPECT_EQ(form().store().placeCount, 0);
   EXPECT_EQ(form().canvas->size(), QSize(1200, 700));

@@ -277,6 +277,29 @@ const UndoCase kCases[] = {
      "выполнение по таймеру, шагов: %steps"},
 };
 
+// Ctrl+Z while the timer runs stops the run and takes all of it back at
+// once; Ctrl+Y brings the same steps back, and Start runs on from there.
+TEST_F(UndoRedo, UndoDuringATimedRunStopsItAndTakesItBack) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+  const Seen before = Now();
+  const int commands = form().document().undoStack().count();
+  form().runTimer->setInterval(5);
+  form().startRun();
+  ASSERT_TRUE(WaitFor([this] { return form().document().stepCount() >= 3; }));
+  QTest::keyClick(&form(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_FALSE(form().runTimer->isActive());
+  EXPECT_FALSE(form().startButton->isChecked());
+  ExpectShown(before, "after undo");
+  QTest::keyClick(&form(), Qt::Key_Y, Qt::ControlModifier);
+  const int steps = form().document().stepCount();
+  EXPECT_GE(steps, 3);
+  EXPECT_EQ(form().document().undoStack().count(), commands + 1);
+  form().startRun();
+  ASSERT_TRUE(WaitFor([this, steps] { return form().document().stepCount() > steps; }));
+  form().stopRun();
+  EXPECT_EQ(form().document().undoStack().count(), commands + 2);
+}
+
 std::string CaseName(const ::testing::TestParamInfo<UndoCase>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(UndoRedo, EveryCommand, ::testing::ValuesIn(kCases), CaseName);
