@@ -87,20 +87,10 @@ void TransitionTool::press(int x, int y) {
 }
 
 void DeleteTool::press(int x, int y) {
-  NetStore& store = c_.store;
-  bool placeFound = false;
-  bool transitionFound = false;
-  bool labelFound = false;
-  Place* p = store.placeAt(x, y, placeFound);
-  Transition* t = store.transitionAt(x, y, transitionFound);
-  Label* l = store.labelAt(x, y, labelFound, c_.measure());
-  if (!placeFound && !transitionFound && !labelFound) return;
-  const ElementKind kind = placeFound        ? ElementKind::Place
-                           : transitionFound ? ElementKind::Transition
-                                             : ElementKind::Label;
-  const int index = placeFound ? store.indexOf(p) : transitionFound ? store.indexOf(t) : store.indexOf(l);
-  std::unique_ptr<NetEdit> edit = elementRemoved(store, kind, index);
-  edit->redo(store);
+  const std::optional<ElementRef> e = c_.elementAt(x, y);
+  if (!e) return;
+  std::unique_ptr<NetEdit> edit = elementRemoved(c_.store, e->kind, e->index);
+  edit->redo(c_.store);
   c_.redraw();
   c_.host.netEdited(std::move(edit));
 }

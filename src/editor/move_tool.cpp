@@ -17,27 +17,16 @@ Transition* MoveTool::movedTransition() const { return moved<Transition>(Element
 Label* MoveTool::movedLabel() const { return moved<Label>(ElementKind::Label); }
 
 void MoveTool::press(int x, int y) {
-  NetStore& store = c_.store;
-  bool placeFound = false;
-  bool transitionFound = false;
-  bool labelFound = false;
-  Place* p = store.placeAt(x, y, placeFound);
-  Transition* t = store.transitionAt(x, y, transitionFound);
-  Label* l = store.labelAt(x, y, labelFound, c_.measure());
-  moved_.reset();
-  if (!placeFound && !transitionFound && !labelFound) return;
-  const std::uint64_t revision = store.structureRevision();
-  const auto start = [&](ElementKind kind, int index, const auto& r) {
-    moved_ = ElementRef{kind, index, revision};
-    startX_ = r.x;
-    startY_ = r.y;
+  moved_ = c_.elementAt(x, y);
+  if (!moved_) return;
+  const auto start = [this](const auto* r) {
+    if (r == nullptr) return;
+    startX_ = r->x;
+    startY_ = r->y;
   };
-  if (placeFound)
-    start(ElementKind::Place, store.indexOf(p), *p);
-  else if (transitionFound)
-    start(ElementKind::Transition, store.indexOf(t), *t);
-  else
-    start(ElementKind::Label, store.indexOf(l), *l);
+  start(movedPlace());
+  start(movedTransition());
+  start(movedLabel());
   c_.host.setAppCursor(CursorShape::Drag);
 }
 

@@ -1,12 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "editor/editor_host.h"
 #include "model/net_store.h"
 #include "render/net_renderer.h"
 
 namespace petri {
+
+// An element named by its list position, valid while the store's structure
+// revision is the one it was taken under.
+struct ElementRef {
+  ElementKind kind = ElementKind::Place;
+  int index = 0;
+  std::uint64_t revision = 0;
+};
 
 // What every tool works with, and the one piece of state they share: a
 // double click waits for the next press of the place or transition tool,
@@ -24,6 +33,9 @@ struct ToolContext {
   TextMeasure measure() {
     return [this](const std::string& text) { return renderer.measureLabel(text); };
   }
+  // What a press at (x, y) takes: a place before a transition before a
+  // label, each the first in list order whose hit area holds the point.
+  std::optional<ElementRef> elementAt(int x, int y);
 };
 
 // One tool of the left tool bar. A gesture runs from a press to its release;
@@ -46,14 +58,6 @@ class CanvasTool {
 
  protected:
   ToolContext& c_;
-};
-
-// An element named by its list position, valid while the store's structure
-// revision is the one it was taken under.
-struct ElementRef {
-  ElementKind kind = ElementKind::Place;
-  int index = 0;
-  std::uint64_t revision = 0;
 };
 
 }  // namespace petri
