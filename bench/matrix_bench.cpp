@@ -22,7 +22,7 @@ void BM_MatrixEditorOpen(benchmark::State& state) {
   for (auto _ : state) {
     const double before = HeapMegabytes();
     MatrixEditor dialog(nullptr);
-    dialog.fill(Show_Grid(s));
+    dialog.fill(matrixContentsOf(s));
     dialog.show();
     QApplication::processEvents();
     heap = HeapMegabytes() - before;
@@ -39,7 +39,7 @@ void BM_MatrixEditorApply(benchmark::State& state) {
   NetStore s;
   bench::BuildDrawingNet(s, n, n, 5 * n);
   MatrixEditor dialog(nullptr);
-  dialog.fill(Show_Grid(s));
+  dialog.fill(matrixContentsOf(s));
   dialog.show();
   QApplication::processEvents();
   for (auto _ : state) {

@@ -428,7 +428,7 @@ void MainWindow::setTimer() {
 
 void MainWindow::openMatrixEditor() {
   if (matrixEditor_ == nullptr) return;
-  matrixEditor_->fill(Show_Grid(document_.store()));
+  matrixEditor_->fill(matrixContentsOf(document_.store()));
   if (prompts_->exec(*matrixEditor_)) applyMatrixEditor();
 }
 

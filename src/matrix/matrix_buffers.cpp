@@ -30,7 +30,7 @@ void MatrixBuffers::Fit(int P, int T) {
   for (auto& row : EditDMinus) Grow(row, P);
 }
 
-MatrixContents Show_Grid(const NetStore& store) {
+MatrixContents matrixContentsOf(const NetStore& store) {
   MatrixContents m;
   const int P = std::max(store.placeCount, 0);
   const int T = std::max(store.transitionCount, 0);

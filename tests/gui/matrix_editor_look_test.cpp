@@ -17,7 +17,7 @@ class MatrixLook : public test::GuiTest {
   MatrixEditor& editor() { return *windows_.matrixEditor; }
   // Opens the editor for the form's net, shown as the user sees it.
   MatrixEditor& Open() {
-    editor().fill(Show_Grid(form().store()));
+    editor().fill(matrixContentsOf(form().store()));
     editor().show();
     editor().activateWindow();
     QApplication::processEvents();

@@ -22,7 +22,7 @@ std::vector<std::string> Row(const MatrixTables& m, Table t, int row) {
 TEST(MatrixEditor, ExampleCells) {
   NetStore s;
   BuildExampleNet(s);
-  const MatrixTables m(Show_Grid(s));
+  const MatrixTables m(matrixContentsOf(s));
   using R = std::vector<std::string>;
   EXPECT_EQ(m.rows(Table::DPlus), 2);
   EXPECT_EQ(m.rows(Table::Marking), 2);
@@ -127,7 +127,7 @@ TEST(MatrixEditor, UntouchedApplyGivesSameNet) {
   s.transitionByNumber(1)->delayLeft = 2;
   s.placeAtIndex(0)->outArcs->weight = 300;
   s.placeAtIndex(0)->outArcs->target->inArcs->weight = 300;
-  const MatrixContents m = Show_Grid(s);
+  const MatrixContents m = matrixContentsOf(s);
   ApplyMatrixBuffers(m.Values, s);
   const Transition* t = s.transitionByNumber(1);
   EXPECT_EQ(t->priority, -3);
@@ -148,7 +148,7 @@ TEST(MatrixEditor, GapsAndNetWithoutPlaces) {
   AddPlace(s, 100, 0);
   AddTransition(s, 0, 100);
   s.deletePlace(p2);
-  MatrixContents m = Show_Grid(s);
+  MatrixContents m = matrixContentsOf(s);
   const MatrixTables tables(m);
   EXPECT_EQ(tables.columns(Table::DPlus), 4);
   EXPECT_EQ(tables.text(Table::Marking, 2, 1), "0");
@@ -159,7 +159,7 @@ TEST(MatrixEditor, GapsAndNetWithoutPlaces) {
 
   NetStore none;
   AddTransition(none, 0, 0);
-  MatrixContents n = Show_Grid(none);
+  MatrixContents n = matrixContentsOf(none);
   const MatrixTables noPlaces(n);
   EXPECT_EQ(noPlaces.columns(Table::DPlus), 1);
   EXPECT_EQ(noPlaces.columns(Table::Marking), 1);
