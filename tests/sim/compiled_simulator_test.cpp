@@ -94,7 +94,9 @@ TEST(CompiledSimulator, CompiledAgainAfterAnEditGoesOnAsTheReference) {
       s->appendTransition(999, 999, 0, 1);
       s->pushInputArc(s->placeByNumber(s->placeCount), s->transitionByNumber(s->transitionCount), 1);
       s->pushOutputArc(s->transitionByNumber(s->transitionCount), s->placeAtIndex(0), 2);
-      s->placeAtIndex(0)->tokens += 1;
+      // Tokens wrap around as the firing rule makes them (a random net may
+      // start a place at the largest count).
+      s->placeAtIndex(0)->tokens = static_cast<int>(static_cast<unsigned>(s->placeAtIndex(0)->tokens) + 1u);
     }
     CompareSteps(reference, random, copy, 10, "net " + std::to_string(seed) + " after the edit");
     if (HasFatalFailure()) return;
