@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QSettings>
+
+#include "app/keyboard.h"
+#include "app/recent_files.h"
 
 namespace petri {
 
@@ -16,6 +20,10 @@ AppWindows createAppWindows(std::unique_ptr<UserPrompts> prompts) {
   w.transitionDialog = w.mainWindow->transitionDialog();
   w.matrixEditor = w.mainWindow->matrixEditor();
   w.labelDialog = w.mainWindow->labelDialog();
+  addKeyboard(*w.mainWindow);
+  auto* settings = new QSettings(QStringLiteral("seti-petri"), QStringLiteral("seti-petri"));
+  w.recentFiles = new RecentFiles(*w.mainWindow, *settings);
+  settings->setParent(w.recentFiles);
   return w;
 }
 

@@ -526,6 +526,11 @@ void MainWindow::openFile(const QString& fileName) {
   openAsCommand(QStringLiteral("открытие %1").arg(QFileInfo(fileName).fileName()), fileName);
 }
 
+void MainWindow::openAskingToSave(const QString& fileName) {
+  stopRun();
+  if (maySetNetAside()) openFile(fileName);
+}
+
 void MainWindow::save() { saveToCurrentOrAsk(); }
 
 void MainWindow::saveAs() {

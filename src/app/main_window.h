@@ -70,6 +70,8 @@ class MainWindow : public QMainWindow, public CanvasMouse, public EditorHost {
   bool saveToFile(const QString& fileName);
   // Opens a file as Open does, without the dialog.
   void openFile(const QString& fileName);
+  // The same after Open's question whether to save the net's changes.
+  void openAskingToSave(const QString& fileName);
 
   // CanvasMouse
   void canvasPressed(Qt::MouseButton button, int x, int y) override;

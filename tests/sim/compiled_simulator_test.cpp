@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "sim/firing.h"
@@ -94,9 +95,9 @@ TEST(CompiledSimulator, CompiledAgainAfterAnEditGoesOnAsTheReference) {
       s->appendTransition(999, 999, 0, 1);
       s->pushInputArc(s->placeByNumber(s->placeCount), s->transitionByNumber(s->transitionCount), 1);
       s->pushOutputArc(s->transitionByNumber(s->transitionCount), s->placeAtIndex(0), 2);
-      // Tokens wrap around as the firing rule makes them (a random net may
-      // start a place at the largest count).
-      s->placeAtIndex(0)->tokens = static_cast<int>(static_cast<unsigned>(s->placeAtIndex(0)->tokens) + 1u);
+      // Random nets hold counts up to the largest int: change it without overflow.
+      s->placeAtIndex(0)->tokens =
+          s->placeAtIndex(0)->tokens == std::numeric_limits<int>::max() ? 0 : s->placeAtIndex(0)->tokens + 1;
     }
     CompareSteps(reference, random, copy, 10, "net " + std::to_string(seed) + " after the edit");
     if (HasFatalFailure()) return;
