@@ -53,6 +53,10 @@ class CanvasTool {
   virtual void press(int x, int y) = 0;
   virtual void move(int, int) {}
   virtual void release(int, int) {}
+  // The notification that comes before the second press of a double click.
+  // It waits in the context for the next press of the place or transition
+  // tool, whichever tool is active now.
+  virtual void doubleClick() { c_.doubleClicked = true; }
   virtual void cancel() {}
   virtual bool inGesture() const { return false; }
 

@@ -30,7 +30,7 @@ class ToolManager {
   void move(int x, int y);
   void release(int x, int y);
   // The double-click notification that comes before the second press.
-  void doubleClick() { context_.doubleClicked = true; }
+  void doubleClick() { tool().doubleClick(); }
   bool doubleClickWaiting() const { return context_.doubleClicked; }
 
   bool gestureInProgress() const { return tool().inGesture(); }
