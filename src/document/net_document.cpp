@@ -8,9 +8,10 @@ NetDocument::NetDocument(QObject* parent) : QObject(parent) {
   connect(&undo_, &QUndoStack::indexChanged, this, &NetDocument::showModified);
 }
 
-// The stack goes before the store it was declared after, taking the
-// commands with it; none of them touches the net on the way.
-NetDocument::~NetDocument() = default;
+// The stack clears itself as it goes and says so: by then the members
+// declared after it, and the window that listens, are gone, so it says
+// nothing. Its commands touch nothing on the way.
+NetDocument::~NetDocument() { undo_.blockSignals(true); }
 
 void NetDocument::setStepCount(int n) {
   stepCount_ = n;
