@@ -21,6 +21,7 @@
 #include "files/net_file.h"
 #include "matrix/matrix_editor.h"
 #include "model/integer_text.h"
+#include "pnml/any_net_file.h"
 #include "sim/timer_dialog.h"
 
 namespace petri {
@@ -154,6 +155,9 @@ void MainWindow::buildMenus() {
           [this] { runBarItem->setChecked(!runBarItem->isChecked()), toggleRunBar(); });
   connect(namesItem, &QAction::triggered, this,
           [this] { namesItem->setChecked(!namesItem->isChecked()), toggleNames(); });
+  elementNamesItem = item(view, "ElementNamesItem", QStringLiteral("Имена элементов"), &MainWindow::toggleElementNames);
+  elementNamesItem->setCheckable(true);
+  elementNamesItem->setChecked(false);
 
   QMenu* picture = menuBar()->addMenu(QStringLiteral("Рисунок"));
   picture->setObjectName(QStringLiteral("N16"));
@@ -393,6 +397,11 @@ void MainWindow::toggleNames() {
   redrawAll();
 }
 
+void MainWindow::toggleElementNames() {
+  renderer_.showElementNames = elementNamesItem->isChecked();
+  redrawAll();
+}
+
 // ---- steps and the timed run ----
 
 // The step paints the net over the present picture, as it always has.
@@ -440,19 +449,30 @@ void MainWindow::applyMatrixEditor() {
 // ---- files ----
 
 bool MainWindow::saveToFile(const QString& fileName) {
-  std::string bytes;
-  FileResult r = serializeNet(document_.store(), bytes);
-  if (r.ok) r = writeFileAtomically(Local(fileName), bytes);
+  const QString suffix = QFileInfo(fileName).suffix().toLower();
+  return saveToFile(fileName, suffix == QLatin1String("pnml") || suffix == QLatin1String("xml") ? FileFormat::Pnml
+                                                                                                : FileFormat::NetText);
+}
+
+bool MainWindow::saveToFile(const QString& fileName, FileFormat format) {
+  const FileResult r = saveNetFile(Local(fileName), document_.store(),
+                                   format == FileFormat::Pnml ? NetFormat::Pnml : NetFormat::NetFile);
   if (!r.ok) {
     prompts_->error(this, QString::fromStdString(r.message));
     return false;
   }
-  document_.setFile({fileName, FileFormat::NetText, fileName});
+  document_.setFile({fileName, format, fileName});
   document_.markUnchanged();
+  if (format == FileFormat::NetText && !namesNoticeShown_ && countNames(document_.store()) > 0) {
+    showStatus(kNamesNotKeptMessage);
+    namesNoticeShown_ = true;
+  }
   return true;
 }
 
 bool MainWindow::openAsCommand(const QString& text, const QString& fileName) {
+  if (std::string bytes; readFileBytes(Local(fileName), bytes).ok && looksLikePnml(bytes))
+    return openPnmlAsCommand(text, fileName, bytes);
   FileResult r;
   document_.changeWholeNet(text, [&] {
     emptyNet();
@@ -475,6 +495,28 @@ bool MainWindow::openAsCommand(const QString& text, const QString& fileName) {
   return true;
 }
 
+bool MainWindow::openPnmlAsCommand(const QString& text, const QString& fileName, const std::string& bytes) {
+  NetStore read;
+  PnmlReadInfo info;
+  const FileResult r = parseNetBytes(bytes, Local(fileName), read, nullptr, &info);
+  if (!r.ok) {
+    prompts_->error(this, QString::fromStdString(r.message));
+    return false;
+  }
+  const NetSnapshot net = read.snapshot();
+  document_.changeWholeNet(text, [&] {
+    emptyNet();
+    document_.store().restore(net);
+    document_.setFile({fileName, FileFormat::Pnml, fileName});
+  });
+  document_.markUnchanged();
+  namesNoticeShown_ = false;
+  std::string notes;
+  for (const std::string& n : info.notes) notes += (notes.empty() ? "" : " ") + n;
+  if (!notes.empty()) showStatus(notes);
+  return true;
+}
+
 bool MainWindow::maySetNetAside() {
   if (!document_.isModified()) return true;
   switch (prompts_->askSaveChanges(this)) {
@@ -489,7 +531,7 @@ bool MainWindow::maySetNetAside() {
 
 bool MainWindow::saveToCurrentOrAsk() {
   const QString current = document_.file().path;
-  if (!current.isEmpty() && fileExists(Local(current))) return saveToFile(current);
+  if (!current.isEmpty() && fileExists(Local(current))) return saveToFile(current, document_.file().format);
   const QString name = prompts_->saveFileName(this);
   return !name.isEmpty() && saveToFile(name);
 }
@@ -553,7 +595,23 @@ void MainWindow::reload() {
 // ---- canvas ----
 
 void MainWindow::canvasPressed(Qt::MouseButton button, int x, int y) { tools_.press(button == Qt::LeftButton, x, y); }
-void MainWindow::canvasMoved(int x, int y) { tools_.move(x, y); }
+void MainWindow::canvasMoved(int x, int y) {
+  tools_.move(x, y);
+  showElementTip(x, y);
+}
+
+void MainWindow::showElementTip(int x, int y) {
+  NetStore& store = document_.store();
+  bool found = false;
+  QString tip;
+  if (const Place* p = store.placeAt(x, y, found); found && !p->name.empty())
+    tip = QStringLiteral("P%1: %2").arg(p->number).arg(QString::fromStdString(p->name));
+  else if (const Transition* t = store.transitionAt(x, y, found); found && !t->name.empty())
+    tip = QStringLiteral("t%1: %2").arg(t->number).arg(QString::fromStdString(t->name));
+  if (tip == canvas->toolTip()) return;
+  canvas->setToolTip(tip);
+  if (!tip.isEmpty()) statusBar()->showMessage(tip, 8000);
+}
 void MainWindow::canvasReleased(Qt::MouseButton, int x, int y) { tools_.release(x, y); }
 void MainWindow::canvasDoubleClicked() { tools_.doubleClick(); }
 void MainWindow::canvasGestureLost() {

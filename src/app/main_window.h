@@ -54,6 +54,8 @@ class MainWindow : public QMainWindow, public CanvasMouse, public EditorHost {
   void toggleToolBar();
   void toggleRunBar();
   void toggleNames();
+  // Names from PNML files instead of P1, t1.
+  void toggleElementNames();
   void clearNet();
   void step();
   void startRun();
@@ -67,7 +69,9 @@ class MainWindow : public QMainWindow, public CanvasMouse, public EditorHost {
   // The matrix editor's values into the net, as one command.
   void applyMatrixEditor();
 
+  // Saves in the format the name's extension gives (.pnml or .xml: PNML).
   bool saveToFile(const QString& fileName);
+  bool saveToFile(const QString& fileName, FileFormat format);
   // Opens a file as Open does, without the dialog.
   void openFile(const QString& fileName);
   // The same after Open's question whether to save the net's changes.
@@ -116,6 +120,7 @@ class MainWindow : public QMainWindow, public CanvasMouse, public EditorHost {
   QAction *toolBarItem = nullptr, *runBarItem = nullptr, *namesItem = nullptr, *clearItem = nullptr;
   QAction *startItem = nullptr, *stepItem = nullptr, *stopItem = nullptr, *reloadItem = nullptr, *matrixItem = nullptr,
           *timerItem = nullptr;
+  QAction* elementNamesItem = nullptr;
   QAction* undoItem = nullptr;
   QAction* redoItem = nullptr;
   QWidget* timePanel = nullptr;
@@ -145,6 +150,11 @@ class MainWindow : public QMainWindow, public CanvasMouse, public EditorHost {
   // Clears the net and reads a file into it as one command; the error, if
   // any, is shown once the partial net is on the screen.
   bool openAsCommand(const QString& text, const QString& fileName);
+  // The same for a PNML file, which is read whole before anything changes:
+  // a refused file leaves the net and the current file as they were.
+  bool openPnmlAsCommand(const QString& text, const QString& fileName, const std::string& bytes);
+  // The name of the element under the pointer, as its tool tip.
+  void showElementTip(int x, int y);
   // Asks whether to save unsaved changes; false when the command is to stop.
   bool maySetNetAside();
   bool saveToCurrentOrAsk();
@@ -165,6 +175,7 @@ class MainWindow : public QMainWindow, public CanvasMouse, public EditorHost {
   LabelDialog* labelDialog_ = nullptr;
 
   bool activated_ = false;
+  bool namesNoticeShown_ = false;  // that a net file keeps no names, said once per net
   bool appCursorSet_ = false;
 };
 
