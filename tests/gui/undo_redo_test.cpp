@@ -8,6 +8,7 @@
 #include "editor/element_dialogs.h"
 #include "files/net_file.h"
 #include "gui/canvas_mouse.h"
+#include "gui/file_fixture.h"
 #include "gui/gui_fixture.h"
 #include "gui/picture_check.h"
 #include "matrix/matrix_editor.h"
@@ -40,27 +41,20 @@ struct Seen {
 };
 
 // The cases of the table below drive the window through this fixture.
-class UndoRedo : public test::GuiTest {
+class UndoRedo : public test::FileTest {
  public:
+  using FileTest::Path;
   using GuiTest::form;
   using GuiTest::prompts;
   using GuiTest::WaitFor;
 
  protected:
   void SetUp() override {
-    GuiTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() / ("seti-petri-undo-" + std::to_string(::getpid()) + "-" +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    FileTest::SetUp();
     Write("ring.txt", BuildRing);
     Write("other.txt", test::BuildExampleNet);
     form().openFile(Path("ring.txt"));
     ASSERT_TRUE(prompts().Errors.isEmpty());
-  }
-  void TearDown() override {
-    GuiTest::TearDown();
-    std::filesystem::remove_all(dir_);
   }
   void Write(const char* name, void (*build)(NetStore&)) {
     NetStore s;
@@ -71,8 +65,6 @@ class UndoRedo : public test::GuiTest {
   }
 
  public:
-  QString Path(const char* name) const { return QString::fromStdString((dir_ / name).string()); }
-
   Seen Now() {
     return {form().store().snapshot(), form().timeLabel->text(), form().isModified(), Caption(), form().currentFile()};
   }
@@ -100,8 +92,6 @@ class UndoRedo : public test::GuiTest {
       return true;
     };
   }
-
-  std::filesystem::path dir_;
 };
 
 struct UndoCase {
