@@ -2,6 +2,7 @@
 
 #include "editor/tool_manager.h"
 #include "nets.h"
+#include "no_host.h"
 #include "render/qimage_canvas.h"
 
 namespace petri {
@@ -25,17 +26,6 @@ BENCHMARK(BM_FullRedraw)
     ->Args({200, 200, 2000})
     ->Unit(benchmark::kMillisecond);
 
-class NoHost : public EditorHost {
- public:
-  void setCanvasCursor(CursorShape) override {}
-  void setAppCursor(CursorShape) override {}
-  std::optional<int> askTokens(int, int) override { return std::nullopt; }
-  std::optional<PriorityDelay> askPriorityDelay(int, int, int) override { return std::nullopt; }
-  std::optional<std::string> askLabelText(const std::string&) override { return std::nullopt; }
-  void showStatus(const std::string&) override {}
-  void netEdited(std::unique_ptr<NetEdit>) override {}
-};
-
 // One mouse movement of a drag: the element goes to the pointer, the picture
 // is wiped and the whole net drawn again.
 void BM_DragMovement(benchmark::State& state) {
@@ -43,7 +33,7 @@ void BM_DragMovement(benchmark::State& state) {
   bench::BuildDrawingNet(s, 50, 50, 500);
   QImageCanvas canvas(1200, 700);
   NetRenderer r(canvas);
-  NoHost host;
+  bench::NoHost host;
   ToolManager ed(s, r, host);
   ed.activate(Tool::Move);
   ed.press(true, s.placeAtIndex(0)->x, s.placeAtIndex(0)->y);

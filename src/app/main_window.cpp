@@ -14,7 +14,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
+#include <algorithm>
 
+#include "analysis_ui/analysis_menu.h"
 #include "app/icons.h"
 #include "app/plain_dialog.h"
 #include "editor/element_dialogs.h"
@@ -179,6 +181,7 @@ void MainWindow::buildMenus() {
   run->addSeparator()->setObjectName(QStringLiteral("N21"));
   timerItem = withImage(item(run, "N19", QStringLiteral("Установка таймера"), &MainWindow::setTimer), 3,
                         QStringLiteral("Установить таймер"));
+  installAnalysisMenu(this, document_);
 }
 
 void MainWindow::buildToolBars() {
@@ -302,6 +305,8 @@ void MainWindow::activateOnce() {
 void MainWindow::showTime() {
   timeLabel->setText(QString::number(document_.stepCount()));
   timeLabel->adjustSize();
+  // The panel keeps its designed width until the count needs more.
+  timePanel->setFixedWidth(std::max(115, timeLabel->x() + timeLabel->width() + 2));
 }
 
 void MainWindow::showCaption() {
@@ -471,14 +476,19 @@ bool MainWindow::saveToFile(const QString& fileName, FileFormat format) {
 }
 
 bool MainWindow::openAsCommand(const QString& text, const QString& fileName) {
-  if (std::string bytes; readFileBytes(Local(fileName), bytes).ok && looksLikePnml(bytes))
-    return openPnmlAsCommand(text, fileName, bytes);
-  FileResult r;
+  // A file that is no net (or a folder, or too large) leaves the net and the
+  // current file as they are.
+  std::string bytes;
+  FileResult r = readFileBytes(Local(fileName), bytes);
+  if (r.ok && looksLikePnml(bytes)) return openPnmlAsCommand(text, fileName, bytes);
+  if (r.ok && !hasNetHeader(bytes)) r = FileResult::fail(notANetMessage("«" + escapeControls(Local(fileName)) + "»"));
+  if (!r.ok) {
+    prompts_->error(this, QString::fromStdString(r.message));
+    return false;
+  }
   document_.changeWholeNet(text, [&] {
     emptyNet();
-    std::string bytes;
-    r = readFileBytes(Local(fileName), bytes);
-    if (r.ok) r = parseNet(bytes, document_.store());
+    r = parseNet(bytes, document_.store());
     // A half-read net is never anybody's file: Save must ask for a name. The
     // caption keeps its text then.
     FileState file = document_.file();
@@ -560,10 +570,6 @@ void MainWindow::open() {
 
 void MainWindow::openFile(const QString& fileName) {
   stopRun();
-  if (!fileExists(Local(fileName))) {
-    prompts_->error(this, QStringLiteral("Файл «%1» не найден.").arg(fileName));
-    return;
-  }
   releaseTools();
   openAsCommand(QStringLiteral("открытие %1").arg(QFileInfo(fileName).fileName()), fileName);
 }

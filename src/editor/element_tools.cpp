@@ -110,7 +110,7 @@ void LabelTool::press(int x, int y) {
       l = store.labelAtIndex(index);
       if (l == nullptr) return;
       const Label before = *l;
-      l->text = *text;
+      l->setText(*text);
       c_.redraw();
       c_.host.netEdited(labelChanged(store, index, before, "текст " + elementName(before)));
     }

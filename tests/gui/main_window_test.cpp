@@ -80,6 +80,10 @@ TEST_F(GuiTest, MenusHoldEveryItemWithCaptionImageAndHint) {
         {"N22", "Табличный редактор сети", true, ""},
         {"N21", "", false, ""},
         {"N19", "Установка таймера", true, "Установить таймер"}}},
+      {"&Анализ",
+       {{"AnalysisProperties", "Свойства сети…", false, ""},
+        {"AnalysisGraph", "Граф достижимости…", false, ""},
+        {"AnalysisInvariants", "Инварианты…", false, ""}}},
   };
   const QList<QAction*> top = form().menuBar()->actions();
   ASSERT_EQ(top.size(), static_cast<int>(menus.size()));
@@ -131,6 +135,23 @@ TEST_F(GuiTest, ToolBarsHoldTheirButtonsWithHints) {
   ASSERT_NE(caption, nullptr);
   EXPECT_EQ(caption->text(), QStringLiteral("        Время:"));
   EXPECT_EQ(form().timeLabel->pos(), QPoint(80, 1));
+}
+
+// The fifth digit of the step count was cut off by the fixed panel.
+TEST_F(GuiTest, TimePanelGrowsWithTheStepCount) {
+  for (const int count : {7, 12345, 123456789}) {
+    form().document().setStepCount(count - 1);
+    test::AddPlace(form().store(), 100, 100, 1);  // something to fire
+    test::AddTransition(form().store(), 200, 100);
+    form().store().addInputArc(form().store().placeCount, form().store().transitionCount, 1);
+    form().store().addOutputArc(form().store().placeCount, form().store().transitionCount, 1);
+    form().step();
+    ASSERT_EQ(TimeShown(form()), QString::number(count));
+    const QFontMetrics m(form().timeLabel->font());
+    EXPECT_LE(form().timeLabel->x() + m.horizontalAdvance(TimeShown(form())), form().timePanel->width()) << count;
+    EXPECT_GE(form().timeLabel->width(), m.horizontalAdvance(TimeShown(form()))) << count;
+    EXPECT_GE(form().timePanel->width(), 115);
+  }
 }
 
 TEST_F(GuiTest, ToolGroupHoldsAtMostOneDownAndAllMayBeUp) {
