@@ -5,12 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "document/net_document.h"
+#include "editor/element_dialogs.h"
 #include "editor/tool_manager.h"
 #include "files/net_file.h"
 #include "no_host.h"
@@ -237,6 +240,75 @@ BENCHMARK(BM_FirstClickAfterTextChange)->Unit(benchmark::kMillisecond);
 
 void BM_FirstClickOnLongLabelAfterTextChange(benchmark::State& state) { FirstClickAfterTextChange(state, 12); }
 BENCHMARK(BM_FirstClickOnLongLabelAfterTextChange)->Unit(benchmark::kMillisecond);
+
+// Dragging a label of 10 MB five pixels, there and back: the move is
+// recorded for undo with the label's name in its text.
+void BM_MoveLongLabel(benchmark::State& state) {
+  NetStore s;
+  s.addLabel(10, 10, std::string(10'000'000, 'w'));
+  QImageCanvas canvas(1200, 700);
+  NetRenderer r(canvas);
+  bench::NoHost host;
+  ToolManager ed(s, r, host);
+  ed.activate(Tool::Move);
+  int x = 10;
+  for (auto _ : state) {
+    ed.press(true, x, 10);
+    x = x == 10 ? 15 : 10;
+    ed.release(x, 10);
+  }
+}
+BENCHMARK(BM_MoveLongLabel)->Unit(benchmark::kMillisecond);
+
+// Opening a file with one label of 10 MB as the editor opens it, and
+// redrawing that net.
+void BM_OpenLongLabel(benchmark::State& state) {
+  const std::string path = LongLabelFile(1, 10'000'000);
+  QImageCanvas canvas(1200, 700);
+  NetRenderer r(canvas);
+  for (auto _ : state) {
+    NetStore s;
+    std::string bytes;
+    readNetFile(path, bytes);
+    parseNet(bytes, s);
+    r.clearImage();
+    r.draw(s);
+    canvas.Release();
+  }
+  fs::remove(path);
+}
+BENCHMARK(BM_OpenLongLabel)->Unit(benchmark::kMillisecond);
+
+void BM_RedrawLongLabel(benchmark::State& state) {
+  NetStore s;
+  s.addLabel(10, 10, std::string(10'000'000, 'w'));
+  QImageCanvas canvas(1200, 700);
+  NetRenderer r(canvas);
+  for (auto _ : state) {
+    r.clearImage();
+    r.draw(s);
+    canvas.Release();
+  }
+}
+BENCHMARK(BM_RedrawLongLabel)->Unit(benchmark::kMillisecond);
+
+// The label dialog opened on a label of 10 MB as the editor opens it: the
+// text set into its box, the dialog shown and painted, its text read back.
+void BM_LabelDialogLongText(benchmark::State& state) {
+  const std::string text(10'000'000, 'w');
+  LabelDialog d(nullptr);
+  std::size_t back = 0;
+  for (auto _ : state) {
+    d.textBox->setText(QString::fromStdString(text));
+    d.show();
+    QApplication::processEvents();
+    d.repaint();
+    back = d.textBox->text().toStdString().size();
+    d.hide();
+  }
+  state.counters["text_back_bytes"] = static_cast<double>(back);
+}
+BENCHMARK(BM_LabelDialogLongText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace petri

@@ -162,7 +162,16 @@ std::string elementName(const Place& p) {
 std::string elementName(const Transition& t) {
   return "t" + std::to_string(t.number) + (t.name.empty() ? "" : " «" + t.name + "»");
 }
-std::string elementName(const Label& c) { return "надписи «" + c.text + "»"; }
+// A long text is named by its first characters: the name goes into every
+// undo step's text and the status bar, where megabytes would be copied and
+// laid out.
+std::string elementName(const Label& c) {
+  constexpr std::size_t kNamedCharacters = 40;
+  std::size_t end = 0;
+  for (std::size_t characters = 0; end < c.text.size(); ++end)
+    if ((static_cast<unsigned char>(c.text[end]) & 0xC0) != 0x80 && characters++ == kNamedCharacters) break;
+  return "надписи «" + c.text.substr(0, end) + (end < c.text.size() ? "…»" : "»");
+}
 
 std::unique_ptr<NetEdit> elementAdded(const NetStore& store, ElementKind kind, int index, int countBefore) {
   ElementEntry e = store.entryOf(kind, index);

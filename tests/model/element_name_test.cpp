@@ -21,5 +21,18 @@ TEST(ElementName, NumberAndTheNameWhenThereIsOne) {
   EXPECT_NE(elementRemoved(s, ElementKind::Place, 1)->text().find("P2 «склад»"), std::string::npos);
 }
 
+// A label is named by its text, a long one by its first 40 characters, cut
+// between UTF-8 characters.
+TEST(ElementName, LongLabelIsNamedByItsFirstCharacters) {
+  NetStore s;
+  s.addLabel(10, 10, "Вход");
+  s.addLabel(20, 20, std::string(40, 'a'));
+  s.addLabel(30, 30, std::string(39, 'a') + "жж" + std::string(10'000'000, 'b'));
+  auto label = s.labels().begin();
+  EXPECT_EQ(elementName(*label), "надписи «Вход»");
+  EXPECT_EQ(elementName(*++label), "надписи «" + std::string(40, 'a') + "»");
+  EXPECT_EQ(elementName(*++label), "надписи «" + std::string(39, 'a') + "ж…»");
+}
+
 }  // namespace
 }  // namespace petri
