@@ -241,8 +241,8 @@ BENCHMARK(BM_FirstClickAfterTextChange)->Unit(benchmark::kMillisecond);
 void BM_FirstClickOnLongLabelAfterTextChange(benchmark::State& state) { FirstClickAfterTextChange(state, 12); }
 BENCHMARK(BM_FirstClickOnLongLabelAfterTextChange)->Unit(benchmark::kMillisecond);
 
-// Dragging a label of 10 MB five pixels, there and back: the move is
-// recorded for undo with the label's name in its text.
+// Dragging a label of 10 MB five pixels, there and back, after a first
+// click: the move is recorded for undo with the label's name in its text.
 void BM_MoveLongLabel(benchmark::State& state) {
   NetStore s;
   s.addLabel(10, 10, std::string(10'000'000, 'w'));
@@ -251,6 +251,8 @@ void BM_MoveLongLabel(benchmark::State& state) {
   bench::NoHost host;
   ToolManager ed(s, r, host);
   ed.activate(Tool::Move);
+  ed.press(true, 10, 10);
+  ed.release(10, 10);
   int x = 10;
   for (auto _ : state) {
     ed.press(true, x, 10);
