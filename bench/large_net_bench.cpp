@@ -60,8 +60,7 @@ const std::string& FullNetFile() {
 }
 
 // Opening as the editor opens: read, check, rebuild the net, draw it.
-void BM_OpenFull1000(benchmark::State& state) {
-  const std::string& path = FullNetFile();
+void OpenAsTheEditorDoes(benchmark::State& state, const std::string& path) {
   QImageCanvas canvas(1200, 700);
   NetRenderer r(canvas);
   for (auto _ : state) {
@@ -74,6 +73,8 @@ void BM_OpenFull1000(benchmark::State& state) {
     canvas.Release();
   }
 }
+
+void BM_OpenFull1000(benchmark::State& state) { OpenAsTheEditorDoes(state, FullNetFile()); }
 BENCHMARK(BM_OpenFull1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One step of the editor as its window makes it: the document fires (and
@@ -196,42 +197,45 @@ void BM_RenderLongLabels(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderLongLabels)->Args({1600, 10000})->Args({1, 10000000})->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The editor in move mode on a net of one label of 10 MB at (10, 10).
+struct LongLabelEditor {
+  NetStore store;
+  QImageCanvas canvas{1200, 700};
+  NetRenderer renderer{canvas};
+  bench::NoHost host;
+  ToolManager editor{store, renderer, host};
+  LongLabelEditor() {
+    store.addLabel(10, 10, std::string(10'000'000, 'w'));
+    renderer.draw(store);
+    editor.activate(Tool::Move);
+  }
+  void click(int x, int y) {
+    editor.press(true, x, y);
+    editor.release(x, y);
+  }
+};
+
 // A click in move mode beside a label of 10 MB, after the first one.
 void BM_ClickBesideLongLabel(benchmark::State& state) {
-  NetStore s;
-  s.addLabel(10, 10, std::string(10'000'000, 'w'));
-  QImageCanvas canvas(1200, 700);
-  NetRenderer r(canvas);
-  r.draw(s);
-  bench::NoHost host;
-  ToolManager ed(s, r, host);
-  ed.activate(Tool::Move);
-  ed.press(true, 600, 600);
-  ed.release(600, 600);
-  for (auto _ : state) {
-    ed.press(true, 600, 600);
-    ed.release(600, 600);
-  }
+  LongLabelEditor e;
+  e.click(600, 600);
+  for (auto _ : state) e.click(600, 600);
 }
 BENCHMARK(BM_ClickBesideLongLabel)->Unit(benchmark::kMicrosecond);
 
 // The first click after the label's text changed, beside the label's row
-// and on it (600 pixels along); the new text is set outside the timing.
+// and on it (590 pixels along, which moves the label to the click, recorded
+// for undo); the new text is set outside the timing.
 void FirstClickAfterTextChange(benchmark::State& state, int y) {
-  NetStore s;
-  s.addLabel(10, 10, std::string(10'000'000, 'w'));
-  QImageCanvas canvas(1200, 700);
-  NetRenderer r(canvas);
-  bench::NoHost host;
-  ToolManager ed(s, r, host);
-  ed.activate(Tool::Move);
-  Label& label = *s.labels().begin();
+  LongLabelEditor e;
+  Label& label = *e.store.labels().begin();
   for (auto _ : state) {
     state.PauseTiming();
     label.setText(std::string(10'000'000, 'w'));
+    label.x = 10;  // a click on the label moves it there: each click is the same
+    label.y = 10;
     state.ResumeTiming();
-    ed.press(true, 600, y);
-    ed.release(600, y);
+    e.click(600, y);
   }
 }
 
@@ -244,20 +248,13 @@ BENCHMARK(BM_FirstClickOnLongLabelAfterTextChange)->Unit(benchmark::kMillisecond
 // Dragging a label of 10 MB five pixels, there and back, after a first
 // click: the move is recorded for undo with the label's name in its text.
 void BM_MoveLongLabel(benchmark::State& state) {
-  NetStore s;
-  s.addLabel(10, 10, std::string(10'000'000, 'w'));
-  QImageCanvas canvas(1200, 700);
-  NetRenderer r(canvas);
-  bench::NoHost host;
-  ToolManager ed(s, r, host);
-  ed.activate(Tool::Move);
-  ed.press(true, 10, 10);
-  ed.release(10, 10);
+  LongLabelEditor e;
+  e.click(10, 10);
   int x = 10;
   for (auto _ : state) {
-    ed.press(true, x, 10);
+    e.editor.press(true, x, 10);
     x = x == 10 ? 15 : 10;
-    ed.release(x, 10);
+    e.editor.release(x, 10);
   }
 }
 BENCHMARK(BM_MoveLongLabel)->Unit(benchmark::kMillisecond);
@@ -266,30 +263,17 @@ BENCHMARK(BM_MoveLongLabel)->Unit(benchmark::kMillisecond);
 // redrawing that net.
 void BM_OpenLongLabel(benchmark::State& state) {
   const std::string path = LongLabelFile(1, 10'000'000);
-  QImageCanvas canvas(1200, 700);
-  NetRenderer r(canvas);
-  for (auto _ : state) {
-    NetStore s;
-    std::string bytes;
-    readNetFile(path, bytes);
-    parseNet(bytes, s);
-    r.clearImage();
-    r.draw(s);
-    canvas.Release();
-  }
+  OpenAsTheEditorDoes(state, path);
   fs::remove(path);
 }
 BENCHMARK(BM_OpenLongLabel)->Unit(benchmark::kMillisecond);
 
 void BM_RedrawLongLabel(benchmark::State& state) {
-  NetStore s;
-  s.addLabel(10, 10, std::string(10'000'000, 'w'));
-  QImageCanvas canvas(1200, 700);
-  NetRenderer r(canvas);
+  LongLabelEditor e;
   for (auto _ : state) {
-    r.clearImage();
-    r.draw(s);
-    canvas.Release();
+    e.renderer.clearImage();
+    e.renderer.draw(e.store);
+    e.canvas.Release();
   }
 }
 BENCHMARK(BM_RedrawLongLabel)->Unit(benchmark::kMillisecond);

@@ -54,16 +54,14 @@ void MoveTool::release(int x, int y) {
 }
 
 void MoveTool::report() {
-  const auto report = [this](auto* r, auto changed) {
+  const auto report = [this](auto* r) {
     if (r == nullptr || (r->x == startX_ && r->y == startY_)) return;  // not moved: nothing to undo
-    auto before = *r;
-    before.x = startX_;
-    before.y = startY_;
-    c_.host.netEdited(changed(c_.store, moved_->index, before, "перемещение " + elementName(*r)));
+    c_.host.netEdited(
+        elementMoved(c_.store, moved_->kind, moved_->index, startX_, startY_, "перемещение " + elementName(*r)));
   };
-  report(movedPlace(), placeChanged);
-  report(movedTransition(), transitionChanged);
-  report(movedLabel(), labelChanged);
+  report(movedPlace());
+  report(movedTransition());
+  report(movedLabel());
 }
 
 void MoveTool::cancel() {

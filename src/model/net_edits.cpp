@@ -66,6 +66,35 @@ class RecordChange : public NetEdit {
   Rec after_;
 };
 
+// An element's position, before and after.
+class Move : public NetEdit {
+ public:
+  Move(ElementKind kind, int index, int fromX, int fromY, int toX, int toY, std::string text)
+      : NetEdit(std::move(text)), kind_(kind), index_(index), fromX_(fromX), fromY_(fromY), toX_(toX), toY_(toY) {}
+  void redo(NetStore& store) const override { put(store, toX_, toY_); }
+  void undo(NetStore& store) const override { put(store, fromX_, fromY_); }
+
+ private:
+  void put(NetStore& store, int x, int y) const {
+    const auto set = [x, y](auto* r) {
+      if (r == nullptr) return;
+      r->x = x;
+      r->y = y;
+    };
+    switch (kind_) {
+      case ElementKind::Place:
+        return set(RecordAt<Place>(store, index_));
+      case ElementKind::Transition:
+        return set(RecordAt<Transition>(store, index_));
+      default:
+        return set(RecordAt<Label>(store, index_));
+    }
+  }
+  ElementKind kind_;
+  int index_;
+  int fromX_, fromY_, toX_, toY_;
+};
+
 template <class T>
 Arc<T>* FirstArcTo(Arc<T>* head, const T* target) {
   while (head != nullptr && head->target != target) head = head->next;
@@ -197,6 +226,25 @@ std::unique_ptr<NetEdit> transitionChanged(const NetStore& store, int index, con
 
 std::unique_ptr<NetEdit> labelChanged(const NetStore& store, int index, const Label& before, std::string text) {
   return RecordChanged(store, index, before, std::move(text));
+}
+
+std::unique_ptr<NetEdit> elementMoved(const NetStore& store, ElementKind kind, int index, int fromX, int fromY,
+                                      std::string text) {
+  NetStore& s = const_cast<NetStore&>(store);
+  int toX = fromX;
+  int toY = fromY;
+  const auto read = [&](const auto* r) {
+    if (r == nullptr) return;
+    toX = r->x;
+    toY = r->y;
+  };
+  if (kind == ElementKind::Place)
+    read(RecordAt<Place>(s, index));
+  else if (kind == ElementKind::Transition)
+    read(RecordAt<Transition>(s, index));
+  else
+    read(RecordAt<Label>(s, index));
+  return std::make_unique<Move>(kind, index, fromX, fromY, toX, toY, std::move(text));
 }
 
 std::unique_ptr<NetEdit> arcWeightChanged(const NetStore& store, int placeIndex, int transitionIndex, bool toTransition,

@@ -46,6 +46,11 @@ std::unique_ptr<NetEdit> transitionChanged(const NetStore& store, int index, con
                                            std::string text);
 std::unique_ptr<NetEdit> labelChanged(const NetStore& store, int index, const Label& before, std::string text);
 
+// The element at `index` moved from (fromX, fromY) to where it stands now.
+// Only the position is kept: moving a label of megabytes copies none of it.
+std::unique_ptr<NetEdit> elementMoved(const NetStore& store, ElementKind kind, int index, int fromX, int fromY,
+                                      std::string text);
+
 // The arc between a place and a transition (`toTransition` gives the
 // direction) went from `before` (nothing: there was none) to `after` in
 // weight.

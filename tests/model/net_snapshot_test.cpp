@@ -161,6 +161,26 @@ TEST(Edits, UndoAndRedoAlternate) {
     NetEdit& q = *raise;
     check(std::move(raise), [&q](NetStore& st) { q.redo(st); });
   }
+  for (ElementKind kind : {ElementKind::Place, ElementKind::Transition, ElementKind::Label}) {
+    // A move keeps only the positions; undo puts the element back.
+    const auto position = [kind](NetStore& st) -> std::pair<int*, int*> {
+      if (kind == ElementKind::Place) return {&st.placeAtIndex(1)->x, &st.placeAtIndex(1)->y};
+      if (kind == ElementKind::Transition) return {&st.transitionAtIndex(1)->x, &st.transitionAtIndex(1)->y};
+      return {&st.labelAtIndex(1)->x, &st.labelAtIndex(1)->y};
+    };
+    const auto [x, y] = position(s);
+    const int fromX = *x;
+    const int fromY = *y;
+    *x = fromX + 31;
+    *y = fromY - 17;
+    auto e = elementMoved(s, kind, 1, fromX, fromY, "перемещение");
+    *x = fromX;
+    *y = fromY;
+    check(std::move(e), [&](NetStore& st) {
+      *position(st).first = fromX + 31;
+      *position(st).second = fromY - 17;
+    });
+  }
   {
     Label* c = s.labelAtIndex(1);
     const Label before = *c;
