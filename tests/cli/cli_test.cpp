@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "files/net_file.h"
+#include "sim/explain.h"
 #include "support/net_builder.h"
 
 namespace petri {
@@ -119,6 +120,73 @@ TEST(Cli, RenderDrawsArcWhereTheEditorDoes) {
   for (const std::string& f : {net, png, svg}) fs::remove(f);
 }
 
+// Every kind of sentence a freshly read net can give (countdowns are not
+// kept in files): t1 fires, t2 lacks a token, t3 waits for t4's priority,
+// t5 would start its delay, t6 has no input arcs.
+TEST(Cli, ExplainSaysWhatTheEditorSays) {
+  NetStore s;
+  test::AddPlace(s, 100, 100, 1);
+  test::AddPlace(s, 100, 200, 1);
+  test::AddPlace(s, 100, 300, 2);
+  for (auto [prio, delay] : {std::pair{0, 0}, {0, 0}, {0, 0}, {1, 0}, {1, 2}, {0, 0}})
+    test::AddTransition(s, 200 + 50 * s.transitionCount, 100, prio, delay);
+  s.addInputArc(3, 1, 1);
+  s.addInputArc(1, 2, 2);
+  s.addInputArc(2, 3, 1);
+  s.addInputArc(3, 4, 1);
+  s.addInputArc(1, 5, 1);
+  s.addOutputArc(2, 6, 1);
+  s.addOutputArc(1, 2, 3);
+  std::string bytes;
+  ASSERT_TRUE(serializeNet(s, bytes).ok);
+  const std::string net =
+      (fs::temp_directory_path() / ("seti-cli-explain-" + std::to_string(::getpid()) + ".txt")).string();
+  ASSERT_TRUE(writeFileAtomically(net, bytes).ok);
+  const Result r = Cli("explain '" + net + "' --places");
+  fs::remove(net);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::vector<std::string> expected = {
+      "t1 разрешён, но ждёт: приоритет 0 ниже, чем у t4 (1)",
+      "t2 не может сработать: в P1 1 фишка, нужно 2",
+      "t3 разрешён, но ждёт: приоритет 0 ниже, чем у t4 (1)",
+      "t4 может сработать",
+      "t5 разрешён и начнёт отсчитывать задержку: 2 шага",
+      "t6 не имеет входных дуг и не срабатывает",
+      "P1: 1 фишка; ведёт в t2 (вес 2), t5 (вес 1); пополняется из t2 (вес 3); блокирует t2 (нужно 2)",
+      "P2: 1 фишка; ведёт в t3 (вес 1); пополняется из t6 (вес 1); никого не блокирует",
+      "P3: 2 фишки; ведёт в t1 (вес 1), t4 (вес 1); не пополняется ни из одного перехода; никого не блокирует",
+  };
+  EXPECT_EQ(Lines(r.out), expected);
+  // The same net read back, explained by the editor's function.
+  NetStore read;
+  ASSERT_TRUE(parseNet(bytes, read).ok);
+  std::vector<std::string> editor;
+  for (const Transition& t : read.transitions()) editor.push_back(explainTransition(read, t));
+  for (const Place& p : read.places()) editor.push_back(explainPlace(read, p));
+  EXPECT_EQ(editor, expected);
+}
+
+TEST(Cli, RunCsvWritesTheSeries) {
+  const std::string csv =
+      (fs::temp_directory_path() / ("seti-cli-series-" + std::to_string(::getpid()) + ".csv")).string();
+  const Result r = Cli("run '" + Data("worked-example.txt") + "' --steps 3 --summary --csv '" + csv + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string text;
+  ASSERT_TRUE(readFileBytes(csv, text).ok);
+  fs::remove(csv);
+  // The worked example: t1 fires in step 1, t3 in step 2, step 3 finds
+  // nothing permitted and the time stays.
+  EXPECT_EQ(text,
+            "step,time,P1,P2,P3,P4,t1,t2,t3\n"
+            "0,0,1,0,1,0,0,0,0\n"
+            "1,1,0,1,1,0,1,0,0\n"
+            "2,2,0,1,0,1,0,0,1\n"
+            "3,2,0,1,0,1,0,0,0\n");
+  const Result bad = Cli("run '" + Data("worked-example.txt") + "' --steps 1 --csv /no/such/dir/series.csv");
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_NE(bad.err.find("/no/such/dir/series.csv"), std::string::npos) << bad.err;
+}
+
 TEST(Cli, CheckSummaryAndMalformedFile) {
   const Result ok = Cli("check '" + Data("worked-example.txt") + "'");
   EXPECT_EQ(ok.code, 0);
@@ -161,7 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"run @NET --steps 1 --fast", 2, "unknown option", ""},
         UsageCase{"run /no/such/net.txt --steps 1", 1, "не найден", ""}, UsageCase{"run @NET --steps 0", 0, "", ""},
         UsageCase{"render @NET out.bmp", 2, ".png or .svg", ""},
-        UsageCase{"render @NET", 2, "a net file and a picture file", ""}, UsageCase{"check", 2, "one net file", ""}));
+        UsageCase{"render @NET", 2, "a net file and a picture file", ""}, UsageCase{"check", 2, "one net file", ""},
+        UsageCase{"explain", 2, "no net file", ""}, UsageCase{"explain @NET --all", 2, "unknown option", ""},
+        UsageCase{"explain --help", 0, "", "--places"}, UsageCase{"run @NET --steps 1 --csv", 2, "needs a value", ""}));
 
 }  // namespace
 }  // namespace petri

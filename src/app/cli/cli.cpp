@@ -11,11 +11,13 @@ namespace {
 
 const char* const kMainHelp =
     "usage: seti-petri-cli COMMAND ...\n"
-    "  run NET.txt --steps N [--out OUT.txt] [--json] [--summary]\n"
+    "  run NET.txt --steps N [--out OUT.txt] [--csv OUT.csv] [--json] [--summary]\n"
     "                       fire the net N steps from a fresh start\n"
     "  render NET.txt OUT.png|OUT.svg [--no-names]\n"
     "                       draw the net as the editor shows it after opening it\n"
     "  check NET.txt        read the net and print a one-line summary\n"
+    "  explain NET.txt [--places]\n"
+    "                       say for every transition whether the next step may fire it, and why not\n"
     "Each command takes --help.\n";
 
 struct Command {
@@ -27,6 +29,7 @@ const Command kCommands[] = {
     {"run", cli::runCommand},
     {"render", cli::renderCommand},
     {"check", cli::checkCommand},
+    {"explain", cli::explainCommand},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "app/cli/cli_common.h"
 #include "app/cli/commands.h"
+#include "app/cli/series_output.h"
 #include "files/net_file.h"
 #include "sim/firing.h"
 
@@ -13,12 +14,13 @@ namespace petri::cli {
 namespace {
 
 const char* const kRunHelp =
-    "usage: seti-petri-cli run NET.txt --steps N [--out OUT.txt] [--json] [--summary]\n"
+    "usage: seti-petri-cli run NET.txt --steps N [--out OUT.txt] [--csv OUT.csv] [--json] [--summary]\n"
     "Reads NET.txt as the editor's Open does and performs N steps as its \"Шаг за шагом\"\n"
     "would right after the program starts. Prints one line per step (with --json one JSON\n"
     "object: step, permitted, time, fired, tokens, delay_left), or with --summary one line\n"
     "at the end (JSON keys: steps, time, firings, tokens). --out writes the net after the\n"
-    "last step as a net file.\n";
+    "last step as a net file. --csv writes the series: step, time, the tokens of every place\n"
+    "and the firings of every transition in each step, from step 0 (the net as read).\n";
 
 // Writes {"1":0,"2":3} for places or transitions, in list order.
 template <class Rec, class Value>
@@ -62,6 +64,7 @@ int runCommand(const std::vector<std::string>& a, std::ostream& out, std::ostrea
   }
   std::string net;
   std::string outPath;
+  std::string csvPath;
   std::optional<long long> steps;
   bool json = false;
   bool summary = false;
@@ -71,11 +74,11 @@ int runCommand(const std::vector<std::string>& a, std::ostream& out, std::ostrea
       json = true;
     } else if (s == "--summary") {
       summary = true;
-    } else if (s == "--steps" || s == "--out") {
+    } else if (s == "--steps" || s == "--out" || s == "--csv") {
       if (i + 1 >= a.size()) return usage(err, s + " needs a value", kRunHelp);
       const std::string& v = a[++i];
-      if (s == "--out") {
-        outPath = v;
+      if (s != "--steps") {
+        (s == "--out" ? outPath : csvPath) = v;
         continue;
       }
       long long n = -1;
@@ -99,7 +102,9 @@ int runCommand(const std::vector<std::string>& a, std::ostream& out, std::ostrea
   RandomSource random;
   Simulator sim(store, random);
   FiredRecorder rec;
-  rec.Keep = !summary;
+  SeriesOutput series(csvPath);
+  series.start(store);
+  rec.Keep = !summary || series.active();
   if (summary) rec.Counts.assign(static_cast<size_t>(std::max(store.transitionCount, 0)) + 1, 0);
   long long stepCount = 0;
 
@@ -109,6 +114,7 @@ int runCommand(const std::vector<std::string>& a, std::ostream& out, std::ostrea
     rec.ThisStep.clear();
     const bool permitted = sim.step(nullptr, &rec);
     if (permitted) ++stepCount;
+    series.add(step, stepCount, store, rec.ThisStep);
     if (summary) continue;
     if (json) {
       out << "{\"step\":" << step << ",\"permitted\":" << (permitted ? "true" : "false") << ",\"time\":" << stepCount
@@ -159,6 +165,7 @@ int runCommand(const std::vector<std::string>& a, std::ostream& out, std::ostrea
     }
   }
 
+  if (const int rc = series.finish(err); rc != kOk) return rc;
   if (!outPath.empty()) {
     std::string bytes;
     FileResult r = serializeNet(store, bytes);
