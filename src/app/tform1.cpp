@@ -72,6 +72,8 @@ TForm1::TForm1(std::unique_ptr<UserPrompts> prompts)
 }
 
 TForm1::~TForm1() {
+  // The docks watch the history, which goes before the window's children.
+  deleteWatchDocks(watch_);
   if (appCursorSet_) QApplication::restoreOverrideCursor();
 }
 
@@ -125,6 +127,7 @@ void TForm1::BuildMenus() {
   connect(N8, &QAction::triggered, this, [this] { N8->setChecked(!N8->isChecked()), N8Click(); });
   connect(N18, &QAction::triggered, this, [this] { N18->setChecked(!N18->isChecked()), N18Click(); });
   connect(N20, &QAction::triggered, this, [this] { N20->setChecked(!N20->isChecked()), N20Click(); });
+  watch_ = addWatchDocks(*this, *view, history_, store_);
 
   QMenu* picture = menuBar()->addMenu(QStringLiteral("Рисунок"));
   picture->setObjectName(QStringLiteral("N16"));
@@ -296,6 +299,7 @@ void TForm1::N17Click() {
   editor_.ResetForClear();
   ShowTime();
   store_.clear();
+  history_.clear();
   for (QAction* a : tools_->actions()) a->setChecked(false);
   modified_ = false;
   Repaint();
@@ -333,8 +337,10 @@ void TForm1::N20Click() {
 // ---- steps and the timed run ----
 
 void TForm1::N12Click() {
-  if (simulator_.step(&renderer_)) {
+  recorder_.before(store_, StepCount);
+  if (simulator_.step(&renderer_, &recorder_)) {
     ++StepCount;
+    recorder_.after(store_, StepCount);
     ShowTime();
     modified_ = true;
     Repaint();

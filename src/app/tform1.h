@@ -11,6 +11,8 @@
 #include "render/qimage_canvas.h"
 #include "sim/firing.h"
 #include "sim/random_source.h"
+#include "sim/step_history.h"
+#include "watch/watch_docks.h"
 
 class QAction;
 class QActionGroup;
@@ -85,6 +87,8 @@ class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
   CanvasEditor& Editor() { return editor_; }
   QImageCanvas& Picture() { return picture_; }
   NetRenderer& Renderer() { return renderer_; }
+  StepHistory& History() { return history_; }
+  const WatchDocks& Watch() const { return watch_; }
   int StepCount = 0;
   const QString& CurrentFile() const { return currentFile_; }
   bool Modified() const { return modified_; }
@@ -132,6 +136,9 @@ class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
   RandomSource random_;
   Simulator simulator_{store_, random_};
   CanvasEditor editor_{store_, renderer_, *this};
+  StepHistory history_;
+  StepRecorder recorder_{history_};
+  WatchDocks watch_;
   QActionGroup* tools_ = nullptr;
 
   TTimerOptions* TimerOptions_ = nullptr;

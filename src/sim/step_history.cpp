@@ -11,6 +11,7 @@ void StepHistory::begin(const NetStore& store, long long time) {
 
 void StepHistory::record(const NetStore& store, long long time, std::vector<int> fired) {
   StepRecord r;
+  r.serial = ++serial_;
   r.step = records_.empty() ? 0 : records_.back().step + 1;
   r.time = time;
   r.fired = std::move(fired);
@@ -82,6 +83,16 @@ void StepHistory::removeObserver(StepObserver* o) {
 void StepHistory::changed() {
   ++revision_;
   for (StepObserver* o : observers_) o->historyChanged();
+}
+
+void StepRecorder::before(const NetStore& store, long long time) {
+  history_.begin(store, time);
+  fired_.clear();
+}
+
+void StepRecorder::after(const NetStore& store, long long time) {
+  history_.record(store, time, std::move(fired_));
+  fired_.clear();
 }
 
 }  // namespace petri

@@ -7,14 +7,16 @@
 #include <vector>
 
 #include "model/net_store.h"
+#include "sim/firing.h"
 
 namespace petri {
 
 // The marking after one step and what fired in it.
 struct StepRecord {
-  long long step = 0;      // 0 for the marking the series starts from
-  long long time = 0;      // the time panel after the step
-  std::vector<int> fired;  // transition numbers in firing order
+  unsigned long long serial = 0;  // unique within its history, for views that catch up
+  long long step = 0;             // 0 for the marking the series starts from
+  long long time = 0;             // the time panel after the step
+  std::vector<int> fired;         // transition numbers in firing order
   // Numbers of the places whose tokens follow, in list order; shared by all
   // records made while the places stayed the same.
   std::shared_ptr<const std::vector<int>> placeNumbers;
@@ -68,7 +70,24 @@ class StepHistory {
   std::map<int, long long> firings_;
   std::shared_ptr<const std::vector<int>> layout_;
   unsigned long long revision_ = 0;
+  unsigned long long serial_ = 0;
   std::vector<StepObserver*> observers_;
+};
+
+// Feeds a history from the firing step: `before` ahead of a step (the
+// history's start, when it has none), the simulator's listener during it,
+// `after` once it has counted.
+class StepRecorder : public FiringListener {
+ public:
+  explicit StepRecorder(StepHistory& history) : history_(history) {}
+  void before(const NetStore& store, long long time);
+  void fired(const Transition& t) override { fired_.push_back(t.number); }
+  void after(const NetStore& store, long long time);
+  StepHistory& history() { return history_; }
+
+ private:
+  StepHistory& history_;
+  std::vector<int> fired_;
 };
 
 }  // namespace petri
