@@ -1,0 +1,246 @@
+#include "editor/selection.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "files/net_file.h"
+#include "support/net_builder.h"
+
+namespace petri {
+namespace {
+
+using test::AddPlace;
+using test::AddTransition;
+
+// P1 (100,100) → t1 (200,100) → P2 (300,100) → t2 (400,100) → P3 (500,100),
+// P3 → t1 back, and the labels "A" at (100,50) and "B" at (450,50).
+void BuildLine(NetStore& s) {
+  AddPlace(s, 100, 100, 1);
+  AddTransition(s, 200, 100, 1, 2);
+  AddPlace(s, 300, 100, 2)->name = "Буфер";
+  AddTransition(s, 400, 100);
+  AddPlace(s, 500, 100, 3);
+  s.addInputArc(1, 1, 1);
+  s.addOutputArc(2, 1, 2);
+  s.addInputArc(2, 2, 1);
+  s.addOutputArc(3, 2, 1);
+  s.addInputArc(3, 1, 4);
+  s.addLabel(100, 50, "A");
+  s.addLabel(450, 50, "B");
+}
+
+TextMeasure Measure() {
+  return [](const std::string& text) { return TextExtent{static_cast<int>(text.size()) * 4, 6}; };
+}
+
+std::vector<std::pair<int, int>> Positions(NetStore& s) {
+  std::vector<std::pair<int, int>> v;
+  for (const Place& p : s.places()) v.emplace_back(p.x, p.y);
+  for (const Transition& t : s.transitions()) v.emplace_back(t.x, t.y);
+  for (const Label& l : s.labels()) v.emplace_back(l.x, l.y);
+  return v;
+}
+
+struct PickCase {
+  const char* name;
+  std::function<Selection(NetStore&)> pick;
+  Selection expected;
+};
+
+const PickCase kPicks[] = {
+    {"RectangleAroundTheMiddle", [](NetStore& s) { return elementsInRect(s, 250, 40, 460, 150); },
+     Selection{{2}, {2}, {1}}},
+    {"RectangleDrawnBackwards", [](NetStore& s) { return elementsInRect(s, 460, 150, 250, 40); },
+     Selection{{2}, {2}, {1}}},
+    {"EdgesCount", [](NetStore& s) { return elementsInRect(s, 100, 100, 200, 100); }, Selection{{1}, {1}, {}}},
+    {"EmptyRectangle", [](NetStore& s) { return elementsInRect(s, 600, 600, 700, 700); }, Selection{}},
+    {"Everything", [](NetStore& s) { return everything(s); }, Selection{{1, 2, 3}, {1, 2}, {0, 1}}},
+    {"ClickOnAPlaceRim",
+     [](NetStore& s) {
+       Selection sel;
+       sel.add(*elementAt(s, 318, 100, Measure()));
+       return sel;
+     },
+     Selection{{2}, {}, {}}},
+    {"ClickOnATransition",
+     [](NetStore& s) {
+       Selection sel;
+       sel.add(*elementAt(s, 405, 115, Measure()));
+       return sel;
+     },
+     Selection{{}, {2}, {}}},
+    {"ClickOnALabel",
+     [](NetStore& s) {
+       Selection sel;
+       sel.add(*elementAt(s, 452, 52, Measure()));
+       return sel;
+     },
+     Selection{{}, {}, {1}}},
+    {"ShiftClickAddsThenRemoves",
+     [](NetStore& s) {
+       Selection sel = elementsInRect(s, 50, 50, 250, 150);
+       sel.toggle(*elementAt(s, 500, 100, Measure()));  // adds P3
+       sel.toggle(*elementAt(s, 200, 100, Measure()));  // removes t1
+       return sel;
+     },
+     Selection{{1, 3}, {}, {0}}},
+};
+
+class Pick : public ::testing::TestWithParam<PickCase> {};
+
+TEST_P(Pick, SelectsTheseElements) {
+  NetStore s;
+  BuildLine(s);
+  EXPECT_EQ(GetParam().pick(s), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selection, Pick, ::testing::ValuesIn(kPicks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Selection, NothingUnderAnEmptySpot) {
+  NetStore s;
+  BuildLine(s);
+  EXPECT_FALSE(elementAt(s, 700, 400, Measure()).has_value());
+}
+
+struct EditCase {
+  const char* name;
+  Selection selection;
+  std::function<void(NetStore&, const Selection&)> edit;
+  NetCounts counts;
+  std::vector<int> placeNumbers;
+  std::vector<int> transitionNumbers;
+  std::vector<std::pair<int, int>> positions;  // places, transitions, labels
+};
+
+void Paste(NetStore& s, const Selection& sel, int dx, int dy) {
+  NetStore clip;
+  copySelection(s, sel, clip);
+  pasteNet(s, clip, dx, dy);
+}
+
+const EditCase kEdits[] = {
+    {"MoveByArrow",
+     Selection{{2}, {2}, {1}},
+     [](NetStore& s, const Selection& sel) { moveSelection(s, sel, 1, 0); },
+     NetCounts{3, 2, 5, 2},
+     {1, 2, 3},
+     {1, 2},
+     {{100, 100}, {301, 100}, {500, 100}, {200, 100}, {401, 100}, {100, 50}, {451, 50}}},
+    {"MoveByShiftArrow",
+     Selection{{1}, {}, {}},
+     [](NetStore& s, const Selection& sel) { moveSelection(s, sel, 0, -10); },
+     NetCounts{3, 2, 5, 2},
+     {1, 2, 3},
+     {1, 2},
+     {{100, 90}, {300, 100}, {500, 100}, {200, 100}, {400, 100}, {100, 50}, {450, 50}}},
+    {"DeleteWithEveryArcThatTouches",
+     Selection{{2}, {}, {0}},
+     [](NetStore& s, const Selection& sel) { deleteSelection(s, sel); },
+     NetCounts{2, 2, 3, 1},
+     {1, 3},
+     {1, 2},
+     {{100, 100}, {500, 100}, {200, 100}, {400, 100}, {450, 50}}},
+    {"DeleteATransition",
+     Selection{{}, {1}, {}},
+     [](NetStore& s, const Selection& sel) { deleteSelection(s, sel); },
+     NetCounts{3, 1, 2, 2},
+     {1, 2, 3},
+     {2},
+     {{100, 100}, {300, 100}, {500, 100}, {400, 100}, {100, 50}, {450, 50}}},
+    {"PasteTakesTheArcsBetweenSelected",
+     Selection{{1, 2}, {1}, {}},
+     [](NetStore& s, const Selection& sel) { Paste(s, sel, 20, 20); },
+     NetCounts{5, 3, 7, 2},
+     {1, 2, 3, 4, 5},
+     {1, 2, 3},
+     {{100, 100},
+      {300, 100},
+      {500, 100},
+      {120, 120},
+      {320, 120},
+      {200, 100},
+      {400, 100},
+      {220, 120},
+      {100, 50},
+      {450, 50}}},
+    {"PasteOverItselfMovesOn",
+     Selection{{3}, {}, {1}},
+     [](NetStore& s, const Selection& sel) { Paste(s, sel, 0, 0); },
+     NetCounts{4, 2, 5, 3},
+     {1, 2, 3, 4},
+     {1, 2},
+     {{100, 100}, {300, 100}, {500, 100}, {520, 120}, {200, 100}, {400, 100}, {100, 50}, {450, 50}, {470, 70}}},
+    {"PasteAtThePointer",
+     Selection{{}, {2}, {}},
+     [](NetStore& s, const Selection& sel) { Paste(s, sel, 700 - 400, 300 - 100); },
+     NetCounts{3, 3, 5, 2},
+     {1, 2, 3},
+     {1, 2, 3},
+     {{100, 100}, {300, 100}, {500, 100}, {200, 100}, {400, 100}, {700, 300}, {100, 50}, {450, 50}}},
+};
+
+class Edit : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(Edit, CountsNumbersAndPositions) {
+  const EditCase& c = GetParam();
+  NetStore s;
+  BuildLine(s);
+  c.edit(s, c.selection);
+  const NetCounts n = countNet(s);
+  EXPECT_EQ(n.Places, c.counts.Places);
+  EXPECT_EQ(n.Transitions, c.counts.Transitions);
+  EXPECT_EQ(n.Arcs, c.counts.Arcs);
+  EXPECT_EQ(n.Labels, c.counts.Labels);
+  EXPECT_EQ(test::PlaceNumbers(s), c.placeNumbers);
+  EXPECT_EQ(test::TransitionNumbers(s), c.transitionNumbers);
+  EXPECT_EQ(Positions(s), c.positions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selection, Edit, ::testing::ValuesIn(kEdits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Selection, PastedCopiesKeepWeightsTokensNamesAndSettings) {
+  NetStore s;
+  BuildLine(s);
+  NetStore clip;
+  copySelection(s, Selection{{1, 2}, {1}, {}}, clip);
+  const Selection pasted = pasteNet(s, clip, 20, 20);
+  EXPECT_EQ(pasted, (Selection{{4, 5}, {3}, {}}));
+  const Transition* t = s.transitionByNumber(3);
+  EXPECT_EQ(t->priority, 1);
+  EXPECT_EQ(t->delay, 2);
+  EXPECT_EQ(test::Arcs(t->inArcs), (std::vector<std::pair<int, int>>{{4, 1}}));  // P3's arc of weight 4 stays behind
+  EXPECT_EQ(test::Arcs(t->outArcs), (std::vector<std::pair<int, int>>{{5, 2}}));
+  EXPECT_EQ(s.placeByNumber(5)->tokens, 2);
+  EXPECT_EQ(s.placeByNumber(5)->name, "Буфер");
+  EXPECT_EQ(s.placeCount, 5);
+  EXPECT_EQ(s.transitionCount, 3);
+}
+
+// The clipboard carries the copy as net file text: written, read back and
+// pasted, it gives what a direct paste gives.
+TEST(Selection, ThroughNetFileText) {
+  NetStore s;
+  BuildLine(s);
+  NetStore clip;
+  copySelection(s, Selection{{2, 3}, {2}, {1}}, clip);
+  std::string text;
+  ASSERT_TRUE(serializeNet(clip, text).ok);
+  NetStore read;
+  ASSERT_TRUE(parseNet(text, read).ok);
+  NetStore direct;
+  BuildLine(direct);
+  pasteNet(direct, clip, 20, 20);
+  pasteNet(s, read, 20, 20);
+  std::string a;
+  std::string b;
+  ASSERT_TRUE(serializeNet(s, a).ok);
+  ASSERT_TRUE(serializeNet(direct, b).ok);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(countNet(s).Arcs, 7);
+}
+
+}  // namespace
+}  // namespace petri
