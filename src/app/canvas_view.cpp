@@ -11,6 +11,7 @@ CanvasView::CanvasView(QImageCanvas& picture, CanvasMouse& mouse, QWidget* paren
   setFixedSize(picture.Width(), picture.Height());
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
+  setFocusPolicy(Qt::ClickFocus);
 }
 
 void CanvasView::paintEvent(QPaintEvent* e) {
@@ -25,6 +26,7 @@ void CanvasView::mousePressEvent(QMouseEvent* e) {
 }
 
 void CanvasView::mouseMoveEvent(QMouseEvent* e) {
+  if (e->buttons() == Qt::NoButton) mouse_.Image1GestureLost();
   const QPoint pt = e->position().toPoint();
   mouse_.Image1MouseMove(pt.x(), pt.y());
   update();
@@ -34,6 +36,11 @@ void CanvasView::mouseReleaseEvent(QMouseEvent* e) {
   const QPoint pt = e->position().toPoint();
   mouse_.Image1MouseUp(e->button(), pt.x(), pt.y());
   update();
+}
+
+void CanvasView::focusOutEvent(QFocusEvent* e) {
+  QWidget::focusOutEvent(e);
+  mouse_.Image1GestureLost();
 }
 
 // Qt delivers the second press of a double click as this event: the

@@ -13,11 +13,16 @@ class CanvasMouse {
   virtual void Image1MouseMove(int x, int y) = 0;
   virtual void Image1MouseUp(Qt::MouseButton button, int x, int y) = 0;
   virtual void Image1DblClick() = 0;
+  // The gesture under way lost the mouse or the keyboard focus: its release
+  // will not come.
+  virtual void Image1GestureLost() = 0;
 };
 
 // The canvas control: shows the picture and passes the mouse on in picture
 // coordinates. While a button is held Qt keeps sending moves and the release
-// here, also from outside the widget.
+// here, also from outside the widget, unless a popup or another window takes
+// the mouse: the canvas then loses the focus a press gave it, or sees the
+// pointer move with no button held, and says the gesture is lost.
 class CanvasView : public QWidget {
   Q_OBJECT
  public:
@@ -29,6 +34,7 @@ class CanvasView : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
 
  private:
   QImageCanvas& picture_;

@@ -2,8 +2,10 @@
 #include <QStringList>
 
 #include "app/app_windows.h"
+#include "files/net_file.h"
 
 int main(int argc, char** argv) {
+  petri::ignoreFileSizeSignal();
   QApplication app(argc, argv);
   petri::AppWindows windows = petri::CreateAppWindows();
   windows.Form1->show();

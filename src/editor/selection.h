@@ -7,8 +7,6 @@
 
 namespace petri {
 
-enum class ElementKind { Place, Transition, Label };
-
 // An element by something that survives edits elsewhere in the net: places
 // and transitions by number, labels by their place in the list.
 struct ElementRef {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "files/net_file_lines.h"
+#include "model/integer_text.h"
 
 namespace petri {
 

@@ -5,14 +5,14 @@
 
 namespace petri {
 
-class NetRenderer;
-
 // Receives each transition at the moment it fires (the command-line runs
 // record them; the editor does not listen).
 class FiringListener {
  public:
   virtual ~FiringListener() = default;
   virtual void fired(const Transition& t) = 0;
+  // A step begins; the marking is still the one before it.
+  virtual void stepStarting() {}
 };
 
 // One firing step of the net: the permitted transitions of the highest
@@ -26,9 +26,9 @@ class Simulator {
   bool anyEnabled() const;
   void fire(Transition& t);
 
-  // One step; true when some transition was permitted as it began. The net
-  // is painted over the present picture when a renderer is given.
-  bool step(NetRenderer* renderer, FiringListener* listener = nullptr);
+  // One step; true when some transition was permitted as it began. Nothing
+  // is drawn: whoever asked for the step shows the net afterwards.
+  bool step(FiringListener* listener = nullptr);
 
  private:
   NetStore& store_;

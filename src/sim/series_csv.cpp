@@ -51,16 +51,19 @@ void SeriesCsv::addFirings(const std::vector<int>& fired) {
   text_ += '\n';
 }
 
-void SeriesCsv::addRow(long long step, long long time, const NetStore& store, const std::vector<int>& fired) {
+void SeriesCsv::addRow(long long step, long long time, const std::vector<int>& tokens, const std::vector<int>& fired) {
   text_ += std::to_string(step) + ',' + std::to_string(time);
-  std::size_t column = 0;
-  for (const Place& p : store.places()) {
-    if (column++ == places_.size()) break;
+  for (std::size_t column = 0; column < places_.size(); ++column) {
     text_ += ',';
-    text_ += std::to_string(p.tokens);
+    if (column < tokens.size()) text_ += std::to_string(tokens[column]);
   }
-  for (; column < places_.size(); ++column) text_ += ',';
   addFirings(fired);
+}
+
+void SeriesCsv::addRow(long long step, long long time, const NetStore& store, const std::vector<int>& fired) {
+  std::vector<int> tokens;
+  for (const Place& p : store.places()) tokens.push_back(p.tokens);
+  addRow(step, time, tokens, fired);
 }
 
 void SeriesCsv::addRow(const StepRecord& r) {

@@ -17,7 +17,9 @@ class SeriesCsv {
  public:
   explicit SeriesCsv(const NetStore& store);
 
-  // A step of a net with the writer's columns, read from the store.
+  // A step of a net with the writer's columns: the tokens by place in list
+  // order, or read from the store.
+  void addRow(long long step, long long time, const std::vector<int>& tokens, const std::vector<int>& fired);
   void addRow(long long step, long long time, const NetStore& store, const std::vector<int>& fired);
   // A recorded step; a place the record does not hold leaves its cell empty.
   void addRow(const StepRecord& r);

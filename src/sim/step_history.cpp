@@ -9,7 +9,17 @@ void StepHistory::begin(const NetStore& store, long long time) {
   record(store, time, {});
 }
 
+void StepHistory::restart(const NetStore& store, long long time) {
+  if (records_.size() > 1) return;
+  if (!records_.empty()) {
+    cells_ -= records_.back().tokens.size() + 1;
+    records_.pop_back();
+  }
+  record(store, time, {});
+}
+
 void StepHistory::record(const NetStore& store, long long time, std::vector<int> fired) {
+  if (!records_.empty()) undone_.clear();
   StepRecord r;
   r.serial = ++serial_;
   r.step = records_.empty() ? 0 : records_.back().step + 1;
@@ -41,18 +51,46 @@ void StepHistory::append(StepRecord r) {
 void StepHistory::truncateAfter(long long time) {
   if (records_.empty() || records_.back().time <= time) return;
   while (!records_.empty() && records_.back().time > time) {
-    const StepRecord& r = records_.back();
+    StepRecord& r = records_.back();
     countFirings(r, -1);
     cells_ -= r.tokens.size() + r.fired.size() + 1;
+    undone_.push_back(std::move(r));
     records_.pop_back();
   }
-  // Undone past what is kept: the counts of records let go are lost with it.
-  if (records_.empty()) firings_.clear();
+  // Undone past the start: the counts of records let go are lost with it,
+  // and a redo starts a history of its own.
+  if (records_.empty()) {
+    firings_.clear();
+    undone_.clear();
+  }
   changed();
 }
 
+void StepHistory::restoreUpTo(long long time) {
+  if (records_.empty() || undone_.empty() || undone_.back().time > time) return;
+  while (!undone_.empty() && undone_.back().time <= time) {
+    StepRecord r = std::move(undone_.back());
+    undone_.pop_back();
+    countFirings(r, +1);
+    cells_ += r.tokens.size() + r.fired.size() + 1;
+    records_.push_back(std::move(r));
+  }
+  changed();
+}
+
+void StepHistory::syncTo(long long time) {
+  if (records_.empty()) return;
+  if (time < records_.back().time)
+    truncateAfter(time);
+  else
+    restoreUpTo(time);
+}
+
+void StepHistory::dropUndone() { undone_.clear(); }
+
 void StepHistory::clear() {
   records_.clear();
+  undone_.clear();
   firings_.clear();
   cells_ = 0;
   layout_.reset();
@@ -83,16 +121,6 @@ void StepHistory::removeObserver(StepObserver* o) {
 void StepHistory::changed() {
   ++revision_;
   for (StepObserver* o : observers_) o->historyChanged();
-}
-
-void StepRecorder::before(const NetStore& store, long long time) {
-  history_.begin(store, time);
-  fired_.clear();
-}
-
-void StepRecorder::after(const NetStore& store, long long time) {
-  history_.record(store, time, std::move(fired_));
-  fired_.clear();
 }
 
 }  // namespace petri

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "model/net_store.h"
-#include "sim/firing.h"
 
 namespace petri {
 
@@ -41,10 +40,20 @@ class StepHistory {
   // The marking the series starts from, as step 0; nothing when the history
   // already holds records.
   void begin(const NetStore& store, long long time);
-  // The marking after a step, with the transitions that fired in it.
+  // While no step is recorded: the start becomes the present marking (the
+  // net was edited before the first step).
+  void restart(const NetStore& store, long long time);
+  // The marking after a step, with the transitions that fired in it. A new
+  // step ends any hope of redoing the undone ones.
   void record(const NetStore& store, long long time, std::vector<int> fired);
-  // Undo: drops every record whose time is later than `time`.
+  // Undo: the records whose time is later than `time` are set aside.
   void truncateAfter(long long time);
+  // Redo: the records set aside come back up to `time`.
+  void restoreUpTo(long long time);
+  // Undo or redo to whatever `time` is.
+  void syncTo(long long time);
+  // The undone records can no longer come back.
+  void dropUndone();
   void clear();
 
   bool empty() const { return records_.empty(); }
@@ -67,27 +76,12 @@ class StepHistory {
   std::size_t cellBudget_;
   std::size_t cells_ = 0;
   std::deque<StepRecord> records_;
+  std::vector<StepRecord> undone_;  // the next to come back last
   std::map<int, long long> firings_;
   std::shared_ptr<const std::vector<int>> layout_;
   unsigned long long revision_ = 0;
   unsigned long long serial_ = 0;
   std::vector<StepObserver*> observers_;
-};
-
-// Feeds a history from the firing step: `before` ahead of a step (the
-// history's start, when it has none), the simulator's listener during it,
-// `after` once it has counted.
-class StepRecorder : public FiringListener {
- public:
-  explicit StepRecorder(StepHistory& history) : history_(history) {}
-  void before(const NetStore& store, long long time);
-  void fired(const Transition& t) override { fired_.push_back(t.number); }
-  void after(const NetStore& store, long long time);
-  StepHistory& history() { return history_; }
-
- private:
-  StepHistory& history_;
-  std::vector<int> fired_;
 };
 
 }  // namespace petri

@@ -195,7 +195,7 @@ const TransitionCase kTransitionCases[] = {
        s.addInputArc(1, 2, 1);
        b->number = 1;
      },
-     1, "t1 «Б» разрешён, но не срабатывает: номер 1 уже носит t1 «А»", std::nullopt},
+     1, "t1 «Б» разрешён, но не срабатывает: номер 1 уже носит t1 «А»", false},
     {"UndrawableHighPriorityMakesNobodyWait",
      [](NetStore& s) {
        AddPlace(s, 100, 100, 1);
@@ -206,7 +206,7 @@ const TransitionCase kTransitionCases[] = {
        s.addInputArc(2, 2, 1);
        s.transitionByNumber(2)->number = 0;
      },
-     0, "t1 может сработать", std::nullopt},
+     0, "t1 может сработать", true},
     {"NamesOfBothElements",
      [](NetStore& s) {
        OneArc(s, 1, 2);
@@ -246,7 +246,7 @@ TEST_P(TransitionSentence, SaysWhatTheNextStepDoes) {
   } watch;
   watch.watched = &t;
   RandomSource random;
-  Simulator(s, random).step(nullptr, &watch);
+  Simulator(s, random).step(&watch);
   EXPECT_EQ(watch.seen, *c.firesNextStep);
 }
 

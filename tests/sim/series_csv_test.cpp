@@ -59,11 +59,11 @@ TEST(SeriesCsv, AgreesWithTheHistoryOfARun) {
   } fired;
   for (int step = 1; step <= 10; ++step) {
     fired.numbers.clear();
-    ASSERT_TRUE(sim.step(nullptr, &fired));
+    ASSERT_TRUE(sim.step(&fired));
     h.record(s, step, fired.numbers);
     direct.addRow(step, step, s, fired.numbers);
   }
-  EXPECT_FALSE(sim.step(nullptr, &fired));  // P1 is empty
+  EXPECT_FALSE(sim.step(&fired));  // P1 is empty
   EXPECT_EQ(seriesCsv(s, h), direct.text());
   // Delay 4: the fifth step fires t1 (1 token from P1, 2 to P2), the tenth again.
   EXPECT_EQ(h.at(5).tokens, (std::vector<int>{1, 2}));

@@ -53,15 +53,46 @@ TEST(StepHistory, RecordsTruncatesAndCounts) {
   h.truncateAfter(5);  // nothing later: no change
   EXPECT_EQ(h.revision(), rev);
 
-  Step(h, s, 2, 1, 1, {2});  // redo with what was recorded
+  Step(h, s, 2, 1, 1, {2});  // a new step instead of the undone ones
   EXPECT_EQ(h.back().step, 2);
   EXPECT_EQ(h.firings(2), 1);
+  h.restoreUpTo(3);  // nothing set aside any more
+  EXPECT_EQ(h.size(), 3u);
 
   h.removeObserver(&obs);
   h.clear();
   EXPECT_TRUE(h.empty());
   EXPECT_EQ(h.firings(1), 0);
   EXPECT_EQ(obs.calls, 6);  // not told of the clear after leaving
+}
+
+TEST(StepHistory, UndoSetsAsideAndRedoBringsBack) {
+  NetStore s;
+  AddPlace(s, 100, 100, 3);
+  AddPlace(s, 200, 100, 0);
+  StepHistory h;
+  h.begin(s, 0);
+  for (int t = 1; t <= 5; ++t) Step(h, s, t, 3 - t % 3, t % 3, {t % 2 + 1});
+  const StepRecord fourth = h.at(4);
+  h.syncTo(2);
+  EXPECT_EQ(h.size(), 3u);
+  EXPECT_EQ(h.firings(1), 1);
+  h.syncTo(4);
+  ASSERT_EQ(h.size(), 5u);
+  EXPECT_EQ(h.back().serial, fourth.serial);
+  EXPECT_EQ(h.back().tokens, fourth.tokens);
+  EXPECT_EQ(h.firings(1), 2);
+  h.syncTo(9);  // only what was set aside comes back
+  EXPECT_EQ(h.size(), 6u);
+  h.syncTo(0);
+  h.dropUndone();
+  h.syncTo(5);
+  EXPECT_EQ(h.size(), 1u);
+  // Edits before the first step: the start follows them.
+  s.placeByNumber(1)->tokens = 9;
+  h.restart(s, 0);
+  EXPECT_EQ(h.back().tokens, (std::vector<int>{9, 2}));
+  EXPECT_EQ(h.size(), 1u);
 }
 
 TEST(StepHistory, NewLayoutWhenThePlacesChange) {

@@ -7,12 +7,14 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUndoStack>
 #include <filesystem>
 
 #include "files/net_file.h"
 #include "gui/gui_fixture.h"
 #include "sim/series_csv.h"
 #include "support/net_builder.h"
+#include "watch/run_watcher.h"
 #include "watch/series_chart_dock.h"
 #include "watch/step_log_dock.h"
 
@@ -45,8 +47,10 @@ std::string TempPath(const char* name) {
 
 class WatchDocksTest : public test::GuiTest {
  protected:
-  SeriesChartDock& chart() { return *form().Watch().chart; }
-  StepLogDock& log() { return *form().Watch().log; }
+  SeriesChartDock& chart() { return *form().Watcher().docks().chart; }
+  StepLogDock& log() { return *form().Watcher().docks().log; }
+  StepHistory& history() { return form().Watcher().history(); }
+  int time() { return form().Document().stepCount(); }
   void Open(QDockWidget& dock) {
     dock.toggleViewAction()->trigger();
     ASSERT_TRUE(dock.isVisible());
@@ -89,10 +93,10 @@ TEST_F(WatchDocksTest, ThousandStepsWithTheChartOpen) {
   note(0);
   for (int step = 1; step <= 1000; ++step) {
     form().N12Click();
-    ASSERT_TRUE(sim.step(nullptr, &count));
+    ASSERT_TRUE(sim.step(&count));
     note(step);
   }
-  ASSERT_EQ(form().StepCount, 1000);
+  ASSERT_EQ(time(), 1000);
   EXPECT_EQ(chart().refreshes(), refreshesBefore);
 
   chart().refresh();
@@ -105,11 +109,23 @@ TEST_F(WatchDocksTest, ThousandStepsWithTheChartOpen) {
   log().refresh();
   EXPECT_EQ(log().model()->rowCount(), 1001);
 
-  // Undo back to time 400: both docks follow the truncated history.
-  form().History().truncateAfter(400);
+  // Undo back to time 400: both docks follow; redo brings the steps back.
+  QUndoStack& undo = form().Document().undoStack();
+  for (int i = 0; i < 600; ++i) undo.undo();
+  ASSERT_EQ(time(), 400);
   ASSERT_TRUE(WaitFor([this] { return log().model()->rowCount() == 401 && chart().points(1).size() == 401; }));
   EXPECT_EQ(chart().points(2), expected[2].mid(0, 401));
   EXPECT_EQ(chart().barValues().at(2), 400);
+  for (int i = 0; i < 100; ++i) undo.redo();
+  chart().refresh();
+  EXPECT_EQ(chart().points(1), expected[1].mid(0, 501));
+  EXPECT_EQ(chart().barValues().at(2), 500);
+  // A new step after the undo: the steps set aside are gone for good.
+  form().N12Click();
+  EXPECT_FALSE(undo.canRedo());
+  for (int i = 0; i < 3; ++i) undo.redo();
+  chart().refresh();
+  EXPECT_EQ(chart().points(1).size(), 502);
 }
 
 TEST_F(WatchDocksTest, LongRunsAreThinnedKeepingTheNewestStep) {
@@ -120,13 +136,14 @@ TEST_F(WatchDocksTest, LongRunsAreThinnedKeepingTheNewestStep) {
   const QList<QPointF> line = chart().points(3);
   ASSERT_LE(line.size(), SeriesChartDock::kMaxPoints + 1);
   EXPECT_EQ(line.front(), QPointF(0, 1));
-  EXPECT_EQ(line.back().x(), form().StepCount);
+  EXPECT_EQ(line.back().x(), time());
   EXPECT_EQ(line.back().y(), form().Store().placeByNumber(3)->tokens);
 }
 
 TEST_F(WatchDocksTest, TenPlacesChosenAtFirstAndTheCheckListChanges) {
   for (int i = 0; i < 12; ++i) test::AddPlace(form().Store(), 50 + 60 * i, 100, i);
   form().Store().placeByNumber(2)->name = "Буфер";
+  form().N12Click();  // nothing is permitted, but the series begins
   Open(chart());
   EXPECT_EQ(chart().chosenPlaces(), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   auto* list = chart().findChild<QListWidget*>("PlaceChoice");
@@ -134,7 +151,6 @@ TEST_F(WatchDocksTest, TenPlacesChosenAtFirstAndTheCheckListChanges) {
   ASSERT_EQ(list->count(), 12);
   EXPECT_EQ(list->item(1)->text(), "P2 «Буфер»");
 
-  form().History().begin(form().Store(), 0);
   chart().refresh();
   EXPECT_EQ(chart().points(11), QList<QPointF>());
   list->item(10)->setCheckState(Qt::Checked);  // the user ticks P11
@@ -160,7 +176,7 @@ TEST_F(WatchDocksTest, ExportsSeriesAndPictures) {
   ASSERT_TRUE(chart().exportCsv(QString::fromStdString(csv)).ok);
   std::string text;
   ASSERT_TRUE(readFileBytes(csv, text).ok);
-  EXPECT_EQ(text, seriesCsv(form().Store(), form().History()));
+  EXPECT_EQ(text, seriesCsv(form().Store(), history()));
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 32);  // head, step 0 and 30 steps
 
   ASSERT_TRUE(chart().exportPng(QString::fromStdString(png)).ok);
@@ -198,7 +214,7 @@ TEST_F(WatchDocksTest, LogLinesAndDoubleClickAsksForTheirTime) {
   ASSERT_EQ(m.rowCount(), 6);
   EXPECT_EQ(m.data(m.index(0)).toString(), "Начало, время 0");
   for (int row = 1; row < 6; ++row) {
-    const StepRecord& r = form().History().at(static_cast<std::size_t>(row));
+    const StepRecord& r = history().at(static_cast<std::size_t>(row));
     QString fired;
     for (int n : r.fired)
       fired += (fired.isEmpty() ? "" : ", ") + (n == 3 ? QStringLiteral("t3 «Насос»") : QStringLiteral("t%1").arg(n));
@@ -224,14 +240,57 @@ TEST_F(WatchDocksTest, LogLinesAndDoubleClickAsksForTheirTime) {
   EXPECT_EQ(m.lineText(h.back()), "Шаг 1, время 8: ничего не сработало");
 }
 
-TEST_F(WatchDocksTest, ClearEmptiesTheHistoryAndTheDocks) {
+TEST_F(WatchDocksTest, ClearStartsTheHistoryAfresh) {
   BuildShuttle(form().Store());
   Open(log());
   for (int step = 0; step < 3; ++step) form().N12Click();
   form().N17Click();
-  EXPECT_TRUE(form().History().empty());
+  ASSERT_EQ(history().size(), 1u);
+  EXPECT_TRUE(history().back().tokens.empty());
   log().refresh();
-  EXPECT_EQ(log().model()->rowCount(), 0);
+  EXPECT_EQ(log().model()->rowCount(), 1);
+}
+
+// Edits before the first step move the start of the series with them.
+TEST_F(WatchDocksTest, EditsBeforeTheFirstStepMoveTheStart) {
+  form().ToolButton1->trigger();  // the place tool
+  form().Image1MouseDown(Qt::LeftButton, 100, 100);
+  form().Image1MouseUp(Qt::LeftButton, 100, 100);
+  form().Image1MouseDown(Qt::LeftButton, 100, 100);  // a token
+  form().Image1MouseUp(Qt::LeftButton, 100, 100);
+  ASSERT_EQ(history().size(), 1u);
+  EXPECT_EQ(history().back().tokens, std::vector<int>{1});
+  form().Document().undoStack().undo();
+  EXPECT_EQ(history().back().tokens, std::vector<int>{0});
+}
+
+// A double click on a line of a timed run: the run is one command, so the
+// window undoes it and steps again up to that line, drawing what it drew.
+TEST_F(WatchDocksTest, BackToALineInsideATimedRun) {
+  BuildShuttle(form().Store());
+  Open(log());
+  form().N12Click();
+  form().Timer1->setInterval(1);
+  form().ToolButton7Click();
+  ASSERT_TRUE(WaitFor([this] { return time() >= 12; }));
+  form().ToolButton9Click();
+  ASSERT_GE(history().size(), 13u);
+  const StepRecord wanted = history().at(7);
+  QSignalSpy spy(&log(), &StepLogDock::backToTime);
+  log().refresh();
+  emit log().view()->doubleClicked(log().model()->index(7));
+  ASSERT_EQ(spy.count(), 1);
+  EXPECT_EQ(time(), 7);
+  ASSERT_EQ(history().size(), 8u);
+  EXPECT_EQ(history().back().tokens, wanted.tokens);
+  EXPECT_EQ(history().back().fired, wanted.fired);
+  std::vector<int> tokens;
+  for (const Place& p : form().Store().places()) tokens.push_back(p.tokens);
+  EXPECT_EQ(tokens, wanted.tokens);
+  // Back to the single step before the run: plain undo.
+  emit log().view()->doubleClicked(log().model()->index(1));
+  EXPECT_EQ(time(), 1);
+  EXPECT_EQ(history().size(), 2u);
 }
 
 }  // namespace

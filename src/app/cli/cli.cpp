@@ -16,8 +16,11 @@ const char* const kMainHelp =
     "  render NET.txt OUT.png|OUT.svg [--no-names]\n"
     "                       draw the net as the editor shows it after opening it\n"
     "  check NET.txt        read the net and print a one-line summary\n"
+    "  convert IN OUT.txt|OUT.pnml [--layout]\n"
+    "                       write the net in the other format (net file or PNML)\n"
     "  explain NET.txt [--places]\n"
     "                       say for every transition whether the next step may fire it, and why not\n"
+    "Every command reads net files and PNML files alike.\n"
     "Each command takes --help.\n";
 
 struct Command {
@@ -30,6 +33,7 @@ const Command kCommands[] = {
     {"render", cli::renderCommand},
     {"check", cli::checkCommand},
     {"explain", cli::explainCommand},
+    {"convert", cli::convertCommand},
 };
 
 }  // namespace

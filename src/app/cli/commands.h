@@ -14,5 +14,6 @@ int runCommand(const Args& args, std::ostream& out, std::ostream& err);
 int renderCommand(const Args& args, std::ostream& out, std::ostream& err);
 int checkCommand(const Args& args, std::ostream& out, std::ostream& err);
 int explainCommand(const Args& args, std::ostream& out, std::ostream& err);
+int convertCommand(const Args& args, std::ostream& out, std::ostream& err);
 
 }  // namespace petri::cli

@@ -7,14 +7,20 @@
 
 namespace petri::cli {
 
-void SeriesOutput::start(const NetStore& store) {
-  if (!active()) return;
+SeriesOutput::SeriesOutput(std::string path, const NetStore& store, RunEngine& engine)
+    : path_(std::move(path)), engine_(engine) {
+  if (path_.empty()) return;
   csv_.emplace(store);
-  csv_->addRow(0, 0, store, {});
+  csv_->addRow(0, 0, engine_.tokens(), {});
 }
 
-void SeriesOutput::add(long long step, long long time, const NetStore& store, const std::vector<int>& fired) {
-  if (csv_) csv_->addRow(step, time, store, fired);
+bool SeriesOutput::step(std::vector<int>* fired) {
+  fired_.clear();
+  const bool permitted = engine_.step(&fired_);
+  if (permitted) ++time_;
+  csv_->addRow(++step_, time_, engine_.tokens(), fired_);
+  if (fired != nullptr) fired->insert(fired->end(), fired_.begin(), fired_.end());
+  return permitted;
 }
 
 int SeriesOutput::finish(std::ostream& err) const {

@@ -5,26 +5,34 @@
 #include <string>
 #include <vector>
 
-#include "model/net_store.h"
+#include "app/cli/run_steps.h"
 #include "sim/series_csv.h"
 
 namespace petri::cli {
 
-// `run --csv`: the series of the run, collected step by step and written to
-// its file atomically at the end. Does nothing when no file was named.
-class SeriesOutput {
+// `run --csv`: steps the run's engine and keeps the series of every step,
+// from the marking read as step 0; written to its file atomically at the end.
+// Inactive (and not to be stepped) when no file was named.
+class SeriesOutput : public RunEngine {
  public:
-  explicit SeriesOutput(std::string path) : path_(std::move(path)) {}
-  bool active() const { return !path_.empty(); }
-  // The marking the run starts from, as step 0.
-  void start(const NetStore& store);
-  void add(long long step, long long time, const NetStore& store, const std::vector<int>& fired);
+  SeriesOutput(std::string path, const NetStore& store, RunEngine& engine);
+  bool active() const { return csv_.has_value(); }
   // kOk, or kFileError with the message on `err`.
   int finish(std::ostream& err) const;
 
+  bool step(std::vector<int>* fired) override;
+  const std::vector<int>& tokens() override { return engine_.tokens(); }
+  const std::vector<int>& delayLeft() override { return engine_.delayLeft(); }
+  std::int64_t firingsShown(std::size_t index) override { return engine_.firingsShown(index); }
+  void finish(NetStore& store) override { engine_.finish(store); }
+
  private:
   std::string path_;
+  RunEngine& engine_;
   std::optional<SeriesCsv> csv_;
+  std::vector<int> fired_;
+  long long step_ = 0;
+  long long time_ = 0;
 };
 
 }  // namespace petri::cli
