@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -22,6 +23,10 @@
 #include "matrix/petri_edit.h"
 #include "model/integer_text.h"
 #include "sim/timer_options.h"
+#include "selection/canvas_overlay.h"
+#include "selection/selection_controller.h"
+#include "watch/enabled_highlight.h"
+#include "watch/hover_explainer.h"
 #include "watch/run_watcher.h"
 
 namespace petri {
@@ -78,7 +83,23 @@ TForm1::TForm1(std::unique_ptr<UserPrompts> prompts)
   setCentralWidget(ScrollBox);
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
   BuildDialogs();
+  AddCanvasHelpers();
 }
+
+// Selection, the highlight of transitions that may fire and the status-bar
+// explanations: all drawn or said over the canvas, none in the picture.
+void TForm1::AddCanvasHelpers() {
+  auto* overlay = new CanvasOverlay(*Image1);
+  selection_ = new SelectionController(
+      document_, *Image1, *ScrollBox, *overlay, *menuBar()->findChild<QMenu*>(QStringLiteral("EditMenu")),
+      [this](const std::string& text) { return renderer_.measureLabel(text); },
+      [this](const QString& message) { statusBar()->showMessage(message, 8000); });
+  new EnabledHighlight(document_, *overlay, *menuBar()->findChild<QMenu*>(QStringLiteral("N7")));
+  new HoverExplainer(document_, *Image1, *statusBar());
+  connect(tools_, &QActionGroup::triggered, selection_, &SelectionController::clear);
+}
+
+bool TForm1::Selecting() const { return editor_.S.ToolMode == 0; }
 
 // The children that call back into the window (the canvas, the dialogs, the
 // timer) go first, while the document, the picture and the editor they
@@ -550,11 +571,20 @@ void TForm1::ToolButton8Click() {
 
 void TForm1::Image1MouseDown(Qt::MouseButton button, int x, int y) {
   editor_.Image1MouseDown(button == Qt::LeftButton, x, y);
+  if (Selecting() && button == Qt::LeftButton)
+    selection_->press(x, y, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
 }
-void TForm1::Image1MouseMove(int x, int y) { editor_.Image1MouseMove(x, y); }
-void TForm1::Image1MouseUp(Qt::MouseButton, int x, int y) { editor_.Image1MouseUp(x, y); }
+void TForm1::Image1MouseMove(int x, int y) {
+  editor_.Image1MouseMove(x, y);
+  if (Selecting()) selection_->move(x, y);
+}
+void TForm1::Image1MouseUp(Qt::MouseButton button, int x, int y) {
+  editor_.Image1MouseUp(x, y);
+  if (Selecting() && button == Qt::LeftButton) selection_->release(x, y);
+}
 void TForm1::Image1DblClick() { editor_.Image1DblClick(); }
 void TForm1::Image1GestureLost() {
+  selection_->cancel();
   if (!editor_.gestureInProgress()) return;
   editor_.cancelGesture();
   Repaint();

@@ -21,6 +21,7 @@ class QToolBar;
 namespace petri {
 
 class RunWatcher;
+class SelectionController;
 class TTimerOptions;
 class TPositionOptions;
 class TPerehodOptions;
@@ -89,6 +90,7 @@ class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
   // State, for the commands' callers and tests.
   NetDocument& Document() { return document_; }
   RunWatcher& Watcher() { return *watcher_; }
+  SelectionController& Selection() { return *selection_; }
   NetStore& Store() { return document_.store(); }
   CanvasEditor& Editor() { return editor_; }
   QImageCanvas& Picture() { return picture_; }
@@ -155,6 +157,9 @@ class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
   CanvasEditor editor_{document_.store(), renderer_, *this};
   QActionGroup* tools_ = nullptr;
   RunWatcher* watcher_ = nullptr;  // a child, with the docks it owns
+  SelectionController* selection_ = nullptr;  // of the canvas, in the plain pointer mode
+  void AddCanvasHelpers();
+  bool Selecting() const;
 
   TTimerOptions* TimerOptions_ = nullptr;
   TPositionOptions* PositionOptions_ = nullptr;

@@ -24,16 +24,16 @@ void copyArcs(const Arc<T>* head, Add add) {
 
 }  // namespace
 
-void Selection::toggle(ElementRef e) {
+void Selection::toggle(PickedElement e) {
   std::set<int>& s = set(e.kind);
   if (!s.erase(e.id)) s.insert(e.id);
 }
 
-std::optional<ElementRef> elementAt(NetStore& store, int x, int y, const TextMeasure& measure) {
+std::optional<PickedElement> elementAt(NetStore& store, int x, int y, const TextMeasure& measure) {
   bool found = false;
-  if (const Place* p = store.placeAt(x, y, found); found) return ElementRef{ElementKind::Place, p->number};
+  if (const Place* p = store.placeAt(x, y, found); found) return PickedElement{ElementKind::Place, p->number};
   if (const Transition* t = store.transitionAt(x, y, found); found)
-    return ElementRef{ElementKind::Transition, t->number};
+    return PickedElement{ElementKind::Transition, t->number};
   const Label* c = store.labelAt(x, y, found, measure);
   if (!found) return std::nullopt;
   int index = 0;
@@ -41,7 +41,7 @@ std::optional<ElementRef> elementAt(NetStore& store, int x, int y, const TextMea
     if (&l == c) break;
     ++index;
   }
-  return ElementRef{ElementKind::Label, index};
+  return PickedElement{ElementKind::Label, index};
 }
 
 Selection elementsInRect(const NetStore& store, int x1, int y1, int x2, int y2) {

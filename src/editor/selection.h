@@ -9,10 +9,10 @@ namespace petri {
 
 // An element by something that survives edits elsewhere in the net: places
 // and transitions by number, labels by their place in the list.
-struct ElementRef {
+struct PickedElement {
   ElementKind kind = ElementKind::Place;
   int id = 0;
-  bool operator==(const ElementRef&) const = default;
+  bool operator==(const PickedElement&) const = default;
 };
 
 // The elements the user has picked in the plain pointer mode.
@@ -24,9 +24,9 @@ struct Selection {
   bool empty() const { return places.empty() && transitions.empty() && labels.empty(); }
   std::size_t size() const { return places.size() + transitions.size() + labels.size(); }
   void clear() { *this = Selection(); }
-  bool contains(ElementRef e) const { return set(e.kind).count(e.id) != 0; }
-  void add(ElementRef e) { set(e.kind).insert(e.id); }
-  void toggle(ElementRef e);
+  bool contains(PickedElement e) const { return set(e.kind).count(e.id) != 0; }
+  void add(PickedElement e) { set(e.kind).insert(e.id); }
+  void toggle(PickedElement e);
   bool operator==(const Selection&) const = default;
 
  private:
@@ -40,7 +40,7 @@ struct Selection {
 
 // What a press at (x, y) hits, as the move and delete tools see it: a place
 // first, then a transition, then a label.
-std::optional<ElementRef> elementAt(NetStore& store, int x, int y, const TextMeasure& measure);
+std::optional<PickedElement> elementAt(NetStore& store, int x, int y, const TextMeasure& measure);
 // Every element whose centre (a label's anchor) lies in the rectangle
 // between the two corners, edges included.
 Selection elementsInRect(const NetStore& store, int x1, int y1, int x2, int y2);
