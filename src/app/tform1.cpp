@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QLabel>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -22,9 +22,9 @@
 #include "files/net_file.h"
 #include "matrix/petri_edit.h"
 #include "model/integer_text.h"
-#include "sim/timer_options.h"
 #include "selection/canvas_overlay.h"
 #include "selection/selection_controller.h"
+#include "sim/timer_options.h"
 #include "watch/enabled_highlight.h"
 #include "watch/hover_explainer.h"
 #include "watch/run_watcher.h"

@@ -156,7 +156,7 @@ class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
   NetRenderer renderer_{picture_};
   CanvasEditor editor_{document_.store(), renderer_, *this};
   QActionGroup* tools_ = nullptr;
-  RunWatcher* watcher_ = nullptr;  // a child, with the docks it owns
+  RunWatcher* watcher_ = nullptr;             // a child, with the docks it owns
   SelectionController* selection_ = nullptr;  // of the canvas, in the plain pointer mode
   void AddCanvasHelpers();
   bool Selecting() const;

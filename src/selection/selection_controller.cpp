@@ -57,18 +57,26 @@ SelectionController::SelectionController(NetDocument& document, QWidget& canvas,
     return a;
   };
   editMenu.addSeparator()->setObjectName(QStringLiteral("SelectionSeparator"));
-  action("CutItem", QStringLiteral("Вырезать"), QKeySequence::Cut, [this] { cut(); }, true);
-  action("CopyItem", QStringLiteral("Копировать"), QKeySequence::Copy, [this] { copy(); }, true);
-  action("PasteItem", QStringLiteral("Вставить"), QKeySequence::Paste, [this] { paste(); }, true);
-  action("DeleteItem", QStringLiteral("Удалить"), QKeySequence(Qt::Key_Delete), [this] { deleteSelected(); }, true);
-  action("SelectAllItem", QStringLiteral("Выделить всё"), QKeySequence::SelectAll, [this] { selectAll(); }, true);
-  action("ClearSelection", QStringLiteral("Снять выделение"), QKeySequence(Qt::Key_Escape), [this] { clear(); }, false);
+  action(
+      "CutItem", QStringLiteral("Вырезать"), QKeySequence::Cut, [this] { cut(); }, true);
+  action(
+      "CopyItem", QStringLiteral("Копировать"), QKeySequence::Copy, [this] { copy(); }, true);
+  action(
+      "PasteItem", QStringLiteral("Вставить"), QKeySequence::Paste, [this] { paste(); }, true);
+  action(
+      "DeleteItem", QStringLiteral("Удалить"), QKeySequence(Qt::Key_Delete), [this] { deleteSelected(); }, true);
+  action(
+      "SelectAllItem", QStringLiteral("Выделить всё"), QKeySequence::SelectAll, [this] { selectAll(); }, true);
+  action(
+      "ClearSelection", QStringLiteral("Снять выделение"), QKeySequence(Qt::Key_Escape), [this] { clear(); }, false);
   const struct {
     const char* name;
     Qt::Key key;
     int dx;
     int dy;
-  } arrows[] = {{"Left", Qt::Key_Left, -1, 0}, {"Right", Qt::Key_Right, 1, 0}, {"Up", Qt::Key_Up, 0, -1},
+  } arrows[] = {{"Left", Qt::Key_Left, -1, 0},
+                {"Right", Qt::Key_Right, 1, 0},
+                {"Up", Qt::Key_Up, 0, -1},
                 {"Down", Qt::Key_Down, 0, 1}};
   for (const auto& a : arrows) {
     action((std::string("Nudge") + a.name).c_str(), QString(), QKeySequence(a.key),
@@ -213,7 +221,8 @@ void SelectionController::cut() {
   QGuiApplication::clipboard()->setMimeData(mimeFor(selection_));
   const Selection gone = selection_;
   selection_.clear();
-  change(QStringLiteral("вырезание %1").arg(describe(gone)), [this, gone] { deleteSelection(document_.store(), gone); });
+  change(QStringLiteral("вырезание %1").arg(describe(gone)),
+         [this, gone] { deleteSelection(document_.store(), gone); });
 }
 
 void SelectionController::paste() {

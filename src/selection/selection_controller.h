@@ -34,8 +34,8 @@ class SelectionController : public QObject {
   // The keys act while the focus is in `keyArea` (the canvas and its frame);
   // the commands go into the edit menu.
   // `say` shows a message in the status bar.
-  SelectionController(NetDocument& document, QWidget& canvas, QWidget& keyArea, CanvasOverlay& overlay,
-                      QMenu& editMenu, TextMeasure measure, std::function<void(const QString&)> say);
+  SelectionController(NetDocument& document, QWidget& canvas, QWidget& keyArea, CanvasOverlay& overlay, QMenu& editMenu,
+                      TextMeasure measure, std::function<void(const QString&)> say);
 
   const Selection& selection() const { return selection_; }
   void setSelection(const Selection& s);
@@ -69,7 +69,6 @@ class SelectionController : public QObject {
   void prune();
   void paint(QPainter& p) const;
   QString describe(const Selection& s) const;
-
 
   NetDocument& document_;
   QWidget& canvas_;
