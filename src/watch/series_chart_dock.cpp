@@ -246,7 +246,8 @@ void SeriesChartDock::rebuildLines() {
       line->attachAxis(stepAxis_);
       line->attachAxis(tokenAxis_);
     }
-    if (const Place* p = store_.placeByNumber(number)) line->setName(title(*p));
+    // The legend is narrow: numbers there, names in the check list.
+    line->setName(QStringLiteral("P%1").arg(number));
     line->replace(points[number]);
   }
   const double first = n == 0 ? 0 : static_cast<double>(history_.at(0).step);
@@ -262,7 +263,7 @@ void SeriesChartDock::updateBars() {
   double top = 1;
   for (const Transition& t : store_.transitions()) {
     if (names.size() == kMaxBars) break;
-    names << QString::fromStdString(elementTitle(t));
+    names << QStringLiteral("t%1").arg(t.number);
     const double c = static_cast<double>(history_.firings(t.number));
     values << c;
     top = std::max(top, c);
