@@ -106,6 +106,7 @@ bool TForm1::Selecting() const { return editor_.S.ToolMode == 0; }
 // reach are still whole.
 TForm1::~TForm1() {
   Timer1->stop();
+  delete watcher_;
   delete takeCentralWidget();
   for (QDialog* d :
        std::initializer_list<QDialog*>{TimerOptions_, PositionOptions_, PerehodOptions_, PetriEdit_, TextOptions_})

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QSvgGenerator>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
@@ -24,15 +23,11 @@
 
 #include "sim/explain.h"
 #include "sim/series_csv.h"
+#include "watch/catch_up.h"
 
 namespace petri {
 
 namespace {
-
-// The charts catch up at most this often, and less often when catching up
-// costs more (a fifth of the time at most goes to them).
-constexpr int kMinRefreshMs = 100;
-constexpr int kMaxRefreshMs = 2000;
 
 QString title(const Place& p) { return QString::fromStdString(elementTitle(p)); }
 
@@ -122,33 +117,18 @@ SeriesChartDock::SeriesChartDock(StepHistory& history, const NetStore& store, QW
   };
   showError = [this](const QString& message) { QMessageBox::critical(this, windowTitle(), message); };
 
-  timer_ = new QTimer(this);
-  timer_->setSingleShot(true);
-  timer_->setInterval(kMinRefreshMs);
-  connect(timer_, &QTimer::timeout, this, &SeriesChartDock::refresh);
-  history_.addObserver(this);
+  catchUp_ = new CatchUp(history_, *this, [this] { redraw(); });
 }
 
-SeriesChartDock::~SeriesChartDock() { history_.removeObserver(this); }
+SeriesChartDock::~SeriesChartDock() = default;
 
-void SeriesChartDock::historyChanged() {
-  if (!timer_->isActive() && isVisible()) timer_->start();
-}
+void SeriesChartDock::refresh() { catchUp_->now(); }
 
-void SeriesChartDock::showEvent(QShowEvent* e) {
-  QDockWidget::showEvent(e);
-  refresh();
-}
-
-void SeriesChartDock::refresh() {
-  QElapsedTimer cost;
-  cost.start();
-  timer_->stop();
+void SeriesChartDock::redraw() {
   syncPlaces();
   rebuildLines();
   updateBars();
   ++refreshes_;
-  timer_->setInterval(std::clamp(static_cast<int>(cost.elapsed() * 5), kMinRefreshMs, kMaxRefreshMs));
 }
 
 void SeriesChartDock::syncPlaces() {

@@ -18,17 +18,17 @@ class QChartView;
 class QLineSeries;
 class QListWidget;
 class QListWidgetItem;
-class QTimer;
 class QValueAxis;
 
 namespace petri {
 
+class CatchUp;
+
 // "График": the tokens of the chosen places over the steps and how often
-// each transition fired, fed by a step history. A change of the history only
-// starts a short timer; the charts catch up when it runs out, so a fast run
-// never waits for them (they fall behind instead), and a hidden dock does
-// no work at all.
-class SeriesChartDock : public QDockWidget, public StepObserver {
+// each transition fired, fed by a step history. The charts catch up a few
+// times a second (see CatchUp), so a fast run never waits for them: they
+// fall behind instead, and a hidden dock does no work at all.
+class SeriesChartDock : public QDockWidget {
   Q_OBJECT
  public:
   SeriesChartDock(StepHistory& history, const NetStore& store, QWidget* parent = nullptr);
@@ -58,12 +58,8 @@ class SeriesChartDock : public QDockWidget, public StepObserver {
   std::function<QString(const QString& filter)> askFileName;
   std::function<void(const QString& message)> showError;
 
-  void historyChanged() override;
-
- protected:
-  void showEvent(QShowEvent* e) override;
-
  private:
+  void redraw();
   void syncPlaces();
   void rebuildLines();
   void updateBars();
@@ -72,7 +68,7 @@ class SeriesChartDock : public QDockWidget, public StepObserver {
 
   StepHistory& history_;
   const NetStore& store_;
-  QTimer* timer_ = nullptr;
+  CatchUp* catchUp_ = nullptr;
   QWidget* charts_ = nullptr;
   QChart* lineChart_ = nullptr;
   QChartView* lineView_ = nullptr;

@@ -2,15 +2,11 @@
 
 #include <QListView>
 #include <QScrollBar>
-#include <QTimer>
 
 #include "sim/explain.h"
+#include "watch/catch_up.h"
 
 namespace petri {
-
-namespace {
-constexpr int kRefreshMs = 100;
-}  // namespace
 
 StepLogModel::StepLogModel(const StepHistory& history, const NetStore& store, QObject* parent)
     : QAbstractListModel(parent), history_(history), store_(store) {}
@@ -18,7 +14,11 @@ StepLogModel::StepLogModel(const StepHistory& history, const NetStore& store, QO
 int StepLogModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 QVariant StepLogModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows_) return {};
+  // Until the next catching up, an undo may have taken rows the view still
+  // shows: they read as empty.
+  if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows_ ||
+      static_cast<std::size_t>(index.row()) >= history_.size())
+    return {};
   return lineText(history_.at(static_cast<std::size_t>(index.row())));
 }
 
@@ -67,26 +67,14 @@ StepLogDock::StepLogDock(StepHistory& history, const NetStore& store, QWidget* p
       emit backToTime(history_.at(static_cast<std::size_t>(index.row())).time);
   });
 
-  timer_ = new QTimer(this);
-  timer_->setSingleShot(true);
-  timer_->setInterval(kRefreshMs);
-  connect(timer_, &QTimer::timeout, this, &StepLogDock::refresh);
-  history_.addObserver(this);
+  catchUp_ = new CatchUp(history_, *this, [this] { sync(); });
 }
 
-StepLogDock::~StepLogDock() { history_.removeObserver(this); }
+StepLogDock::~StepLogDock() = default;
 
-void StepLogDock::historyChanged() {
-  if (!timer_->isActive() && isVisible()) timer_->start();
-}
+void StepLogDock::refresh() { catchUp_->now(); }
 
-void StepLogDock::showEvent(QShowEvent* e) {
-  QDockWidget::showEvent(e);
-  refresh();
-}
-
-void StepLogDock::refresh() {
-  timer_->stop();
+void StepLogDock::sync() {
   QScrollBar* bar = view_->verticalScrollBar();
   const bool atEnd = bar->value() == bar->maximum();
   model_->sync();

@@ -6,9 +6,10 @@
 #include "sim/step_history.h"
 
 class QListView;
-class QTimer;
 
 namespace petri {
+
+class CatchUp;
 
 // The lines of the log: one per recorded step, oldest first.
 class StepLogModel : public QAbstractListModel {
@@ -34,8 +35,8 @@ class StepLogModel : public QAbstractListModel {
 
 // "Журнал": each step with its number, time and the transitions fired. A
 // double click on a line asks to go back to the state after that step.
-// Updates are coalesced like the chart's.
-class StepLogDock : public QDockWidget, public StepObserver {
+// It catches up with the history as the chart does.
+class StepLogDock : public QDockWidget {
   Q_OBJECT
  public:
   StepLogDock(StepHistory& history, const NetStore& store, QWidget* parent = nullptr);
@@ -45,20 +46,17 @@ class StepLogDock : public QDockWidget, public StepObserver {
   QListView* view() const { return view_; }
   StepLogModel* model() const { return model_; }
 
-  void historyChanged() override;
-
  signals:
   // The time panel's value after the chosen step.
   void backToTime(long long time);
 
- protected:
-  void showEvent(QShowEvent* e) override;
-
  private:
+  void sync();
+
   StepHistory& history_;
   StepLogModel* model_ = nullptr;
   QListView* view_ = nullptr;
-  QTimer* timer_ = nullptr;
+  CatchUp* catchUp_ = nullptr;
 };
 
 }  // namespace petri

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "files/net_file.h"
-#include "support/net_builder.h"
+#include "support/selection_net.h"
 
 namespace petri {
 namespace {
@@ -13,20 +13,14 @@ namespace {
 using test::AddPlace;
 using test::AddTransition;
 
-// P1 (100,100) → t1 (200,100) → P2 (300,100) → t2 (400,100) → P3 (500,100),
-// P3 → t1 back, and the labels "A" at (100,50) and "B" at (450,50).
+// The row of the support header with t1 of priority 1 and delay 2, P2 named
+// "Буфер", the labels "A" at (100,50) and "B" at (450,50).
 void BuildLine(NetStore& s) {
-  AddPlace(s, 100, 100, 1);
-  AddTransition(s, 200, 100, 1, 2);
-  AddPlace(s, 300, 100, 2)->name = "Буфер";
-  AddTransition(s, 400, 100);
-  AddPlace(s, 500, 100, 3);
-  s.addInputArc(1, 1, 1);
-  s.addOutputArc(2, 1, 2);
-  s.addInputArc(2, 2, 1);
-  s.addOutputArc(3, 2, 1);
-  s.addInputArc(3, 1, 4);
-  s.addLabel(100, 50, "A");
+  test::BuildRow(s, "A");
+  Transition* t1 = s.transitionByNumber(1);
+  t1->priority = 1;
+  t1->delay = 2;
+  s.placeByNumber(2)->name = "Буфер";
   s.addLabel(450, 50, "B");
 }
 
@@ -34,13 +28,7 @@ TextMeasure Measure() {
   return [](const std::string& text) { return TextExtent{static_cast<int>(text.size()) * 4, 6}; };
 }
 
-std::vector<std::pair<int, int>> Positions(NetStore& s) {
-  std::vector<std::pair<int, int>> v;
-  for (const Place& p : s.places()) v.emplace_back(p.x, p.y);
-  for (const Transition& t : s.transitions()) v.emplace_back(t.x, t.y);
-  for (const Label& l : s.labels()) v.emplace_back(l.x, l.y);
-  return v;
-}
+using test::Positions;
 
 struct PickCase {
   const char* name;

@@ -12,26 +12,12 @@
 #include "files/net_file.h"
 #include "gui/gui_fixture.h"
 #include "pnml/any_net_file.h"
-#include "support/net_builder.h"
+#include "support/selection_net.h"
 
 namespace petri {
 namespace {
 
-// P1 (100,100) → t1 (200,100) → P2 (300,100) → t2 (400,100) → P3 (500,100),
-// P3 → t1 back, and the label "Вход" at (100,50).
-void BuildLine(NetStore& s) {
-  test::AddPlace(s, 100, 100, 1);
-  test::AddTransition(s, 200, 100);
-  test::AddPlace(s, 300, 100, 2);
-  test::AddTransition(s, 400, 100);
-  test::AddPlace(s, 500, 100, 3);
-  s.addInputArc(1, 1, 1);
-  s.addOutputArc(2, 1, 2);
-  s.addInputArc(2, 2, 1);
-  s.addOutputArc(3, 2, 1);
-  s.addInputArc(3, 1, 4);
-  s.addLabel(100, 50, "Вход");
-}
+using test::Positions;
 
 class SelectionTest : public test::GuiTest {
  protected:
@@ -39,7 +25,7 @@ class SelectionTest : public test::GuiTest {
     GuiTest::SetUp();
     form().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
-    BuildLine(form().Store());
+    test::BuildRow(form().Store(), "Вход");
     form().Document().notifyChanged();
     canvas()->setFocus();
   }
@@ -61,14 +47,6 @@ class SelectionTest : public test::GuiTest {
   }
   void Key(int key, Qt::KeyboardModifiers m = {}) { QTest::keyClick(canvas(), static_cast<Qt::Key>(key), m); }
 };
-
-std::vector<std::pair<int, int>> Positions(const NetStore& s) {
-  std::vector<std::pair<int, int>> v;
-  for (const Place& p : s.places()) v.emplace_back(p.x, p.y);
-  for (const Transition& t : s.transitions()) v.emplace_back(t.x, t.y);
-  for (const Label& l : s.labels()) v.emplace_back(l.x, l.y);
-  return v;
-}
 
 struct GestureCase {
   const char* name;

@@ -240,6 +240,22 @@ TEST_F(WatchDocksTest, LogLinesAndDoubleClickAsksForTheirTime) {
   EXPECT_EQ(m.lineText(h.back()), "Шаг 1, время 8: ничего не сработало");
 }
 
+// An undo takes records before the log has caught up: the rows it still has
+// read as empty instead of reaching past the history.
+TEST_F(WatchDocksTest, LogRowsTakenByAnUndoReadEmptyUntilItCatchesUp) {
+  BuildShuttle(form().Store());
+  for (int step = 0; step < 5; ++step) form().N12Click();
+  StepLogModel& m = *log().model();
+  m.sync();
+  ASSERT_EQ(m.rowCount(), 6);
+  for (int i = 0; i < 3; ++i) form().Document().undoStack().undo();
+  EXPECT_EQ(m.rowCount(), 6);
+  EXPECT_FALSE(m.data(m.index(5)).isValid());
+  EXPECT_EQ(m.data(m.index(2)).toString().left(14), "Шаг 2, время 2");
+  m.sync();
+  EXPECT_EQ(m.rowCount(), 3);
+}
+
 TEST_F(WatchDocksTest, ClearStartsTheHistoryAfresh) {
   BuildShuttle(form().Store());
   Open(log());
