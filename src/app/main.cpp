@@ -1,16 +1,39 @@
 #include <QApplication>
-#include <QStringList>
+#include <cstdio>
 
 #include "app/app_windows.h"
+#include "app/editor_command_line.h"
+#include "app/translations.h"
 #include "files/net_file.h"
+
+namespace {
+
+// Help and version are answered before any window system is asked for, so
+// that they work in a terminal without a display.
+int Answer(const petri::EditorCommandLine& c) {
+  const bool error = c.action == petri::EditorCommandLine::Action::Error;
+  std::FILE* to = error ? stderr : stdout;
+  std::fputs(qPrintable(error ? QStringLiteral("seti-petri: %1\n").arg(c.text) : c.text), to);
+  return error ? 2 : 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   petri::ignoreFileSizeSignal();
+  {
+    QCoreApplication probe(argc, argv);
+    const petri::EditorCommandLine c = petri::ParseEditorCommandLine(QCoreApplication::arguments());
+    if (c.action != petri::EditorCommandLine::Action::Run && c.unknownOptions.isEmpty()) return Answer(c);
+  }
   QApplication app(argc, argv);
+  // Qt's own options (-platform, -style…) are gone from the arguments now.
+  const petri::EditorCommandLine c = petri::ParseEditorCommandLine(QApplication::arguments());
+  if (c.action != petri::EditorCommandLine::Action::Run) return Answer(c);
+  petri::InstallQtTranslations(app, c.language.isEmpty() ? QStringLiteral("ru") : c.language);
   petri::AppWindows windows = petri::CreateAppWindows();
   windows.Form1->show();
   // A net file named on the command line opens as Open would open it.
-  const QStringList args = QApplication::arguments();
-  if (args.size() > 1) windows.Form1->OpenFile(args.at(1));
+  if (!c.file.isEmpty()) windows.Form1->OpenFile(c.file);
   return QApplication::exec();
 }

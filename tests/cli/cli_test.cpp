@@ -23,13 +23,13 @@ struct Result {
   std::string err;
 };
 
-// Runs the built program as a user would, with no display; `env` sets more
+// Runs a built program as a user would, with no display; `env` sets more
 // of its environment (NAME=VALUE ...).
-Result Cli(const std::string& args, const std::string& env = "") {
+Result RunProgram(const char* program, const std::string& args, const std::string& env = "") {
   const fs::path dir = fs::temp_directory_path();
   const std::string errFile = (dir / ("seti-cli-err-" + std::to_string(::getpid()))).string();
   const std::string cmd =
-      "env -u DISPLAY -u QT_QPA_PLATFORM " + env + " '" SETI_CLI "' " + args + " 2>'" + errFile + "'";
+      "env -u DISPLAY -u QT_QPA_PLATFORM " + env + " '" + std::string(program) + "' " + args + " 2>'" + errFile + "'";
   Result r;
   FILE* p = popen(cmd.c_str(), "r");
   if (p == nullptr) return r;
@@ -45,6 +45,8 @@ Result Cli(const std::string& args, const std::string& env = "") {
   fs::remove(errFile);
   return r;
 }
+
+Result Cli(const std::string& args, const std::string& env = "") { return RunProgram(SETI_CLI, args, env); }
 
 std::string Data(const char* name) { return std::string(SETI_TEST_DATA) + "/" + name; }
 
@@ -321,6 +323,40 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"explain @NET --all", 2, "unknown option", ""}, UsageCase{"explain --help", 0, "", "--places"},
         UsageCase{"run @NET --steps 1 --csv", 2, "needs a value", ""},
         UsageCase{"run @NET --steps 1 --runs 2 --csv x.csv", 2, "does not go with --runs", ""}));
+
+// Both programs answer --version, and the editor --help, in a terminal
+// without a display.
+TEST(Cli, VersionsAndEditorHelpWithoutDisplay) {
+  const Result cli = Cli("--version");
+  EXPECT_EQ(cli.code, 0) << cli.err;
+  EXPECT_EQ(cli.out.rfind("seti-petri-cli ", 0), 0u) << cli.out;
+  const Result editor = RunProgram(SETI_EDITOR, "--version");
+  EXPECT_EQ(editor.code, 0) << editor.err;
+  EXPECT_EQ(editor.out, "seti-petri " + cli.out.substr(std::string("seti-petri-cli ").size()));
+  const Result help = RunProgram(SETI_EDITOR, "--help");
+  EXPECT_EQ(help.code, 0) << help.err;
+  EXPECT_NE(help.out.find("--lang <ru|en>"), std::string::npos) << help.out;
+  const Result bad = RunProgram(SETI_EDITOR, "--lang de");
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_NE(bad.err.find("--lang takes ru or en, not 'de'"), std::string::npos) << bad.err;
+}
+
+// The manual page names every command the companion's help lists.
+TEST(Cli, ManualPageHasEveryCommand) {
+  const Result help = Cli("--help");
+  ASSERT_EQ(help.code, 0);
+  std::ifstream in(SETI_MANUAL);
+  std::stringstream manual;
+  manual << in.rdbuf();
+  int commands = 0;
+  for (const std::string& line : Lines(help.out)) {
+    if (line.rfind("  ", 0) != 0 || line.size() < 3 || line[2] == ' ' || line[2] == '-') continue;
+    const std::string command = line.substr(2, line.find(' ', 2) - 2);
+    EXPECT_NE(manual.str().find(".B seti-petri-cli " + command + "\n"), std::string::npos) << command;
+    ++commands;
+  }
+  EXPECT_GT(commands, 0);
+}
 
 }  // namespace
 }  // namespace petri

@@ -64,7 +64,7 @@ TEST_F(PartialNet, FailedReloadShowsThePlacesItRead) {
   EXPECT_TRUE(test::ShowsItsNet(form()));
   int places = -1;
   prompts().OnDialog = [&places](QDialog& d) {
-    places = static_cast<TPetriEdit&>(d).StringGrid3->columnCount() - 1;
+    places = static_cast<TPetriEdit&>(d).StringGrid3->model()->columnCount() - 1;
     return false;
   };
   form().ToolButton17Click();

@@ -4,6 +4,7 @@
 
 #include "app/cli/cli_common.h"
 #include "app/cli/commands.h"
+#include "version/version.h"
 
 namespace petri {
 
@@ -18,8 +19,11 @@ const char* const kMainHelp =
     "  check NET.txt        read the net and print a one-line summary\n"
     "  convert IN OUT.txt|OUT.pnml [--layout]\n"
     "                       write the net in the other format (net file or PNML)\n"
+    "  analyze NET [--json] [--priorities] [--max-states N] [--threads N] [--graph OUT.dot|.svg]\n"
+    "                       state space, deadlocks, liveness, bounds and invariants of the net\n"
     "  explain NET.txt [--places]\n"
     "                       say for every transition whether the next step may fire it, and why not\n"
+    "  --version            print the version\n"
     "Every command reads net files and PNML files alike.\n"
     "Each command takes --help.\n";
 
@@ -34,6 +38,7 @@ const Command kCommands[] = {
     {"check", cli::checkCommand},
     {"explain", cli::explainCommand},
     {"convert", cli::convertCommand},
+    {"analyze", cli::analyzeCommand},
 };
 
 }  // namespace
@@ -44,6 +49,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (cmd == "--help" || cmd == "-h" || cmd == "help") {
     out << kMainHelp;
+    return cli::kOk;
+  }
+  if (cmd == "--version") {
+    out << "seti-petri-cli " << kVersion << "\n";
     return cli::kOk;
   }
   for (const Command& c : kCommands)

@@ -15,5 +15,6 @@ int renderCommand(const Args& args, std::ostream& out, std::ostream& err);
 int checkCommand(const Args& args, std::ostream& out, std::ostream& err);
 int explainCommand(const Args& args, std::ostream& out, std::ostream& err);
 int convertCommand(const Args& args, std::ostream& out, std::ostream& err);
+int analyzeCommand(const Args& args, std::ostream& out, std::ostream& err);
 
 }  // namespace petri::cli
