@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/app_windows.h"
+#include "watch/run_watcher.h"
 #include "watch/series_chart_dock.h"
 #include "watch/step_log_dock.h"
 
@@ -44,8 +45,8 @@ void BM_TimedRunWithChartOpen(benchmark::State& state) {
   else
     BuildRing(form.Store());
   if (state.range(1) != 0) {
-    form.Watch().chart->toggleViewAction()->trigger();
-    form.Watch().log->toggleViewAction()->trigger();
+    form.Watcher().docks().chart->toggleViewAction()->trigger();
+    form.Watcher().docks().log->toggleViewAction()->trigger();
   }
   QApplication::processEvents();
   form.Timer1->setInterval(10);
@@ -71,8 +72,8 @@ void BM_TimedRunWithChartOpen(benchmark::State& state) {
   }
   state.counters["interval_ms"] = totalMs / static_cast<double>(totalTicks);
   state.counters["longest_ms"] = longestMs;
-  state.counters["steps"] = form.StepCount;
-  state.counters["chart_refreshes"] = form.Watch().chart->refreshes();
+  state.counters["steps"] = form.Document().stepCount();
+  state.counters["chart_refreshes"] = form.Watcher().docks().chart->refreshes();
 }
 BENCHMARK(BM_TimedRunWithChartOpen)
     ->ArgsProduct({{0, 1}, {0, 1}})

@@ -18,7 +18,7 @@ namespace petri {
 class CatchUp : public QObject, public StepObserver {
   Q_OBJECT
  public:
-  static constexpr int kMinMs = 100;
+  static constexpr int kMinMs = 250;
   static constexpr int kMaxMs = 2000;
 
   CatchUp(StepHistory& history, QWidget& window, std::function<void()> update);
