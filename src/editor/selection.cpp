@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -22,7 +23,64 @@ void copyArcs(const Arc<T>* head, Add add) {
   for (auto it = arcs.rbegin(); it != arcs.rend(); ++it) add(**it);
 }
 
+// Shifts the records at the given list positions (ascending).
+// Coordinates wrap like the 32-bit integers they are, as a drag does.
+template <class Rec>
+void shiftAt(RecordRange<Rec> records, const std::vector<int>& positions, unsigned dx, unsigned dy) {
+  auto next = positions.begin();
+  int index = 0;
+  for (Rec& r : records) {
+    if (next == positions.end()) break;
+    if (index++ != *next) continue;
+    ++next;
+    r.x = static_cast<int>(static_cast<unsigned>(r.x) + dx);
+    r.y = static_cast<int>(static_cast<unsigned>(r.y) + dy);
+  }
+}
+
+template <class Rec>
+std::vector<int> positionsOf(RecordRange<const Rec> records, const std::set<int>& ids, bool byNumber) {
+  std::vector<int> v;
+  int index = 0;
+  for (const Rec& r : records) {
+    int id = index;
+    if constexpr (!std::is_same_v<Rec, Label>) id = byNumber ? r.number : index;
+    if (ids.count(id) != 0) v.push_back(index);
+    ++index;
+  }
+  return v;
+}
+
+class SelectionMove : public NetEdit {
+ public:
+  SelectionMove(const NetStore& store, const Selection& s, int dx, int dy, std::string text)
+      : NetEdit(std::move(text)),
+        places_(positionsOf<Place>(store.places(), s.places, true)),
+        transitions_(positionsOf<Transition>(store.transitions(), s.transitions, true)),
+        labels_(positionsOf<Label>(store.labels(), s.labels, false)),
+        dx_(static_cast<unsigned>(dx)),
+        dy_(static_cast<unsigned>(dy)) {}
+  void undo(NetStore& store) const override { shift(store, 0u - dx_, 0u - dy_); }
+  void redo(NetStore& store) const override { shift(store, dx_, dy_); }
+
+ private:
+  void shift(NetStore& store, unsigned dx, unsigned dy) const {
+    shiftAt(store.places(), places_, dx, dy);
+    shiftAt(store.transitions(), transitions_, dx, dy);
+    shiftAt(store.labels(), labels_, dx, dy);
+  }
+  std::vector<int> places_;
+  std::vector<int> transitions_;
+  std::vector<int> labels_;
+  unsigned dx_;
+  unsigned dy_;
+};
+
 }  // namespace
+
+std::unique_ptr<NetEdit> selectionMoved(const NetStore& store, const Selection& s, int dx, int dy, std::string text) {
+  return std::make_unique<SelectionMove>(store, s, dx, dy, std::move(text));
+}
 
 void Selection::toggle(PickedElement e) {
   std::set<int>& s = set(e.kind);
@@ -93,11 +151,7 @@ std::vector<Label*> selectedLabels(NetStore& store, const Selection& s) {
 }
 
 void moveSelection(NetStore& store, const Selection& s, int dx, int dy) {
-  // Coordinates wrap like the 32-bit integers they are, as a drag does.
-  const auto shift = [](int& v, int d) { v = static_cast<int>(static_cast<unsigned>(v) + static_cast<unsigned>(d)); };
-  for (Place* p : selectedPlaces(store, s)) shift(p->x, dx), shift(p->y, dy);
-  for (Transition* t : selectedTransitions(store, s)) shift(t->x, dx), shift(t->y, dy);
-  for (Label* l : selectedLabels(store, s)) shift(l->x, dx), shift(l->y, dy);
+  SelectionMove(store, s, dx, dy, {}).redo(store);
 }
 
 void deleteSelection(NetStore& store, const Selection& s) {

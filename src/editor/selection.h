@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <set>
+#include <string>
 
+#include "model/net_edits.h"
 #include "model/net_store.h"
 
 namespace petri {
@@ -52,6 +55,9 @@ std::vector<Transition*> selectedTransitions(NetStore& store, const Selection& s
 std::vector<Label*> selectedLabels(NetStore& store, const Selection& s);
 
 void moveSelection(NetStore& store, const Selection& s, int dx, int dy);
+// The selection has just been moved by (dx, dy): the move as one edit that
+// holds the elements' list positions and the offset, not copies of the net.
+std::unique_ptr<NetEdit> selectionMoved(const NetStore& store, const Selection& s, int dx, int dy, std::string text);
 // Removes the elements with every arc that touches them.
 void deleteSelection(NetStore& store, const Selection& s);
 

@@ -140,10 +140,7 @@ void SelectionController::release(int x, int y) {
     // The live drag goes back, and comes again as the one command.
     const QPoint total = drag_->last - drag_->start;
     drag_.reset();
-    moveSelection(document_.store(), selection_, -total.x(), -total.y());
-    const Selection moved = selection_;
-    change(QStringLiteral("перемещение %1").arg(describe(moved)),
-           [this, moved, total] { moveSelection(document_.store(), moved, total.x(), total.y()); });
+    pushMove(total.x(), total.y());
   }
   drag_.reset();
   band_.reset();
@@ -179,9 +176,18 @@ void SelectionController::clear() {
 
 void SelectionController::nudge(int dx, int dy) {
   if (selection_.empty() || drag_) return;
-  const Selection moved = selection_;
-  change(QStringLiteral("перемещение %1").arg(describe(moved)),
-         [this, moved, dx, dy] { moveSelection(document_.store(), moved, dx, dy); });
+  moveSelection(document_.store(), selection_, dx, dy);
+  pushMove(dx, dy);
+}
+
+// The selection has moved already: the picture follows and the move becomes
+// one edit that holds positions and the offset (an arrow key held down makes
+// many of them).
+void SelectionController::pushMove(int dx, int dy) {
+  document_.notifyChanged();
+  document_.pushEdit(selectionMoved(document_.store(), selection_, dx, dy,
+                                    QStringLiteral("перемещение %1").arg(describe(selection_)).toStdString()));
+  overlay_.update();
 }
 
 void SelectionController::deleteSelected() {

@@ -66,6 +66,7 @@ class SelectionController : public QObject {
 
  private:
   void change(const QString& text, const std::function<void()>& edit);
+  void pushMove(int dx, int dy);
   void prune();
   void paint(QPainter& p) const;
   QString describe(const Selection& s) const;

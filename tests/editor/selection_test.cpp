@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 #include "files/net_file.h"
@@ -228,6 +229,31 @@ TEST(Selection, ThroughNetFileText) {
   ASSERT_TRUE(serializeNet(direct, b).ok);
   EXPECT_EQ(a, b);
   EXPECT_EQ(countNet(s).Arcs, 7);
+}
+
+}  // namespace
+}  // namespace petri
+
+namespace petri {
+namespace {
+
+// The move edit holds positions and the offset: undone it puts everything
+// back, redone it moves again, across the 32-bit edge too.
+TEST(Selection, MoveEditUndoesAndRedoes) {
+  NetStore s;
+  BuildLine(s);
+  s.placeByNumber(3)->x = INT_MAX;
+  const Selection sel{{1, 3}, {2}, {1}};
+  const std::vector<std::pair<int, int>> before = Positions(s);
+  moveSelection(s, sel, 5, INT_MIN);
+  const std::unique_ptr<NetEdit> edit = selectionMoved(s, sel, 5, INT_MIN, "перемещение");
+  const std::vector<std::pair<int, int>> after = Positions(s);
+  EXPECT_EQ(after[2], std::make_pair(INT_MIN + 4, 100 + INT_MIN));
+  edit->undo(s);
+  EXPECT_EQ(Positions(s), before);
+  edit->redo(s);
+  EXPECT_EQ(Positions(s), after);
+  EXPECT_EQ(edit->text(), "перемещение");
 }
 
 }  // namespace
