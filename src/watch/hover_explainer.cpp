@@ -41,8 +41,6 @@ bool HoverExplainer::eventFilter(QObject* watched, QEvent* e) {
       rest_->stop();
       clear();
       break;
-    case QEvent::ToolTip:
-      return true;  // the canvas has none
     default:
       break;
   }
