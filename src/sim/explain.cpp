@@ -63,12 +63,15 @@ StepPreview::StepPreview(const NetStore& store) : store_(store) {
   }
 }
 
-bool StepPreview::permitted(const Transition& t) const {
-  if (t.inArcs == nullptr) return false;
+// The first input arc whose place holds fewer tokens than it needs, in the
+// order the step tests them; null when every arc is satisfied.
+const ArcToPlace* StepPreview::shortArc(const Transition& t) {
   for (const ArcToPlace* a = t.inArcs; a != nullptr; a = a->next)
-    if (a->target->tokens < a->weight) return false;
-  return true;
+    if (a->target->tokens < a->weight) return a;
+  return nullptr;
 }
+
+bool StepPreview::permitted(const Transition& t) const { return t.inArcs != nullptr && shortArc(t) == nullptr; }
 
 bool StepPreview::drawable(const Transition& t) const {
   return t.number >= 1 && t.number <= store_.transitionCount && store_.transitionByNumber(t.number) == &t;
@@ -77,13 +80,11 @@ bool StepPreview::drawable(const Transition& t) const {
 TransitionOutlook StepPreview::outlook(const Transition& t) const {
   TransitionOutlook o;
   if (t.inArcs == nullptr) return o;
-  for (const ArcToPlace* a = t.inArcs; a != nullptr; a = a->next) {
-    if (a->target->tokens < a->weight) {
-      o.kind = Outlook::MissingTokens;
-      o.place = a->target;
-      o.needed = a->weight;
-      return o;
-    }
+  if (const ArcToPlace* a = shortArc(t)) {
+    o.kind = Outlook::MissingTokens;
+    o.place = a->target;
+    o.needed = a->weight;
+    return o;
   }
   if (!drawable(t)) {
     o.kind = Outlook::Undrawable;

@@ -47,6 +47,7 @@ class StepPreview {
   bool mayFire(const Transition& t) const;
 
  private:
+  static const ArcToPlace* shortArc(const Transition& t);
   bool permitted(const Transition& t) const;
   bool drawable(const Transition& t) const;
 
