@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 
 #include "sim/firing.h"
 #include "support/net_builder.h"
+#include "support/random_net.h"
 
 namespace petri {
 namespace {
@@ -301,6 +304,58 @@ TEST_P(PlaceSentence, TokensArcsAndBlocks) {
 
 INSTANTIATE_TEST_SUITE_P(Explain, PlaceSentence, ::testing::ValuesIn(kPlaceCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace petri
+
+namespace petri {
+namespace {
+
+// Over many random nets (priorities, delays, countdowns, numbers no draw
+// reaches, edge values): a transition the step fires is one the explanation
+// said may fire, and one it said fires does fire when no other processed
+// transition touches its input places.
+TEST(Explain, AgreesWithTheStepOnRandomNets) {
+  int fires = 0;
+  for (std::uint32_t seed = 0; seed < 3000; ++seed) {
+    NetStore s;
+    test::BuildRandomNet(s, seed);
+    const StepPreview preview(s);
+    std::map<const Transition*, Outlook> kind;
+    for (const Transition& t : s.transitions()) kind[&t] = preview.outlook(t).kind;
+    const auto processed = [&](const Transition* t) {
+      const Outlook k = kind[t];
+      return k == Outlook::Fires || k == Outlook::StartsCountdown || k == Outlook::CountingDown ||
+             k == Outlook::NeverFires;
+    };
+    std::map<const Transition*, bool> mayFire;
+    for (const Transition& t : s.transitions()) mayFire[&t] = preview.mayFire(t);
+    struct Fired : FiringListener {
+      std::set<const Transition*> set;
+      void fired(const Transition& t) override { set.insert(&t); }
+    } fired;
+    RandomSource random(seed);
+    Simulator(s, random).step(&fired);
+    for (const Transition& t : s.transitions()) {
+      if (fired.set.count(&t) != 0) {
+        EXPECT_TRUE(mayFire[&t]) << "seed " << seed << " t" << t.number;
+      }
+      if (kind[&t] != Outlook::Fires) continue;
+      bool alone = true;
+      for (const Transition& u : s.transitions()) {
+        if (&u == &t || !processed(&u)) continue;
+        for (const ArcToPlace* in = t.inArcs; in != nullptr; in = in->next) {
+          for (const ArcToPlace* a = u.inArcs; a != nullptr; a = a->next) alone = alone && a->target != in->target;
+          for (const ArcToPlace* a = u.outArcs; a != nullptr; a = a->next) alone = alone && a->target != in->target;
+        }
+      }
+      if (!alone) continue;
+      ++fires;
+      EXPECT_EQ(fired.set.count(&t), 1u) << "seed " << seed << " t" << t.number;
+    }
+  }
+  EXPECT_GT(fires, 1000);  // the second check met many transitions
+}
 
 }  // namespace
 }  // namespace petri
