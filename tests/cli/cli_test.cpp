@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "files/net_file.h"
+#include "pnml/pnml_writer.h"
 #include "sim/explain.h"
 #include "support/net_builder.h"
 
@@ -168,6 +169,30 @@ TEST(Cli, ExplainSaysWhatTheEditorSays) {
   for (const Transition& t : read.transitions()) editor.push_back(explainTransition(read, t));
   for (const Place& p : read.places()) editor.push_back(explainPlace(read, p));
   EXPECT_EQ(editor, expected);
+}
+
+// Names read from PNML appear in the sentences, and in the series' head.
+TEST(Cli, ExplainAndCsvNameTheElementsOfAPnmlFile) {
+  NetStore s;
+  test::AddPlace(s, 100, 100, 0)->name = "Склад";
+  test::AddTransition(s, 200, 100)->name = "Выдача";
+  s.addInputArc(1, 1, 1);
+  std::string pnml;
+  ASSERT_TRUE(serializePnml(s, pnml).ok);
+  const fs::path dir = fs::temp_directory_path();
+  const std::string net = (dir / ("seti-cli-named-" + std::to_string(::getpid()) + ".pnml")).string();
+  const std::string csv = (dir / ("seti-cli-named-" + std::to_string(::getpid()) + ".csv")).string();
+  ASSERT_TRUE(writeFileAtomically(net, pnml).ok);
+  const Result r = Cli("explain '" + net + "'");
+  const Result run = Cli("run '" + net + "' --steps 1 --summary --csv '" + csv + "'");
+  std::string series;
+  const bool read = readFileBytes(csv, series).ok;
+  for (const std::string& f : {net, csv}) fs::remove(f);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "t1 «Выдача» не может сработать: в P1 «Склад» 0 фишек, нужно 1\n");
+  ASSERT_EQ(run.code, 0) << run.err;
+  ASSERT_TRUE(read);
+  EXPECT_EQ(series, "step,time,P1 «Склад»,t1 «Выдача»\n0,0,0,0\n1,0,0,0\n");
 }
 
 TEST(Cli, RunCsvWritesTheSeries) {
