@@ -128,6 +128,19 @@ TEST_F(WatchDocksTest, ThousandStepsWithTheChartOpen) {
   EXPECT_EQ(chart().points(1).size(), 502);
 }
 
+// During a timed run the chart catches up by itself, behind the run.
+TEST_F(WatchDocksTest, ChartFollowsATimedRunLive) {
+  BuildShuttle(form().Store());
+  Open(chart());
+  form().Timer1->setInterval(1);
+  form().ToolButton7Click();
+  ASSERT_TRUE(WaitFor([this] { return chart().points(3).size() >= 20; }));
+  EXPECT_TRUE(form().Timer1->isActive());
+  form().ToolButton9Click();
+  chart().refresh();
+  EXPECT_EQ(chart().points(3).size(), time() + 1);
+}
+
 TEST_F(WatchDocksTest, LongRunsAreThinnedKeepingTheNewestStep) {
   BuildShuttle(form().Store());
   Open(chart());
