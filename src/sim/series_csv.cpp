@@ -51,7 +51,7 @@ void SeriesCsv::addFirings(const std::vector<int>& fired) {
   text_ += '\n';
 }
 
-void SeriesCsv::addRow(long long step, long long time, const std::vector<int>& tokens, const std::vector<int>& fired) {
+void SeriesCsv::addRow(long long step, long long time, std::span<const int> tokens, const std::vector<int>& fired) {
   text_ += std::to_string(step) + ',' + std::to_string(time);
   for (std::size_t column = 0; column < places_.size(); ++column) {
     text_ += ',';

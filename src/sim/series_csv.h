@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,7 +20,7 @@ class SeriesCsv {
 
   // A step of a net with the writer's columns: the tokens by place in list
   // order, or read from the store.
-  void addRow(long long step, long long time, const std::vector<int>& tokens, const std::vector<int>& fired);
+  void addRow(long long step, long long time, std::span<const int> tokens, const std::vector<int>& fired);
   void addRow(long long step, long long time, const NetStore& store, const std::vector<int>& fired);
   // A recorded step; a place the record does not hold leaves its cell empty.
   void addRow(const StepRecord& r);

@@ -9,9 +9,11 @@
 #include <sstream>
 
 #include "files/net_file.h"
+#include "pnml/any_net_file.h"
 #include "pnml/pnml_writer.h"
 #include "sim/explain.h"
 #include "support/net_builder.h"
+#include "support/shared_pnml.h"
 
 namespace petri {
 namespace {
@@ -244,6 +246,50 @@ TEST(Cli, OnlyRenderLoadsQt) {
   fs::remove(svg);
 }
 
+// The spread keeps every run's tokens: a count of runs that would need too
+// much memory for the net is refused before any run.
+TEST(Cli, RunsThatWouldNotFitAreRefused) {
+  NetStore s;
+  for (int i = 0; i < 60; ++i) test::AddPlace(s, 40 * i, 100, 1);
+  std::string bytes;
+  ASSERT_TRUE(serializeNet(s, bytes).ok);
+  const std::string net =
+      (fs::temp_directory_path() / ("seti-cli-wide-" + std::to_string(::getpid()) + ".txt")).string();
+  ASSERT_TRUE(writeFileAtomically(net, bytes).ok);
+  const Result r = Cli("run '" + net + "' --steps 1 --runs 1000000");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("--runs 1000000 on a net of 60 places"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_EQ(Cli("run '" + net + "' --steps 1 --runs 1000").code, 0);
+  fs::remove(net);
+}
+
+// Without its drawing module beside it, render says which file it missed;
+// the other commands do not need it.
+TEST(Cli, RenderWithoutItsModuleSaysSo) {
+  const fs::path dir = fs::temp_directory_path() / ("seti-cli-alone-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path alone = dir / "seti-petri-cli";
+  fs::copy_file(SETI_CLI, alone, fs::copy_options::overwrite_existing);
+  const std::string net = "'" + Data("worked-example.txt") + "'";
+  const auto run = [&alone](const std::string& args) {
+    Result r;
+    const std::string cmd = "'" + alone.string() + "' " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    for (size_t n = 0; p != nullptr && (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+    const int status = p != nullptr ? pclose(p) : -1;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+  };
+  const Result render = run("render " + net + " '" + (dir / "x.png").string() + "'");
+  EXPECT_EQ(render.code, 1);
+  EXPECT_NE(render.out.find((dir / "seti-petri-render.so").string()), std::string::npos) << render.out;
+  EXPECT_FALSE(fs::exists(dir / "x.png"));
+  EXPECT_EQ(run("check " + net).code, 0);
+  fs::remove_all(dir);
+}
+
 TEST(Cli, CheckReadsPnmlAndCountsNames) {
   const Result r = Cli("check '" + Data("pnml/standard-2009.pnml") + "'");
   EXPECT_EQ(r.code, 0) << r.err;
@@ -259,6 +305,47 @@ TEST(Cli, CheckReadsPnmlAndCountsNames) {
   EXPECT_NE(refused.err.find(bad.string()), std::string::npos) << refused.err;
   EXPECT_NE(refused.err.find("«stop»: ингибиторные"), std::string::npos) << refused.err;
   fs::remove(bad);
+}
+
+// check on every shared file from the field: the counts of the file, or the
+// refusal with exit code 1.
+TEST(Cli, CheckEverySharedPnmlFile) {
+  const auto files = test::SharedPnmlFiles();
+  if (files.empty()) GTEST_SKIP() << "no shared PNML files";
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.string());
+    NetStore store;
+    NetFormat format = NetFormat::NetFile;
+    const FileResult read = loadNetFile(f.string(), store, &format);
+    const Result r = Cli("check '" + f.string() + "'");
+    if (!read.ok) {
+      EXPECT_EQ(r.code, 1);
+      EXPECT_EQ(r.err, read.message + "\n");
+      continue;
+    }
+    const NetCounts n = countNet(store);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "places " + std::to_string(n.Places) + ", transitions " + std::to_string(n.Transitions) +
+                         ", arcs " + std::to_string(n.Arcs) + ", labels 0, PoziciaCount " +
+                         std::to_string(store.placeCount) + ", PerehodCount " + std::to_string(store.transitionCount) +
+                         ", names " + std::to_string(countNames(store)) + ", format PNML\n");
+  }
+}
+
+TEST(Cli, RunAndRenderTakePnml) {
+  const Result run = Cli("run '" + Data("pnml/standard-2009.pnml") + "' --steps 1 --json");
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(
+      run.out,
+      "{\"step\":1,\"permitted\":true,\"time\":1,\"fired\":[1],\"tokens\":{\"1\":1,\"2\":3},\"delay_left\":{}}\n");
+  const std::string png = (fs::temp_directory_path() / ("seti-pnml-" + std::to_string(::getpid()) + ".png")).string();
+  const Result render = Cli("render '" + Data("pnml/standard-2009.pnml") + "' '" + png + "'");
+  ASSERT_EQ(render.code, 0) << render.err;
+  const QImage img(QString::fromStdString(png));
+  EXPECT_EQ(img.size(), QSize(1200, 700));
+  // The place "готов" at (100, 200) as the file puts it: its grey disc.
+  EXPECT_EQ(img.pixelColor(100, 185), QColor(192, 192, 192));
+  fs::remove(png);
 }
 
 TEST(Cli, ConvertBetweenTheFormatsKeepsTheNet) {

@@ -70,6 +70,7 @@ TEST_F(GuiTest, MenusHoldEveryItemWithCaptionImageAndHint) {
        {{"N8", "Панель инструментов", false, ""},
         {"N18", "Панель запуска", false, ""},
         {"N20", "Надписи", false, ""},
+        {"ElementNamesItem", "Имена элементов", false, ""},
         {"WatchSeparator", "", false, ""},
         {"ChartDockAction", "График", false, ""},
         {"LogDockAction", "Журнал", false, ""},

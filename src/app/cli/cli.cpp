@@ -12,8 +12,9 @@ namespace {
 
 const char* const kMainHelp =
     "usage: seti-petri-cli COMMAND ...\n"
-    "  run NET.txt --steps N [--out OUT.txt] [--csv OUT.csv] [--json] [--summary]\n"
-    "                       fire the net N steps from a fresh start\n"
+    "  run NET.txt --steps N [--out OUT.txt] [--csv OUT.csv] [--json] [--summary] [--seed S]\n"
+    "      [--runs K [--threads T]]\n"
+    "                       fire the net N steps from a fresh start, or K runs and their spread\n"
     "  render NET.txt OUT.png|OUT.svg [--no-names]\n"
     "                       draw the net as the editor shows it after opening it\n"
     "  check NET.txt        read the net and print a one-line summary\n"
@@ -33,12 +34,8 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"run", cli::runCommand},
-    {"render", cli::renderCommand},
-    {"check", cli::checkCommand},
-    {"explain", cli::explainCommand},
-    {"convert", cli::convertCommand},
-    {"analyze", cli::analyzeCommand},
+    {"run", cli::runCommand},         {"render", cli::renderCommand},   {"check", cli::checkCommand},
+    {"explain", cli::explainCommand}, {"convert", cli::convertCommand}, {"analyze", cli::analyzeCommand},
 };
 
 }  // namespace

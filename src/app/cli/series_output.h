@@ -21,7 +21,7 @@ class SeriesOutput : public RunEngine {
   int finish(std::ostream& err) const;
 
   bool step(std::vector<int>* fired) override;
-  const std::vector<int>& tokens() override { return engine_.tokens(); }
+  std::span<const int> tokens() override { return engine_.tokens(); }
   const std::vector<int>& delayLeft() override { return engine_.delayLeft(); }
   std::int64_t firingsShown(std::size_t index) override { return engine_.firingsShown(index); }
   void finish(NetStore& store) override { engine_.finish(store); }
