@@ -177,14 +177,7 @@ TEST_P(Edit, CountsNumbersAndPositions) {
   NetStore s;
   BuildLine(s);
   c.edit(s, c.selection);
-  const NetCounts n = countNet(s);
-  EXPECT_EQ(n.Places, c.counts.Places);
-  EXPECT_EQ(n.Transitions, c.counts.Transitions);
-  EXPECT_EQ(n.Arcs, c.counts.Arcs);
-  EXPECT_EQ(n.Labels, c.counts.Labels);
-  EXPECT_EQ(test::PlaceNumbers(s), c.placeNumbers);
-  EXPECT_EQ(test::TransitionNumbers(s), c.transitionNumbers);
-  EXPECT_EQ(Positions(s), c.positions);
+  test::ExpectNet(s, c.counts, c.placeNumbers, c.transitionNumbers, c.positions);
 }
 
 INSTANTIATE_TEST_SUITE_P(Selection, Edit, ::testing::ValuesIn(kEdits),

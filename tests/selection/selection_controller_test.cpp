@@ -222,14 +222,7 @@ TEST_P(SelectionGestures, ChangeTheNetAndUndoInOneStepEach) {
   const NetSnapshot start = s.snapshot();
   c.gesture(*this);
   EXPECT_EQ(selection().selection(), c.selected);
-  const NetCounts n = countNet(s);
-  EXPECT_EQ(n.Places, c.counts.Places);
-  EXPECT_EQ(n.Transitions, c.counts.Transitions);
-  EXPECT_EQ(n.Arcs, c.counts.Arcs);
-  EXPECT_EQ(n.Labels, c.counts.Labels);
-  EXPECT_EQ(test::PlaceNumbers(s), c.placeNumbers);
-  EXPECT_EQ(test::TransitionNumbers(s), c.transitionNumbers);
-  EXPECT_EQ(Positions(s), c.positions);
+  test::ExpectNet(s, c.counts, c.placeNumbers, c.transitionNumbers, c.positions);
   ASSERT_EQ(undo.count() - before, c.commands);
   const NetSnapshot after = s.snapshot();
   for (int i = 0; i < c.commands; ++i) undo.undo();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,19 @@ inline std::vector<std::pair<int, int>> Positions(const NetStore& s) {
   for (const Transition& t : s.transitions()) v.emplace_back(t.x, t.y);
   for (const Label& l : s.labels()) v.emplace_back(l.x, l.y);
   return v;
+}
+
+// What a selection's edit left: the counts, the numbers and the positions.
+inline void ExpectNet(const NetStore& s, const NetCounts& counts, const std::vector<int>& placeNumbers,
+                      const std::vector<int>& transitionNumbers, const std::vector<std::pair<int, int>>& positions) {
+  const NetCounts n = countNet(s);
+  EXPECT_EQ(n.Places, counts.Places);
+  EXPECT_EQ(n.Transitions, counts.Transitions);
+  EXPECT_EQ(n.Arcs, counts.Arcs);
+  EXPECT_EQ(n.Labels, counts.Labels);
+  EXPECT_EQ(PlaceNumbers(s), placeNumbers);
+  EXPECT_EQ(TransitionNumbers(s), transitionNumbers);
+  EXPECT_EQ(Positions(s), positions);
 }
 
 }  // namespace petri::test
