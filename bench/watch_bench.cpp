@@ -38,23 +38,23 @@ void BuildRing(NetStore& s) {
 // longest of them.
 void BM_TimedRunWithChartOpen(benchmark::State& state) {
   AppWindows w = CreateAppWindows();
-  TForm1& form = *w.Form1;
+  MainWindow& form = *w.mainWindow;
   form.show();
   if (state.range(0) == 0)
-    form.OpenFile(QStringLiteral(SETI_EXAMPLES "/first-steps.txt"));
+    form.openFile(QStringLiteral(SETI_EXAMPLES "/first-steps.txt"));
   else
-    BuildRing(form.Store());
+    BuildRing(form.store());
   if (state.range(1) != 0) {
-    form.Watcher().docks().chart->toggleViewAction()->trigger();
-    form.Watcher().docks().log->toggleViewAction()->trigger();
+    form.watcher().docks().chart->toggleViewAction()->trigger();
+    form.watcher().docks().log->toggleViewAction()->trigger();
   }
   QApplication::processEvents();
-  form.Timer1->setInterval(10);
+  form.runTimer->setInterval(10);
   constexpr int kTicks = 200;
   int ticks = 0;
   QElapsedTimer sinceTick;
   double longestMs = 0;
-  QObject::connect(form.Timer1, &QTimer::timeout, &form, [&] {
+  QObject::connect(form.runTimer, &QTimer::timeout, &form, [&] {
     if (ticks++ > 0) longestMs = std::max(longestMs, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6);
     sinceTick.start();
   });
@@ -64,16 +64,16 @@ void BM_TimedRunWithChartOpen(benchmark::State& state) {
     ticks = 0;
     QElapsedTimer clock;
     clock.start();
-    form.ToolButton7Click();
+    form.startRun();
     while (ticks < kTicks) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    form.ToolButton9Click();
+    form.stopRun();
     totalMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
     totalTicks += ticks;
   }
   state.counters["interval_ms"] = totalMs / static_cast<double>(totalTicks);
   state.counters["longest_ms"] = longestMs;
-  state.counters["steps"] = form.Document().stepCount();
-  state.counters["chart_refreshes"] = form.Watcher().docks().chart->refreshes();
+  state.counters["steps"] = form.document().stepCount();
+  state.counters["chart_refreshes"] = form.watcher().docks().chart->refreshes();
 }
 BENCHMARK(BM_TimedRunWithChartOpen)
     ->ArgsProduct({{0, 1}, {0, 1}})

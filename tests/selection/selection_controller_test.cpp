@@ -25,14 +25,14 @@ class SelectionTest : public test::GuiTest {
     GuiTest::SetUp();
     form().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
-    test::BuildRow(form().Store(), "Вход");
-    form().Document().notifyChanged();
+    test::BuildRow(form().store(), "Вход");
+    form().document().notifyChanged();
     canvas()->setFocus();
   }
 
  public:
-  QWidget* canvas() { return form().Image1; }
-  SelectionController& selection() { return form().Selection(); }
+  QWidget* canvas() { return form().canvas; }
+  SelectionController& selection() { return form().selection(); }
   void Click(int x, int y, Qt::KeyboardModifiers m = {}) {
     QTest::mouseClick(canvas(), Qt::LeftButton, m, QPoint(x, y));
   }
@@ -216,8 +216,8 @@ class SelectionGestures : public SelectionTest, public ::testing::WithParamInter
 
 TEST_P(SelectionGestures, ChangeTheNetAndUndoInOneStepEach) {
   const GestureCase& c = GetParam();
-  NetStore& s = form().Store();
-  QUndoStack& undo = form().Document().undoStack();
+  NetStore& s = form().store();
+  QUndoStack& undo = form().document().undoStack();
   const int before = undo.count();
   const NetSnapshot start = s.snapshot();
   c.gesture(*this);
@@ -230,7 +230,7 @@ TEST_P(SelectionGestures, ChangeTheNetAndUndoInOneStepEach) {
   for (int i = 0; i < c.commands; ++i) undo.redo();
   EXPECT_TRUE(s.snapshot() == after);
   // The highlight is not in the picture.
-  EXPECT_EQ(form().Picture().Image().pixelColor(300, 75), QColor(255, 255, 255));
+  EXPECT_EQ(form().picture().Image().pixelColor(300, 75), QColor(255, 255, 255));
 }
 
 INSTANTIATE_TEST_SUITE_P(Selection, SelectionGestures, ::testing::ValuesIn(kGestures),
@@ -257,13 +257,13 @@ TEST_F(SelectionTest, ClipboardHoldsNetTextAndPnml) {
   plain->setText(mime->text());
   QGuiApplication::clipboard()->setMimeData(plain);
   selection().pasteAt(QPoint(700, 500));
-  EXPECT_EQ(test::PlaceNumbers(form().Store()), (std::vector<int>{1, 2, 3, 4}));
-  EXPECT_EQ(form().Store().placeByNumber(4)->x, 700);
+  EXPECT_EQ(test::PlaceNumbers(form().store()), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(form().store().placeByNumber(4)->x, 700);
   // Text that holds no net: said in the status bar, nothing changes.
   QGuiApplication::clipboard()->setText(QStringLiteral("просто текст"));
-  const NetSnapshot before = form().Store().snapshot();
+  const NetSnapshot before = form().store().snapshot();
   selection().pasteAt(std::nullopt);
-  EXPECT_TRUE(form().Store().snapshot() == before);
+  EXPECT_TRUE(form().store().snapshot() == before);
   EXPECT_TRUE(form().statusBar()->currentMessage().startsWith(QStringLiteral("Вставить нельзя")))
       << form().statusBar()->currentMessage().toStdString();
 }
@@ -271,20 +271,20 @@ TEST_F(SelectionTest, ClipboardHoldsNetTextAndPnml) {
 TEST_F(SelectionTest, ChoosingAToolClearsTheSelectionAndPressesGoToTheTool) {
   Click(300, 100);
   ASSERT_FALSE(selection().selection().empty());
-  form().ToolButton1->trigger();
+  form().placeToolButton->trigger();
   EXPECT_TRUE(selection().selection().empty());
   Click(300, 100);  // the place tool adds a token; no selection
-  EXPECT_EQ(form().Store().placeByNumber(2)->tokens, 3);
+  EXPECT_EQ(form().store().placeByNumber(2)->tokens, 3);
   EXPECT_TRUE(selection().selection().empty());
 }
 
 TEST_F(SelectionTest, UndoOfADeleteBringsTheElementsBackUnselectedWhereGone) {
   Click(300, 100);
   Key(Qt::Key_Delete);
-  form().Document().undoStack().undo();
-  EXPECT_EQ(test::PlaceNumbers(form().Store()), (std::vector<int>{1, 2, 3}));
+  form().document().undoStack().undo();
+  EXPECT_EQ(test::PlaceNumbers(form().store()), (std::vector<int>{1, 2, 3}));
   Click(300, 100);
-  form().Document().undoStack().redo();  // P2 is gone again: the selection lets it go
+  form().document().undoStack().redo();  // P2 is gone again: the selection lets it go
   EXPECT_TRUE(selection().selection().empty());
 }
 

@@ -34,12 +34,12 @@ class CanvasHints : public test::GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    BuildHints(form().Store());
-    form().Document().notifyChanged();
+    BuildHints(form().store());
+    form().document().notifyChanged();
   }
   // The pointer comes to rest at (x, y) of the canvas.
   QString RestAt(int x, int y) {
-    QWidget* canvas = form().Image1;
+    QWidget* canvas = form().canvas;
     const QPointF at(x, y);
     QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(canvas, &move);
@@ -53,7 +53,7 @@ class CanvasHints : public test::GuiTest {
 // The sentences of the status bar are the companion's, line for line.
 TEST_F(CanvasHints, StatusBarSaysWhatExplainPrints) {
   std::string bytes;
-  ASSERT_TRUE(serializeNet(form().Store(), bytes).ok);
+  ASSERT_TRUE(serializeNet(form().store(), bytes).ok);
   const std::string net = (fs::temp_directory_path() / ("seti-hints-" + std::to_string(::getpid()) + ".txt")).string();
   ASSERT_TRUE(writeFileAtomically(net, bytes).ok);
   const std::string cmd = "env -u DISPLAY -u QT_QPA_PLATFORM '" SETI_CLI "' explain '" + net + "' --places";
@@ -69,8 +69,8 @@ TEST_F(CanvasHints, StatusBarSaysWhatExplainPrints) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
 
   std::vector<std::string> shown;
-  for (const Transition& t : form().Store().transitions()) shown.push_back(RestAt(t.x, t.y + 15).toStdString());
-  for (const Place& pl : form().Store().places()) shown.push_back(RestAt(pl.x + 12, pl.y).toStdString());
+  for (const Transition& t : form().store().transitions()) shown.push_back(RestAt(t.x, t.y + 15).toStdString());
+  for (const Place& pl : form().store().places()) shown.push_back(RestAt(pl.x + 12, pl.y).toStdString());
   EXPECT_EQ(shown, lines);
   EXPECT_EQ(shown[1], "t2 не может сработать: в P1 1 фишка, нужно 2");
   EXPECT_EQ(shown[2], "t3 разрешён, но ждёт: приоритет 0 ниже, чем у t4 (1)");
@@ -79,14 +79,14 @@ TEST_F(CanvasHints, StatusBarSaysWhatExplainPrints) {
 
 TEST_F(CanvasHints, SentenceFollowsTheMarkingAndLeavesWithThePointer) {
   EXPECT_EQ(RestAt(200, 180), "t1 разрешён, но ждёт: приоритет 0 ниже, чем у t4 (1)");
-  form().N12Click();  // t4 takes a token of P2
+  form().step();  // t4 takes a token of P2
   EXPECT_EQ(form().statusBar()->currentMessage(), "t1 разрешён, но ждёт: приоритет 0 ниже, чем у t4 (1)");
-  form().N12Click();  // P2 is empty now: t1 has its turn
+  form().step();  // P2 is empty now: t1 has its turn
   EXPECT_EQ(form().statusBar()->currentMessage(), "t1 может сработать");
   EXPECT_EQ(RestAt(700, 500), "");  // empty canvas
   RestAt(200, 180);
   QEvent leave(QEvent::Leave);
-  QApplication::sendEvent(form().Image1, &leave);
+  QApplication::sendEvent(form().canvas, &leave);
   EXPECT_EQ(form().statusBar()->currentMessage(), "");
 }
 
@@ -94,7 +94,7 @@ TEST_F(CanvasHints, HighlightOfTransitionsThatMayFireIsOverThePicture) {
   auto* action = form().findChild<QAction*>("HighlightEnabledAction");
   ASSERT_NE(action, nullptr);
   EXPECT_FALSE(action->isChecked());
-  auto* overlay = form().Image1->findChild<CanvasOverlay*>();
+  auto* overlay = form().canvas->findChild<CanvasOverlay*>();
   ASSERT_NE(overlay, nullptr);
   const QColor green(0, 170, 0);
   // The left edge of the outline of t1 (200,180) and t4 (440,180).
@@ -104,9 +104,9 @@ TEST_F(CanvasHints, HighlightOfTransitionsThatMayFireIsOverThePicture) {
   EXPECT_FALSE(outlined(200));  // waits for t4
   EXPECT_TRUE(outlined(440));
   EXPECT_FALSE(outlined(360));  // t3 waits too
-  for (int y = 150; y < 210; ++y) EXPECT_NE(form().Picture().Image().pixelColor(430, y), green) << y;
-  form().N12Click();
-  form().N12Click();
+  for (int y = 150; y < 210; ++y) EXPECT_NE(form().picture().Image().pixelColor(430, y), green) << y;
+  form().step();
+  form().step();
   EXPECT_TRUE(outlined(200));
   EXPECT_FALSE(outlined(440));
   action->trigger();

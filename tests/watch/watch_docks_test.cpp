@@ -47,10 +47,10 @@ std::string TempPath(const char* name) {
 
 class WatchDocksTest : public test::GuiTest {
  protected:
-  SeriesChartDock& chart() { return *form().Watcher().docks().chart; }
-  StepLogDock& log() { return *form().Watcher().docks().log; }
-  StepHistory& history() { return form().Watcher().history(); }
-  int time() { return form().Document().stepCount(); }
+  SeriesChartDock& chart() { return *form().watcher().docks().chart; }
+  StepLogDock& log() { return *form().watcher().docks().log; }
+  StepHistory& history() { return form().watcher().history(); }
+  int time() { return form().document().stepCount(); }
   void Open(QDockWidget& dock) {
     dock.toggleViewAction()->trigger();
     ASSERT_TRUE(dock.isVisible());
@@ -73,7 +73,7 @@ TEST_F(WatchDocksTest, ViewMenuOpensBothDocksHiddenAtStart) {
 // bars the firings; no refresh happened while the steps ran without the event
 // loop.
 TEST_F(WatchDocksTest, ThousandStepsWithTheChartOpen) {
-  BuildShuttle(form().Store());
+  BuildShuttle(form().store());
   Open(chart());
   Open(log());
   const int refreshesBefore = chart().refreshes();
@@ -92,7 +92,7 @@ TEST_F(WatchDocksTest, ThousandStepsWithTheChartOpen) {
   };
   note(0);
   for (int step = 1; step <= 1000; ++step) {
-    form().N12Click();
+    form().step();
     ASSERT_TRUE(sim.step(&count));
     note(step);
   }
@@ -110,7 +110,7 @@ TEST_F(WatchDocksTest, ThousandStepsWithTheChartOpen) {
   EXPECT_EQ(log().model()->rowCount(), 1001);
 
   // Undo back to time 400: both docks follow; redo brings the steps back.
-  QUndoStack& undo = form().Document().undoStack();
+  QUndoStack& undo = form().document().undoStack();
   for (int i = 0; i < 600; ++i) undo.undo();
   ASSERT_EQ(time(), 400);
   ASSERT_TRUE(WaitFor([this] { return log().model()->rowCount() == 401 && chart().points(1).size() == 401; }));
@@ -121,7 +121,7 @@ TEST_F(WatchDocksTest, ThousandStepsWithTheChartOpen) {
   EXPECT_EQ(chart().points(1), expected[1].mid(0, 501));
   EXPECT_EQ(chart().barValues().at(2), 500);
   // A new step after the undo: the steps set aside are gone for good.
-  form().N12Click();
+  form().step();
   EXPECT_FALSE(undo.canRedo());
   for (int i = 0; i < 3; ++i) undo.redo();
   chart().refresh();
@@ -130,33 +130,33 @@ TEST_F(WatchDocksTest, ThousandStepsWithTheChartOpen) {
 
 // During a timed run the chart catches up by itself, behind the run.
 TEST_F(WatchDocksTest, ChartFollowsATimedRunLive) {
-  BuildShuttle(form().Store());
+  BuildShuttle(form().store());
   Open(chart());
-  form().Timer1->setInterval(1);
-  form().ToolButton7Click();
+  form().runTimer->setInterval(1);
+  form().startRun();
   ASSERT_TRUE(WaitFor([this] { return chart().points(3).size() >= 20; }));
-  EXPECT_TRUE(form().Timer1->isActive());
-  form().ToolButton9Click();
+  EXPECT_TRUE(form().runTimer->isActive());
+  form().stopRun();
   chart().refresh();
   EXPECT_EQ(chart().points(3).size(), time() + 1);
 }
 
 TEST_F(WatchDocksTest, LongRunsAreThinnedKeepingTheNewestStep) {
-  BuildShuttle(form().Store());
+  BuildShuttle(form().store());
   Open(chart());
-  for (int step = 0; step < 2 * SeriesChartDock::kMaxPoints + 5; ++step) form().N12Click();
+  for (int step = 0; step < 2 * SeriesChartDock::kMaxPoints + 5; ++step) form().step();
   chart().refresh();
   const QList<QPointF> line = chart().points(3);
   ASSERT_LE(line.size(), SeriesChartDock::kMaxPoints + 1);
   EXPECT_EQ(line.front(), QPointF(0, 1));
   EXPECT_EQ(line.back().x(), time());
-  EXPECT_EQ(line.back().y(), form().Store().placeByNumber(3)->tokens);
+  EXPECT_EQ(line.back().y(), form().store().placeByNumber(3)->tokens);
 }
 
 TEST_F(WatchDocksTest, TenPlacesChosenAtFirstAndTheCheckListChanges) {
-  for (int i = 0; i < 12; ++i) test::AddPlace(form().Store(), 50 + 60 * i, 100, i);
-  form().Store().placeByNumber(2)->name = "Буфер";
-  form().N12Click();  // nothing is permitted, but the series begins
+  for (int i = 0; i < 12; ++i) test::AddPlace(form().store(), 50 + 60 * i, 100, i);
+  form().store().placeByNumber(2)->name = "Буфер";
+  form().step();  // nothing is permitted, but the series begins
   Open(chart());
   EXPECT_EQ(chart().chosenPlaces(), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   auto* list = chart().findChild<QListWidget*>("PlaceChoice");
@@ -172,16 +172,16 @@ TEST_F(WatchDocksTest, TenPlacesChosenAtFirstAndTheCheckListChanges) {
   EXPECT_EQ(chart().points(1), QList<QPointF>());
   EXPECT_EQ(chart().chosenPlaces().size(), 10);
 
-  test::AddPlace(form().Store(), 50, 400, 7);  // P13: ten are chosen, so it is not
+  test::AddPlace(form().store(), 50, 400, 7);  // P13: ten are chosen, so it is not
   chart().refresh();
   EXPECT_FALSE(chart().chosenPlaces().contains(13));
   EXPECT_EQ(list->count(), 13);
 }
 
 TEST_F(WatchDocksTest, ExportsSeriesAndPictures) {
-  BuildShuttle(form().Store());
+  BuildShuttle(form().store());
   Open(chart());
-  for (int step = 0; step < 30; ++step) form().N12Click();
+  for (int step = 0; step < 30; ++step) form().step();
 
   const std::string csv = TempPath("series.csv");
   const std::string png = TempPath("chart.png");
@@ -189,7 +189,7 @@ TEST_F(WatchDocksTest, ExportsSeriesAndPictures) {
   ASSERT_TRUE(chart().exportCsv(QString::fromStdString(csv)).ok);
   std::string text;
   ASSERT_TRUE(readFileBytes(csv, text).ok);
-  EXPECT_EQ(text, seriesCsv(form().Store(), history()));
+  EXPECT_EQ(text, seriesCsv(form().store(), history()));
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 32);  // head, step 0 and 30 steps
 
   ASSERT_TRUE(chart().exportPng(QString::fromStdString(png)).ok);
@@ -217,11 +217,11 @@ TEST_F(WatchDocksTest, ExportsSeriesAndPictures) {
 }
 
 TEST_F(WatchDocksTest, LogLinesAndDoubleClickAsksForTheirTime) {
-  NetStore& s = form().Store();
+  NetStore& s = form().store();
   BuildShuttle(s);
   s.transitionByNumber(3)->name = "Насос";
   Open(log());
-  for (int step = 0; step < 5; ++step) form().N12Click();
+  for (int step = 0; step < 5; ++step) form().step();
   log().refresh();
   StepLogModel& m = *log().model();
   ASSERT_EQ(m.rowCount(), 6);
@@ -256,12 +256,12 @@ TEST_F(WatchDocksTest, LogLinesAndDoubleClickAsksForTheirTime) {
 // An undo takes records before the log has caught up: the rows it still has
 // read as empty instead of reaching past the history.
 TEST_F(WatchDocksTest, LogRowsTakenByAnUndoReadEmptyUntilItCatchesUp) {
-  BuildShuttle(form().Store());
-  for (int step = 0; step < 5; ++step) form().N12Click();
+  BuildShuttle(form().store());
+  for (int step = 0; step < 5; ++step) form().step();
   StepLogModel& m = *log().model();
   m.sync();
   ASSERT_EQ(m.rowCount(), 6);
-  for (int i = 0; i < 3; ++i) form().Document().undoStack().undo();
+  for (int i = 0; i < 3; ++i) form().document().undoStack().undo();
   EXPECT_EQ(m.rowCount(), 6);
   EXPECT_FALSE(m.data(m.index(5)).isValid());
   EXPECT_EQ(m.data(m.index(2)).toString().left(14), "Шаг 2, время 2");
@@ -270,10 +270,10 @@ TEST_F(WatchDocksTest, LogRowsTakenByAnUndoReadEmptyUntilItCatchesUp) {
 }
 
 TEST_F(WatchDocksTest, ClearStartsTheHistoryAfresh) {
-  BuildShuttle(form().Store());
+  BuildShuttle(form().store());
   Open(log());
-  for (int step = 0; step < 3; ++step) form().N12Click();
-  form().N17Click();
+  for (int step = 0; step < 3; ++step) form().step();
+  form().clearNet();
   ASSERT_EQ(history().size(), 1u);
   EXPECT_TRUE(history().back().tokens.empty());
   log().refresh();
@@ -282,27 +282,27 @@ TEST_F(WatchDocksTest, ClearStartsTheHistoryAfresh) {
 
 // Edits before the first step move the start of the series with them.
 TEST_F(WatchDocksTest, EditsBeforeTheFirstStepMoveTheStart) {
-  form().ToolButton1->trigger();  // the place tool
-  form().Image1MouseDown(Qt::LeftButton, 100, 100);
-  form().Image1MouseUp(Qt::LeftButton, 100, 100);
-  form().Image1MouseDown(Qt::LeftButton, 100, 100);  // a token
-  form().Image1MouseUp(Qt::LeftButton, 100, 100);
+  form().placeToolButton->trigger();  // the place tool
+  form().canvasPressed(Qt::LeftButton, 100, 100);
+  form().canvasReleased(Qt::LeftButton, 100, 100);
+  form().canvasPressed(Qt::LeftButton, 100, 100);  // a token
+  form().canvasReleased(Qt::LeftButton, 100, 100);
   ASSERT_EQ(history().size(), 1u);
   EXPECT_EQ(history().back().tokens, std::vector<int>{1});
-  form().Document().undoStack().undo();
+  form().document().undoStack().undo();
   EXPECT_EQ(history().back().tokens, std::vector<int>{0});
 }
 
 // A double click on a line of a timed run: the run is one command, so the
 // window undoes it and steps again up to that line, drawing what it drew.
 TEST_F(WatchDocksTest, BackToALineInsideATimedRun) {
-  BuildShuttle(form().Store());
+  BuildShuttle(form().store());
   Open(log());
-  form().N12Click();
-  form().Timer1->setInterval(1);
-  form().ToolButton7Click();
+  form().step();
+  form().runTimer->setInterval(1);
+  form().startRun();
   ASSERT_TRUE(WaitFor([this] { return time() >= 12; }));
-  form().ToolButton9Click();
+  form().stopRun();
   ASSERT_GE(history().size(), 13u);
   const StepRecord wanted = history().at(7);
   QSignalSpy spy(&log(), &StepLogDock::backToTime);
@@ -314,7 +314,7 @@ TEST_F(WatchDocksTest, BackToALineInsideATimedRun) {
   EXPECT_EQ(history().back().tokens, wanted.tokens);
   EXPECT_EQ(history().back().fired, wanted.fired);
   std::vector<int> tokens;
-  for (const Place& p : form().Store().places()) tokens.push_back(p.tokens);
+  for (const Place& p : form().store().places()) tokens.push_back(p.tokens);
   EXPECT_EQ(tokens, wanted.tokens);
   // Back to the single step before the run: plain undo.
   emit log().view()->doubleClicked(log().model()->index(1));
