@@ -37,7 +37,7 @@ void BuildRing(NetStore& s) {
 // the time of the step itself when nothing holds the run up; longest_ms the
 // longest of them.
 void BM_TimedRunWithChartOpen(benchmark::State& state) {
-  AppWindows w = CreateAppWindows();
+  AppWindows w = createAppWindows();
   MainWindow& form = *w.mainWindow;
   form.show();
   if (state.range(0) == 0)
