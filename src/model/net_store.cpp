@@ -166,14 +166,18 @@ void MeasureLabelPrefix(Label& c, std::size_t bytes, const TextMeasure& measure)
 // Whether a click `dx` and `dy` away from the label's point falls on it:
 // within its height and its width on either side.
 bool LabelCovers(Label& c, long long dx, long long dy, const TextMeasure& measure) {
-  if (c.measuredWidth < 0 || c.measuredSize != c.text.size()) MeasureLabelPrefix(c, kFirstPrefix, measure);
-  if (dy > c.measuredHeight) return false;
-  while (dx > c.measuredWidth && c.measuredPrefix < c.text.size())
-    MeasureLabelPrefix(c, c.measuredPrefix * kPrefixGrowth, measure);
-  return dx <= c.measuredWidth;
+  if (dy > labelExtentUpTo(c, 0, measure).Height) return false;
+  return dx <= labelExtentUpTo(c, dx, measure).Width;
 }
 
 }  // namespace
+
+TextExtent labelExtentUpTo(Label& c, long long reach, const TextMeasure& measure) {
+  if (c.measuredWidth < 0 || c.measuredSize != c.text.size()) MeasureLabelPrefix(c, kFirstPrefix, measure);
+  while (reach > c.measuredWidth && c.measuredPrefix < c.text.size())
+    MeasureLabelPrefix(c, c.measuredPrefix * kPrefixGrowth, measure);
+  return {c.measuredWidth, c.measuredHeight};
+}
 
 Label* NetStore::labelAt(int X, int Y, bool& Found, const TextMeasure& measure) {
   endLabel_->x = X;

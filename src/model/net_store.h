@@ -28,6 +28,11 @@ struct TextMeasure {
   int cutSlack = 0;
 };
 
+// A label's extent as far as `reach` needs: its width where the text is
+// narrower, else a width of at least `reach`, measuring a long text only
+// that far (see TextMeasure); kept in the label until its text changes.
+TextExtent labelExtentUpTo(Label& c, long long reach, const TextMeasure& measure);
+
 // A list of records from its first one up to (not including) its sentinel,
 // for range-for loops.
 template <class Rec>

@@ -318,8 +318,10 @@ void SelectionController::paint(QPainter& p) const {
   p.setBrush(Qt::NoBrush);
   for (const Place* e : selectedPlaces(store, selection_)) p.drawEllipse(QPoint(e->x, e->y), 25, 25);
   for (const Transition* e : selectedTransitions(store, selection_)) p.drawRect(QRect(e->x - 12, e->y - 25, 24, 50));
-  for (const Label* e : selectedLabels(store, selection_)) {
-    const TextExtent x = measure_.extent(e->text);
+  // A label of megabytes is measured only past the right edge of what shows.
+  const qreal right = p.worldTransform().inverted().mapRect(QRectF(p.viewport())).right();
+  for (Label* e : selectedLabels(store, selection_)) {
+    const TextExtent x = labelExtentUpTo(*e, static_cast<long long>(right) - e->x + 8, measure_);
     p.drawRect(QRect(e->x - 3, e->y - 3, x.Width + 6, x.Height + 6));
   }
   if (band_) {

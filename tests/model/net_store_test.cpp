@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "support/net_builder.h"
 
 namespace petri {
@@ -163,6 +165,12 @@ TEST(NetStore, LongLabelIsMeasuredOnlyAsFarAsTheClickNeeds) {
   s.labelAt(100001, 0, found, measure);
   EXPECT_FALSE(found);
   EXPECT_EQ(measured, (std::vector<std::size_t>{1023, 8184, 65472, 100000}));
+  // The selection's outline asks as far as the picture reaches.
+  s.addLabel(0, 40, std::string(100000, 'c'));
+  Label& second = *std::next(s.labels().begin());
+  EXPECT_GE(labelExtentUpTo(second, 1200, measure).Width, 1200);
+  EXPECT_EQ(measured.back(), 8192u);  // not the whole text
+  EXPECT_EQ(labelExtentUpTo(second, 200000, measure).Width, 100000);
 }
 
 // Each click measured every label again; a label of megabytes froze the
