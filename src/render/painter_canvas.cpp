@@ -1,0 +1,156 @@
+#include "render/painter_canvas.h"
+
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+
+#include "render/qimage_canvas.h"
+
+namespace petri {
+
+namespace {
+
+QColor toQColor(Rgb c) { return QColor(c.R, c.G, c.B); }
+
+// A pixel centre of the editor's picture.
+constexpr double kCentre = 0.5;
+
+// Cuts the segment to the rectangle (Liang-Barsky); false when nothing of it
+// lies inside.
+bool clipSegment(const QRectF& r, double& x1, double& y1, double& x2, double& y2) {
+  double t0 = 0.0;
+  double t1 = 1.0;
+  const double dx = x2 - x1;
+  const double dy = y2 - y1;
+  const double p[] = {-dx, dx, -dy, dy};
+  const double q[] = {x1 - r.left(), r.right() - x1, y1 - r.top(), r.bottom() - y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0.0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const double ox = x1;
+  const double oy = y1;
+  x1 = ox + t0 * dx;
+  y1 = oy + t0 * dy;
+  x2 = ox + t1 * dx;
+  y2 = oy + t1 * dy;
+  return true;
+}
+
+}  // namespace
+
+QFont smoothCanvasFont(bool bold) {
+  QFont f = CanvasFont(bold);
+  f.setStyleStrategy(QFont::PreferAntialias);
+  f.setHintingPreference(QFont::PreferNoHinting);
+  return f;
+}
+
+PainterCanvas::PainterCanvas(QPainter& painter, const QRectF& area, double scale, QPointF deviceOrigin)
+    : painter_(painter),
+      area_(area),
+      scale_(scale),
+      regular_(smoothCanvasFont(false)),
+      bold_(smoothCanvasFont(true)),
+      regularMetrics_(regular_, painter.device()),
+      boldMetrics_(bold_, painter.device()) {
+  painter_.save();
+  painter_.translate(deviceOrigin);
+  painter_.scale(scale, scale);
+  painter_.translate(-area.topLeft());
+  painter_.setRenderHint(QPainter::Antialiasing, true);
+  painter_.setRenderHint(QPainter::TextAntialiasing, true);
+  painter_.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  // What of the net the device shows, with room for the widest pen.
+  QRectF seen = area_;
+  if (painter_.hasClipping()) {
+    seen = seen.intersected(painter_.clipBoundingRect());
+  } else if (painter_.device() != nullptr) {
+    const QRectF device(0, 0, painter_.device()->width(), painter_.device()->height());
+    seen = seen.intersected(painter_.transform().inverted().mapRect(device));
+  }
+  visible_ = seen.adjusted(-4, -4, 4, 4);
+}
+
+PainterCanvas::~PainterCanvas() { painter_.restore(); }
+
+bool PainterCanvas::outside(const QRectF& box) const { return !box.intersects(visible_); }
+
+// Reduced, a line stays one device pixel wide rather than fading to grey.
+QPen PainterCanvas::pen() const {
+  QPen pen(toQColor(PenColor()));
+  if (PenWidth() * scale_ < 1.0) {
+    pen.setCosmetic(true);
+    pen.setWidth(1);
+  } else {
+    pen.setWidthF(PenWidth());
+  }
+  return pen;
+}
+
+void PainterCanvas::applyPenAndBrush() {
+  QPen p = pen();
+  p.setJoinStyle(Qt::MiterJoin);
+  painter_.setPen(p);
+  painter_.setBrush(toQColor(BrushColor()));
+}
+
+// The same boxes as the editor's picture: the far edge excluded, the outline
+// through the pixel centres.
+void PainterCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+  const QRectF box(x1 + kCentre, y1 + kCentre, double(x2) - x1 - 1, double(y2) - y1 - 1);
+  if (outside(box.normalized().adjusted(-PenWidth(), -PenWidth(), PenWidth(), PenWidth()))) return;
+  applyPenAndBrush();
+  painter_.drawEllipse(box);
+}
+
+void PainterCanvas::RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) {
+  const QRectF box(x1 + kCentre, y1 + kCentre, double(x2) - x1 - 1, double(y2) - y1 - 1);
+  if (outside(box.normalized().adjusted(-PenWidth(), -PenWidth(), PenWidth(), PenWidth()))) return;
+  applyPenAndBrush();
+  painter_.drawRoundedRect(box, cornerW / 2.0, cornerH / 2.0);
+}
+
+void PainterCanvas::Line(int x1, int y1, int x2, int y2) {
+  double ax = x1 + kCentre;
+  double ay = y1 + kCentre;
+  double bx = x2 + kCentre;
+  double by = y2 + kCentre;
+  if (!clipSegment(visible_, ax, ay, bx, by)) return;
+  QPen p = pen();
+  p.setCapStyle(Qt::FlatCap);
+  painter_.setPen(p);
+  painter_.drawLine(QPointF(ax, ay), QPointF(bx, by));
+}
+
+void PainterCanvas::TextOut(int x, int y, const std::string& utf8) {
+  const QString text = QString::fromStdString(utf8);
+  const QFontMetricsF& m = metrics();
+  const QRectF box(x, y, m.horizontalAdvance(text), m.height());
+  if (outside(box)) return;
+  painter_.fillRect(box, toQColor(BrushColor()));
+  painter_.setFont(font());
+  painter_.setPen(Qt::black);
+  painter_.drawText(QPointF(x, y + m.ascent()), text);
+}
+
+void PainterCanvas::FillAll() { painter_.fillRect(area_, toQColor(BrushColor())); }
+
+int PainterCanvas::TextWidth(const std::string& utf8) {
+  return static_cast<int>(std::ceil(metrics().horizontalAdvance(QString::fromStdString(utf8))));
+}
+
+int PainterCanvas::TextHeight(const std::string& utf8) {
+  (void)utf8;
+  return static_cast<int>(std::ceil(metrics().height()));
+}
+
+}  // namespace petri
