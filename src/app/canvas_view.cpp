@@ -2,38 +2,69 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "render/painter_canvas.h"
 
 namespace petri {
 
 CanvasView::CanvasView(QImageCanvas& picture, CanvasMouse& mouse, QWidget* parent)
-    : QWidget(parent), picture_(picture), mouse_(mouse) {
+    : QWidget(parent), picture_(picture), mouse_(mouse), area_(0, 0, picture.Width(), picture.Height()) {
   setObjectName(QStringLiteral("Image1"));
   setFixedSize(picture.Width(), picture.Height());
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
 }
 
+void CanvasView::setZoom(double scale, const QRectF& area) {
+  scale_ = scale;
+  area_ = scale == 1.0 ? QRectF(0, 0, picture_.Width(), picture_.Height()) : area;
+  setFixedSize(std::max(1, static_cast<int>(std::ceil(area_.width() * scale_))),
+               std::max(1, static_cast<int>(std::ceil(area_.height() * scale_))));
+  update();
+}
+
+QPointF CanvasView::toNet(QPointF p) const { return area_.topLeft() + p / scale_; }
+
+QPointF CanvasView::toWidget(QPointF p) const { return (p - area_.topLeft()) * scale_; }
+
 void CanvasView::paintEvent(QPaintEvent* e) {
   QPainter p(this);
-  p.drawImage(e->rect(), picture_.Image(), e->rect());
+  if (scale_ == 1.0 || !drawScene) {
+    p.drawImage(e->rect(), picture_.Image(), e->rect());
+    return;
+  }
+  p.setClipRect(e->rect());
+  PainterCanvas canvas(p, area_, scale_);
+  drawScene(canvas);
+}
+
+// A widget pixel stands for the net point at its top-left corner, as a pixel
+// of the picture does at scale 1.
+QPoint CanvasView::netPoint(const QMouseEvent* e) const {
+  if (scale_ == 1.0) return e->position().toPoint();
+  const QPointF n = toNet(e->position());
+  return QPoint(static_cast<int>(std::floor(n.x())), static_cast<int>(std::floor(n.y())));
 }
 
 void CanvasView::mousePressEvent(QMouseEvent* e) {
-  const QPoint pt = e->position().toPoint();
+  const QPoint pt = netPoint(e);
   mouse_.Image1MouseDown(e->button(), pt.x(), pt.y());
   update();
 }
 
 void CanvasView::mouseMoveEvent(QMouseEvent* e) {
-  const QPoint pt = e->position().toPoint();
+  const QPoint pt = netPoint(e);
   mouse_.Image1MouseMove(pt.x(), pt.y());
   update();
 }
 
 void CanvasView::mouseReleaseEvent(QMouseEvent* e) {
-  const QPoint pt = e->position().toPoint();
+  const QPoint pt = netPoint(e);
   mouse_.Image1MouseUp(e->button(), pt.x(), pt.y());
   update();
+  emit gestureEnded();
 }
 
 // Qt delivers the second press of a double click as this event: the
@@ -41,6 +72,16 @@ void CanvasView::mouseReleaseEvent(QMouseEvent* e) {
 void CanvasView::mouseDoubleClickEvent(QMouseEvent* e) {
   mouse_.Image1DblClick();
   mousePressEvent(e);
+}
+
+// Without Ctrl the wheel scrolls, which the scroll area around does.
+void CanvasView::wheelEvent(QWheelEvent* e) {
+  if (!(e->modifiers() & Qt::ControlModifier) || e->angleDelta().y() == 0) {
+    e->ignore();
+    return;
+  }
+  emit zoomWheel(e->angleDelta().y() > 0 ? 1 : -1, e->position().toPoint());
+  e->accept();
 }
 
 }  // namespace petri

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
+#include "render/canvas.h"
 #include "render/qimage_canvas.h"
 
 namespace petri {
@@ -18,10 +20,33 @@ class CanvasMouse {
 // The canvas control: shows the picture and passes the mouse on in picture
 // coordinates. While a button is held Qt keeps sending moves and the release
 // here, also from outside the widget.
+//
+// At a scale other than 1 it shows a rectangle of the net drawn afresh at
+// that scale by drawScene, and the mouse is passed on in net coordinates, so
+// that every tool hits what it hits at 1.
 class CanvasView : public QWidget {
   Q_OBJECT
  public:
   CanvasView(QImageCanvas& picture, CanvasMouse& mouse, QWidget* parent = nullptr);
+
+  // Draws the net and whatever gesture is under way onto a canvas in net
+  // coordinates.
+  std::function<void(Canvas&)> drawScene;
+
+  double scale() const { return scale_; }
+  // The net rectangle the widget covers (the picture at scale 1).
+  const QRectF& area() const { return area_; }
+  // Shows `area` of the net at `scale`; at 1 the picture, whatever the area.
+  void setZoom(double scale, const QRectF& area);
+
+  QPointF toNet(QPointF widgetPoint) const;
+  QPointF toWidget(QPointF netPoint) const;
+
+ signals:
+  // Ctrl with the wheel: steps up (positive) or down, at a widget point.
+  void zoomWheel(int steps, QPoint at);
+  // A button went up: a gesture may have left the area.
+  void gestureEnded();
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -29,10 +54,15 @@ class CanvasView : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
 
  private:
+  QPoint netPoint(const QMouseEvent* e) const;
+
   QImageCanvas& picture_;
   CanvasMouse& mouse_;
+  double scale_ = 1.0;
+  QRectF area_;
 };
 
 }  // namespace petri

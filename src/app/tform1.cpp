@@ -14,8 +14,11 @@
 #include <QToolButton>
 
 #include "app/icons.h"
+#include "app/picture_commands.h"
 #include "app/plain_dialog.h"
+#include "app/zoom_controller.h"
 #include "editor/element_dialogs.h"
+#include "export/net_picture.h"
 #include "files/net_file.h"
 #include "files/net_file_lines.h"
 #include "matrix/petri_edit.h"
@@ -69,6 +72,28 @@ TForm1::TForm1(std::unique_ptr<UserPrompts> prompts)
   ScrollBox->setWidget(Image1);
   setCentralWidget(ScrollBox);
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
+  BuildZoomAndPictures();
+}
+
+void TForm1::BuildZoomAndPictures() {
+  Image1->drawScene = [this](Canvas& c) { DrawScene(c); };
+  Zoom = new ZoomController(
+      *ScrollBox, *Image1, [this] { return netShownArea(store_, renderer_.showNames); }, this);
+  Zoom->addMenu(*menuBar()->findChild<QMenu*>(QStringLiteral("N7")));
+  Pictures = new PictureCommands(
+      *this, {[this]() -> const NetStore& { return store_; }, [this] { return renderer_.showNames; },
+              [this](const QString& text) { prompts_->Error(this, text); }});
+  QMenu* file = menuBar()->findChild<QMenu*>(QStringLiteral("N1"));
+  Pictures->addTo(*file, file->findChild<QAction*>(QStringLiteral("N14")));
+}
+
+void TForm1::DrawScene(Canvas& canvas) {
+  NetRenderer r(canvas);
+  r.showNames = renderer_.showNames;
+  r.clearImage();
+  r.draw(store_);
+  const EditorState& s = editor_.S;
+  if (s.ArcDragging && !s.FirstRubberBand) r.drawArc(s.RubberStartX, s.RubberStartY, s.RubberEndX, s.RubberEndY, 0);
 }
 
 TForm1::~TForm1() {
@@ -278,7 +303,10 @@ void TForm1::ShowTime() {
   Label1->adjustSize();
 }
 
-void TForm1::Repaint() { Image1->update(); }
+void TForm1::Repaint() {
+  Image1->update();
+  Zoom->netChanged();
+}
 
 // ---- Clear, Stop, Exit and the view ----
 

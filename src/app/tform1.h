@@ -21,6 +21,8 @@ class QToolBar;
 
 namespace petri {
 
+class PictureCommands;
+class ZoomController;
 class TTimerOptions;
 class TPositionOptions;
 class TPerehodOptions;
@@ -111,6 +113,8 @@ class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
   CanvasView* Image1 = nullptr;
   QScrollArea* ScrollBox = nullptr;
   QTimer* Timer1 = nullptr;
+  ZoomController* Zoom = nullptr;
+  PictureCommands* Pictures = nullptr;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -119,6 +123,9 @@ class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
  private:
   void BuildMenus();
   void BuildToolBars();
+  void BuildZoomAndPictures();
+  // The net and the arc being drawn, afresh on any canvas.
+  void DrawScene(Canvas& canvas);
   void ShowTime();
   void Repaint();
   // Asks whether to save unsaved changes; false when the command is to stop.
