@@ -1,5 +1,6 @@
 #include "app/app_windows.h"
 
+#include "app/language.h"
 #include "editor/element_dialogs.h"
 #include "matrix/petri_edit.h"
 #include "sim/timer_options.h"
@@ -7,6 +8,9 @@
 namespace petri {
 
 AppWindows CreateAppWindows(std::unique_ptr<UserPrompts> prompts) {
+  // Before any text is made: a later switch of language finds each text's
+  // source only when it saw the text made.
+  LanguageSwitcher::instance();
   AppWindows w;
   w.Form1 = std::make_unique<TForm1>(std::move(prompts));
   w.TimerOptions = new TTimerOptions(w.Form1.get());

@@ -1,6 +1,7 @@
 #include "app/picture_commands.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMenu>
@@ -20,15 +21,15 @@ struct Filter {
 };
 
 QList<Filter> pictureFilters() {
-  return {{QStringLiteral("Рисунок PNG (*.png)"), QStringLiteral("png")},
-          {QStringLiteral("Рисунок SVG (*.svg)"), QStringLiteral("svg")},
-          {QStringLiteral("Документ PDF (*.pdf)"), QStringLiteral("pdf")}};
+  return {{QCoreApplication::translate("petri::PictureCommands", "Рисунок PNG (*.png)"), QStringLiteral("png")},
+          {QCoreApplication::translate("petri::PictureCommands", "Рисунок SVG (*.svg)"), QStringLiteral("svg")},
+          {QCoreApplication::translate("petri::PictureCommands", "Документ PDF (*.pdf)"), QStringLiteral("pdf")}};
 }
 
 }  // namespace
 
 QString PicturePrompts::exportFileName(QWidget* parent) {
-  QFileDialog dialog(parent, QStringLiteral("Экспорт рисунка"));
+  QFileDialog dialog(parent, QCoreApplication::translate("petri::PictureCommands", "Экспорт рисунка"));
   dialog.setObjectName(QStringLiteral("ExportDialog"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -47,7 +48,8 @@ QString PicturePrompts::exportFileName(QWidget* parent) {
 std::optional<int> PicturePrompts::pngScalePercent(QWidget* parent) {
   bool ok = false;
   const int percent =
-      QInputDialog::getInt(parent, QStringLiteral("Экспорт рисунка"), QStringLiteral("Масштаб рисунка, %:"), 100, 10,
+      QInputDialog::getInt(parent, QCoreApplication::translate("petri::PictureCommands", "Экспорт рисунка"),
+                           QCoreApplication::translate("petri::PictureCommands", "Масштаб рисунка, %:"), 100, 10,
                            static_cast<int>(kMaxPictureScale * 100), 25, &ok);
   if (!ok) return std::nullopt;
   return percent;
@@ -60,14 +62,15 @@ PictureCommands::PictureCommands(QWidget& window, Hooks hooks, std::unique_ptr<P
       window_(window),
       hooks_(std::move(hooks)),
       prompts_(prompts ? std::move(prompts) : std::make_unique<PicturePrompts>()) {
-  export_ = new QAction(QStringLiteral("Экспорт рисунка…"), this);
+  export_ = new QAction(QCoreApplication::translate("petri::PictureCommands", "Экспорт рисунка…"), this);
   export_->setObjectName(QStringLiteral("ExportPicture"));
-  export_->setStatusTip(QStringLiteral("Сохранить рисунок сети в PNG, SVG или PDF"));
+  export_->setStatusTip(
+      QCoreApplication::translate("petri::PictureCommands", "Сохранить рисунок сети в PNG, SVG или PDF"));
   connect(export_, &QAction::triggered, this, &PictureCommands::exportPicture);
-  print_ = new QAction(QStringLiteral("Печать…"), this);
+  print_ = new QAction(QCoreApplication::translate("petri::PictureCommands", "Печать…"), this);
   print_->setObjectName(QStringLiteral("PrintNet"));
   print_->setShortcut(QKeySequence::Print);
-  print_->setStatusTip(QStringLiteral("Напечатать сеть на одной странице"));
+  print_->setStatusTip(QCoreApplication::translate("petri::PictureCommands", "Напечатать сеть на одной странице"));
   connect(print_, &QAction::triggered, this, &PictureCommands::print);
 }
 
@@ -93,11 +96,11 @@ void PictureCommands::exportPicture() {
 
 void PictureCommands::print() {
   QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(QStringLiteral("СЕТИ ПЕТРИ"));
+  printer.setDocName(QCoreApplication::translate("petri::PictureCommands", "СЕТИ ПЕТРИ"));
   printer.setPageOrientation(QPageLayout::Landscape);
   QPrintPreviewDialog dialog(&printer, &window_);
   dialog.setObjectName(QStringLiteral("PrintPreview"));
-  dialog.setWindowTitle(QStringLiteral("Печать"));
+  dialog.setWindowTitle(QCoreApplication::translate("petri::PictureCommands", "Печать"));
   connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
           [this](QPrinter* p) { printNet(*p, hooks_.net(), hooks_.showNames()); });
   prompts_->preview(dialog);

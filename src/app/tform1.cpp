@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include "app/icons.h"
+#include "app/language.h"
 #include "app/picture_commands.h"
 #include "app/plain_dialog.h"
 #include "app/zoom_controller.h"
@@ -27,9 +28,6 @@
 namespace petri {
 
 namespace {
-
-const QString kStartCaption = QStringLiteral("СЕТИ ПЕТРИ");
-const QString kNewCaption = QStringLiteral("Сети Петри");
 
 Qt::CursorShape ToQt(CursorShape c) {
   switch (c) {
@@ -49,7 +47,7 @@ std::string Local(const QString& path) { return path.toStdString(); }
 TForm1::TForm1(std::unique_ptr<UserPrompts> prompts)
     : prompts_(prompts ? std::move(prompts) : std::make_unique<UserPrompts>()) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(kStartCaption);
+  setWindowTitle(tr("СЕТИ ПЕТРИ"));
   setWindowIcon(ButterflyIcon());
   setGeometry(285, 177, 849, 543);
   setFont(ArialFont(11));
@@ -79,7 +77,9 @@ void TForm1::BuildZoomAndPictures() {
   Image1->drawScene = [this](Canvas& c) { DrawScene(c); };
   Zoom = new ZoomController(
       *ScrollBox, *Image1, [this] { return netShownArea(store_, renderer_.showNames); }, this);
-  Zoom->addMenu(*menuBar()->findChild<QMenu*>(QStringLiteral("N7")));
+  QMenu* view = menuBar()->findChild<QMenu*>(QStringLiteral("N7"));
+  Zoom->addMenu(*view);
+  LanguageSwitcher::instance().addMenu(*view);
   Pictures = new PictureCommands(
       *this, {[this]() -> const NetStore& { return store_; }, [this] { return renderer_.showNames; },
               [this](const QString& text) { prompts_->Error(this, text); }});
@@ -127,20 +127,20 @@ void TForm1::BuildMenus() {
     return a;
   };
 
-  QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
+  QMenu* file = menuBar()->addMenu(tr("Файл"));
   file->setObjectName(QStringLiteral("N1"));
-  N2 = withImage(item(file, "N2", QStringLiteral("Новый"), &TForm1::N2Click), 6);
-  N5 = withImage(item(file, "N5", QStringLiteral("Открыть"), &TForm1::N5Click), 7);
-  N4 = withImage(item(file, "N4", QStringLiteral("Сохранить"), &TForm1::N4Click), 8);
-  N3 = withImage(item(file, "N3", QStringLiteral("Сохранить как"), &TForm1::N3Click), 9);
+  N2 = withImage(item(file, "N2", tr("Новый"), &TForm1::N2Click), 6);
+  N5 = withImage(item(file, "N5", tr("Открыть"), &TForm1::N5Click), 7);
+  N4 = withImage(item(file, "N4", tr("Сохранить"), &TForm1::N4Click), 8);
+  N3 = withImage(item(file, "N3", tr("Сохранить как"), &TForm1::N3Click), 9);
   file->addSeparator()->setObjectName(QStringLiteral("N14"));
-  N6 = item(file, "N6", QStringLiteral("Выход"), &TForm1::N6Click);
+  N6 = item(file, "N6", tr("Выход"), &TForm1::N6Click);
 
-  QMenu* view = menuBar()->addMenu(QStringLiteral("Вид"));
+  QMenu* view = menuBar()->addMenu(tr("Вид"));
   view->setObjectName(QStringLiteral("N7"));
-  N8 = item(view, "N8", QStringLiteral("Панель инструментов"), &TForm1::N8Click);
-  N18 = item(view, "N18", QStringLiteral("Панель запуска"), &TForm1::N18Click);
-  N20 = item(view, "N20", QStringLiteral("Надписи"), &TForm1::N20Click);
+  N8 = item(view, "N8", tr("Панель инструментов"), &TForm1::N8Click);
+  N18 = item(view, "N18", tr("Панель запуска"), &TForm1::N18Click);
+  N20 = item(view, "N20", tr("Надписи"), &TForm1::N20Click);
   // The handlers flip the ticks themselves.
   for (QAction* a : {N8, N18, N20}) {
     a->setCheckable(true);
@@ -151,26 +151,22 @@ void TForm1::BuildMenus() {
   connect(N18, &QAction::triggered, this, [this] { N18->setChecked(!N18->isChecked()), N18Click(); });
   connect(N20, &QAction::triggered, this, [this] { N20->setChecked(!N20->isChecked()), N20Click(); });
 
-  QMenu* picture = menuBar()->addMenu(QStringLiteral("Рисунок"));
+  QMenu* picture = menuBar()->addMenu(tr("Рисунок"));
   picture->setObjectName(QStringLiteral("N16"));
-  N17 = item(picture, "N17", QStringLiteral("Очистить"), &TForm1::N17Click);
+  N17 = item(picture, "N17", tr("Очистить"), &TForm1::N17Click);
 
-  QMenu* run = menuBar()->addMenu(QStringLiteral("Выполнить"));
+  QMenu* run = menuBar()->addMenu(tr("Выполнить"));
   run->setObjectName(QStringLiteral("N10"));
-  N11 = withImage(item(run, "N11", QStringLiteral("Запуск"), &TForm1::ToolButton7Click), 1,
-                  QStringLiteral("Запуск сети"));
-  N12 = withImage(item(run, "N12", QStringLiteral("Шаг за шагом"), &TForm1::N12Click), 0,
-                  QStringLiteral("Выполнить сеть по шагам"));
+  N11 = withImage(item(run, "N11", tr("Запуск"), &TForm1::ToolButton7Click), 1, tr("Запуск сети"));
+  N12 = withImage(item(run, "N12", tr("Шаг за шагом"), &TForm1::N12Click), 0, tr("Выполнить сеть по шагам"));
   run->addSeparator()->setObjectName(QStringLiteral("N15"));
-  N13 = withImage(item(run, "N13", QStringLiteral("Остановить"), &TForm1::ToolButton9Click), 2,
-                  QStringLiteral("Остановить выполнение сети"));
+  N13 = withImage(item(run, "N13", tr("Остановить"), &TForm1::ToolButton9Click), 2, tr("Остановить выполнение сети"));
   run->addSeparator()->setObjectName(QStringLiteral("N23"));
-  N24 = withImage(item(run, "N24", QStringLiteral("Перезагрузить сеть"), &TForm1::ToolButton8Click), 4);
+  N24 = withImage(item(run, "N24", tr("Перезагрузить сеть"), &TForm1::ToolButton8Click), 4);
   run->addSeparator()->setObjectName(QStringLiteral("N9"));
-  N22 = withImage(item(run, "N22", QStringLiteral("Табличный редактор сети"), &TForm1::ToolButton17Click), 5);
+  N22 = withImage(item(run, "N22", tr("Табличный редактор сети"), &TForm1::ToolButton17Click), 5);
   run->addSeparator()->setObjectName(QStringLiteral("N21"));
-  N19 = withImage(item(run, "N19", QStringLiteral("Установка таймера"), &TForm1::ToolButton11Click), 3,
-                  QStringLiteral("Установить таймер"));
+  N19 = withImage(item(run, "N19", tr("Установка таймера"), &TForm1::ToolButton11Click), 3, tr("Установить таймер"));
 }
 
 void TForm1::BuildToolBars() {
@@ -216,19 +212,19 @@ void TForm1::BuildToolBars() {
   connect(ToolButton9, &QAction::triggered, this, &TForm1::ToolButton9Click);
   separator("ToolButton10");
   ToolButton8 = button("ToolButton8", N24, 4);
-  ToolButton8->setToolTip(QStringLiteral("Перезагрузить сеть"));
+  ToolButton8->setToolTip(tr("Перезагрузить сеть"));
   connect(ToolButton8, &QAction::triggered, this, &TForm1::ToolButton8Click);
   separator("ToolButton16");
   ToolButton17 = button("ToolButton17", N22, 5);
-  ToolButton17->setToolTip(QStringLiteral("Табличный редактор сети"));
+  ToolButton17->setToolTip(tr("Табличный редактор сети"));
   connect(ToolButton17, &QAction::triggered, this, &TForm1::ToolButton17Click);
   separator("ToolButton18");
 
   Panel1 = new QWidget(ToolBar2);
   Panel1->setObjectName(QStringLiteral("Panel1"));
   Panel1->setFixedSize(115, 22);
-  Panel1->setToolTip(QStringLiteral("Время выполнения сети"));
-  auto* caption = new QLabel(QStringLiteral("        Время:"), Panel1);
+  Panel1->setToolTip(tr("Время выполнения сети"));
+  auto* caption = new QLabel(tr("        Время:"), Panel1);
   caption->setObjectName(QStringLiteral("Panel1Caption"));
   caption->setFont(ArialFont(12));
   caption->setGeometry(0, 0, 80, 22);
@@ -270,12 +266,12 @@ void TForm1::BuildToolBars() {
     connect(a, &QAction::triggered, this, [this, a, t] { editor_.ToolButtonClick(t, a->isChecked()); });
     return a;
   };
-  ToolButton1 = tool("ToolButton1", 0, QStringLiteral("Нарисовать позицию"), Tool::Place);
-  ToolButton2 = tool("ToolButton2", 1, QStringLiteral("Нарисовать переход"), Tool::Transition);
-  ToolButton3 = tool("ToolButton3", 2, QStringLiteral("Нарисовать дугу"), Tool::Arc);
-  ToolButton4 = tool("ToolButton4", 3, QStringLiteral("Перемещение элемента"), Tool::Move);
-  ToolButton5 = tool("ToolButton5", 4, QStringLiteral("удаление"), Tool::Delete);
-  ToolButton19 = tool("ToolButton19", 5, QStringLiteral("Текстовые метки"), Tool::Label);
+  ToolButton1 = tool("ToolButton1", 0, tr("Нарисовать позицию"), Tool::Place);
+  ToolButton2 = tool("ToolButton2", 1, tr("Нарисовать переход"), Tool::Transition);
+  ToolButton3 = tool("ToolButton3", 2, tr("Нарисовать дугу"), Tool::Arc);
+  ToolButton4 = tool("ToolButton4", 3, tr("Перемещение элемента"), Tool::Move);
+  ToolButton5 = tool("ToolButton5", 4, tr("удаление"), Tool::Delete);
+  ToolButton19 = tool("ToolButton19", 5, tr("Текстовые метки"), Tool::Label);
 }
 
 void TForm1::showEvent(QShowEvent* e) {
@@ -462,7 +458,7 @@ void TForm1::N2Click() {
   ScrollBox->horizontalScrollBar()->setValue(0);
   ScrollBox->verticalScrollBar()->setValue(0);
   currentFile_.clear();
-  setWindowTitle(kNewCaption);
+  setWindowTitle(tr("Сети Петри"));
 }
 
 void TForm1::N5Click() {
@@ -477,7 +473,7 @@ void TForm1::N5Click() {
 void TForm1::OpenFile(const QString& fileName) {
   ToolButton9Click();
   if (!fileExists(Local(fileName))) {
-    prompts_->Error(this, QStringLiteral("Файл «%1» не найден.").arg(fileName));
+    prompts_->Error(this, tr("Файл «%1» не найден.").arg(fileName));
     return;
   }
   N17Click();
@@ -494,7 +490,7 @@ void TForm1::N3Click() {
 void TForm1::ToolButton8Click() {
   Timer1->stop();
   if (currentFile_.isEmpty() || !fileExists(Local(currentFile_))) {
-    prompts_->Message(this, QStringLiteral("Чтобы перезагрузить сеть, ее нужно сохранить!"));
+    prompts_->Message(this, tr("Чтобы перезагрузить сеть, ее нужно сохранить!"));
     return;
   }
   const QString name = currentFile_;
@@ -528,7 +524,7 @@ void TForm1::ShowStatus(const std::string& text) { statusBar()->showMessage(QStr
 
 std::optional<int> TForm1::AskTokens(int number, int tokens) {
   TPositionOptions& d = *PositionOptions_;
-  d.setWindowTitle(QStringLiteral("Позиция P%1").arg(number));
+  d.setWindowTitle(tr("Позиция P%1").arg(number));
   d.UpDown1->SetPosition(tokens);
   d.Edit1->setText(QString::number(tokens));
   if (!prompts_->Exec(d)) return std::nullopt;
@@ -542,7 +538,7 @@ std::optional<int> TForm1::AskTokens(int number, int tokens) {
 
 std::optional<EditorHost::PriorityDelay> TForm1::AskPriorityDelay(int number, int priority, int delay) {
   TPerehodOptions& d = *PerehodOptions_;
-  d.setWindowTitle(QStringLiteral("Переход t%1").arg(number));
+  d.setWindowTitle(tr("Переход t%1").arg(number));
   d.UpDown1->SetPosition(priority);
   d.Edit1->setText(QString::number(priority));
   d.UpDown2->SetPosition(delay);

@@ -47,7 +47,7 @@ ZoomController::ZoomController(QScrollArea& scroll, CanvasView& view, std::funct
 }
 
 void ZoomController::addMenu(QMenu& parentMenu) {
-  menu_ = parentMenu.addMenu(QStringLiteral("Масштаб"));
+  menu_ = parentMenu.addMenu(tr("Масштаб"));
   menu_->setObjectName(QStringLiteral("ZoomMenu"));
   menu_->menuAction()->setObjectName(QStringLiteral("ZoomMenu"));
   steps_ = new QActionGroup(this);
@@ -62,15 +62,15 @@ void ZoomController::addMenu(QMenu& parentMenu) {
   stepAction(1.0)->setChecked(true);
   stepAction(1.0)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
   menu_->addSeparator();
-  zoomIn_ = menu_->addAction(QStringLiteral("Увеличить"), this, &ZoomController::zoomIn);
+  zoomIn_ = menu_->addAction(tr("Увеличить"), this, &ZoomController::zoomIn);
   zoomIn_->setObjectName(QStringLiteral("ZoomIn"));
   // Ctrl+= too: "+" is a shifted key on most keyboards.
   zoomIn_->setShortcuts({QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-  zoomOut_ = menu_->addAction(QStringLiteral("Уменьшить"), this, &ZoomController::zoomOut);
+  zoomOut_ = menu_->addAction(tr("Уменьшить"), this, &ZoomController::zoomOut);
   zoomOut_->setObjectName(QStringLiteral("ZoomOut"));
   zoomOut_->setShortcuts(QKeySequence::ZoomOut);
   menu_->addSeparator();
-  showAll_ = menu_->addAction(QStringLiteral("Показать всё"), this, &ZoomController::showAll);
+  showAll_ = menu_->addAction(tr("Показать всё"), this, &ZoomController::showAll);
   showAll_->setObjectName(QStringLiteral("ZoomShowAll"));
 }
 

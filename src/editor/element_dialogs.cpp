@@ -46,10 +46,10 @@ class NetFileTextValidator : public QValidator {
 
 TPositionOptions::TPositionOptions(QWidget* parent) : PlainDialog(243, 148, 512, 342, parent) {
   setObjectName(QStringLiteral("PositionOptions"));
-  Label1 = StaticText(this, QStringLiteral("Количество фишек"), 32, 16, 113, 16);
+  Label1 = StaticText(this, tr("Количество фишек"), 32, 16, 113, 16);
   Edit1 = NumberBox(this, 32, 48, 33, 24, true);
   UpDown1 = Spinner(this, 64, 48);
-  BitBtn1 = AddButton(QStringLiteral("OK"), 120, 48, 33, 25, true);
+  BitBtn1 = AddButton(tr("OK"), 120, 48, 33, 25, true);
   setTabOrder(Edit1, UpDown1);
   setTabOrder(UpDown1, BitBtn1);
   connect(UpDown1, &UpDown::Clicked, this, &TPositionOptions::UpDown1Click);
@@ -59,11 +59,11 @@ void TPositionOptions::UpDown1Click() { Edit1->setText(QString::number(UpDown1->
 
 TPerehodOptions::TPerehodOptions(QWidget* parent) : PlainDialog(211, 195, 514, 309, parent) {
   setObjectName(QStringLiteral("PerehodOptions"));
-  Label1 = StaticText(this, QStringLiteral("Приоритет выполнения:"), 24, 16, 141, 16);
+  Label1 = StaticText(this, tr("Приоритет выполнения:"), 24, 16, 141, 16);
   Edit1 = NumberBox(this, 32, 40, 41, 24, false);
   UpDown1 = Spinner(this, 72, 40);
-  BitBtn1 = AddButton(QStringLiteral("OK"), 136, 64, 41, 25, true);
-  Label2 = StaticText(this, QStringLiteral("Задержка "), 32, 72, 63, 16);
+  BitBtn1 = AddButton(tr("OK"), 136, 64, 41, 25, true);
+  Label2 = StaticText(this, tr("Задержка "), 32, 72, 63, 16);
   UpDown2 = Spinner(this, 72, 96);
   Edit2 = NumberBox(this, 32, 96, 41, 24, false);
   setTabOrder(Edit1, UpDown1);
@@ -79,13 +79,13 @@ void TPerehodOptions::UpDown2Click() { Edit2->setText(QString::number(UpDown2->P
 
 TTextOptions::TTextOptions(QWidget* parent) : PlainDialog(310, 170, 488, 323, parent) {
   setObjectName(QStringLiteral("TextOptions"));
-  Label1 = StaticText(this, QStringLiteral("Введите текст комментария:"), 56, 16, 170, 16);
+  Label1 = StaticText(this, tr("Введите текст комментария:"), 56, 16, 170, 16);
   Edit1 = new QLineEdit(this);
   Edit1->setGeometry(24, 48, 257, 21);
   Edit1->setMaxLength(32767);
   Edit1->setValidator(new NetFileTextValidator(Edit1));
-  BitBtn1 = AddButton(QStringLiteral("OK"), 56, 88, 65, 25, true);
-  BitBtn2 = AddButton(QStringLiteral("Отмена"), 176, 88, 65, 25, false);
+  BitBtn1 = AddButton(tr("OK"), 56, 88, 65, 25, true);
+  BitBtn2 = AddButton(tr("Отмена"), 176, 88, 65, 25, false);
   setTabOrder(Edit1, BitBtn1);
   setTabOrder(BitBtn1, BitBtn2);
 }

@@ -63,7 +63,7 @@ struct GridRole {
 
 TPetriEdit::TPetriEdit(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("PetriEdit"));
-  setWindowTitle(QStringLiteral("Табличный редктор"));
+  setWindowTitle(tr("Табличный редктор"));
   setModal(true);
   setFont(WindowFont());
 
@@ -81,27 +81,27 @@ TPetriEdit::TPetriEdit(QWidget* parent) : QDialog(parent) {
     l->adjustSize();
     return l;
   };
-  Label1 = label("Label1", QStringLiteral("D+ (матрица входов)"));
-  Label2 = label("Label2", QStringLiteral("D- (матрица выходов)"));
-  Label3 = label("Label3", QStringLiteral("Начальная маркировка"));
-  Label4 = label("Label4", QStringLiteral("Задержки переходов"));
-  Label5 = label("Label5", QStringLiteral("Приоритеты переходов"));
+  Label1 = label("Label1", tr("D+ (матрица входов)"));
+  Label2 = label("Label2", tr("D- (матрица выходов)"));
+  Label3 = label("Label3", tr("Начальная маркировка"));
+  Label4 = label("Label4", tr("Задержки переходов"));
+  Label5 = label("Label5", tr("Приоритеты переходов"));
   StringGrid1 = MakeGrid(client_, "StringGrid1");
   StringGrid2 = MakeGrid(client_, "StringGrid2");
   StringGrid3 = MakeGrid(client_, "StringGrid3");
   StringGrid4 = MakeGrid(client_, "StringGrid4");
   StringGrid5 = MakeGrid(client_, "StringGrid5");
   StringGrid3->setToolTip(QString());
-  StringGrid3->setProperty("hint", QStringLiteral("Количество фишек в i-й позиции"));
-  StringGrid4->setProperty("hint", QStringLiteral("Задержка срабатывания j-го перехода"));
-  StringGrid5->setProperty("hint", QStringLiteral("Приоритет срабатывания j-го перехода"));
+  StringGrid3->setProperty("hint", tr("Количество фишек в i-й позиции"));
+  StringGrid4->setProperty("hint", tr("Задержка срабатывания j-го перехода"));
+  StringGrid5->setProperty("hint", tr("Приоритет срабатывания j-го перехода"));
   for (QTableWidget* g : {StringGrid1, StringGrid2, StringGrid3, StringGrid4, StringGrid5}) {
     g->viewport()->installEventFilter(this);
     g->installEventFilter(this);
   }
-  BitBtn1 = new QPushButton(QStringLiteral("ОК"), client_);
+  BitBtn1 = new QPushButton(tr("ОК"), client_);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-  BitBtn2 = new QPushButton(QStringLiteral("Отмена"), client_);
+  BitBtn2 = new QPushButton(tr("Отмена"), client_);
   BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
   for (QPushButton* b : {BitBtn1, BitBtn2}) {
     b->setAutoDefault(false);
@@ -205,8 +205,7 @@ bool TPetriEdit::eventFilter(QObject* watched, QEvent* e) {
         ShowHint(QStringLiteral("%1*%2%3")
                      .arg(cell ? row : -1)
                      .arg(cell ? col : -1)
-                     .arg(g == StringGrid1 ? QStringLiteral(" переходы*входные позиции")
-                                           : QStringLiteral(" переходы*выходные позиции")));
+                     .arg(g == StringGrid1 ? tr(" переходы*входные позиции") : tr(" переходы*выходные позиции")));
       } else {
         ShowHint(g->property("hint").toString());
       }

@@ -1,0 +1,231 @@
+#include "app/language.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/picture_commands.h"
+#include "app/zoom_controller.h"
+#include "editor/element_dialogs.h"
+#include "gui/gui_fixture.h"
+#include "matrix/petri_edit.h"
+#include "sim/timer_options.h"
+#include "support/net_builder.h"
+
+namespace petri {
+namespace {
+
+// Every text a user can see or hover in the open windows, with where it is.
+QStringList shownTexts() {
+  QStringList out;
+  const auto add = [&out](const QObject* o, const char* what, const QString& text) {
+    if (!text.isEmpty())
+      out << o->metaObject()->className() + QStringLiteral("/") + o->objectName() + "/" + what + ": " + text;
+  };
+  QList<QAction*> actions;
+  for (QWidget* w : QApplication::allWidgets()) {
+    add(w, "title", w->windowTitle());
+    add(w, "tip", w->toolTip());
+    add(w, "status", w->statusTip());
+    add(w, "hint", w->property("hint").toString());
+    if (auto* l = qobject_cast<QLabel*>(w)) add(l, "text", l->text());
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) add(b, "text", b->text());
+    if (auto* g = qobject_cast<QGroupBox*>(w)) add(g, "title", g->title());
+    if (auto* m = qobject_cast<QMenu*>(w)) add(m, "title", m->title());
+    if (auto* e = qobject_cast<QLineEdit*>(w)) add(e, "placeholder", e->placeholderText());
+    if (auto* v = qobject_cast<QAbstractItemView*>(w); v != nullptr && v->model() != nullptr) {
+      for (int c = 0; c < std::min(v->model()->columnCount(), 100); ++c)
+        add(v, "column", v->model()->headerData(c, Qt::Horizontal).toString());
+      for (int r = 0; r < std::min(v->model()->rowCount(), 100); ++r)
+        add(v, "row", v->model()->headerData(r, Qt::Vertical).toString());
+    }
+    for (QAction* a : w->actions())
+      if (!actions.contains(a)) actions << a;
+    for (QAction* a : w->findChildren<QAction*>())
+      if (!actions.contains(a)) actions << a;
+  }
+  for (QAction* a : actions) {
+    add(a, "text", a->text());
+    add(a, "tip", a->toolTip());
+    add(a, "status", a->statusTip());
+  }
+  out.sort();
+  return out;
+}
+
+// The texts in Cyrillic, but for the name of the language Russian itself.
+QStringList cyrillic(const QStringList& texts) {
+  static const QRegularExpression kCyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+  QStringList found;
+  for (const QString& t : texts)
+    if (t.contains(kCyrillic) && !t.contains(QStringLiteral("/Language_ru/"))) found << t;
+  return found;
+}
+
+std::string joined(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
+
+class LanguageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(settingsDir_.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir_.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
+  }
+  void TearDown() override {
+    windows_.Form1.reset();
+    LanguageSwitcher::instance().apply(Language::Russian);
+  }
+  void open() {
+    auto prompts = std::make_unique<test::ScriptedPrompts>();
+    prompts_ = prompts.get();
+    windows_ = CreateAppWindows(std::move(prompts));
+    windows_.Form1->show();
+    QApplication::processEvents();
+  }
+  TForm1& form() { return *windows_.Form1; }
+
+  QTemporaryDir settingsDir_;
+  AppWindows windows_;
+  test::ScriptedPrompts* prompts_ = nullptr;
+};
+
+TEST(LanguageCodes, OnlyRuAndEn) {
+  EXPECT_EQ(languageFromCode(QStringLiteral("ru")), Language::Russian);
+  EXPECT_EQ(languageFromCode(QStringLiteral("en")), Language::English);
+  for (const char* bad : {"", "EN", "de", "english"}) EXPECT_FALSE(languageFromCode(QString::fromLatin1(bad))) << bad;
+  EXPECT_EQ(languageCode(Language::English), QStringLiteral("en"));
+  EXPECT_EQ(languageCode(Language::Russian), QStringLiteral("ru"));
+}
+
+// A language the program does not have is refused before any window opens.
+TEST(LanguageOption, UnknownLanguageIsAUsageError) {
+  QProcess editor;
+  editor.setProcessEnvironment([] {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+  }());
+  editor.start(QStringLiteral(SETI_EDITOR), {QStringLiteral("--lang"), QStringLiteral("de")});
+  ASSERT_TRUE(editor.waitForFinished(10000));
+  EXPECT_EQ(editor.exitCode(), 2);
+  EXPECT_TRUE(editor.readAllStandardError().contains("--lang must be ru or en, not 'de'"));
+}
+
+// Started in English, no window or dialog shows a Russian text: the menus,
+// the tool bars, the hidden dialogs, and the dialogs each command opens,
+// with the titles they get when opened.
+TEST_F(LanguageTest, EveryWindowAndDialogSpeaksEnglish) {
+  ASSERT_TRUE(LanguageSwitcher::instance().apply(Language::English));
+  open();
+  EXPECT_EQ(form().windowTitle(), QStringLiteral("PETRI NETS"));
+  EXPECT_EQ(form().N2->text(), QStringLiteral("New"));
+  EXPECT_EQ(joined(cyrillic(shownTexts())), "");
+
+  // The dialogs as the commands open them.
+  QStringList opened;
+  prompts_->OnDialog = [&opened](QDialog& d) {
+    d.show();
+    QApplication::processEvents();
+    opened << d.objectName();
+    const QStringList bad = cyrillic(shownTexts());
+    EXPECT_EQ(joined(bad), "") << d.objectName().toStdString();
+    d.hide();
+    return false;
+  };
+  NetStore& s = form().Store();
+  test::AddPlace(s, 100, 100);
+  test::AddTransition(s, 200, 100);
+  s.addLabel(300, 300, "Вход");  // the net's own text stays as it is
+  form().ToolButton11->trigger();
+  form().ToolButton17->trigger();
+  form().ToolButton1->trigger();
+  form().Editor().S.DoubleClicked = true;
+  QTest::mouseClick(form().Image1, Qt::LeftButton, {}, QPoint(100, 100));
+  form().ToolButton2->trigger();
+  form().Editor().S.DoubleClicked = true;
+  QTest::mouseClick(form().Image1, Qt::LeftButton, {}, QPoint(200, 100));
+  form().ToolButton19->trigger();
+  QTest::mouseClick(form().Image1, Qt::LeftButton, {}, QPoint(500, 500));
+  EXPECT_EQ(opened.size(), 5) << joined(opened);
+
+  // The program's own message boxes.
+  for (auto ask : std::initializer_list<std::function<void()>>{
+           [] { UserPrompts().AskSaveChanges(nullptr); },
+           [] { UserPrompts().Message(nullptr, QStringLiteral("x")); },
+           [] { PicturePrompts().pngScalePercent(nullptr); },
+       }) {
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr);
+      seen = true;
+      const QStringList bad = cyrillic(shownTexts());
+      EXPECT_EQ(joined(bad), "");
+      box->close();
+      if (auto* d = qobject_cast<QDialog*>(box)) d->reject();
+    });
+    ask();
+    EXPECT_TRUE(seen);
+  }
+}
+
+// Lines in one list and not in the other.
+std::string difference(const QStringList& now, const QStringList& was) {
+  QStringList changed;
+  for (const QString& t : now)
+    if (!was.contains(t)) changed << QStringLiteral("now: ") + t;
+  for (const QString& t : was)
+    if (!now.contains(t)) changed << QStringLiteral("was: ") + t;
+  return joined(changed);
+}
+
+// Started in English and switched to Russian, every window shows what a
+// Russian start shows: also the "OK" that is Latin in some dialogs and
+// Cyrillic in others.
+TEST_F(LanguageTest, StartedInEnglishSwitchesToTheRussianTexts) {
+  open();
+  const QStringList russian = shownTexts();
+  windows_.Form1.reset();
+  ASSERT_TRUE(LanguageSwitcher::instance().apply(Language::English));
+  open();
+  ASSERT_EQ(joined(cyrillic(shownTexts())), "");
+  form().findChild<QAction*>(QStringLiteral("Language_ru"))->trigger();
+  EXPECT_EQ(difference(shownTexts(), russian), "");
+}
+
+// Switched in the menu, the open windows change language in place and back;
+// back in Russian every text is exactly what it was, and the choice is kept.
+TEST_F(LanguageTest, MenuSwitchesBothWaysAndRemembers) {
+  open();
+  const QStringList russian = shownTexts();
+  ASSERT_FALSE(cyrillic(russian).isEmpty());
+  QAction* english = form().findChild<QAction*>(QStringLiteral("Language_en"));
+  QAction* back = form().findChild<QAction*>(QStringLiteral("Language_ru"));
+  ASSERT_NE(english, nullptr);
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->isChecked());
+
+  english->trigger();
+  EXPECT_TRUE(english->isChecked());
+  EXPECT_EQ(savedLanguage(), Language::English);
+  EXPECT_EQ(joined(cyrillic(shownTexts())), "");
+  EXPECT_EQ(form().ToolButton1->toolTip(), QStringLiteral("Draw a place"));
+  EXPECT_EQ(form().Zoom->showAllAction()->text(), QStringLiteral("Show all"));
+
+  back->trigger();
+  EXPECT_EQ(savedLanguage(), Language::Russian);
+  EXPECT_EQ(difference(shownTexts(), russian), "");
+}
+
+}  // namespace
+}  // namespace petri
