@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "render/qimage_canvas.h"
+#include "render/raster_line.h"
 
 namespace petri {
 
@@ -14,36 +15,6 @@ QColor toQColor(Rgb c) { return QColor(c.R, c.G, c.B); }
 
 // A pixel centre of the editor's picture.
 constexpr double kCentre = 0.5;
-
-// Cuts the segment to the rectangle (Liang-Barsky); false when nothing of it
-// lies inside.
-bool clipSegment(const QRectF& r, double& x1, double& y1, double& x2, double& y2) {
-  double t0 = 0.0;
-  double t1 = 1.0;
-  const double dx = x2 - x1;
-  const double dy = y2 - y1;
-  const double p[] = {-dx, dx, -dy, dy};
-  const double q[] = {x1 - r.left(), r.right() - x1, y1 - r.top(), r.bottom() - y1};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0.0) {
-      if (q[i] < 0.0) return false;
-      continue;
-    }
-    const double t = q[i] / p[i];
-    if (p[i] < 0.0)
-      t0 = std::max(t0, t);
-    else
-      t1 = std::min(t1, t);
-    if (t0 > t1) return false;
-  }
-  const double ox = x1;
-  const double oy = y1;
-  x1 = ox + t0 * dx;
-  y1 = oy + t0 * dy;
-  x2 = ox + t1 * dx;
-  y2 = oy + t1 * dy;
-  return true;
-}
 
 }  // namespace
 
@@ -124,7 +95,7 @@ void PainterCanvas::Line(int x1, int y1, int x2, int y2) {
   double ay = y1 + kCentre;
   double bx = x2 + kCentre;
   double by = y2 + kCentre;
-  if (!clipSegment(visible_, ax, ay, bx, by)) return;
+  if (!ClipSegment(ax, ay, bx, by, visible_.left(), visible_.top(), visible_.right(), visible_.bottom())) return;
   QPen p = pen();
   p.setCapStyle(Qt::FlatCap);
   painter_.setPen(p);
