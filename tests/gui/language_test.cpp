@@ -18,6 +18,7 @@
 #include "app/zoom_controller.h"
 #include "editor/element_dialogs.h"
 #include "gui/gui_fixture.h"
+#include "gui/screenshots.h"
 #include "matrix/petri_edit.h"
 #include "sim/timer_options.h"
 #include "support/net_builder.h"
@@ -177,6 +178,12 @@ TEST_F(LanguageTest, EveryWindowAndDialogSpeaksEnglish) {
     ask();
     EXPECT_TRUE(seen);
   }
+
+  // An opened net keeps its own texts; the window around it is English.
+  form().resize(1000, 640);
+  form().OpenFile(QStringLiteral(SETI_TEST_DATA "/worked-example.txt"));
+  EXPECT_EQ(joined(cyrillic(shownTexts())), "");
+  test::keepScreenshot(form(), "main-window-en.png");
 }
 
 // Lines in one list and not in the other.

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "gui/gui_fixture.h"
+#include "gui/screenshots.h"
 #include "support/net_builder.h"
 
 namespace petri {
@@ -90,8 +91,7 @@ TEST_F(PictureCommandsTest, PrintPreviewShowsOnePage) {
     pages = preview->pageCount();
     Spin(50);
     shown = d.grab().toImage();
-    if (!qEnvironmentVariableIsEmpty("SETI_SCREENSHOTS"))
-      shown.save(qEnvironmentVariable("SETI_SCREENSHOTS") + "/print-preview.png");
+    test::keepScreenshot(d, "print-preview.png");
     d.reject();
   };
   commands_->printAction()->trigger();

@@ -8,6 +8,7 @@
 #include "app/zoom_controller.h"
 #include "export/net_picture.h"
 #include "gui/gui_fixture.h"
+#include "gui/screenshots.h"
 #include "support/net_builder.h"
 
 namespace petri {
@@ -74,12 +75,6 @@ TEST_F(ZoomTest, AtOneHundredPerCentTheCanvasIsThePicture) {
   EXPECT_EQ(view().grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
 }
 
-// Where the screenshots for the documentation go, when wanted.
-void keepScreenshot(QWidget& w, const char* name) {
-  const QString dir = qEnvironmentVariable("SETI_SCREENSHOTS");
-  if (!dir.isEmpty()) w.grab().save(dir + QLatin1Char('/') + QLatin1String(name));
-}
-
 // An opened net shows whole and in place at every scale.
 TEST_F(ZoomTest, OpenedNetShowsAtEveryScale) {
   form().resize(1000, 640);
@@ -102,7 +97,7 @@ TEST_F(ZoomTest, OpenedNetShowsAtEveryScale) {
     if (scale == 2.0) {
       form().ScrollBox->horizontalScrollBar()->setValue(100);
       form().ScrollBox->verticalScrollBar()->setValue(0);
-      keepScreenshot(form(), "zoom-200.png");
+      test::keepScreenshot(form(), "zoom-200.png");
     }
   }
 }
