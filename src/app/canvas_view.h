@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <functional>
 
@@ -39,6 +40,9 @@ class CanvasView : public QWidget {
   // Shows `area` of the net at `scale`; at 1 the picture, whatever the area.
   void setZoom(double scale, const QRectF& area);
 
+  // The net or what is drawn over it changed: the next paint draws afresh.
+  void netChanged();
+
   QPointF toNet(QPointF widgetPoint) const;
   QPointF toWidget(QPointF netPoint) const;
 
@@ -63,6 +67,11 @@ class CanvasView : public QWidget {
   CanvasMouse& mouse_;
   double scale_ = 1.0;
   QRectF area_;
+  // The scaled drawing of the part that was visible, while the net is
+  // unchanged.
+  QImage shown_;
+  QRect shownRect_;
+  bool dirty_ = true;
 };
 
 }  // namespace petri

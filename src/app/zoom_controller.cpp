@@ -132,16 +132,11 @@ void ZoomController::showAll() {
 }
 
 void ZoomController::netChanged() {
-  if (scale() == 1.0) {
-    view_.update();
-    return;
-  }
+  view_.netChanged();
+  if (scale() == 1.0) return;
   const QRectF now = view_.area();
   const QRectF wanted = coveredArea(scale(), now.center()).united(now);
-  if (wanted == now) {
-    view_.update();
-    return;
-  }
+  if (wanted == now) return;
   // Keep what the viewport shows where it is.
   const QPointF net = view_.toNet(view_.mapFrom(scroll_.viewport(), QPoint(0, 0)));
   apply(scale(), wanted, net, QPointF(0, 0));

@@ -1,6 +1,9 @@
 #include "render/painter_canvas.h"
 
+#include <QHash>
+#include <QPaintEngine>
 #include <QPen>
+#include <QStaticText>
 #include <algorithm>
 #include <cmath>
 
@@ -49,6 +52,18 @@ PainterCanvas::PainterCanvas(QPainter& painter, const QRectF& area, double scale
     seen = seen.intersected(painter_.transform().inverted().mapRect(device));
   }
   visible_ = seen.adjusted(-4, -4, 4, 4);
+  // Only pixels gain from drawing text unscaled; vector devices keep the
+  // text at its net size under the transform.
+  deviceText_ = painter_.paintEngine() != nullptr && painter_.paintEngine()->type() == QPaintEngine::Raster &&
+                scale != 1.0 && scale > 0.0;
+  if (deviceText_) {
+    const double dpi = painter_.device()->logicalDpiY();
+    for (QFont* f : {&deviceRegular_, &deviceBold_}) {
+      *f = smoothCanvasFont(f == &deviceBold_);
+      f->setPointSizeF(regular_.pixelSize() * scale * 72.0 / dpi);
+    }
+    deviceKey_ = QString::number(deviceRegular_.pointSizeF(), 'g', 17) + QLatin1Char('/');
+  }
 }
 
 PainterCanvas::~PainterCanvas() { painter_.restore(); }
@@ -102,15 +117,59 @@ void PainterCanvas::Line(int x1, int y1, int x2, int y2) {
   painter_.drawLine(QPointF(ax, ay), QPointF(bx, by));
 }
 
+namespace {
+
+// Laid-out texts of the scaled screen pictures: a net repeats its few short
+// texts ("P12", "t3", "1") and every paint draws them all again, so each is
+// shaped once. Bounded by count; emptied whole when full.
+struct LaidOutText {
+  QStaticText text;
+  double advance = 0;  // in net units
+};
+QHash<QString, LaidOutText>& laidOutTexts() {
+  static QHash<QString, LaidOutText> cache;
+  return cache;
+}
+constexpr qsizetype kMaxLaidOutTexts = 4096;
+
+}  // namespace
+
 void PainterCanvas::TextOut(int x, int y, const std::string& utf8) {
   const QString text = QString::fromStdString(utf8);
   const QFontMetricsF& m = metrics();
-  const QRectF box(x, y, m.horizontalAdvance(text), m.height());
+  if (!deviceText_) {
+    const QRectF box(x, y, m.horizontalAdvance(text), m.height());
+    if (outside(box)) return;
+    painter_.fillRect(box, toQColor(BrushColor()));
+    painter_.setPen(Qt::black);
+    painter_.setFont(font());
+    painter_.drawText(QPointF(x, y + m.ascent()), text);
+    return;
+  }
+  // Scaled by the transform, Qt draws each glyph as a path; at the scaled
+  // size in device pixels it draws them from its glyph cache, as sharp.
+  const QFont& deviceFont = FontBold() ? deviceBold_ : deviceRegular_;
+  QHash<QString, LaidOutText>& cache = laidOutTexts();
+  const QString key = deviceKey_ + (FontBold() ? QLatin1Char('B') : QLatin1Char('R')) + text;
+  auto it = cache.find(key);
+  if (it == cache.end()) {
+    if (cache.size() >= kMaxLaidOutTexts) cache.clear();
+    LaidOutText laid{QStaticText(text), m.horizontalAdvance(text)};
+    laid.text.setTextFormat(Qt::PlainText);
+    laid.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    laid.text.prepare(QTransform(), deviceFont);
+    it = cache.insert(key, std::move(laid));
+  }
+  const QRectF box(x, y, it->advance, m.height());
   if (outside(box)) return;
   painter_.fillRect(box, toQColor(BrushColor()));
-  painter_.setFont(font());
   painter_.setPen(Qt::black);
-  painter_.drawText(QPointF(x, y + m.ascent()), text);
+  const QTransform net = painter_.transform();
+  const QPointF at = net.map(QPointF(x, y));
+  painter_.resetTransform();
+  painter_.setFont(deviceFont);
+  painter_.drawStaticText(at, it->text);
+  painter_.setTransform(net);
 }
 
 void PainterCanvas::FillAll() { painter_.fillRect(area_, toQColor(BrushColor())); }

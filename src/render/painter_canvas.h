@@ -58,6 +58,10 @@ class PainterCanvas : public Canvas {
   QFont bold_;
   QFontMetricsF regularMetrics_;
   QFontMetricsF boldMetrics_;
+  bool deviceText_ = false;
+  QFont deviceRegular_;
+  QFont deviceBold_;
+  QString deviceKey_;  // the device font size, for the laid-out texts
 };
 
 // The canvas font drawn smooth: the size of the editor's picture, without

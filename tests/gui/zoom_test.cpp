@@ -165,6 +165,40 @@ TEST_F(ZoomTest, RubberBandArcShowsWhenScaled) {
   EXPECT_GT(qGray(shownAt(200.5, 100.5).rgb()), 240);
 }
 
+// A scaled canvas keeps what it drew while the net is unchanged: the pointer
+// passing over copies it, any change draws afresh, and what is shown is
+// always the net as it is.
+TEST_F(ZoomTest, UnchangedNetIsNotDrawnAgain) {
+  form().resize(900, 600);
+  NetStore& s = form().Store();
+  test::AddPlace(s, 100, 100, 1);
+  int draws = 0;
+  const auto drawNet = view().drawScene;
+  view().drawScene = [&](Canvas& c) {
+    ++draws;
+    drawNet(c);
+  };
+  zoom().stepAction(2.0)->trigger();
+  form().ScrollBox->horizontalScrollBar()->setValue(0);
+  form().ScrollBox->verticalScrollBar()->setValue(0);
+  view().repaint();
+  const int first = draws;
+  EXPECT_GE(first, 1);
+  for (int x : {300, 320, 340}) {
+    QTest::mouseMove(&view(), QPoint(x, 200));
+    view().repaint();
+  }
+  EXPECT_EQ(draws, first);
+  form().ToolButton1->trigger();
+  click(100, 100);  // a second token
+  view().repaint();
+  EXPECT_GT(draws, first);
+  EXPECT_EQ(s.placeByNumber(1)->tokens, 2);
+  // The two tokens stand left and right of the centre now.
+  EXPECT_LT(qGray(shownAt(93.5, 100.5).rgb()), 60);
+  EXPECT_NEAR(qGray(shownAt(100.5, 100.5).rgb()), 192, 12);
+}
+
 // "Показать всё" brings every element into the window, also those far
 // outside the picture, as large as fits but not above 400 %.
 TEST_F(ZoomTest, ShowAllFitsEveryElement) {
