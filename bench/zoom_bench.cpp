@@ -12,13 +12,15 @@
 namespace petri {
 namespace {
 
-// One paint of a 1000 x 600 window onto the canvas, as the zoomed view
-// paints it: the window's part of the net drawn afresh at the scale (the
-// first argument, in per cent) from the middle of the picture. At 100 % the
-// view copies the picture instead, which is the last row.
+// One paint of a 1000 x 600 window onto the canvas after a change, as the
+// zoomed view paints it: the window's part of the net drawn afresh at the
+// scale (the first argument, in per cent) around the middle of the picture;
+// the net has as many places as transitions (the second) and the arcs of
+// the third. At 100 % the view copies the picture instead.
 void BM_ZoomedPaint(benchmark::State& state) {
   NetStore s;
-  bench::BuildDrawingNet(s, 200, 200, static_cast<int>(state.range(1)));
+  bench::BuildDrawingNet(s, static_cast<int>(state.range(1)), static_cast<int>(state.range(1)),
+                         static_cast<int>(state.range(2)));
   const double scale = state.range(0) / 100.0;
   QImage window(1000, 600, QImage::Format_RGB32);
   QImageCanvas picture(1200, 700);
@@ -42,11 +44,15 @@ void BM_ZoomedPaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ZoomedPaint)
-    ->Args({25, 2000})
-    ->Args({50, 2000})
-    ->Args({200, 2000})
-    ->Args({400, 2000})
-    ->Args({100, 2000})
+    ->Args({25, 50, 500})
+    ->Args({200, 50, 500})
+    ->Args({400, 50, 500})
+    ->Args({100, 50, 500})
+    ->Args({25, 200, 2000})
+    ->Args({50, 200, 2000})
+    ->Args({200, 200, 2000})
+    ->Args({400, 200, 2000})
+    ->Args({100, 200, 2000})
     ->Unit(benchmark::kMillisecond);
 
 // Where the net's elements are, as the zoomed view asks after each change.
