@@ -33,7 +33,7 @@ class NoHost : public EditorHost {
   std::optional<PriorityDelay> AskPriorityDelay(int, int, int) override { return std::nullopt; }
   std::optional<std::string> AskLabelText(const std::string&) override { return std::nullopt; }
   void ShowStatus(const std::string&) override {}
-  void NetEdited() override {}
+  void netEdited(std::unique_ptr<NetEdit>) override {}
 };
 
 // One mouse movement of a drag: the element goes to the pointer, the picture

@@ -11,7 +11,7 @@ void BM_FiringStep(benchmark::State& state) {
   bench::BuildPermittedNet(s, static_cast<int>(state.range(0)));
   RandomSource random;
   Simulator sim(s, random);
-  for (auto _ : state) benchmark::DoNotOptimize(sim.step(nullptr));
+  for (auto _ : state) benchmark::DoNotOptimize(sim.step());
 }
 BENCHMARK(BM_FiringStep)->Arg(50)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -1,4 +1,7 @@
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QApplication>
 
 #include "matrix/petri_edit.h"
 #include "nets.h"
@@ -6,19 +9,45 @@
 namespace petri {
 namespace {
 
-// The matrix editor for 200 places and 200 transitions: filling the window,
-// reading every table on OK and rebuilding the net.
-void BM_MatrixEditorOpenAndApply(benchmark::State& state) {
+double HeapMegabytes() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+// The matrix editor for N places and N transitions with 5 N arcs: filling the
+// window and showing it, then reading every table on OK and rebuilding the
+// net. "heap_MB" is what the open window holds on the heap beyond the net.
+void BM_MatrixEditorOpen(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
   NetStore s;
-  bench::BuildDrawingNet(s, 200, 200, 2000);
-  TPetriEdit dialog(nullptr);
+  bench::BuildDrawingNet(s, n, n, 5 * n);
+  double heap = 0;
   for (auto _ : state) {
+    const double before = HeapMegabytes();
+    TPetriEdit dialog(nullptr);
     dialog.Fill(Show_Grid(s));
+    dialog.show();
+    QApplication::processEvents();
+    heap = HeapMegabytes() - before;
+    state.PauseTiming();
+    dialog.hide();
+    state.ResumeTiming();
+  }
+  state.counters["heap_MB"] = heap;
+}
+BENCHMARK(BM_MatrixEditorOpen)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_MatrixEditorApply(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  NetStore s;
+  bench::BuildDrawingNet(s, n, n, 5 * n);
+  TPetriEdit dialog(nullptr);
+  dialog.Fill(Show_Grid(s));
+  dialog.show();
+  QApplication::processEvents();
+  for (auto _ : state) {
     dialog.BitBtn1Click();
     ApplyMatrixBuffers(dialog.Buffers, s);
   }
 }
-BENCHMARK(BM_MatrixEditorOpenAndApply)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MatrixEditorApply)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace petri

@@ -46,4 +46,20 @@ inline void BuildDrawingNet(NetStore& s, int places, int transitions, int arcs) 
   s.addLabel(10, 680, "Сеть для замеров");
 }
 
+// A ring of n places and n transitions, t_i moving a token from P_i to
+// P_(i+1); `tokens` tokens spread evenly over it. Few transitions are
+// permitted at a time: most draws of a step miss.
+inline void BuildRing(NetStore& s, int n, int tokens) {
+  for (int i = 0; i < n; ++i) {
+    ++s.placeCount;
+    s.appendPlace(20 + (i % 40) * 29, 20 + (i / 40) * 29, i % (n / tokens) == 0 ? 1 : 0);
+  }
+  for (int i = 0; i < n; ++i) {
+    ++s.transitionCount;
+    s.appendTransition(35 + (i % 40) * 29, 35 + (i / 40) * 29, 0, 0);
+    s.addInputArc(i + 1, i + 1, 1);
+    s.addOutputArc((i + 1) % n + 1, i + 1, 1);
+  }
+}
+
 }  // namespace petri::bench

@@ -43,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   petri::RandomSource random;
   petri::Simulator sim(store, random);
-  for (int step = 0; step < 16; ++step) sim.step(&renderer);
+  for (int step = 0; step < 16; ++step) {
+    sim.step();
+    renderer.draw(store);
+  }
   return 0;
 }

@@ -2,10 +2,72 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru">
 <context>
+    <name>petri::EditorTexts</name>
+    <message>
+        <source>фишки </source>
+        <translation>tokens of </translation>
+    </message>
+    <message>
+        <source>фишка в </source>
+        <translation>token in </translation>
+    </message>
+    <message>
+        <source>приоритет и задержка </source>
+        <translation>priority and delay of </translation>
+    </message>
+    <message>
+        <source>текст </source>
+        <translation>text of </translation>
+    </message>
+    <message>
+        <source>перемещение </source>
+        <translation>moving </translation>
+    </message>
+    <message>
+        <source>добавление </source>
+        <translation>adding </translation>
+    </message>
+    <message>
+        <source>удаление </source>
+        <translation>deleting </translation>
+    </message>
+    <message>
+        <source>вес дуги </source>
+        <translation>weight of the arc </translation>
+    </message>
+    <message>
+        <source>дуга </source>
+        <translation>arc </translation>
+    </message>
+    <message>
+        <source>надписи «</source>
+        <translation>label «</translation>
+    </message>
+    <message>
+        <source>В сети уже %1 позиций: больше файл сети не вмещает.</source>
+        <translation>The net already has %1 places: a net file holds no more.</translation>
+    </message>
+    <message>
+        <source>В сети уже %1 переходов: больше файл сети не вмещает.</source>
+        <translation>The net already has %1 transitions: a net file holds no more.</translation>
+    </message>
+</context>
+<context>
     <name>petri::LanguageSwitcher</name>
     <message>
         <source>Язык</source>
         <translation>Language</translation>
+    </message>
+</context>
+<context>
+    <name>petri::NetDocument</name>
+    <message>
+        <source>шаг %1</source>
+        <translation>step %1</translation>
+    </message>
+    <message>
+        <source>выполнение (%1 шагов)</source>
+        <translation>run (%1 steps)</translation>
     </message>
 </context>
 <context>
@@ -204,6 +266,38 @@
     <message>
         <source>Переход t%1</source>
         <translation>Transition t%1</translation>
+    </message>
+    <message>
+        <source>Правка</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Повторить</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>очистка</source>
+        <translation>clearing</translation>
+    </message>
+    <message>
+        <source>табличный редактор</source>
+        <translation>table editor</translation>
+    </message>
+    <message>
+        <source>новая сеть</source>
+        <translation>new net</translation>
+    </message>
+    <message>
+        <source>открытие %1</source>
+        <translation>opening %1</translation>
+    </message>
+    <message>
+        <source>перезагрузка сети</source>
+        <translation>reloading the net</translation>
     </message>
 </context>
 <context>

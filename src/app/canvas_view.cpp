@@ -15,6 +15,7 @@ CanvasView::CanvasView(QImageCanvas& picture, CanvasMouse& mouse, QWidget* paren
   setFixedSize(picture.Width(), picture.Height());
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
+  setFocusPolicy(Qt::ClickFocus);
 }
 
 void CanvasView::setZoom(double scale, const QRectF& area) {
@@ -86,6 +87,7 @@ void CanvasView::mousePressEvent(QMouseEvent* e) {
 
 // Gestures change the net only while a button is held.
 void CanvasView::mouseMoveEvent(QMouseEvent* e) {
+  if (e->buttons() == Qt::NoButton) mouse_.Image1GestureLost();
   const QPoint pt = netPoint(e);
   mouse_.Image1MouseMove(pt.x(), pt.y());
   if (e->buttons() != Qt::NoButton)
@@ -99,6 +101,12 @@ void CanvasView::mouseReleaseEvent(QMouseEvent* e) {
   mouse_.Image1MouseUp(e->button(), pt.x(), pt.y());
   netChanged();
   emit gestureEnded();
+}
+
+void CanvasView::focusOutEvent(QFocusEvent* e) {
+  QWidget::focusOutEvent(e);
+  mouse_.Image1GestureLost();
+  netChanged();
 }
 
 // Qt delivers the second press of a double click as this event: the

@@ -16,11 +16,16 @@ class CanvasMouse {
   virtual void Image1MouseMove(int x, int y) = 0;
   virtual void Image1MouseUp(Qt::MouseButton button, int x, int y) = 0;
   virtual void Image1DblClick() = 0;
+  // The gesture under way lost the mouse or the keyboard focus: its release
+  // will not come.
+  virtual void Image1GestureLost() = 0;
 };
 
 // The canvas control: shows the picture and passes the mouse on in picture
 // coordinates. While a button is held Qt keeps sending moves and the release
-// here, also from outside the widget.
+// here, also from outside the widget, unless a popup or another window takes
+// the mouse: the canvas then loses the focus a press gave it, or sees the
+// pointer move with no button held, and says the gesture is lost.
 //
 // At a scale other than 1 it shows a rectangle of the net drawn afresh at
 // that scale by drawScene, and the mouse is passed on in net coordinates, so
@@ -59,6 +64,7 @@ class CanvasView : public QWidget {
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
+  void focusOutEvent(QFocusEvent* e) override;
 
  private:
   QPoint netPoint(const QMouseEvent* e) const;

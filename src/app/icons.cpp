@@ -161,9 +161,7 @@ QIcon MenuImage(int index) {
   return QIcon(pm);
 }
 
-QIcon ButterflyIcon() {
-  QPixmap pm = Blank(48, 48);
-  QPainter p(&pm);
+void DrawButterfly(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   const auto wing = [&p](QRectF r, QColor outer, QColor inner) {
     p.setPen(QPen(Qt::black, 1));
@@ -183,6 +181,12 @@ QIcon ButterflyIcon() {
   p.setPen(QPen(QColor(60, 40, 20), 1.2));
   p.drawLine(QPointF(24, 10), QPointF(18, 2));
   p.drawLine(QPointF(24, 10), QPointF(30, 2));
+}
+
+QIcon ButterflyIcon() {
+  QPixmap pm = Blank(48, 48);
+  QPainter p(&pm);
+  DrawButterfly(p);
   return QIcon(pm);
 }
 

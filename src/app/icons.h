@@ -2,6 +2,8 @@
 
 #include <QIcon>
 
+class QPainter;
+
 namespace petri {
 
 // The pictures of the left tool bar (43 x 44): 0 place, 1 transition, 2 arc,
@@ -14,5 +16,8 @@ QIcon MenuImage(int index);
 
 // The window icon, a butterfly (48 x 48).
 QIcon ButterflyIcon();
+// The butterfly drawn into a 48 x 48 area at the painter's origin, for the
+// icon and for the icon files of the installed program.
+void DrawButterfly(QPainter& p);
 
 }  // namespace petri

@@ -13,6 +13,8 @@
 #include <QTranslator>
 #include <QWidget>
 
+#include "app/translations.h"
+
 namespace petri {
 
 struct TextOrigin {
@@ -43,10 +45,14 @@ QString languageCode(Language language) {
 }
 
 Language savedLanguage() {
-  return languageFromCode(QSettings().value(kLanguageKey).toString()).value_or(Language::Russian);
+  return languageFromCode(
+             QSettings(QStringLiteral("seti-petri"), QStringLiteral("seti-petri")).value(kLanguageKey).toString())
+      .value_or(Language::Russian);
 }
 
-void saveLanguage(Language language) { QSettings().setValue(kLanguageKey, languageCode(language)); }
+void saveLanguage(Language language) {
+  QSettings(QStringLiteral("seti-petri"), QStringLiteral("seti-petri")).setValue(kLanguageKey, languageCode(language));
+}
 
 // Stands first among the application's translators: answers from the
 // English catalogue when one is set, and remembers for every text it was
@@ -126,9 +132,17 @@ bool LanguageSwitcher::apply(Language language) {
     if (!catalogue->load(QStringLiteral(":/i18n/seti-petri_en.qm"))) return false;
     english_ = std::move(catalogue);
   }
-  if (language == current_) return true;
+  if (language == current_ && applied_) return true;
+  applied_ = true;
   current_ = language;
   recorder_->catalogue = language == Language::English ? english_.get() : nullptr;
+  // Qt's own dialogs and buttons speak the same language; English is their
+  // own.
+  if (qt_ != nullptr) {
+    QCoreApplication::removeTranslator(qt_);
+    delete qt_;
+  }
+  qt_ = InstallQtTranslations(*QCoreApplication::instance(), languageCode(language));
   retranslateWindows();
   markChoice();
   return true;
@@ -164,7 +178,13 @@ void LanguageSwitcher::retranslateWindows() {
   };
   QList<QAction*> actions;
   for (QWidget* w : QApplication::allWidgets()) {
-    redo(w, &QWidget::windowTitle, &QWidget::setWindowTitle, "title");
+    // A title may carry Qt's mark of unsaved changes after the text.
+    const QString title = w->windowTitle();
+    const QString mark = QStringLiteral("[*]");
+    const bool marked = title.endsWith(mark);
+    const QString bare = marked ? title.chopped(mark.size()) : title;
+    const QString retitled = retranslated(w, "title", bare);
+    if (retitled != bare) w->setWindowTitle(marked ? retitled + mark : retitled);
     redo(w, &QWidget::toolTip, &QWidget::setToolTip, "tip");
     redo(w, &QWidget::statusTip, &QWidget::setStatusTip, "status");
     if (auto* l = qobject_cast<QLabel*>(w)) redo(l, &QLabel::text, &QLabel::setText, "text");

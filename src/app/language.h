@@ -62,6 +62,8 @@ class LanguageSwitcher : public QObject {
   void markChoice();
 
   Language current_ = Language::Russian;
+  bool applied_ = false;
+  QTranslator* qt_ = nullptr;  // Qt's own texts, the application's
   std::unique_ptr<SourceRecorder> recorder_;
   std::unique_ptr<QTranslator> english_;
   QActionGroup* choices_ = nullptr;

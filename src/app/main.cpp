@@ -1,40 +1,42 @@
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QStringList>
 #include <cstdio>
 
 #include "app/app_windows.h"
+#include "app/editor_command_line.h"
 #include "app/language.h"
+#include "files/net_file.h"
+
+namespace {
+
+// Help and version are answered before any window system is asked for, so
+// that they work in a terminal without a display.
+int Answer(const petri::EditorCommandLine& c) {
+  const bool error = c.action == petri::EditorCommandLine::Action::Error;
+  std::FILE* to = error ? stderr : stdout;
+  std::fputs(qPrintable(error ? QStringLiteral("seti-petri: %1\n").arg(c.text) : c.text), to);
+  return error ? 2 : 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  petri::ignoreFileSizeSignal();
+  {
+    QCoreApplication probe(argc, argv);
+    const petri::EditorCommandLine c = petri::ParseEditorCommandLine(QCoreApplication::arguments());
+    if (c.action != petri::EditorCommandLine::Action::Run && c.unknownOptions.isEmpty()) return Answer(c);
+  }
   QApplication app(argc, argv);
-  QCoreApplication::setOrganizationName(QStringLiteral("seti-petri"));
-  QCoreApplication::setApplicationName(QStringLiteral("seti-petri"));
-
-  QCommandLineParser parser;
-  const QCommandLineOption lang(QStringLiteral("lang"), QStringLiteral("Interface language: ru or en."),
-                                QStringLiteral("ru|en"));
-  parser.addOption(lang);
-  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("A net file to open."));
-  parser.process(app);
-
+  // Qt's own options (-platform, -style…) are gone from the arguments now.
+  const petri::EditorCommandLine c = petri::ParseEditorCommandLine(QApplication::arguments());
+  if (c.action != petri::EditorCommandLine::Action::Run) return Answer(c);
   // The command line overrides the language chosen in the menu, for this
   // run only.
-  petri::Language language = petri::savedLanguage();
-  if (parser.isSet(lang)) {
-    const auto chosen = petri::languageFromCode(parser.value(lang));
-    if (!chosen) {
-      std::fprintf(stderr, "seti-petri: --lang must be ru or en, not '%s'\n", qPrintable(parser.value(lang)));
-      return 2;
-    }
-    language = *chosen;
-  }
+  const petri::Language language = petri::languageFromCode(c.language).value_or(petri::savedLanguage());
   petri::LanguageSwitcher::instance().apply(language);
-
   petri::AppWindows windows = petri::CreateAppWindows();
   windows.Form1->show();
   // A net file named on the command line opens as Open would open it.
-  const QStringList args = parser.positionalArguments();
-  if (!args.isEmpty()) windows.Form1->OpenFile(args.constFirst());
+  if (!c.file.isEmpty()) windows.Form1->OpenFile(c.file);
   return QApplication::exec();
 }

@@ -14,8 +14,14 @@ QFont ArialFont(int pixels) {
 
 QFont WindowFont() { return ArialFont(11); }
 
+Qt::WindowFlags FixedDialogFlags() {
+  return Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
+}
+
+QString BlankCaption() { return QStringLiteral(" "); }
+
 PlainDialog::PlainDialog(int width, int height, int screenX, int screenY, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+    : QDialog(parent, FixedDialogFlags()) {
   setModal(true);
   setFont(WindowFont());
   setFixedSize(width, height);

@@ -19,6 +19,13 @@ class PlainDialog : public QDialog {
   QPushButton* AddButton(const QString& text, int x, int y, int w, int h, bool ok);
 };
 
+// The window flags of a dialog of fixed size: a caption and a close box, and
+// nothing the window manager could add, such as maximising.
+Qt::WindowFlags FixedDialogFlags();
+// A caption that shows nothing: Qt shows the program's name in place of an
+// empty one.
+QString BlankCaption();
+
 QFont ArialFont(int pixels);
 QFont WindowFont();
 

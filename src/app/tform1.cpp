@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -12,17 +13,19 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoStack>
 
 #include "app/icons.h"
 #include "app/language.h"
 #include "app/picture_commands.h"
 #include "app/plain_dialog.h"
 #include "app/zoom_controller.h"
+#include "document/editor_texts.h"
 #include "editor/element_dialogs.h"
 #include "export/net_picture.h"
 #include "files/net_file.h"
-#include "files/net_file_lines.h"
 #include "matrix/petri_edit.h"
+#include "model/integer_text.h"
 #include "sim/timer_options.h"
 
 namespace petri {
@@ -47,7 +50,12 @@ std::string Local(const QString& path) { return path.toStdString(); }
 TForm1::TForm1(std::unique_ptr<UserPrompts> prompts)
     : prompts_(prompts ? std::move(prompts) : std::make_unique<UserPrompts>()) {
   setObjectName(QStringLiteral("Form1"));
-  setWindowTitle(tr("СЕТИ ПЕТРИ"));
+  connect(&document_, &NetDocument::fileChanged, this, &TForm1::ShowCaption);
+  connect(&document_, &NetDocument::modifiedChanged, this, &QWidget::setWindowModified);
+  connect(&document_, &NetDocument::stepCountChanged, this, &TForm1::ShowTime);
+  connect(&document_, &NetDocument::netChanged, this, &TForm1::RedrawAll);
+  connect(&document_, &NetDocument::aboutToChange, this, [this] { editor_.cancelGesture(); });
+  document_.setFile({QString(), FileFormat::NetText, tr("СЕТИ ПЕТРИ")});
   setWindowIcon(ButterflyIcon());
   setGeometry(285, 177, 849, 543);
   setFont(ArialFont(11));
@@ -70,45 +78,51 @@ TForm1::TForm1(std::unique_ptr<UserPrompts> prompts)
   ScrollBox->setWidget(Image1);
   setCentralWidget(ScrollBox);
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
+  BuildDialogs();
   BuildZoomAndPictures();
 }
 
 void TForm1::BuildZoomAndPictures() {
   Image1->drawScene = [this](Canvas& c) { DrawScene(c); };
   Zoom = new ZoomController(
-      *ScrollBox, *Image1, [this] { return netShownArea(store_, renderer_.showNames); }, this);
+      *ScrollBox, *Image1, [this] { return netShownArea(document_.store(), renderer_.showNames); }, this);
   QMenu* view = menuBar()->findChild<QMenu*>(QStringLiteral("N7"));
   Zoom->addMenu(*view);
   LanguageSwitcher::instance().addMenu(*view);
   Pictures = new PictureCommands(
-      *this, {[this]() -> const NetStore& { return store_; }, [this] { return renderer_.showNames; },
+      *this, {[this]() -> const NetStore& { return document_.store(); }, [this] { return renderer_.showNames; },
               [this](const QString& text) { prompts_->Error(this, text); }});
   QMenu* file = menuBar()->findChild<QMenu*>(QStringLiteral("N1"));
   Pictures->addTo(*file, file->findChild<QAction*>(QStringLiteral("N14")));
 }
 
 void TForm1::DrawScene(Canvas& canvas) {
-  NetRenderer r(canvas);
-  r.showNames = renderer_.showNames;
-  r.clearImage();
-  r.draw(store_);
+  drawWholeNet(canvas, document_.store(), renderer_.showNames);
   const EditorState& s = editor_.S;
-  if (s.ArcDragging && !s.FirstRubberBand) r.drawArc(s.RubberStartX, s.RubberStartY, s.RubberEndX, s.RubberEndY, 0);
+  if (s.ArcDragging && !s.FirstRubberBand)
+    NetRenderer(canvas).drawArc(s.RubberStartX, s.RubberStartY, s.RubberEndX, s.RubberEndY, 0);
 }
 
+// The children that call back into the window (the canvas, the dialogs, the
+// timer) go first, while the document, the picture and the editor they
+// reach are still whole.
 TForm1::~TForm1() {
+  Timer1->stop();
+  delete takeCentralWidget();
+  for (QDialog* d :
+       std::initializer_list<QDialog*>{TimerOptions_, PositionOptions_, PerehodOptions_, PetriEdit_, TextOptions_})
+    delete d;
   if (appCursorSet_) QApplication::restoreOverrideCursor();
 }
 
-void TForm1::SetDialogs(TTimerOptions* timer, TPositionOptions* position, TPerehodOptions* perehod, TPetriEdit* petri,
-                        TTextOptions* text) {
-  TimerOptions_ = timer;
-  PositionOptions_ = position;
-  PerehodOptions_ = perehod;
-  PetriEdit_ = petri;
-  TextOptions_ = text;
-  if (PetriEdit_ != nullptr)
-    PetriEdit_->ShowError = [this](const QString& message) { prompts_->Error(PetriEdit_, message); };
+// In the program's order: timer, place, transition, matrix and label dialogs.
+void TForm1::BuildDialogs() {
+  TimerOptions_ = new TTimerOptions(this);
+  PositionOptions_ = new TPositionOptions(this);
+  PerehodOptions_ = new TPerehodOptions(this);
+  PetriEdit_ = new TPetriEdit(this);
+  TextOptions_ = new TTextOptions(this);
+  PetriEdit_->ShowError = [this](const QString& message) { prompts_->Error(PetriEdit_, message); };
 }
 
 void TForm1::BuildMenus() {
@@ -135,6 +149,17 @@ void TForm1::BuildMenus() {
   N3 = withImage(item(file, "N3", tr("Сохранить как"), &TForm1::N3Click), 9);
   file->addSeparator()->setObjectName(QStringLiteral("N14"));
   N6 = item(file, "N6", tr("Выход"), &TForm1::N6Click);
+
+  QMenu* edit = menuBar()->addMenu(tr("Правка"));
+  edit->setObjectName(QStringLiteral("EditMenu"));
+  UndoItem = item(edit, "UndoItem", tr("Отменить"), &TForm1::UndoClick);
+  UndoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  RedoItem = item(edit, "RedoItem", tr("Повторить"), &TForm1::RedoClick);
+  RedoItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  QUndoStack& undo = document_.undoStack();
+  connect(&undo, &QUndoStack::indexChanged, this, &TForm1::ShowUndoState);
+  connect(&undo, &QUndoStack::cleanChanged, this, &TForm1::ShowUndoState);
+  ShowUndoState();
 
   QMenu* view = menuBar()->addMenu(tr("Вид"));
   view->setObjectName(QStringLiteral("N7"));
@@ -279,50 +304,88 @@ void TForm1::showEvent(QShowEvent* e) {
   FormActivate();
 }
 
-// Runs once, before any input reaches the window.
+// Runs once, when the window is first shown. The net, the counters and the
+// gestures start empty with the document and the editor, so a net opened
+// before the window appeared stays.
 void TForm1::FormActivate() {
   if (activated_) return;
   activated_ = true;
   // Qt widgets paint double-buffered already.
   picture_.SetPenColor(colors::Black);
-  editor_.S.ToolMode = 0;
-  store_.placeCount = 0;
-  store_.transitionCount = 0;
-  store_.clear();
-  editor_.S.DoubleClicked = false;
-  editor_.S.FirstRubberBand = true;
-  StepCount = 0;
 }
 
 void TForm1::ShowTime() {
-  Label1->setText(QString::number(StepCount));
+  Label1->setText(QString::number(document_.stepCount()));
   Label1->adjustSize();
+}
+
+void TForm1::ShowCaption() {
+  setWindowTitle(document_.file().caption + QStringLiteral("[*]"));
+  setWindowModified(document_.isModified());
+}
+
+void TForm1::ShowUndoState() {
+  const QUndoStack& undo = document_.undoStack();
+  const auto show = [](QAction* a, bool can, const QString& verb, const QString& what) {
+    a->setEnabled(can);
+    a->setStatusTip(can ? verb + QStringLiteral(": ") + what : verb);
+  };
+  show(UndoItem, undo.canUndo(), tr("Отменить"), undo.undoText());
+  show(RedoItem, undo.canRedo(), tr("Повторить"), undo.redoText());
 }
 
 void TForm1::Repaint() {
   Image1->update();
-  Zoom->netChanged();
+  if (Zoom != nullptr) Zoom->netChanged();
+}
+
+void TForm1::RedrawAll() {
+  renderer_.clearImage();
+  renderer_.draw(document_.store());
+  Repaint();
+}
+
+void TForm1::StopTimer() {
+  Timer1->stop();
+  document_.endRun();
+}
+
+void TForm1::UndoClick() {
+  ToolButton9Click();
+  document_.undoStack().undo();
+}
+
+void TForm1::RedoClick() {
+  ToolButton9Click();
+  document_.undoStack().redo();
 }
 
 // ---- Clear, Stop, Exit and the view ----
 
 void TForm1::ToolButton9Click() {
-  Timer1->stop();
+  StopTimer();
   ToolButton7->setChecked(false);
 }
 
+void TForm1::ReleaseTools() {
+  editor_.ResetForClear();
+  for (QAction* a : tools_->actions()) a->setChecked(false);
+}
+
+void TForm1::ClearNet() {
+  NetStore& store = document_.store();
+  store.placeCount = 0;
+  store.transitionCount = 0;
+  document_.setStepCount(0);
+  store.clear();
+}
+
+// An empty net has nothing to save: after Clear the net counts as unchanged.
 void TForm1::N17Click() {
   ToolButton9Click();
-  renderer_.clearImage();
-  store_.placeCount = 0;
-  store_.transitionCount = 0;
-  StepCount = 0;
-  editor_.ResetForClear();
-  ShowTime();
-  store_.clear();
-  for (QAction* a : tools_->actions()) a->setChecked(false);
-  modified_ = false;
-  Repaint();
+  ReleaseTools();
+  document_.changeWholeNet(tr("очистка"), [this] { ClearNet(); });
+  document_.markUnchanged();
 }
 
 void TForm1::N6Click() { close(); }
@@ -332,7 +395,7 @@ void TForm1::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
-  Timer1->stop();
+  StopTimer();
   e->accept();
 }
 
@@ -349,30 +412,32 @@ void TForm1::N18Click() {
 void TForm1::N20Click() {
   N20->setChecked(!N20->isChecked());
   renderer_.showNames = N20->isChecked();
-  renderer_.clearImage();
-  renderer_.draw(store_);
-  Repaint();
+  RedrawAll();
 }
 
 // ---- steps and the timed run ----
 
+// The step paints the net over the present picture, as it always has.
 void TForm1::N12Click() {
-  if (simulator_.step(&renderer_)) {
-    ++StepCount;
-    ShowTime();
-    modified_ = true;
+  if (document_.step()) {
+    renderer_.draw(document_.store());
     Repaint();
   }
 }
 
 void TForm1::ToolButton7Click() {
   ToolButton7->setChecked(true);
-  if (!Timer1->isActive()) Timer1->start();
+  if (Timer1->isActive()) return;
+  document_.beginRun();
+  Timer1->start();
 }
 
 void TForm1::Timer1Timer() {
   Timer1->stop();
-  N12Click();
+  if (document_.runStep()) {
+    renderer_.draw(document_.store());
+    Repaint();
+  }
   Timer1->start();
 }
 
@@ -385,56 +450,55 @@ void TForm1::ToolButton11Click() {
 
 void TForm1::ToolButton17Click() {
   if (PetriEdit_ == nullptr) return;
-  PetriEdit_->Fill(Show_Grid(store_));
+  PetriEdit_->Fill(Show_Grid(document_.store()));
   if (prompts_->Exec(*PetriEdit_)) Save_Change();
 }
 
 void TForm1::Save_Change() {
-  renderer_.clearImage();
-  ApplyMatrixBuffers(PetriEdit_->Buffers, store_);
-  renderer_.draw(store_);
-  modified_ = true;
-  Repaint();
+  document_.changeWholeNet(tr("табличный редактор"),
+                           [this] { ApplyMatrixBuffers(PetriEdit_->Buffers, document_.store()); });
 }
 
 // ---- files ----
 
 bool TForm1::SaveToFile(const QString& fileName) {
   std::string bytes;
-  FileResult r = serializeNet(store_, bytes);
+  FileResult r = serializeNet(document_.store(), bytes);
   if (r.ok) r = writeFileAtomically(Local(fileName), bytes);
   if (!r.ok) {
     prompts_->Error(this, QString::fromStdString(r.message));
     return false;
   }
-  currentFile_ = fileName;
-  modified_ = false;
-  setWindowTitle(fileName);
+  document_.setFile({fileName, FileFormat::NetText, fileName});
+  document_.markUnchanged();
   return true;
 }
 
-bool TForm1::LoadFromFile(const QString& fileName) {
-  std::string bytes;
-  FileResult r = readFileBytes(Local(fileName), bytes);
-  if (r.ok) r = parseNet(bytes, store_);
-  // A half-read net is never anybody's file: Save must ask for a name.
-  currentFile_.clear();
-  modified_ = true;
+bool TForm1::OpenAsCommand(const QString& text, const QString& fileName) {
+  FileResult r;
+  document_.changeWholeNet(text, [&] {
+    ClearNet();
+    std::string bytes;
+    r = readFileBytes(Local(fileName), bytes);
+    if (r.ok) r = parseNet(bytes, document_.store());
+    // A half-read net is never anybody's file: Save must ask for a name. The
+    // caption keeps its text then.
+    FileState file = document_.file();
+    file.path = r.ok ? fileName : QString();
+    file.format = FileFormat::NetText;
+    if (r.ok) file.caption = fileName;
+    document_.setFile(file);
+  });
   if (!r.ok) {
     prompts_->Error(this, QString::fromStdString(r.message));
-    Repaint();
     return false;
   }
-  renderer_.draw(store_);
-  currentFile_ = fileName;
-  modified_ = false;
-  setWindowTitle(fileName);
-  Repaint();
+  document_.markUnchanged();
   return true;
 }
 
 bool TForm1::MaySetNetAside() {
-  if (!modified_) return true;
+  if (!document_.isModified()) return true;
   switch (prompts_->AskSaveChanges(this)) {
     case UserPrompts::SaveAnswer::Yes:
       return SaveToCurrentOrAsk();
@@ -446,7 +510,8 @@ bool TForm1::MaySetNetAside() {
 }
 
 bool TForm1::SaveToCurrentOrAsk() {
-  if (!currentFile_.isEmpty() && fileExists(Local(currentFile_))) return SaveToFile(currentFile_);
+  const QString current = document_.file().path;
+  if (!current.isEmpty() && fileExists(Local(current))) return SaveToFile(current);
   const QString name = prompts_->SaveFileName(this);
   return !name.isEmpty() && SaveToFile(name);
 }
@@ -454,11 +519,14 @@ bool TForm1::SaveToCurrentOrAsk() {
 void TForm1::N2Click() {
   ToolButton9Click();
   if (!MaySetNetAside()) return;
-  N17Click();
+  ReleaseTools();
+  document_.changeWholeNet(tr("новая сеть"), [this] {
+    ClearNet();
+    document_.setFile({QString(), FileFormat::NetText, tr("Сети Петри")});
+  });
+  document_.markUnchanged();
   ScrollBox->horizontalScrollBar()->setValue(0);
   ScrollBox->verticalScrollBar()->setValue(0);
-  currentFile_.clear();
-  setWindowTitle(tr("Сети Петри"));
 }
 
 void TForm1::N5Click() {
@@ -466,8 +534,8 @@ void TForm1::N5Click() {
   if (!MaySetNetAside()) return;
   const QString name = prompts_->OpenFileName(this);
   if (name.isEmpty() || !fileExists(Local(name))) return;
-  N17Click();
-  LoadFromFile(name);
+  ReleaseTools();
+  OpenAsCommand(tr("открытие %1").arg(QFileInfo(name).fileName()), name);
 }
 
 void TForm1::OpenFile(const QString& fileName) {
@@ -476,8 +544,8 @@ void TForm1::OpenFile(const QString& fileName) {
     prompts_->Error(this, tr("Файл «%1» не найден.").arg(fileName));
     return;
   }
-  N17Click();
-  LoadFromFile(fileName);
+  ReleaseTools();
+  OpenAsCommand(tr("открытие %1").arg(QFileInfo(fileName).fileName()), fileName);
 }
 
 void TForm1::N4Click() { SaveToCurrentOrAsk(); }
@@ -488,14 +556,15 @@ void TForm1::N3Click() {
 }
 
 void TForm1::ToolButton8Click() {
-  Timer1->stop();
-  if (currentFile_.isEmpty() || !fileExists(Local(currentFile_))) {
+  StopTimer();
+  const QString name = document_.file().path;
+  if (name.isEmpty() || !fileExists(Local(name))) {
     prompts_->Message(this, tr("Чтобы перезагрузить сеть, ее нужно сохранить!"));
     return;
   }
-  const QString name = currentFile_;
-  N17Click();
-  LoadFromFile(name);
+  ToolButton9Click();
+  ReleaseTools();
+  OpenAsCommand(tr("перезагрузка сети"), name);
 }
 
 // ---- canvas ----
@@ -506,6 +575,11 @@ void TForm1::Image1MouseDown(Qt::MouseButton button, int x, int y) {
 void TForm1::Image1MouseMove(int x, int y) { editor_.Image1MouseMove(x, y); }
 void TForm1::Image1MouseUp(Qt::MouseButton, int x, int y) { editor_.Image1MouseUp(x, y); }
 void TForm1::Image1DblClick() { editor_.Image1DblClick(); }
+void TForm1::Image1GestureLost() {
+  if (!editor_.gestureInProgress()) return;
+  editor_.cancelGesture();
+  Repaint();
+}
 
 void TForm1::SetCanvasCursor(CursorShape c) { Image1->setCursor(ToQt(c)); }
 
@@ -520,7 +594,7 @@ void TForm1::SetAppCursor(CursorShape c) {
   }
 }
 
-void TForm1::ShowStatus(const std::string& text) { statusBar()->showMessage(QString::fromStdString(text), 8000); }
+void TForm1::ShowStatus(const std::string& text) { statusBar()->showMessage(shownEditorMessage(text), 8000); }
 
 std::optional<int> TForm1::AskTokens(int number, int tokens) {
   TPositionOptions& d = *PositionOptions_;

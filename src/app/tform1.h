@@ -5,12 +5,11 @@
 
 #include "app/canvas_view.h"
 #include "app/user_prompts.h"
+#include "document/net_document.h"
 #include "editor/canvas_editor.h"
 #include "model/net_store.h"
 #include "render/net_renderer.h"
 #include "render/qimage_canvas.h"
-#include "sim/firing.h"
-#include "sim/random_source.h"
 
 class QAction;
 class QActionGroup;
@@ -29,17 +28,21 @@ class TPerehodOptions;
 class TPetriEdit;
 class TTextOptions;
 
-// The main window: owns the net, the picture, the tool and step state, and
-// routes menu commands, tool buttons, canvas gestures and timer ticks.
+// The main window: shows the document, owns the picture and the tool state,
+// and routes menu commands, tool buttons, canvas gestures and timer ticks.
 class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
   Q_OBJECT
  public:
-  // Null prompts ask the user with the real dialogs.
+  // Null prompts ask the user with the real dialogs. The window creates its
+  // dialogs itself, so every command finds them.
   explicit TForm1(std::unique_ptr<UserPrompts> prompts = nullptr);
   ~TForm1() override;
 
-  void SetDialogs(TTimerOptions* timer, TPositionOptions* position, TPerehodOptions* perehod, TPetriEdit* petri,
-                  TTextOptions* text);
+  TTimerOptions* TimerOptions() const { return TimerOptions_; }
+  TPositionOptions* PositionOptions() const { return PositionOptions_; }
+  TPerehodOptions* PerehodOptions() const { return PerehodOptions_; }
+  TPetriEdit* PetriEdit() const { return PetriEdit_; }
+  TTextOptions* TextOptions() const { return TextOptions_; }
 
   void FormActivate();
 
@@ -59,11 +62,12 @@ class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
   void ToolButton8Click();   // Reload
   void ToolButton11Click();  // timer interval
   void ToolButton17Click();  // matrix editor
+  void UndoClick();
+  void RedoClick();
   void Timer1Timer();
   void Save_Change();  // the matrix editor's buffers into the net
 
   bool SaveToFile(const QString& fileName);
-  bool LoadFromFile(const QString& fileName);
   // Opens a file as Open does, without the dialog.
   void OpenFile(const QString& fileName);
 
@@ -72,6 +76,7 @@ class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
   void Image1MouseMove(int x, int y) override;
   void Image1MouseUp(Qt::MouseButton button, int x, int y) override;
   void Image1DblClick() override;
+  void Image1GestureLost() override;
 
   // EditorHost
   void SetCanvasCursor(CursorShape c) override;
@@ -80,16 +85,16 @@ class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
   std::optional<PriorityDelay> AskPriorityDelay(int number, int priority, int delay) override;
   std::optional<std::string> AskLabelText(const std::string& text) override;
   void ShowStatus(const std::string& text) override;
-  void NetEdited() override { modified_ = true; }
+  void netEdited(std::unique_ptr<NetEdit> edit) override { document_.pushEdit(std::move(edit)); }
 
   // State, for the commands' callers and tests.
-  NetStore& Store() { return store_; }
+  NetDocument& Document() { return document_; }
+  NetStore& Store() { return document_.store(); }
   CanvasEditor& Editor() { return editor_; }
   QImageCanvas& Picture() { return picture_; }
   NetRenderer& Renderer() { return renderer_; }
-  int StepCount = 0;
-  const QString& CurrentFile() const { return currentFile_; }
-  bool Modified() const { return modified_; }
+  const QString& CurrentFile() const { return document_.file().path; }
+  bool Modified() const { return document_.isModified(); }
 
   QToolBar* ToolBar1 = nullptr;
   QToolBar* ToolBar2 = nullptr;
@@ -108,6 +113,8 @@ class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
   QAction *N2 = nullptr, *N5 = nullptr, *N4 = nullptr, *N3 = nullptr, *N6 = nullptr;
   QAction *N8 = nullptr, *N18 = nullptr, *N20 = nullptr, *N17 = nullptr;
   QAction *N11 = nullptr, *N12 = nullptr, *N13 = nullptr, *N24 = nullptr, *N22 = nullptr, *N19 = nullptr;
+  QAction* UndoItem = nullptr;
+  QAction* RedoItem = nullptr;
   QWidget* Panel1 = nullptr;
   QLabel* Label1 = nullptr;
   CanvasView* Image1 = nullptr;
@@ -123,22 +130,34 @@ class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
  private:
   void BuildMenus();
   void BuildToolBars();
+  void BuildDialogs();
   void BuildZoomAndPictures();
   // The net and the arc being drawn, afresh on any canvas.
   void DrawScene(Canvas& canvas);
   void ShowTime();
+  void ShowCaption();
+  void ShowUndoState();
   void Repaint();
+  void RedrawAll();
+  void StopTimer();
+  // What Clear does to the tool buttons and the gesture.
+  void ReleaseTools();
+  // Empties the net and its counters, inside a whole-net command.
+  void ClearNet();
+  // Clears the net and reads a file into it as one command; the error, if
+  // any, is shown once the partial net is on the screen.
+  bool OpenAsCommand(const QString& text, const QString& fileName);
   // Asks whether to save unsaved changes; false when the command is to stop.
   bool MaySetNetAside();
   bool SaveToCurrentOrAsk();
 
+  // Declared first so that everything below, and every child widget (they
+  // go in the destructor's body), can still reach them.
   std::unique_ptr<UserPrompts> prompts_;
+  NetDocument document_;
   QImageCanvas picture_{1200, 700};
   NetRenderer renderer_{picture_};
-  NetStore store_;
-  RandomSource random_;
-  Simulator simulator_{store_, random_};
-  CanvasEditor editor_{store_, renderer_, *this};
+  CanvasEditor editor_{document_.store(), renderer_, *this};
   QActionGroup* tools_ = nullptr;
 
   TTimerOptions* TimerOptions_ = nullptr;
@@ -149,8 +168,6 @@ class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
 
   bool activated_ = false;
   bool appCursorSet_ = false;
-  bool modified_ = false;
-  QString currentFile_;  // the last file saved or loaded; empty for none
 };
 
 }  // namespace petri

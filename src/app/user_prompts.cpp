@@ -5,23 +5,15 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "app/net_file_dialog.h"
+
 namespace petri {
 
 namespace {
 
 QString RunFileDialog(QWidget* parent, bool save) {
   QFileDialog dialog(parent);
-  dialog.setObjectName(save ? QStringLiteral("SaveDialog1") : QStringLiteral("OpenDialog1"));
-  dialog.setNameFilter(QStringLiteral("txt (*.txt)"));
-  dialog.setOption(QFileDialog::ReadOnly, false);
-  if (save) {
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.setFileMode(QFileDialog::AnyFile);
-  } else {
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);  // the command itself checks that the file exists
-  }
+  PrepareNetFileDialog(dialog, save);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
 }

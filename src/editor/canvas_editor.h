@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "model/net_edits.h"
 #include "model/net_store.h"
 #include "render/net_renderer.h"
 
@@ -30,8 +33,17 @@ class EditorHost {
   // The label dialog: the text on OK.
   virtual std::optional<std::string> AskLabelText(const std::string& text) = 0;
   virtual void ShowStatus(const std::string& text) = 0;
-  // The net was edited (so it differs from the file it came from).
-  virtual void NetEdited() = 0;
+  // The net was edited; the edit is already applied to the store and
+  // painted.
+  virtual void netEdited(std::unique_ptr<NetEdit> edit) = 0;
+};
+
+// An element named by its list position, valid while the store's structure
+// revision is the one it was taken under.
+struct ElementRef {
+  ElementKind kind = ElementKind::Place;
+  int index = 0;
+  std::uint64_t revision = 0;
 };
 
 // The state of the mouse gestures on the canvas.
@@ -49,9 +61,9 @@ struct EditorState {
   int RubberStartY = 0;
   int RubberEndX = 0;
   int RubberEndY = 0;
-  Place* MovedPozicia = nullptr;
-  Transition* MovedPerehod = nullptr;
-  Label* MovedComment = nullptr;
+  std::optional<ElementRef> Moved;  // the element being dragged
+  int MoveStartX = 0;               // where it stood when the drag began
+  int MoveStartY = 0;
   std::string ArcDirection;
 };
 
@@ -77,9 +89,23 @@ class CanvasEditor {
   // What Clear does to the gestures and the tool.
   void ResetForClear();
 
+  // Ends the gesture under way without a change of the net: a dragged
+  // element goes back to where it stood, a rubber band disappears.
+  void cancelGesture();
+  bool gestureInProgress() const { return S.Moving || S.ArcDragging; }
+
+  // The element being dragged, or null.
+  Place* movedPlace() const;
+  Transition* movedTransition() const;
+  Label* movedLabel() const;
+
   void Redraw();
 
  private:
+  template <class Rec>
+  Rec* Moved(ElementKind kind) const;
+  void ReportMove();
+  void ApplyArc(int placeIndex, int transitionIndex, bool toTransition, std::optional<int> before);
   TextMeasure Measure();
   void PlaceMode(int x, int y);
   void TransitionMode(int x, int y);

@@ -3,6 +3,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QValidator>
+#include <algorithm>
 
 #include "files/cp1251.h"
 
@@ -12,8 +13,9 @@ namespace {
 
 QLabel* StaticText(QWidget* parent, const QString& text, int x, int y, int w, int h) {
   auto* l = new QLabel(text, parent);
-  l->setGeometry(x, y, w, h);
   l->setFont(ArialFont(13));
+  // The designed box, or more where the font draws the text wider.
+  l->setGeometry(x, y, std::max(w, l->sizeHint().width()), std::max(h, l->sizeHint().height()));
   return l;
 }
 
@@ -79,6 +81,7 @@ void TPerehodOptions::UpDown2Click() { Edit2->setText(QString::number(UpDown2->P
 
 TTextOptions::TTextOptions(QWidget* parent) : PlainDialog(310, 170, 488, 323, parent) {
   setObjectName(QStringLiteral("TextOptions"));
+  setWindowTitle(BlankCaption());
   Label1 = StaticText(this, tr("Введите текст комментария:"), 56, 16, 170, 16);
   Edit1 = new QLineEdit(this);
   Edit1->setGeometry(24, 48, 257, 21);

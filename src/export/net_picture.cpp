@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QPdfWriter>
-#include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
 
@@ -10,19 +9,13 @@
 #include "render/net_renderer.h"
 #include "render/painter_canvas.h"
 #include "render/qimage_canvas.h"
+#include "render/svg_canvas.h"
 
 namespace petri {
 
 namespace {
 
 const QRectF kPictureArea(0, 0, kPictureWidth, kPictureHeight);
-
-void drawNet(Canvas& canvas, const NetStore& store, bool names) {
-  NetRenderer r(canvas);
-  r.showNames = names;
-  r.clearImage();
-  r.draw(store);
-}
 
 }  // namespace
 
@@ -42,13 +35,13 @@ bool pictureFormatOf(const QString& path, PictureFormat& format) {
 void paintNet(QPainter& painter, const NetStore& store, bool names, const QRectF& area, double scale,
               QPointF deviceOrigin) {
   PainterCanvas canvas(painter, area, scale, deviceOrigin);
-  drawNet(canvas, store, names);
+  drawWholeNet(canvas, store, names);
 }
 
 QImage netImage(const NetStore& store, bool names, double scale) {
   if (scale == 1.0) {
     QImageCanvas canvas(kPictureWidth, kPictureHeight);
-    drawNet(canvas, store, names);
+    drawWholeNet(canvas, store, names);
     return canvas.Image();
   }
   const int w = std::max(1, static_cast<int>(std::lround(kPictureWidth * scale)));
@@ -68,19 +61,11 @@ QByteArray pngBytes(const NetStore& store, bool names, double scale) {
   return bytes;
 }
 
+// The companion's writer, so that both give the same file.
 QByteArray svgBytes(const NetStore& store, bool names) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QSvgGenerator svg;
-  svg.setOutputDevice(&buffer);
-  svg.setSize(QSize(kPictureWidth, kPictureHeight));
-  svg.setViewBox(kPictureArea);
-  svg.setTitle(QStringLiteral("СЕТИ ПЕТРИ"));
-  QPainter p(&svg);
-  paintNet(p, store, names, kPictureArea, 1.0);
-  p.end();
-  return bytes;
+  SvgCanvas canvas(kPictureWidth, kPictureHeight);
+  drawWholeNet(canvas, store, names);
+  return QByteArray::fromStdString(canvas.Finish());
 }
 
 QByteArray pdfBytes(const NetStore& store, bool names) {

@@ -3,10 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <regex>
 
 #include "files/net_file.h"
 
@@ -14,11 +15,147 @@ namespace petri {
 
 namespace {
 
-std::string SaveError(const std::string& path, int err) {
-  return "Не удалось сохранить файл «" + path + "»: " + std::strerror(err) + ". Прежний файл не изменён.";
+std::string Quoted(const std::string& path) { return "«" + escapeControls(path) + "»"; }
+
+std::string SaveError(const std::string& path, const std::string& reason) {
+  return "Не удалось сохранить файл " + Quoted(path) + ": " + reason + ". Прежний файл не изменён.";
+}
+
+std::string SaveError(const std::string& path, int err) { return SaveError(path, std::strerror(err)); }
+
+// Closes on every way out.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // The error of closing, which for some file systems is the first word of
+  // a failed write.
+  int close() {
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    return rc == 0 ? 0 : errno;
+  }
+
+ private:
+  int fd_;
+};
+
+// 0 or the errno of the first failed write.
+int WriteAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+// /dev/stdout, /dev/fd/1, /proc/self/fd/1 and the like: names of a
+// descriptor the program already holds.
+bool NamesDescriptor(const std::string& path) {
+  static const std::regex kDescriptor(R"(^/(dev/(stdout|stderr|fd/\d+)|proc/(self|thread-self|\d+)/fd/\d+)$)");
+  return std::regex_match(path, kDescriptor);
+}
+
+// Whether the path or a link on the way from it names a descriptor. Walks
+// the chain of links by hand: resolving it would give the file the
+// descriptor is open on, whose replacement the descriptor would not see.
+bool LeadsToDescriptor(std::string path) {
+  for (int hop = 0; hop < 40; ++hop) {
+    if (NamesDescriptor(path)) return true;
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec)) return false;
+    const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
+    if (ec) return false;
+    path = target.is_absolute() ? target.string() : (std::filesystem::path(path).parent_path() / target).string();
+  }
+  return false;
+}
+
+// Into a FIFO, a device or a descriptor's file, as any program writing to
+// it would: no temporary file, nothing renamed.
+FileResult WriteInPlace(const std::string& path, std::string_view bytes, int flags) {
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | flags));
+  if (!fd.valid()) return FileResult::fail(SaveError(path, errno));
+  int err = WriteAll(fd.get(), bytes);
+  const int closeErr = fd.close();
+  if (err == 0) err = closeErr;
+  if (err != 0) return FileResult::fail("Не удалось записать в " + Quoted(path) + ": " + std::strerror(err) + ".");
+  return {};
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+// The new contents go to a temporary file beside the target, which then
+// takes the target's place (or, for a file with several hard links, is
+// copied into it, so that every name sees the new contents). `earlier` is
+// the target's status when it exists.
+FileResult ReplaceRegularFile(const std::string& shownPath, const std::filesystem::path& target, std::string_view bytes,
+                              const struct stat* earlier) {
+  const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  std::string tmp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  Descriptor fd(::mkstemp(tmp.data()));
+  if (!fd.valid()) return FileResult::fail(SaveError(shownPath, errno));
+
+  int err = WriteAll(fd.get(), bytes);
+  // Owner and group as before where the process may give them (root may,
+  // others only to a group of their own); the mode after them, as a change
+  // of owner can clear its set-id bits.
+  if (err == 0 && earlier != nullptr) (void)::fchown(fd.get(), earlier->st_uid, earlier->st_gid);
+  if (err == 0 && ::fchmod(fd.get(), earlier != nullptr ? earlier->st_mode & 07777 : NewFileMode()) != 0) err = errno;
+  if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
+  if (const int closeErr = fd.close(); err == 0) err = closeErr;
+
+  if (err == 0 && earlier != nullptr && earlier->st_nlink > 1) {
+    // The full copy exists, so the space is there; now into the shared file.
+    const FileResult inPlace = WriteInPlace(target.string(), bytes, O_TRUNC);
+    if (!inPlace.ok)
+      return FileResult::fail(inPlace.message + " Новое содержимое целиком записано в " + Quoted(tmp) + ".");
+    ::unlink(tmp.c_str());
+    return {};
+  }
+  if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(tmp.c_str());
+    return FileResult::fail(SaveError(shownPath, err));
+  }
+  return {};
 }
 
 }  // namespace
+
+void ignoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
+
+std::string escapeControls(std::string_view text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c < 0x20 || c == 0x7F) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
 
 bool fileExists(const std::string& path) {
   std::error_code ec;
@@ -26,58 +163,75 @@ bool fileExists(const std::string& path) {
 }
 
 FileResult readFileBytes(const std::string& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return FileResult::fail("Не удалось открыть файл «" + path + "»: " + std::strerror(errno) + ".");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return FileResult::fail("Не удалось прочитать файл «" + path + "».");
-  bytes = std::move(ss).str();
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) {
+    if (path.empty() || errno == ENOENT) return FileResult::fail("Файл " + Quoted(path) + " не найден.");
+    return FileResult::fail("Не удалось открыть файл " + Quoted(path) + ": " + std::strerror(errno) + ".");
+  }
+  if (S_ISDIR(st.st_mode)) return FileResult::fail(Quoted(path) + " — это папка, а не файл.");
+  const std::string tooLarge = "Файл " + Quoted(path) + " слишком велик: читаются файлы не больше " +
+                               std::to_string(kMaxFileBytes >> 20) + " МБ.";
+  if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) return FileResult::fail(tooLarge);
+
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid())
+    return FileResult::fail("Не удалось открыть файл " + Quoted(path) + ": " + std::strerror(errno) + ".");
+  // A FIFO or a device tells no size: read up to one byte past the limit.
+  std::string data;
+  data.resize(S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) + 1 : size_t{1} << 16);
+  size_t done = 0;
+  for (;;) {
+    if (done == data.size()) {
+      if (data.size() > kMaxFileBytes) return FileResult::fail(tooLarge);
+      data.resize(std::min<size_t>(data.size() * 2, kMaxFileBytes + 1));
+    }
+    const ssize_t n = ::read(fd.get(), data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return FileResult::fail("Не удалось прочитать файл " + Quoted(path) + ": " + std::strerror(errno) + ".");
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  if (done > kMaxFileBytes) return FileResult::fail(tooLarge);
+  data.resize(done);
+  bytes = std::move(data);
+  return {};
+}
+
+FileResult readNetFile(const std::string& path, std::string& bytes) {
+  std::string data;
+  FileResult r = readFileBytes(path, data);
+  if (!r.ok) return r;
+  if (!hasNetHeader(data)) return FileResult::fail(notANetMessage(Quoted(path)));
+  bytes = std::move(data);
   return {};
 }
 
 FileResult writeFileAtomically(const std::string& path, std::string_view bytes) {
+  if (path.empty()) return FileResult::fail(SaveError(path, ENOENT));
+  if (LeadsToDescriptor(path)) return WriteInPlace(path, bytes, O_APPEND);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    const int err = errno;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      // Creating the file a link leads nowhere to would put a net where the
+      // user never looked; a loop has no end to write to.
+      if (err == ELOOP) return FileResult::fail(SaveError(path, "ссылки замыкаются в кольцо"));
+      std::error_code ec;
+      const std::string target = std::filesystem::read_symlink(path, ec).string();
+      return FileResult::fail(SaveError(path, "ссылка ведёт на несуществующий файл " + Quoted(target)));
+    }
+    if (err != ENOENT) return FileResult::fail(SaveError(path, err));
+    return ReplaceRegularFile(path, path, bytes, nullptr);
+  }
+  if (S_ISDIR(st.st_mode)) return FileResult::fail(SaveError(path, EISDIR));
+  if (!S_ISREG(st.st_mode)) return WriteInPlace(path, bytes, 0);
   // A link stays a link: the file it leads to is the one replaced.
   std::error_code ec;
-  std::filesystem::path target(path);
-  if (std::filesystem::is_symlink(target, ec)) {
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(target, ec);
-    if (!ec) target = resolved;
-  }
-  const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  std::string tmpl = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(tmpl.data());
-  if (fd < 0) return FileResult::fail(SaveError(path, errno));
-
-  // The new file keeps the permissions of the one it replaces.
-  struct stat st {};
-  mode_t mode = 0;
-  if (stat(target.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-
-  int err = 0;
-  size_t done = 0;
-  while (done < bytes.size() && err == 0) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno != EINTR) err = errno;
-    } else {
-      done += static_cast<size_t>(n);
-    }
-  }
-  if (err == 0 && fchmod(fd, mode) != 0) err = errno;
-  if (err == 0 && fsync(fd) != 0) err = errno;
-  if (close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && rename(tmpl.c_str(), target.c_str()) != 0) err = errno;
-  if (err != 0) {
-    unlink(tmpl.c_str());
-    return FileResult::fail(SaveError(path, err));
-  }
-  return {};
+  const std::filesystem::path target = std::filesystem::canonical(path, ec);
+  return ReplaceRegularFile(path, ec ? std::filesystem::path(path) : target, bytes, &st);
 }
 
 }  // namespace petri

@@ -1,14 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "model/limits.h"
 #include "model/net_store.h"
 
 namespace petri {
-
-// The highest place or transition number a net file may hold.
-inline constexpr int kMaxElementNumber = 1000;
 
 struct FileResult {
   bool ok = true;
@@ -26,11 +25,45 @@ FileResult serializeNet(const NetStore& store, std::string& bytes);
 // elements read so far stay, without arcs.
 FileResult parseNet(std::string_view bytes, NetStore& store);
 
+// The largest file the programs read: a net at its limits takes a few
+// megabytes, so anything near this is not a net.
+inline constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{256} << 20;
+
+// The whole file; refuses folders, missing files and files over
+// kMaxFileBytes before reading anything, with a message naming the file.
 FileResult readFileBytes(const std::string& path, std::string& bytes);
 
+// readFileBytes, then refuses a file that cannot be a net: one with no
+// header line after its description line, or with NUL bytes before it (one
+// long line, CR-only line ends, UTF-16). Such a file would otherwise read as
+// an empty net that a later Save writes over it.
+FileResult readNetFile(const std::string& path, std::string& bytes);
+
+// Whether the bytes hold a description line ended by a line end and, after
+// it, the first number of the header, with no NUL byte before that number.
+// An empty file passes, and so does the description line alone: both have
+// always been an empty net.
+bool hasNetHeader(std::string_view bytes);
+// "Файл … не является файлом сети: …", for a file name already quoted, or
+// for none.
+std::string notANetMessage(const std::string& quotedName);
+
 // Writes to a temporary file beside the target and puts it in place only when
-// everything was written, so a failed save leaves the earlier file whole.
+// everything was written, so a failed save leaves the earlier file whole. The
+// file keeps its owner, group and mode; a link stays a link; a file with
+// several hard links is written into after the full temporary copy
+// succeeded. A FIFO, a device or a descriptor's name (/dev/stdout) is
+// written into directly. A link that leads nowhere, a link loop and a
+// folder are refused.
 FileResult writeFileAtomically(const std::string& path, std::string_view bytes);
+
+// A file-size limit (ulimit -f) then makes a write fail with "File too
+// large" like any other write error instead of ending the program.
+void ignoreFileSizeSignal();
+
+// The text with control characters shown as \xHH, for messages that quote
+// file names or file contents.
+std::string escapeControls(std::string_view text);
 
 // Whether a file (not a folder) of that name exists now.
 bool fileExists(const std::string& path);

@@ -1,8 +1,5 @@
 #include "files/net_file_lines.h"
 
-#include <charconv>
-#include <cstdint>
-
 #include "files/cp1251.h"
 
 namespace petri {
@@ -24,29 +21,9 @@ std::string LabelLine(std::string_view text, int x, int y) {
   return line;
 }
 
-bool ToInt(std::string_view text, int& value) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  if (i < text.size() && text[i] == '+') ++i;
-  const char* begin = text.data() + i;
-  const char* end = text.data() + text.size();
-  if (begin == end) return false;
-  // from_chars takes a leading minus but no plus; a second sign fails.
-  if (i > 0 && text[i - 1] == '+' && *begin == '-') return false;
-  std::int32_t v = 0;
-  const auto r = std::from_chars(begin, end, v, 10);
-  if (r.ec != std::errc() || r.ptr != end) return false;
-  value = v;
-  return true;
-}
-
-std::string NotAnIntegerMessage(std::string_view utf8) {
-  return "'" + std::string(utf8) + "' is not a valid integer value";
-}
-
 std::string FieldNotAnIntegerMessage(std::string_view fieldBytes) {
   constexpr size_t kShown = 80;  // a line of junk would not fit a message box
-  std::string shown = Cp1251ToUtf8(fieldBytes.substr(0, kShown));
+  std::string shown = escapeControls(Cp1251ToUtf8(fieldBytes.substr(0, kShown)));
   if (fieldBytes.size() > kShown) shown += "…";
   return NotAnIntegerMessage(shown);
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "files/net_file.h"
+#include "model/integer_text.h"
 #include "model/records.h"
 
 // The pieces of a net file shared by its writer and reader. Texts here are
@@ -27,11 +28,7 @@ struct LabelFields {
 // A line that begins with "comment"; the text as file bytes.
 FileResult ParseLabelLine(std::string_view line, LabelFields& out);
 
-// Converts an element line's field as a decimal integer.
-bool ToInt(std::string_view text, int& value);
-// "'%s' is not a valid integer value", for a UTF-8 text and for the bytes of
-// a file's field.
-std::string NotAnIntegerMessage(std::string_view utf8);
+// "'%s' is not a valid integer value" for the bytes of a file's field.
 std::string FieldNotAnIntegerMessage(std::string_view fieldBytes);
 std::string LimitMessage(const std::string& number);
 std::string UnwritableArcMessage(int place, int transition);

@@ -98,7 +98,30 @@ FileResult ReadElementLine(std::string_view line, int& counter, int& highest, st
 
 }  // namespace
 
+bool hasNetHeader(std::string_view bytes) {
+  if (bytes.empty()) return true;
+  const size_t lineEnd = bytes.find('\n');
+  if (lineEnd == std::string_view::npos || bytes.substr(0, lineEnd).find('\0') != std::string_view::npos) return false;
+  for (size_t i = lineEnd + 1; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c == 0) return false;
+    if (c > 32) return true;
+  }
+  // A net file cut short after its description line has always read as an
+  // empty net; any other single line of text is not a net.
+  std::string_view first = bytes.substr(0, lineEnd);
+  if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
+  static const std::string kDescription = *Utf8ToCp1251(kDescriptionLine);
+  return first == kDescription;
+}
+
+std::string notANetMessage(const std::string& quotedName) {
+  return (quotedName.empty() ? std::string("Файл") : "Файл " + quotedName) +
+         " не является файлом сети: нет строки с числом позиций и переходов.";
+}
+
 FileResult parseNet(std::string_view bytes, NetStore& store) {
+  if (!hasNetHeader(bytes)) return FileResult::fail(notANetMessage({}));
   Cursor in(bytes);
   in.ReadLine();
 

@@ -1,8 +1,9 @@
 #include "matrix/matrix_buffers.h"
 
 #include <algorithm>
+#include <numeric>
 
-#include "files/net_file_lines.h"
+#include "model/integer_text.h"
 
 namespace petri {
 
@@ -35,71 +36,47 @@ MatrixContents Show_Grid(const NetStore& store) {
   const int T = std::max(store.transitionCount, 0);
   m.P = P;
   m.T = T;
+  // Fresh buffers are all zero: no arc, and 0 for numbers no element has.
   m.Values.Fit(P, T);
-  std::fill(m.Values.EditMarking.begin(), m.Values.EditMarking.end(), 0);
-  std::fill(m.Values.EditPriority.begin(), m.Values.EditPriority.end(), 0);
-  std::fill(m.Values.EditDelay.begin(), m.Values.EditDelay.end(), 0);
-
-  m.Marking.Resize(P + 1, 2);
-  m.Delays.Resize(T + 1, 2);
-  m.Priorities.Resize(T + 1, 2);
-  m.DPlus.Resize(P + 1, T + 1);
-  m.DMinus.Resize(P + 1, T + 1);
-
-  for (int k = 1; k <= P; ++k) m.Marking.At(k, 1) = "0";
-  for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next) {
-    if (!InRange(p->number, P)) continue;
-    m.Marking.At(p->number, 1) = std::to_string(p->tokens);
-    m.Values.EditMarking[p->number - 1] = p->tokens;
+  for (const Place& p : store.places()) {
+    if (!InRange(p.number, P)) continue;
+    m.Values.EditMarking[p.number - 1] = p.tokens;
+    for (const ArcToTransition* a = p.outArcs; a != nullptr; a = a->next)
+      if (InRange(a->target->number, T)) m.Values.EditDPlus[a->target->number - 1][p.number - 1] = a->weight;
   }
-  for (int k = 1; k <= T; ++k) m.Delays.At(k, 1) = m.Priorities.At(k, 1) = "0";
-  for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next) {
-    if (!InRange(t->number, T)) continue;
-    m.Delays.At(t->number, 1) = std::to_string(t->delay);
-    m.Priorities.At(t->number, 1) = std::to_string(t->priority);
-    m.Values.EditDelay[t->number - 1] = t->delay;
-    m.Values.EditPriority[t->number - 1] = t->priority;
+  for (const Transition& t : store.transitions()) {
+    if (!InRange(t.number, T)) continue;
+    m.Values.EditDelay[t.number - 1] = t.delay;
+    m.Values.EditPriority[t.number - 1] = t.priority;
+    for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next)
+      if (InRange(a->target->number, P)) m.Values.EditDMinus[t.number - 1][a->target->number - 1] = a->weight;
   }
-  for (auto* rows : {&m.Values.EditDPlus, &m.Values.EditDMinus})
-    for (auto& row : *rows) std::fill(row.begin(), row.end(), 0);
-  for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next) {
-    for (const ArcToTransition* a = p->outArcs; a != nullptr; a = a->next) {
-      const int i = a->target->number;
-      if (!InRange(p->number, P) || !InRange(i, T)) continue;
-      m.DPlus.At(p->number, i) = std::to_string(a->weight);
-      m.Values.EditDPlus[i - 1][p->number - 1] = a->weight;
-    }
-  }
-  for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next) {
-    for (const ArcToPlace* a = t->outArcs; a != nullptr; a = a->next) {
-      const int j = a->target->number;
-      if (!InRange(t->number, T) || !InRange(j, P)) continue;
-      m.DMinus.At(j, t->number) = std::to_string(a->weight);
-      m.Values.EditDMinus[t->number - 1][j - 1] = a->weight;
-    }
-  }
-
-  for (int n = 1; n <= P; ++n) m.DPlus.At(n, 0) = m.DMinus.At(n, 0) = m.Marking.At(n, 0) = std::to_string(n);
-  for (int n = 1; n <= T; ++n) {
-    m.DPlus.At(0, n) = m.DMinus.At(0, n) = std::to_string(n);
-    m.Delays.At(n, 0) = m.Priorities.At(n, 0) = std::to_string(n);
-  }
-  m.DPlus.At(0, 0) = m.DMinus.At(0, 0) = "i/j";
-  m.Marking.At(0, 0) = "i";
-  m.Delays.At(0, 0) = m.Priorities.At(0, 0) = "j";
   return m;
 }
 
-MatrixLayout ComputeMatrixLayout(int P, int T) {
+MatrixExtents MatrixExtents::Plain(int P, int T) {
+  MatrixExtents e;
+  e.P = std::max(P, 0);
+  e.T = std::max(T, 0);
+  const auto columns = [](int n) { return std::vector<int>(static_cast<size_t>(n) + 1, kCellSize); };
+  e.MatrixColumns[0] = e.MatrixColumns[1] = e.MarkingColumns = columns(e.P);
+  e.DelayColumns = e.PriorityColumns = columns(e.T);
+  return e;
+}
+
+MatrixLayout ComputeMatrixLayout(const MatrixExtents& e) {
   MatrixLayout l;
-  const int C = std::max(P, 0) + 1;
-  const int R = std::max(T, 0) + 1;
-  const int smallC = std::max(T, 0) + 1;
-  l.Grid1Width = l.Grid2Width = (C + 1) * 17 + 4;
-  l.Grid1Height = l.Grid2Height = (R + 1) * 17;
-  l.Grid3Width = (C + 1) * 17 + 4;
-  l.Grid4Width = l.Grid5Width = (smallC + 1) * 17;
-  l.Grid2Left = l.Grid1Left + l.Grid1Width + 20;
+  const auto sum = [](const std::vector<int>& v) { return std::accumulate(v.begin(), v.end(), 0); };
+  // One spare cell's width after the columns; the wide tables add their frame.
+  l.Grid1Width = sum(e.MatrixColumns[0]) + kCellSize + 4;
+  l.Grid2Width = sum(e.MatrixColumns[1]) + kCellSize + 4;
+  l.Grid1Height = l.Grid2Height = (e.T + 2) * kCellSize;
+  l.Grid3Width = sum(e.MarkingColumns) + kCellSize + 4;
+  l.Grid4Width = sum(e.DelayColumns) + kCellSize;
+  l.Grid5Width = sum(e.PriorityColumns) + kCellSize;
+  // The second matrix and its title start right of the first or its title,
+  // whichever reaches further.
+  l.Grid2Left = std::max(l.Grid1Left + l.Grid1Width, l.Label1Left + e.Title1Width) + 20;
   l.Label2Left = l.Grid2Left + 5;
   l.Label3Top = l.Grid1Top + l.Grid1Height + 20;
   l.Grid3Top = l.Label3Top + 15;
@@ -107,7 +84,9 @@ MatrixLayout ComputeMatrixLayout(int P, int T) {
   l.Grid4Top = l.Label4Top + 15;
   l.Label5Top = l.Grid4Top + l.SmallGridHeight + 20;
   l.Grid5Top = l.Label5Top + 15;
-  l.WindowWidth = std::max(l.Grid2Left + l.Grid2Width + 30, 280);
+  const int right = std::max({l.Grid2Left + l.Grid2Width, l.Label2Left + e.Title2Width, l.Grid1Left + l.Grid3Width,
+                              l.Grid1Left + l.Grid4Width, l.Grid1Left + l.Grid5Width});
+  l.WindowWidth = std::max(right + 30, 280);
   l.ButtonsTop = l.Grid5Top + l.SmallGridHeight + 15;
   l.Button1Left = l.WindowWidth / 2 - 75 - 20;
   l.Button2Left = l.WindowWidth / 2 + 20;

@@ -8,6 +8,8 @@
 
 namespace petri {
 
+constexpr int kCellSize = 17;  // the designed width and height of a table cell
+
 // The values that pass from the matrix editor's tables to the net. They live
 // for the program's whole run and grow with the net; entries an OK did not
 // write keep their older values.
@@ -22,34 +24,34 @@ struct MatrixBuffers {
   void Fit(int P, int T);
 };
 
-// One table of the editor as text, addressed (column, row) with row and
-// column 0 the headers.
-struct GridTexts {
-  int Cols = 0;
-  int Rows = 0;
-  std::vector<std::string> Cells;
-  void Resize(int cols, int rows) {
-    Cols = cols;
-    Rows = rows;
-    Cells.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), std::string());
-  }
-  std::string& At(int col, int row) { return Cells[static_cast<size_t>(row) * Cols + col]; }
-  const std::string& At(int col, int row) const { return Cells[static_cast<size_t>(row) * Cols + col]; }
-};
-
-// What the five tables show for a net, and the values behind every cell, so
-// that a cell the user did not touch gives back exactly what the net held.
+// The net's values behind the five tables, so that a cell the user did not
+// touch gives back exactly what the net held.
 struct MatrixContents {
   int P = 0;
   int T = 0;
-  GridTexts DPlus, DMinus, Marking, Delays, Priorities;
   MatrixBuffers Values;
 };
 MatrixContents Show_Grid(const NetStore& store);
 
-// Positions and sizes of the editor's controls for a net of P places and T
-// transitions. Window sizes are outer sizes, positions are in the client area.
+// What the layout needs to know of the tables' contents: the width of every
+// column of each table (17 where its texts fit) and the widths of the two
+// titles over the matrices.
+struct MatrixExtents {
+  int P = 0;
+  int T = 0;
+  std::vector<int> MatrixColumns[2];  // D+ and D-: P + 1 columns each
+  std::vector<int> MarkingColumns;    // P + 1
+  std::vector<int> DelayColumns;      // T + 1
+  std::vector<int> PriorityColumns;   // T + 1
+  int Title1Width = 0, Title2Width = 0;
+  // Every column 17 wide, titles of no width.
+  static MatrixExtents Plain(int P, int T);
+};
+
+// Positions and sizes of the editor's controls. Positions and the window's
+// size are in its client area.
 struct MatrixLayout {
+  int Label1Left = 32;
   int Grid1Left = 16, Grid1Top = 32, Grid1Width = 0, Grid1Height = 0;
   int Grid2Left = 0, Grid2Top = 32, Grid2Width = 0, Grid2Height = 0;
   int Label2Left = 0;
@@ -60,7 +62,7 @@ struct MatrixLayout {
   int WindowWidth = 0, WindowHeight = 0;
   int Button1Left = 0, Button2Left = 0, ButtonsTop = 0;
 };
-MatrixLayout ComputeMatrixLayout(int P, int T);
+MatrixLayout ComputeMatrixLayout(const MatrixExtents& e);
 
 enum class CellKind { Value, Weight };  // 0..255, or 1..255 for matrix weights
 

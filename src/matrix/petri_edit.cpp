@@ -8,60 +8,46 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyledItemDelegate>
+#include <QWindow>
 
 #include "app/plain_dialog.h"
 #include "files/net_file_lines.h"
+#include "matrix/matrix_table_model.h"
 
 namespace petri {
 
 namespace {
 
-constexpr int kCell = 17;
 constexpr int kStatusHeight = 19;
 
-// Marks every cell the user typed into, also when the text typed is the one
-// that was there: such a cell reads by the editor's ranges, the others keep
-// the net's values.
-class TypedCellDelegate : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-    QStyledItemDelegate::setModelData(editor, model, index);
-    model->setData(index, true, Qt::UserRole);
-  }
-};
-
-QTableWidget* MakeGrid(QWidget* parent, const char* name) {
-  auto* g = new QTableWidget(parent);
+QTableView* MakeGrid(QWidget* parent, const char* name) {
+  auto* g = new QTableView(parent);
   g->setObjectName(QString::fromLatin1(name));
   g->horizontalHeader()->hide();
   g->verticalHeader()->hide();
   g->horizontalHeader()->setMinimumSectionSize(1);
   g->verticalHeader()->setMinimumSectionSize(1);
-  g->horizontalHeader()->setDefaultSectionSize(kCell);
-  g->verticalHeader()->setDefaultSectionSize(kCell);
+  g->horizontalHeader()->setDefaultSectionSize(kCellSize);
+  g->verticalHeader()->setDefaultSectionSize(kCellSize);
+  g->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   g->setEditTriggers(QAbstractItemView::AllEditTriggers);
   g->setTabKeyNavigation(true);
   g->setShowGrid(true);
   g->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Columns are as wide as their texts; should a font still draw wider, a
+  // clipped last pixel reads better than a number turned into "…".
+  g->setTextElideMode(Qt::ElideNone);
+  g->setWordWrap(false);
   g->setFont(ArialFont(10));
   g->viewport()->setMouseTracking(true);
-  g->setItemDelegate(new TypedCellDelegate(g));
   return g;
 }
 
-// Which table a grid is and how its cells read.
-struct GridRole {
-  CellKind kind;
-  const std::vector<int>* values1;               // marking, delays, priorities: [n - 1]
-  const std::vector<std::vector<int>>* values2;  // matrices: [transition - 1][place - 1]
-};
-
 }  // namespace
 
-TPetriEdit::TPetriEdit(QWidget* parent) : QDialog(parent) {
+TPetriEdit::TPetriEdit(QWidget* parent) : QDialog(parent, FixedDialogFlags()) {
   setObjectName(QStringLiteral("PetriEdit"));
   setWindowTitle(tr("Табличный редктор"));
   setModal(true);
@@ -91,11 +77,20 @@ TPetriEdit::TPetriEdit(QWidget* parent) : QDialog(parent) {
   StringGrid3 = MakeGrid(client_, "StringGrid3");
   StringGrid4 = MakeGrid(client_, "StringGrid4");
   StringGrid5 = MakeGrid(client_, "StringGrid5");
+  grids_ = {StringGrid1, StringGrid2, StringGrid3, StringGrid4, StringGrid5};
+  for (size_t k = 0; k < grids_.size(); ++k) {
+    const auto t = static_cast<Table>(k);
+    auto* model = new MatrixTableModel(tables_, t, this);
+    model->setHeaderBrush(palette().button());
+    grids_[k]->setModel(model);
+    models_[k] = model;
+    connect(model, &MatrixTableModel::cellTyped, this, [this, t](int col) { WidenColumn(t, col); });
+  }
   StringGrid3->setToolTip(QString());
   StringGrid3->setProperty("hint", tr("Количество фишек в i-й позиции"));
   StringGrid4->setProperty("hint", tr("Задержка срабатывания j-го перехода"));
   StringGrid5->setProperty("hint", tr("Приоритет срабатывания j-го перехода"));
-  for (QTableWidget* g : {StringGrid1, StringGrid2, StringGrid3, StringGrid4, StringGrid5}) {
+  for (QTableView* g : grids_) {
     g->viewport()->installEventFilter(this);
     g->installEventFilter(this);
   }
@@ -113,39 +108,62 @@ TPetriEdit::TPetriEdit(QWidget* parent) : QDialog(parent) {
   Fill(MatrixContents{});
 }
 
-void TPetriEdit::FillGrid(QTableWidget* grid, const GridTexts& texts) {
-  const QSignalBlocker block(grid);
-  grid->clear();
-  grid->setColumnCount(texts.Cols);
-  grid->setRowCount(texts.Rows);
-  const QBrush fixed = palette().button();
-  for (int r = 0; r < texts.Rows; ++r) {
-    for (int c = 0; c < texts.Cols; ++c) {
-      auto* item = new QTableWidgetItem(QString::fromStdString(texts.At(c, r)));
-      if (r == 0 || c == 0) {
-        item->setFlags(Qt::ItemIsEnabled);
-        item->setBackground(fixed);
-      }
-      grid->setItem(r, c, item);
-    }
-  }
-}
-
-void TPetriEdit::Fill(const MatrixContents& contents) {
-  contents_ = contents;
+void TPetriEdit::Fill(MatrixContents contents) {
   Buffers.Fit(contents.P, contents.T);
-  FillGrid(StringGrid1, contents.DPlus);
-  FillGrid(StringGrid2, contents.DMinus);
-  FillGrid(StringGrid3, contents.Marking);
-  FillGrid(StringGrid4, contents.Delays);
-  FillGrid(StringGrid5, contents.Priorities);
-  layout_ = ComputeMatrixLayout(contents.P, contents.T);
+  tables_ = MatrixTables(std::move(contents));
+  for (size_t k = 0; k < grids_.size(); ++k) {
+    models_[k]->reload();
+    FitColumns(static_cast<Table>(k));
+  }
   PlaceControls();
 }
 
+// Wide enough for the text between the style's margins and the grid line.
+int TPetriEdit::ColumnWidth(int textWidth) const {
+  const int margin = StringGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StringGrid1) + 1;
+  return std::max(kCellSize, textWidth + 2 * margin + 1);
+}
+
+void TPetriEdit::FitColumns(Table t) {
+  QTableView* g = Grid(t);
+  const std::vector<int> widths = models_[static_cast<size_t>(t)]->columnTextWidths(g->fontMetrics());
+  QHeaderView* header = g->horizontalHeader();
+  for (size_t c = 0; c < widths.size(); ++c)
+    if (const int w = ColumnWidth(widths[c]); w != kCellSize) header->resizeSection(static_cast<int>(c), w);
+}
+
+// A number typed wider than its column widens it, and the window follows.
+void TPetriEdit::WidenColumn(Table t, int col) {
+  QTableView* g = Grid(t);
+  const int w = ColumnWidth(models_[static_cast<size_t>(t)]->columnTextWidth(g->fontMetrics(), col));
+  if (w == g->columnWidth(col)) return;
+  g->setColumnWidth(col, w);
+  PlaceControls();
+}
+
+MatrixExtents TPetriEdit::Extents() const {
+  MatrixExtents e;
+  e.P = tables_.contents().P;
+  e.T = tables_.contents().T;
+  const auto widths = [](const QTableView* g) {
+    std::vector<int> v(static_cast<size_t>(g->model()->columnCount()));
+    for (size_t c = 0; c < v.size(); ++c) v[c] = g->columnWidth(static_cast<int>(c));
+    return v;
+  };
+  e.MatrixColumns[0] = widths(StringGrid1);
+  e.MatrixColumns[1] = widths(StringGrid2);
+  e.MarkingColumns = widths(StringGrid3);
+  e.DelayColumns = widths(StringGrid4);
+  e.PriorityColumns = widths(StringGrid5);
+  e.Title1Width = Label1->sizeHint().width();
+  e.Title2Width = Label2->sizeHint().width();
+  return e;
+}
+
 void TPetriEdit::PlaceControls() {
+  layout_ = ComputeMatrixLayout(Extents());
   const MatrixLayout& l = layout_;
-  Label1->move(32, 8);
+  Label1->move(l.Label1Left, 8);
   Label2->move(l.Label2Left, 8);
   StringGrid1->setGeometry(l.Grid1Left, l.Grid1Top, l.Grid1Width, l.Grid1Height);
   StringGrid2->setGeometry(l.Grid2Left, l.Grid2Top, l.Grid2Width, l.Grid2Height);
@@ -160,13 +178,16 @@ void TPetriEdit::PlaceControls() {
   FitToScreen();
 }
 
-// Up to the screen's size the window has exactly its laid-out size; a larger
-// net scrolls inside a window that fits.
+// The laid-out size is the client area's: a window frame is known only once a
+// window manager has drawn one, and taking it off made the window change
+// size after its first showing. Up to the screen's size the window has
+// exactly that size; a larger net scrolls inside a window that fits, the
+// main window's frame standing in for the dialog's own.
 void TPetriEdit::FitToScreen() {
   const QRect avail = screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);
-  const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
-  const int clientW = layout_.WindowWidth - frame.width();
-  const int clientH = layout_.WindowHeight - frame.height();
+  const QSize frame = QSize(0, 0).grownBy(FrameMargins());
+  const int clientW = layout_.WindowWidth;
+  const int clientH = layout_.WindowHeight;
   client_->setFixedSize(clientW, clientH - kStatusHeight);
   const int w = std::min(clientW, avail.width() - frame.width());
   const int h = std::min(clientH, avail.height() - frame.height());
@@ -175,10 +196,40 @@ void TPetriEdit::FitToScreen() {
   StatusBar1->setGeometry(0, h - kStatusHeight, w, kStatusHeight);
 }
 
+// Every showing centres the window on the main window, kept on the screen.
+// Until a window manager has framed the dialog once, the main window's
+// frame stands in for its own, so that the first showing lands where the
+// later ones do.
+void TPetriEdit::setVisible(bool visible) {
+  if (visible && !isVisible()) {
+    const QWidget* main = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    const QRect avail = screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);
+    const QPoint centre = main != nullptr ? main->frameGeometry().center() : avail.center();
+    const QMargins frame = FrameMargins();
+    const QSize outer = size().grownBy(frame);
+    QPoint at = centre - QPoint((outer.width() - 1) / 2, (outer.height() - 1) / 2);
+    at.setX(std::clamp(at.x(), avail.left(), std::max(avail.left(), avail.right() + 1 - outer.width())));
+    at.setY(std::clamp(at.y(), avail.top(), std::max(avail.top(), avail.bottom() + 1 - outer.height())));
+    setGeometry(QRect(at + QPoint(frame.left(), frame.top()), size()));
+  }
+  QDialog::setVisible(visible);
+}
+
+QMargins TPetriEdit::FrameMargins() const {
+  if (const QWindow* own = windowHandle(); own != nullptr && !own->frameMargins().isNull()) return own->frameMargins();
+  const QWidget* main = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+  if (main != nullptr && main->windowHandle() != nullptr) return main->windowHandle()->frameMargins();
+  return {};
+}
+
 void TPetriEdit::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   StatusBar1->clearMessage();
-  FitToScreen();
+  // No cell is current or selected until the user picks one.
+  for (QTableView* g : grids_) {
+    g->clearSelection();
+    g->setCurrentIndex(QModelIndex());
+  }
 }
 
 void TPetriEdit::keyPressEvent(QKeyEvent* e) {
@@ -193,7 +244,7 @@ void TPetriEdit::ShowHint(const QString& hint) { StatusBar1->showMessage(hint); 
 
 bool TPetriEdit::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
-    for (QTableWidget* g : {StringGrid1, StringGrid2, StringGrid3, StringGrid4, StringGrid5}) {
+    for (QTableView* g : grids_) {
       if (watched != g->viewport() && watched != g) continue;
       if (g == StringGrid1 || g == StringGrid2) {
         if (e->type() != QEvent::MouseMove) break;
@@ -217,52 +268,15 @@ bool TPetriEdit::eventFilter(QObject* watched, QEvent* e) {
 
 void TPetriEdit::BitBtn1Click() {
   if (QWidget* editor = QApplication::focusWidget(); editor != nullptr) editor->clearFocus();  // commit typing
-  MatrixBuffers read = Buffers;
-  read.Fit(contents_.P, contents_.T);
-  const auto cellOf = [](QTableWidget* g, int col, int row, int original) {
-    const QTableWidgetItem* item = g->item(row, col);
-    CellInput c;
-    c.text = item != nullptr ? item->text().toStdString() : std::string();
-    c.Edited = item != nullptr && item->data(Qt::UserRole).toBool();
-    c.Original = original;
-    return c;
-  };
-  const auto fail = [this](QTableWidget* g, int col, int row, const std::string& text) {
-    ShowError(QString::fromStdString(NotAnIntegerMessage(text)));
-    g->setCurrentCell(row, col);
+  auto read = tables_.read(Buffers);
+  if (const auto* bad = std::get_if<MatrixTables::BadCell>(&read)) {
+    ShowError(QString::fromStdString(NotAnIntegerMessage(bad->text)));
+    QTableView* g = Grid(bad->table);
+    g->setCurrentIndex(g->model()->index(bad->row, bad->col));
     g->setFocus();
-  };
-  const auto readLine = [&](QTableWidget* g, const std::vector<int>& original, std::vector<int>& out) {
-    for (int k = 1; k < g->columnCount(); ++k) {
-      const CellInput c = cellOf(g, k, 1, original[static_cast<size_t>(k) - 1]);
-      const auto v = ReadCell(c, CellKind::Value);
-      if (!v) {
-        fail(g, k, 1, c.text);
-        return false;
-      }
-      out[static_cast<size_t>(k) - 1] = *v;
-    }
-    return true;
-  };
-  const MatrixBuffers& o = contents_.Values;
-  if (!readLine(StringGrid3, o.EditMarking, read.EditMarking)) return;
-  if (!readLine(StringGrid4, o.EditDelay, read.EditDelay)) return;
-  if (!readLine(StringGrid5, o.EditPriority, read.EditPriority)) return;
-  for (int j = 1; j < StringGrid1->columnCount(); ++j) {
-    for (int i = 1; i < StringGrid1->rowCount(); ++i) {
-      const size_t ti = static_cast<size_t>(i) - 1;
-      const size_t pj = static_cast<size_t>(j) - 1;
-      const CellInput plus = cellOf(StringGrid1, j, i, o.EditDPlus[ti][pj]);
-      const auto vp = ReadCell(plus, CellKind::Weight);
-      if (!vp) return fail(StringGrid1, j, i, plus.text);
-      const CellInput minus = cellOf(StringGrid2, j, i, o.EditDMinus[ti][pj]);
-      const auto vm = ReadCell(minus, CellKind::Weight);
-      if (!vm) return fail(StringGrid2, j, i, minus.text);
-      read.EditDPlus[ti][pj] = *vp;
-      read.EditDMinus[ti][pj] = *vm;
-    }
+    return;
   }
-  Buffers = std::move(read);
+  Buffers = std::move(std::get<MatrixBuffers>(read));
   accept();
 }
 

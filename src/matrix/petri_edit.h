@@ -4,14 +4,18 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
+#include <array>
 #include <functional>
 
 #include "matrix/matrix_buffers.h"
+#include "matrix/matrix_tables.h"
 
 class QScrollArea;
 
 namespace petri {
+
+class MatrixTableModel;
 
 // The matrix editor window: D+ and D-, the marking, the delays and the
 // priorities as tables of cells.
@@ -21,13 +25,13 @@ class TPetriEdit : public QDialog {
   explicit TPetriEdit(QWidget* parent);
 
   QLabel *Label1, *Label2, *Label3, *Label4, *Label5;
-  QTableWidget *StringGrid1, *StringGrid2, *StringGrid3, *StringGrid4, *StringGrid5;
+  QTableView *StringGrid1, *StringGrid2, *StringGrid3, *StringGrid4, *StringGrid5;
   QPushButton* BitBtn1;
   QPushButton* BitBtn2;
   QStatusBar* StatusBar1;
 
   // Fills and lays out the tables for the contents of a net.
-  void Fill(const MatrixContents& contents);
+  void Fill(MatrixContents contents);
   // OK: reads every table into the buffers and closes with the OK result;
   // on a cell that is no integer it says so, selects that cell and stays
   // open with the buffers as they were.
@@ -38,6 +42,9 @@ class TPetriEdit : public QDialog {
   // How conversion errors are shown (a message box unless replaced).
   std::function<void(const QString&)> ShowError;
   MatrixLayout Layout() const { return layout_; }
+  QTableView* Grid(Table t) const { return grids_[static_cast<size_t>(t)]; }
+
+  void setVisible(bool visible) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -46,13 +53,19 @@ class TPetriEdit : public QDialog {
 
  private:
   void PlaceControls();
-  void FillGrid(QTableWidget* grid, const GridTexts& texts);
+  int ColumnWidth(int textWidth) const;
+  void FitColumns(Table t);
+  void WidenColumn(Table t, int col);
   void FitToScreen();
+  QMargins FrameMargins() const;
+  MatrixExtents Extents() const;
 
   QScrollArea* scroll_;
   QWidget* client_;
   MatrixLayout layout_;
-  MatrixContents contents_;
+  MatrixTables tables_;
+  std::array<QTableView*, kTableCount> grids_{};
+  std::array<MatrixTableModel*, kTableCount> models_{};
 };
 
 }  // namespace petri

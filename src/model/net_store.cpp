@@ -51,6 +51,7 @@ NetStore::NetStore() { createEmpty(); }
 NetStore::~NetStore() { releaseAll(); }
 
 void NetStore::createEmpty() {
+  ++revision_;
   FirstPlace = EndPlace = new Place;
   FirstTransition = EndTransition = new Transition;
   FirstLabel = EndLabel = new Label;
@@ -90,6 +91,7 @@ void NetStore::addLabel(int X, int Y, const std::string& Text) {
 // The sentinel becomes the new element and a fresh sentinel goes behind it,
 // so the first reference never changes.
 void NetStore::appendPlace(int X, int Y, int Tokens) {
+  ++revision_;
   Place* p = EndPlace;
   EndPlace = new Place;
   p->number = placeCount;
@@ -102,6 +104,7 @@ void NetStore::appendPlace(int X, int Y, int Tokens) {
 }
 
 void NetStore::appendTransition(int X, int Y, int Priority, int Delay) {
+  ++revision_;
   Transition* t = EndTransition;
   EndTransition = new Transition;
   t->number = transitionCount;
@@ -118,6 +121,7 @@ void NetStore::appendTransition(int X, int Y, int Priority, int Delay) {
 }
 
 void NetStore::appendLabel(int X, int Y, const std::string& Text) {
+  ++revision_;
   Label* c = EndLabel;
   EndLabel = new Label;
   c->text = Text;
@@ -173,6 +177,19 @@ Rec* NetStore::NumberIndex<Rec>::Find(int n, Rec* first, Rec* end) const {
   while (r->number != n) r = r->next;
   return r == end ? nullptr : r;
 }
+
+template <class Rec>
+void NetStore::NumberIndex<Rec>::Refresh(int n, Rec* first, Rec* end) {
+  if (n < 1 || n >= kLimit) return;
+  if (static_cast<size_t>(n) >= entries.size()) entries.resize(static_cast<size_t>(n) + 1, nullptr);
+  Rec* r = first;
+  while (r != end && r->number != n) r = r->next;
+  entries[static_cast<size_t>(n)] = r == end ? nullptr : r;
+}
+
+// The copies of net_snapshot.cpp use the index too.
+template struct NetStore::NumberIndex<Place>;
+template struct NetStore::NumberIndex<Transition>;
 
 Transition* NetStore::transitionByNumber(int N) const { return transitions_.Find(N, FirstTransition, EndTransition); }
 
@@ -243,71 +260,18 @@ void NetStore::clearAllArcs() {
 
 // ---- deletion ----
 
-namespace {
-
-template <class Rec>
-void Unlink(Rec*& first, Rec* element) {
-  if (first == element) {
-    first = element->next;
-    return;
-  }
-  Rec* prev = first;
-  while (prev->next != element) prev = prev->next;
-  prev->next = element->next;
-}
-
-template <class T>
-void RemoveArcTo(Arc<T>*& head, const T* target) {
-  if (head == nullptr) return;
-  Arc<T>* taken = nullptr;
-  if (head->target == target) {
-    taken = head;
-    head = head->next;
-  } else {
-    Arc<T>* prev = head;
-    while (prev->next != nullptr && prev->next->target != target) prev = prev->next;
-    if (prev->next == nullptr) return;
-    taken = prev->next;
-    prev->next = taken->next;
-  }
-  delete taken;
-}
-
-}  // namespace
-
-void NetStore::removeArcsToPlace(Place* P) {
-  for (Transition* t = FirstTransition; t != EndTransition; t = t->next) {
-    RemoveArcTo(t->outArcs, static_cast<const Place*>(P));
-    RemoveArcTo(t->inArcs, static_cast<const Place*>(P));
-  }
-}
-
-void NetStore::removeArcsToTransition(Transition* T) {
-  for (Place* p = FirstPlace; p != EndPlace; p = p->next) RemoveArcTo(p->outArcs, static_cast<const Transition*>(T));
-}
-
 void NetStore::deletePlace(Place*& P) {
-  Unlink(FirstPlace, P);
-  places_.Removed(P, FirstPlace, EndPlace);
-  removeArcsToPlace(P);
-  FreeArcList(P->outArcs);
-  delete P;
+  takeElement(ElementKind::Place, indexOf(P));
   P = nullptr;
 }
 
 void NetStore::deleteTransition(Transition*& T) {
-  Unlink(FirstTransition, T);
-  transitions_.Removed(T, FirstTransition, EndTransition);
-  FreeArcList(T->outArcs);
-  FreeArcList(T->inArcs);
-  removeArcsToTransition(T);
-  delete T;
+  takeElement(ElementKind::Transition, indexOf(T));
   T = nullptr;
 }
 
 void NetStore::deleteLabel(Label*& C) {
-  Unlink(FirstLabel, C);
-  delete C;
+  takeElement(ElementKind::Label, indexOf(C));
   C = nullptr;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "model/net_snapshot.h"
 #include "model/records.h"
 
 namespace petri {
@@ -129,11 +131,40 @@ class NetStore {
   void deletePlace(Place*& P);
   void deleteTransition(Transition*& T);
   void deleteLabel(Label*& C);
-  void removeArcsToPlace(Place* P);
-  void removeArcsToTransition(Transition* T);
 
   // Empties the arc lists of every element (the matrix editor rebuilds them).
   void clearAllArcs();
+
+  // ---- copies for taking changes back ----
+
+  NetSnapshot snapshot() const;
+  // Makes the store the net of the snapshot.
+  void restore(const NetSnapshot& s);
+  MarkingSnapshot marking() const;
+  // Positions beyond either list are left out.
+  void restoreMarking(const MarkingSnapshot& m);
+
+  // The element at a position of its list with every arc touching it; the
+  // position must hold one.
+  ElementEntry entryOf(ElementKind kind, int index) const;
+  // Removes that element and every arc touching it.
+  void takeElement(ElementKind kind, int index);
+  // Puts an element back where its entry says, arcs included.
+  void insertElement(const ElementEntry& e);
+
+  // Elements by list position (null beyond the list) and the other way round
+  // (-1 for an element not in the list).
+  Place* placeAtIndex(int index) const;
+  Transition* transitionAtIndex(int index) const;
+  Label* labelAtIndex(int index) const;
+  int indexOf(const Place* p) const;
+  int indexOf(const Transition* t) const;
+  int indexOf(const Label* c) const;
+
+  // Rises whenever an element is added or removed or the whole net is
+  // replaced: a position taken under one revision names the same element as
+  // long as the revision stays.
+  std::uint64_t structureRevision() const { return revision_; }
 
  private:
   void createEmpty();
@@ -149,9 +180,13 @@ class NetStore {
     void Added(Rec* r);
     void Removed(Rec* r, Rec* first, Rec* end);
     Rec* Find(int n, Rec* first, Rec* end) const;
+    // The slot for n again from the list, after an element came back in the
+    // middle of it.
+    void Refresh(int n, Rec* first, Rec* end);
   };
   NumberIndex<Place> places_;
   NumberIndex<Transition> transitions_;
+  std::uint64_t revision_ = 0;
 };
 
 // Counts for summaries and tests.

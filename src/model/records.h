@@ -27,6 +27,7 @@ struct Place {
   std::string name;                    // UTF-8; empty unless a file gave one
   ArcToTransition* outArcs = nullptr;  // arcs from this place to transitions
   Place* next = nullptr;
+  bool operator==(const Place&) const = default;
 };
 
 struct Transition {
@@ -41,6 +42,7 @@ struct Transition {
   ArcToPlace* outArcs = nullptr;  // arcs from this transition to places
   ArcToPlace* inArcs = nullptr;   // mirrors of the arcs from places to it
   Transition* next = nullptr;
+  bool operator==(const Transition&) const = default;
 };
 
 struct Label {
@@ -48,6 +50,7 @@ struct Label {
   int x = 0;
   int y = 0;
   Label* next = nullptr;
+  bool operator==(const Label&) const = default;
 };
 
 }  // namespace petri

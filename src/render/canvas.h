@@ -42,6 +42,9 @@ class Canvas {
   virtual void Ellipse(int x1, int y1, int x2, int y2) = 0;
   virtual void RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) = 0;
   virtual void Line(int x1, int y1, int x2, int y2) = 0;
+  // A one-pixel arc from (x1, y1) with its head at (x2, y2): by default the
+  // shaft and the two strokes of the head as lines (see computeArrow).
+  virtual void Arrow(int x1, int y1, int x2, int y2);
   // Top-left corner at (x, y), over an opaque rectangle of the brush colour.
   virtual void TextOut(int x, int y, const std::string& utf8) = 0;
   // The whole picture in the brush colour.

@@ -100,17 +100,24 @@ ArrowGeometry computeArrow(int x1, int y1, int x2, int y2) {
   return g;
 }
 
+void Canvas::Arrow(int x1, int y1, int x2, int y2) {
+  Line(x1, y1, x2, y2);
+  const ArrowGeometry g = computeArrow(x1, y1, x2, y2);
+  Line(x2, y2, g.HeadX1, g.HeadY1);
+  Line(x2, y2, g.HeadX2, g.HeadY2);
+}
+
 void NetRenderer::drawArc(int x1, int y1, int x2, int y2, int weight) {
   x1 = DrawableCoordinate(x1);
   y1 = DrawableCoordinate(y1);
   x2 = DrawableCoordinate(x2);
   y2 = DrawableCoordinate(y2);
   canvas_.SetPenWidth(1);
-  canvas_.Line(x1, y1, x2, y2);
-  const ArrowGeometry g = computeArrow(x1, y1, x2, y2);
-  canvas_.Line(x2, y2, g.HeadX1, g.HeadY1);
-  canvas_.Line(x2, y2, g.HeadX2, g.HeadY2);
-  if (weight != 0) canvas_.TextOut(g.WeightX, g.WeightY, std::to_string(weight));
+  canvas_.Arrow(x1, y1, x2, y2);
+  if (weight != 0) {
+    const ArrowGeometry g = computeArrow(x1, y1, x2, y2);
+    canvas_.TextOut(g.WeightX, g.WeightY, std::to_string(weight));
+  }
 }
 
 void NetRenderer::drawTrimmedArc(int sx, int sy, int tx, int ty, int weight) {
@@ -126,6 +133,13 @@ void NetRenderer::drawTrimmedArc(int sx, int sy, int tx, int ty, int weight) {
   const double uy = dy / d;
   drawArc(RoundHalfEven(sx + 24 * ux), RoundHalfEven(sy + 24 * uy), RoundHalfEven(tx - 24 * ux),
           RoundHalfEven(ty - 24 * uy), weight);
+}
+
+void drawWholeNet(Canvas& canvas, const NetStore& store, bool names) {
+  NetRenderer r(canvas);
+  r.showNames = names;
+  r.clearImage();
+  r.draw(store);
 }
 
 void NetRenderer::draw(const NetStore& store) {

@@ -21,6 +21,15 @@ QFont CanvasFont(bool bold) {
   return f;
 }
 
+qsizetype VisibleTextLength(const QString& text, int x, int width) {
+  if (x >= width) return 0;
+  const long long room = static_cast<long long>(width) - x + 64;
+  if (text.size() <= room) return text.size();
+  qsizetype n = static_cast<qsizetype>(room);
+  if (text.at(n - 1).isHighSurrogate()) --n;  // never half a character
+  return n;
+}
+
 QtCanvas::QtCanvas(QPaintDevice* device, int width, int height)
     : device_(device),
       width_(width),

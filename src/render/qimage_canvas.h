@@ -14,6 +14,12 @@ namespace petri {
 // The fonts of the canvas: an 8-point sans-serif text font, regular or bold.
 QFont CanvasFont(bool bold);
 
+// How much of a text starting at x can show on a picture `width` wide: all
+// of it, or a prefix reaching well past the right edge (a character is at
+// least a pixel wide; the margin covers glyphs that reach back). A label of
+// megabytes then costs what the picture shows of it.
+qsizetype VisibleTextLength(const QString& text, int x, int width);
+
 // A canvas that paints with Qt on any paint device (an image, an SVG file).
 // A painter stays open between operations (opening one per shape costs more
 // than the shape); Release() closes it before the result is shown or saved.

@@ -5,8 +5,6 @@
 
 namespace petri {
 
-class NetRenderer;
-
 // Receives each transition at the moment it fires (the command-line runs
 // record them; the editor does not listen).
 class FiringListener {
@@ -26,9 +24,9 @@ class Simulator {
   bool anyEnabled() const;
   void fire(Transition& t);
 
-  // One step; true when some transition was permitted as it began. The net
-  // is painted over the present picture when a renderer is given.
-  bool step(NetRenderer* renderer, FiringListener* listener = nullptr);
+  // One step; true when some transition was permitted as it began. Nothing
+  // is drawn: whoever asked for the step shows the net afterwards.
+  bool step(FiringListener* listener = nullptr);
 
  private:
   NetStore& store_;

@@ -22,11 +22,13 @@ struct Result {
   std::string err;
 };
 
-// Runs the built program as a user would, with no display.
-Result Cli(const std::string& args) {
+// Runs a built program as a user would, with no display; `env` sets more
+// of its environment (NAME=VALUE ...).
+Result RunProgram(const char* program, const std::string& args, const std::string& env = "") {
   const fs::path dir = fs::temp_directory_path();
   const std::string errFile = (dir / ("seti-cli-err-" + std::to_string(::getpid()))).string();
-  const std::string cmd = "env -u DISPLAY -u QT_QPA_PLATFORM '" SETI_CLI "' " + args + " 2>'" + errFile + "'";
+  const std::string cmd =
+      "env -u DISPLAY -u QT_QPA_PLATFORM " + env + " '" + std::string(program) + "' " + args + " 2>'" + errFile + "'";
   Result r;
   FILE* p = popen(cmd.c_str(), "r");
   if (p == nullptr) return r;
@@ -42,6 +44,8 @@ Result Cli(const std::string& args) {
   fs::remove(errFile);
   return r;
 }
+
+Result Cli(const std::string& args, const std::string& env = "") { return RunProgram(SETI_CLI, args, env); }
 
 std::string Data(const char* name) { return std::string(SETI_TEST_DATA) + "/" + name; }
 
@@ -122,11 +126,84 @@ TEST(Cli, RenderDrawsArcWhereTheEditorDoes) {
 TEST(Cli, CheckSummaryAndMalformedFile) {
   const Result ok = Cli("check '" + Data("worked-example.txt") + "'");
   EXPECT_EQ(ok.code, 0);
-  EXPECT_EQ(ok.out, "places 4, transitions 3, arcs 6, labels 1, PoziciaCount 4, PerehodCount 3\n");
+  EXPECT_EQ(ok.out,
+            "places 4, transitions 3, arcs 6, labels 1, PoziciaCount 4, PerehodCount 3, names 0, format net file\n");
   const Result bad = Cli("check '" + Data("malformed.txt") + "'");
   EXPECT_EQ(bad.code, 1);
   EXPECT_EQ(bad.err, "Invalid numeric input\n");
   EXPECT_TRUE(bad.out.empty());
+}
+
+// Only render needs Qt: the other commands start without loading it (the
+// dynamic loader lists every library it starts).
+TEST(Cli, OnlyRenderLoadsQt) {
+  const std::string net = "'" + Data("worked-example.txt") + "'";
+  const std::string svg = (fs::temp_directory_path() / ("seti-cli-qt-" + std::to_string(::getpid()) + ".svg")).string();
+  for (const std::string& args : {"check " + net, "run " + net + " --steps 3 --summary", std::string("run --help")}) {
+    const Result r = Cli(args, "LD_DEBUG=libs");
+    EXPECT_EQ(r.code, 0) << args;
+    EXPECT_NE(r.err.find("calling init"), std::string::npos) << args;  // the loader did report
+    EXPECT_EQ(r.err.find("libQt6"), std::string::npos) << args;
+  }
+  const Result render = Cli("render " + net + " '" + svg + "'", "LD_DEBUG=libs");
+  EXPECT_EQ(render.code, 0);
+  EXPECT_NE(render.err.find("libQt6Gui"), std::string::npos);
+  fs::remove(svg);
+}
+
+TEST(Cli, CheckReadsPnmlAndCountsNames) {
+  const Result r = Cli("check '" + Data("pnml/standard-2009.pnml") + "'");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "places 2, transitions 2, arcs 4, labels 0, PoziciaCount 2, PerehodCount 2, names 3, format PNML\n");
+  // A refused file: the message names the file and the element; nothing on standard output.
+  const fs::path bad = fs::temp_directory_path() / ("seti-inhibitor-" + std::to_string(::getpid()) + ".pnml");
+  std::ofstream(bad) << "<?xml version=\"1.0\"?><pnml><net id=\"n\"><page id=\"g\"><place id=\"p\"/>"
+                        "<transition id=\"t\"/><arc id=\"stop\" source=\"p\" target=\"t\" type=\"inhibitor\"/>"
+                        "</page></net></pnml>";
+  const Result refused = Cli("check '" + bad.string() + "'");
+  EXPECT_EQ(refused.code, 1);
+  EXPECT_TRUE(refused.out.empty());
+  EXPECT_NE(refused.err.find(bad.string()), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("«stop»: ингибиторные"), std::string::npos) << refused.err;
+  fs::remove(bad);
+}
+
+TEST(Cli, ConvertBetweenTheFormatsKeepsTheNet) {
+  const fs::path dir = fs::temp_directory_path() / ("seti-convert-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string pnml = (dir / "net.pnml").string();
+  const std::string txt = (dir / "net.txt").string();
+  const Result toPnml = Cli("convert '" + Data("worked-example.txt") + "' '" + pnml + "'");
+  ASSERT_EQ(toPnml.code, 0) << toPnml.err;
+  const Result back = Cli("convert '" + pnml + "' '" + txt + "'");
+  ASSERT_EQ(back.code, 0) << back.err;
+  std::string original;
+  std::string again;
+  ASSERT_TRUE(readFileBytes(Data("worked-example.txt"), original).ok);
+  ASSERT_TRUE(readFileBytes(txt, again).ok);
+  EXPECT_EQ(again, original);
+  // Names cannot go into a net file; the user is told so.
+  const Result named = Cli("convert '" + Data("pnml/standard-2009.pnml") + "' '" + txt + "'");
+  EXPECT_EQ(named.code, 0) << named.err;
+  EXPECT_NE(named.err.find("не сохраняются"), std::string::npos) << named.err;
+  // --layout moves every element; the net stays the same.
+  const Result laid = Cli("convert '" + Data("worked-example.txt") + "' '" + pnml + "' --layout");
+  ASSERT_EQ(laid.code, 0) << laid.err;
+  const Result check = Cli("check '" + pnml + "'");
+  EXPECT_EQ(check.out,
+            "places 4, transitions 3, arcs 6, labels 1, PoziciaCount 4, PerehodCount 3, names 0, format PNML\n");
+  NetStore before;
+  NetStore after;
+  ASSERT_TRUE(parseNet(original, before).ok);
+  Cli("convert '" + pnml + "' '" + txt + "'");
+  ASSERT_TRUE(readFileBytes(txt, again).ok);
+  ASSERT_TRUE(parseNet(again, after).ok);
+  std::vector<std::pair<int, int>> moved;
+  for (const Place& p : after.places()) moved.emplace_back(p.x, p.y);
+  std::vector<std::pair<int, int>> was;
+  for (const Place& p : before.places()) was.emplace_back(p.x, p.y);
+  EXPECT_NE(moved, was);
+  fs::remove_all(dir);
 }
 
 struct UsageCase {
@@ -160,8 +237,38 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"run @NET --steps x", 2, "whole number", ""}, UsageCase{"run @NET --steps", 2, "needs a value", ""},
         UsageCase{"run @NET --steps 1 --fast", 2, "unknown option", ""},
         UsageCase{"run /no/such/net.txt --steps 1", 1, "не найден", ""}, UsageCase{"run @NET --steps 0", 0, "", ""},
+        UsageCase{"run @NET --steps 1 --seed -1", 2, "from 0 to 4294967295", ""},
+        UsageCase{"run @NET --steps 1 --seed 4294967296", 2, "from 0 to 4294967295", ""},
+        UsageCase{"run @NET --steps 1 --runs 0", 2, "from 1 to 1000000", ""},
+        UsageCase{"run @NET --steps 1 --runs 2 --threads 0", 2, "from 1 to 256", ""},
+        UsageCase{"run @NET --steps 1 --threads 2", 2, "--threads goes with --runs", ""},
+        UsageCase{"run @NET --steps 1 --runs 2 --out x.txt", 2, "does not go with --runs", ""},
+        UsageCase{"run @NET --steps 3 --runs 4 --threads 2", 0, "",
+                  "runs 4, steps 3, seeds 0 to 3; permitted 2 [2, 2]"},
+        UsageCase{"run @NET --steps 1 --seed 4294967295 --json", 0, "", "{\"step\":1,"},
         UsageCase{"render @NET out.bmp", 2, ".png or .svg", ""},
-        UsageCase{"render @NET", 2, "a net file and a picture file", ""}, UsageCase{"check", 2, "one net file", ""}));
+        UsageCase{"render @NET", 2, "a net file and a picture file", ""}, UsageCase{"check", 2, "one net file", ""},
+        UsageCase{"convert --help", 0, "", "--layout"}, UsageCase{"convert @NET", 2, "an input and an output", ""},
+        UsageCase{"convert @NET out.xml", 2, ".txt or .pnml", ""},
+        UsageCase{"convert @NET out.pnml --fast", 2, "unknown option", ""},
+        UsageCase{"convert /no/such/net.pnml out.txt", 1, "не найден", ""}));
+
+// Both programs answer --version, and the editor --help, in a terminal
+// without a display.
+TEST(Cli, VersionsAndEditorHelpWithoutDisplay) {
+  const Result cli = Cli("--version");
+  EXPECT_EQ(cli.code, 0) << cli.err;
+  EXPECT_EQ(cli.out.rfind("seti-petri-cli ", 0), 0u) << cli.out;
+  const Result editor = RunProgram(SETI_EDITOR, "--version");
+  EXPECT_EQ(editor.code, 0) << editor.err;
+  EXPECT_EQ(editor.out, "seti-petri " + cli.out.substr(std::string("seti-petri-cli ").size()));
+  const Result help = RunProgram(SETI_EDITOR, "--help");
+  EXPECT_EQ(help.code, 0) << help.err;
+  EXPECT_NE(help.out.find("--lang <ru|en>"), std::string::npos) << help.out;
+  const Result bad = RunProgram(SETI_EDITOR, "--lang de");
+  EXPECT_EQ(bad.code, 2);
+  EXPECT_NE(bad.err.find("--lang takes ru or en, not 'de'"), std::string::npos) << bad.err;
+}
 
 }  // namespace
 }  // namespace petri

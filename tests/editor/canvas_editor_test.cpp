@@ -42,7 +42,7 @@ class FakeHost : public EditorHost {
     return Take(Texts);
   }
   void ShowStatus(const std::string& text) override { Status.push_back(text); }
-  void NetEdited() override { ++Edits; }
+  void netEdited(std::unique_ptr<NetEdit>) override { ++Edits; }
 
  private:
   template <class T>
@@ -157,7 +157,7 @@ TEST_F(Editor, DragJumpsToPointerWithoutClamping) {
   Tool(4);
   ed.Image1MouseDown(true, 110, 110);  // the place wins over the transition
   EXPECT_TRUE(ed.S.Moving);
-  EXPECT_EQ(ed.S.MovedPozicia, p);
+  EXPECT_EQ(ed.movedPlace(), p);
   EXPECT_EQ(host.App, CursorShape::Drag);
   ed.Image1MouseMove(300, 300);
   EXPECT_EQ(p->x, 300);
@@ -176,8 +176,8 @@ TEST_F(Editor, LabelIsMovedOnlyWhereNoElementIsHit) {
   AddPlace(store, 400, 400);
   Tool(4);
   ed.Image1MouseDown(true, 105, 103);
-  EXPECT_EQ(ed.S.MovedComment, store.FirstLabel);
-  EXPECT_EQ(ed.S.MovedPozicia, nullptr);
+  EXPECT_EQ(ed.movedLabel(), store.FirstLabel);
+  EXPECT_EQ(ed.movedPlace(), nullptr);
   ed.Image1MouseUp(200, 210);
   EXPECT_EQ(store.FirstLabel->x, 200);
 }
@@ -381,9 +381,56 @@ TEST_F(Editor, ClearResetsToolAndMoveButLeavesArcAndDoubleClickState) {
   ed.ResetForClear();
   EXPECT_EQ(ed.S.ToolMode, 0);
   EXPECT_FALSE(ed.S.Moving);
-  EXPECT_EQ(ed.S.MovedPozicia, nullptr);
+  EXPECT_EQ(ed.movedPlace(), nullptr);
   EXPECT_TRUE(ed.S.DoubleClicked);
   EXPECT_EQ(host.App, CursorShape::Default);
+}
+
+// ---- gestures that end without their release ----
+
+// A popup took the mouse mid-drag, so the release never came; the user then
+// chose the delete tool and clicked the dragged place. The tool change ends
+// the drag: the place goes back to where it stood, and the later release
+// reaches nothing that was deleted.
+TEST_F(Editor, ToolChangeEndsADragWhoseReleaseNeverCame) {
+  Place* p = AddPlace(store, 100, 100);
+  AddPlace(store, 300, 300);
+  Tool(4);
+  ed.Image1MouseDown(true, 100, 100);
+  ed.Image1MouseMove(150, 160);
+  ASSERT_EQ(p->x, 150);
+  ed.ToolButtonClick(Tool::Delete, true);
+  EXPECT_FALSE(ed.gestureInProgress());
+  EXPECT_EQ(ed.movedPlace(), nullptr);
+  EXPECT_EQ(p->x, 100);
+  EXPECT_EQ(p->y, 100);
+  EXPECT_EQ(host.Edits, 0);
+  EXPECT_EQ(host.App, CursorShape::Default);
+  Click(100, 100);  // deletes P1
+  ed.Image1MouseMove(400, 400);
+  ed.Image1MouseUp(400, 400);
+  EXPECT_EQ(test::PlaceNumbers(store), std::vector<int>({2}));
+  EXPECT_EQ(store.FirstPlace->x, 300);
+  EXPECT_EQ(store.FirstPlace->y, 300);
+  EXPECT_EQ(host.Edits, 1);
+}
+
+// Cancelling an arc gesture takes its rubber band off the picture and adds
+// no arc.
+TEST_F(Editor, CancelledArcGestureLeavesNoArcAndNoRubberBand) {
+  AddPlace(store, 100, 100);
+  AddTransition(store, 300, 100);
+  Tool(3);
+  ed.Image1MouseDown(true, 100, 100);
+  ed.Image1MouseMove(250, 100);
+  canvas.Ops.clear();
+  ed.cancelGesture();
+  EXPECT_FALSE(ed.gestureInProgress());
+  ASSERT_FALSE(canvas.Ops.empty());
+  EXPECT_EQ(canvas.Ops.front().Kind, "fill");  // drawn afresh without the band
+  ed.Image1MouseUp(300, 100);
+  EXPECT_EQ(countNet(store).Arcs, 0);
+  EXPECT_EQ(host.Edits, 0);
 }
 
 }  // namespace

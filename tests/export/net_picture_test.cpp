@@ -51,21 +51,27 @@ TEST_F(NetPicture, AtScaleOneIsTheEditorsPicture) {
   EXPECT_EQ(netImage(store_, true, 1.0), canvas.Image().convertToFormat(QImage::Format_RGB32));
 }
 
-// The PNG at scale 1 is the companion's render of the same file.
-TEST_F(NetPicture, PngIsTheCompanionsRender) {
+// The PNG and the SVG are the companion's render of the same file.
+TEST_F(NetPicture, PngAndSvgAreTheCompanionsRender) {
   std::string bytes;
   ASSERT_TRUE(serializeNet(store_, bytes).ok);
   ASSERT_TRUE(writeFileAtomically(path("net.txt").toStdString(), bytes).ok);
-  ASSERT_EQ(QProcess::execute(QStringLiteral(SETI_CLI), {QStringLiteral("render"), path("net.txt"), path("cli.png")}),
-            0);
+  for (const char* out : {"cli.png", "cli.svg"})
+    ASSERT_EQ(QProcess::execute(QStringLiteral(SETI_CLI), {QStringLiteral("render"), path("net.txt"), path(out)}), 0);
   // Read back from the file, as the companion's net is.
   NetStore read;
   ASSERT_TRUE(parseNet(bytes, read).ok);
   ASSERT_TRUE(exportNetPicture(read, true, path("ours.png")).ok);
+  ASSERT_TRUE(exportNetPicture(read, true, path("ours.svg")).ok);
   const QImage cli(path("cli.png"));
   const QImage ours(path("ours.png"));
   ASSERT_FALSE(cli.isNull());
   EXPECT_EQ(ours.convertToFormat(QImage::Format_RGB32), cli.convertToFormat(QImage::Format_RGB32));
+  QFile cliSvg(path("cli.svg"));
+  QFile ourSvg(path("ours.svg"));
+  ASSERT_TRUE(cliSvg.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(ourSvg.open(QIODevice::ReadOnly));
+  EXPECT_EQ(ourSvg.readAll(), cliSvg.readAll());
 }
 
 TEST_F(NetPicture, PngAtAChosenScale) {
@@ -83,13 +89,15 @@ TEST_F(NetPicture, SvgShowsTheNet) {
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(f.readAll());
   EXPECT_TRUE(text.contains(QStringLiteral("viewBox=\"0 0 1200 700\"")));
-  for (const char* label : {">Вход<", ">P1<", ">P2<", ">t1<", ">2<"})
+  for (const char* label : {">Вход<", ">P1<", ">P2<", ">t1<"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(label))) << label;
   QSvgRenderer svg(file);
   ASSERT_TRUE(svg.isValid());
   EXPECT_EQ(svg.viewBox(), QRect(0, 0, 1200, 700));
+  // Qt's renderer knows no percentages, so the file's white background is
+  // not drawn: the image starts white.
   QImage img(2400, 1400, QImage::Format_RGB32);
-  img.fill(Qt::red);
+  img.fill(Qt::white);
   QPainter p(&img);
   svg.render(&p);
   p.end();

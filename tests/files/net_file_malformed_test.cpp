@@ -138,3 +138,39 @@ TEST(NetFile, HostileInputsEndQuickly) {
 
 }  // namespace
 }  // namespace petri
+
+namespace petri {
+namespace {
+
+// Files with no line that could hold the numbers of places and transitions
+// were read as an empty net, which a later Save wrote over them.
+TEST(NetFile, FilesWithoutHeaderLineAreRefused) {
+  const std::string net = Header() + "1 0\r\n\r\n\r\n\r\nP(1,10,10,0)\r\n";
+  std::string crOnly = net;
+  for (size_t at = crOnly.find("\r\n"); at != std::string::npos; at = crOnly.find("\r\n", at)) crOnly.erase(at + 1, 1);
+  std::string utf16;
+  for (char c : std::string("Data\r\n1 0\r\n")) utf16 += std::string{c, '\0'};
+  const std::string nulInDescription = std::string("Da\0ta\r\n1 0\r\n", 12);
+  const std::string nulBeforeHeader = std::string("Data\r\n\0 1 0\r\n", 13);
+  for (const std::string& bytes : {crOnly, std::string(100000, 'x'), utf16, nulInDescription, nulBeforeHeader,
+                                   std::string("hello\n"), std::string("notes\r\n  \r\n")}) {
+    NetStore s;
+    const FileResult r = parseNet(bytes, s);
+    EXPECT_FALSE(r.ok) << bytes.substr(0, 20);
+    EXPECT_EQ(r.message, "Файл не является файлом сети: нет строки с числом позиций и переходов.");
+    EXPECT_TRUE(s.places().empty());
+  }
+  for (const std::string& bytes : {std::string(), Header(), Header() + "\r\n", net}) {
+    NetStore s;
+    EXPECT_TRUE(parseNet(bytes, s).ok) << bytes.size();
+  }
+}
+
+TEST(NetFile, ControlCharactersOfAFieldAreEscapedInTheMessage) {
+  NetStore s;
+  const FileResult r = parseNet(Header() + "0 0\r\n\r\n\r\n\r\nP(1,1\x01,1,0)\r\n", s);
+  EXPECT_EQ(r.message, "'1\\x01' is not a valid integer value");
+}
+
+}  // namespace
+}  // namespace petri

@@ -10,6 +10,8 @@
 #include "files/cp1251.h"
 #include "files/net_file_lines.h"
 #include "support/net_builder.h"
+#include "support/round_trip_nets.h"
+#include "support/temp_dir.h"
 
 namespace petri {
 namespace {
@@ -79,12 +81,7 @@ std::string Describe(const NetStore& s) {
   return d;
 }
 
-struct RoundTripCase {
-  const char* name;
-  void (*build)(NetStore&);
-};
-
-class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+class RoundTrip : public ::testing::TestWithParam<test::RoundTripCase> {};
 
 TEST_P(RoundTrip, SaveThenLoadGivesTheSameNet) {
   NetStore s;
@@ -110,51 +107,8 @@ TEST_P(RoundTrip, SaveThenLoadGivesTheSameNet) {
   EXPECT_EQ(a.Labels, b.Labels);
 }
 
-INSTANTIATE_TEST_SUITE_P(NetFile, RoundTrip,
-                         ::testing::Values(RoundTripCase{"Example", BuildExampleNet},
-                                           RoundTripCase{"Gaps",
-                                                         [](NetStore& s) {
-                                                           AddPlace(s, 10, 10, 1);
-                                                           Place* p2 = AddPlace(s, 20, 10);
-                                                           AddPlace(s, 30, 10, 4);
-                                                           AddTransition(s, 40, 40);
-                                                           Transition* t2 = AddTransition(s, 50, 40);
-                                                           AddTransition(s, 60, 40);
-                                                           s.addInputArc(3, 3, 2);
-                                                           s.addOutputArc(1, 1, 5);
-                                                           s.deletePlace(p2);
-                                                           s.deleteTransition(t2);
-                                                         }},
-                                           RoundTripCase{"NegativeAndZero",
-                                                         [](NetStore& s) {
-                                                           AddPlace(s, -10, -20, -5);
-                                                           AddPlace(s, 0, 0, 0);
-                                                           AddTransition(s, -30, 0, -3, -7);
-                                                           s.addInputArc(1, 1, -2);
-                                                           s.addOutputArc(2, 1, 300);
-                                                         }},
-                                           RoundTripCase{"RussianLabelsWithCommas",
-                                                         [](NetStore& s) {
-                                                           AddPlace(s, 400, 400);
-                                                           AddTransition(s, 500, 400);
-                                                           s.addLabel(1, 2, "Вход, выход, ещё");
-                                                           s.addLabel(3, 4, ",");
-                                                           s.addLabel(5, 6, "a,5");
-                                                           s.addLabel(7, 8, "");
-                                                           s.addLabel(9, 10, "скобка) и, запятая");
-                                                         }},
-                                           RoundTripCase{"Thousand",
-                                                         [](NetStore& s) {
-                                                           for (int i = 0; i < 1000; ++i) {
-                                                             AddPlace(s, i * 3, 10, i % 7);
-                                                             AddTransition(s, i * 3, 100, i % 5, i % 3);
-                                                           }
-                                                           for (int i = 1; i <= 1000; ++i) {
-                                                             s.addInputArc(i, (i % 1000) + 1, 1 + i % 4);
-                                                             s.addOutputArc(i, i, 2);
-                                                           }
-                                                         }}),
-                         [](const ::testing::TestParamInfo<RoundTripCase>& info) {
+INSTANTIATE_TEST_SUITE_P(NetFile, RoundTrip, ::testing::ValuesIn(test::RoundTripNets()),
+                         [](const ::testing::TestParamInfo<test::RoundTripCase>& info) {
                            return std::string(info.param.name);
                          });
 
@@ -210,20 +164,7 @@ TEST(NetFile, UnreadableLabelsRefuseToSave) {
   }
 }
 
-class TempDir : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("seti-petri-" + std::to_string(::getpid()) + "-" +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Path(const char* name) const { return (dir_ / name).string(); }
-  std::filesystem::path dir_;
-};
-
-using AtomicWrite = TempDir;
+using AtomicWrite = test::TempDir;
 
 TEST_F(AtomicWrite, ReplacesWholeFileAndLeavesNoTemporary) {
   const std::string path = Path("net.txt");

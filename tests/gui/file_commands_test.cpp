@@ -34,11 +34,13 @@ class FileCommands : public test::GuiTest {
     readFileBytes(path.toStdString(), b);
     return b;
   }
+  // As one change of the net, so that it counts as unsaved.
   void DrawSmallNet() {
-    test::AddPlace(form().Store(), 100, 100, 1);
-    test::AddTransition(form().Store(), 200, 100);
-    form().Store().addInputArc(1, 1, 1);
-    form().NetEdited();
+    form().Document().changeWholeNet(QStringLiteral("net"), [this] {
+      test::AddPlace(form().Store(), 100, 100, 1);
+      test::AddTransition(form().Store(), 200, 100);
+      form().Store().addInputArc(1, 1, 1);
+    });
   }
   std::filesystem::path dir_;
 };
@@ -53,7 +55,7 @@ TEST_F(FileCommands, SaveAtStartOpensDialogEvenIfCaptionNamesAFile) {
   form().N4Click();
   std::filesystem::current_path(cwd);
   EXPECT_EQ(prompts().SaveAsked, 1);
-  EXPECT_EQ(form().windowTitle(), Path("a.txt"));
+  EXPECT_EQ(Caption(), Path("a.txt"));
   EXPECT_EQ(Bytes(Path("СЕТИ ПЕТРИ")), "keep");
   EXPECT_FALSE(form().Modified());
 }
@@ -73,7 +75,7 @@ TEST_F(FileCommands, SaveAfterSaveAsWritesWithoutDialog) {
 TEST_F(FileCommands, CancelledSaveAsChangesNothing) {
   DrawSmallNet();
   form().N3Click();
-  EXPECT_EQ(form().windowTitle(), QStringLiteral("СЕТИ ПЕТРИ"));
+  EXPECT_EQ(Caption(), QStringLiteral("СЕТИ ПЕТРИ"));
   EXPECT_TRUE(form().CurrentFile().isEmpty());
 }
 
@@ -87,7 +89,7 @@ TEST_F(FileCommands, FailedSaveKeepsFileCaptionAndNet) {
   ASSERT_EQ(prompts().Errors.size(), 1);
   EXPECT_TRUE(prompts().Errors[0].contains(QStringLiteral("снеговик ☃")));
   EXPECT_EQ(Bytes(Path("a.txt")), before);
-  EXPECT_EQ(form().windowTitle(), Path("a.txt"));
+  EXPECT_EQ(Caption(), Path("a.txt"));
   EXPECT_EQ(countNet(form().Store()).Labels, 1);
 }
 
@@ -96,11 +98,11 @@ TEST_F(FileCommands, OpenLoadsDrawsAndSetsCaption) {
   prompts().SaveNames = {Path("a.txt")};
   form().N3Click();
   form().N2Click();
-  EXPECT_EQ(form().windowTitle(), QStringLiteral("Сети Петри"));
+  EXPECT_EQ(Caption(), QStringLiteral("Сети Петри"));
   EXPECT_EQ(form().Store().FirstPlace, form().Store().EndPlace);
   prompts().OpenNames = {Path("a.txt")};
   form().N5Click();
-  EXPECT_EQ(form().windowTitle(), Path("a.txt"));
+  EXPECT_EQ(Caption(), Path("a.txt"));
   EXPECT_EQ(countNet(form().Store()).Arcs, 1);
   EXPECT_EQ(form().Picture().Image().pixelColor(130, 100), QColor(0, 0, 0));
 }
@@ -113,7 +115,7 @@ TEST_F(FileCommands, OpenOfMissingNameOrCancelChangesNothingButStopsRun) {
   form().N5Click();
   EXPECT_FALSE(form().Timer1->isActive());
   EXPECT_EQ(countNet(form().Store()).Places, 1);
-  EXPECT_EQ(form().windowTitle(), QStringLiteral("СЕТИ ПЕТРИ"));
+  EXPECT_EQ(Caption(), QStringLiteral("СЕТИ ПЕТРИ"));
   form().N5Click();  // cancelled dialog
   EXPECT_EQ(countNet(form().Store()).Places, 1);
   EXPECT_TRUE(prompts().Errors.isEmpty());
@@ -129,7 +131,7 @@ TEST_F(FileCommands, FailedOpenLeavesNoCurrentFile) {
   ASSERT_EQ(prompts().Errors.size(), 1);
   EXPECT_EQ(prompts().Errors[0], QStringLiteral("Invalid numeric input"));
   EXPECT_TRUE(form().CurrentFile().isEmpty());
-  EXPECT_EQ(form().windowTitle(), Path("good.txt"));  // the caption keeps its text
+  EXPECT_EQ(Caption(), Path("good.txt"));  // the caption keeps its text
   const std::string good = Bytes(Path("good.txt"));
   prompts().SaveNames = {};
   form().N4Click();  // asks for a name instead of writing over good.txt
@@ -172,7 +174,7 @@ TEST_F(FileCommands, NewScrollsBackAndSetsCaption) {
   form().N2Click();
   EXPECT_EQ(form().ScrollBox->horizontalScrollBar()->value(), 0);
   EXPECT_EQ(form().ScrollBox->verticalScrollBar()->value(), 0);
-  EXPECT_EQ(form().windowTitle(), QStringLiteral("Сети Петри"));
+  EXPECT_EQ(Caption(), QStringLiteral("Сети Петри"));
 }
 
 TEST_F(FileCommands, UnsavedChangesAreAskedAbout) {
@@ -212,7 +214,7 @@ TEST_F(FileCommands, FileOnCommandLineOpensAtStart) {
   form().N17Click();
   form().OpenFile(Path("a.txt"));
   EXPECT_EQ(countNet(form().Store()).Arcs, 1);
-  EXPECT_EQ(form().windowTitle(), Path("a.txt"));
+  EXPECT_EQ(Caption(), Path("a.txt"));
   form().OpenFile(Path("none.txt"));
   EXPECT_EQ(prompts().Errors.size(), 1);
 }

@@ -71,6 +71,8 @@ class GuiTest : public ::testing::Test {
   }
 
   TForm1& form() { return *windows_.Form1; }
+  // The window's caption without the place holder of the changed mark.
+  QString Caption() { return form().windowTitle().remove(QStringLiteral("[*]")); }
   ScriptedPrompts& prompts() { return *prompts_; }
 
   // Runs the event loop until the condition holds or the time is up.
@@ -91,10 +93,10 @@ class GuiTest : public ::testing::Test {
   int StepsWhileModal(const std::function<void()>& command, int ms) {
     int steps = -1;
     prompts().OnDialog = [this, &steps, ms](QDialog& dialog) {
-      const int before = form().StepCount;
+      const int before = form().Document().stepCount();
       QTimer::singleShot(ms, &dialog, &QDialog::reject);
       dialog.exec();
-      steps = form().StepCount - before;
+      steps = form().Document().stepCount() - before;
       return false;
     };
     command();

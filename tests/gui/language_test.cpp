@@ -16,6 +16,7 @@
 
 #include "app/picture_commands.h"
 #include "app/zoom_controller.h"
+#include "document/editor_texts.h"
 #include "editor/element_dialogs.h"
 #include "gui/gui_fixture.h"
 #include "gui/screenshots.h"
@@ -64,12 +65,14 @@ QStringList shownTexts() {
   return out;
 }
 
-// The texts in Cyrillic, but for the name of the language Russian itself.
+// The texts in Cyrillic, but for the name of the language Russian itself
+// and a label's own text, which the program quotes in «».
 QStringList cyrillic(const QStringList& texts) {
   static const QRegularExpression kCyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+  static const QRegularExpression kQuoted(QStringLiteral("«[^»]*»"));
   QStringList found;
   for (const QString& t : texts)
-    if (t.contains(kCyrillic) && !t.contains(QStringLiteral("/Language_ru/"))) found << t;
+    if (QString(t).remove(kQuoted).contains(kCyrillic) && !t.contains(QStringLiteral("/Language_ru/"))) found << t;
   return found;
 }
 
@@ -108,18 +111,37 @@ TEST(LanguageCodes, OnlyRuAndEn) {
   EXPECT_EQ(languageCode(Language::Russian), QStringLiteral("ru"));
 }
 
-// A language the program does not have is refused before any window opens.
-TEST(LanguageOption, UnknownLanguageIsAUsageError) {
-  QProcess editor;
-  editor.setProcessEnvironment([] {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    return env;
-  }());
-  editor.start(QStringLiteral(SETI_EDITOR), {QStringLiteral("--lang"), QStringLiteral("de")});
-  ASSERT_TRUE(editor.waitForFinished(10000));
-  EXPECT_EQ(editor.exitCode(), 2);
-  EXPECT_TRUE(editor.readAllStandardError().contains("--lang must be ru or en, not 'de'"));
+// The names of edits in the undo items and the editor's limits: in English
+// the phrase is translated and the element's name kept; in Russian every
+// text stays exactly as the editor made it.
+TEST_F(LanguageTest, EditNamesAndEditorMessages) {
+  struct Case {
+    const char* made;
+    const char* english;
+  };
+  const Case names[] = {
+      {"перемещение P3", "moving P3"},
+      {"удаление надписи «Вход»", "deleting label «Вход»"},
+      {"добавление t12", "adding t12"},
+      {"фишка в P1", "token in P1"},
+      {"фишки P2", "tokens of P2"},
+      {"приоритет и задержка t1", "priority and delay of t1"},
+      {"текст надписи «а»", "text of label «а»"},
+      {"вес дуги P1 → t2", "weight of the arc P1 → t2"},
+      {"дуга t2 → P1", "arc t2 → P1"},
+      {"что-то иное", "что-то иное"},
+  };
+  const Case messages[] = {
+      {"В сети уже 1000 позиций: больше файл сети не вмещает.",
+       "The net already has 1000 places: a net file holds no more."},
+      {"В сети уже 1000 переходов: больше файл сети не вмещает.",
+       "The net already has 1000 transitions: a net file holds no more."},
+  };
+  for (const Case& c : names) EXPECT_EQ(shownEditName(c.made).toStdString(), c.made);
+  for (const Case& c : messages) EXPECT_EQ(shownEditorMessage(c.made).toStdString(), c.made);
+  ASSERT_TRUE(LanguageSwitcher::instance().apply(Language::English));
+  for (const Case& c : names) EXPECT_EQ(shownEditName(c.made).toStdString(), c.english);
+  for (const Case& c : messages) EXPECT_EQ(shownEditorMessage(c.made).toStdString(), c.english);
 }
 
 // Started in English, no window or dialog shows a Russian text: the menus,
@@ -128,7 +150,7 @@ TEST(LanguageOption, UnknownLanguageIsAUsageError) {
 TEST_F(LanguageTest, EveryWindowAndDialogSpeaksEnglish) {
   ASSERT_TRUE(LanguageSwitcher::instance().apply(Language::English));
   open();
-  EXPECT_EQ(form().windowTitle(), QStringLiteral("PETRI NETS"));
+  EXPECT_EQ(form().windowTitle(), QStringLiteral("PETRI NETS[*]"));
   EXPECT_EQ(form().N2->text(), QStringLiteral("New"));
   EXPECT_EQ(joined(cyrillic(shownTexts())), "");
 
@@ -178,6 +200,20 @@ TEST_F(LanguageTest, EveryWindowAndDialogSpeaksEnglish) {
     ask();
     EXPECT_TRUE(seen);
   }
+
+  // Edits with the mouse: the undo items name them in English.
+  form().ToolButton1->trigger();
+  QTest::mouseClick(form().Image1, Qt::LeftButton, {}, QPoint(400, 100));
+  EXPECT_EQ(form().UndoItem->statusTip(), QStringLiteral("Undo: adding P2"));
+  form().ToolButton4->trigger();
+  QTest::mousePress(form().Image1, Qt::LeftButton, {}, QPoint(400, 100));
+  QTest::mouseMove(form().Image1, QPoint(450, 150));
+  QTest::mouseRelease(form().Image1, Qt::LeftButton, {}, QPoint(450, 150));
+  form().ToolButton5->trigger();
+  QTest::mouseClick(form().Image1, Qt::LeftButton, {}, QPoint(305, 305));
+  EXPECT_EQ(joined(cyrillic(shownTexts())), "");
+  form().UndoItem->trigger();
+  EXPECT_EQ(form().RedoItem->statusTip(), QStringLiteral("Redo: deleting label «Вход»"));
 
   // An opened net keeps its own texts; the window around it is English.
   form().resize(1000, 640);

@@ -21,7 +21,7 @@ QString TimeShown(TForm1& f) { return f.Label1->text(); }
 QPoint CanvasOrigin(TForm1& f) { return f.Image1->mapTo(&f, QPoint(0, 0)); }
 
 TEST_F(GuiTest, StartsWithCaptionEmptyNetAndTimeZero) {
-  EXPECT_EQ(form().windowTitle(), QStringLiteral("СЕТИ ПЕТРИ"));
+  EXPECT_EQ(Caption(), QStringLiteral("СЕТИ ПЕТРИ"));
   EXPECT_EQ(TimeShown(form()), QStringLiteral("0"));
   EXPECT_EQ(form().Store().placeCount, 0);
   EXPECT_EQ(form().Image1->size(), QSize(1200, 700));
@@ -59,6 +59,7 @@ TEST_F(GuiTest, MenusHoldEveryItemWithCaptionImageAndHint) {
         {"PrintNet", "Печать…", false, ""},
         {"N14", "", false, ""},
         {"N6", "Выход", false, ""}}},
+      {"Правка", {{"UndoItem", "Отменить", false, ""}, {"RedoItem", "Повторить", false, ""}}},
       {"Вид",
        {{"N8", "Панель инструментов", false, ""},
         {"N18", "Панель запуска", false, ""},
@@ -147,10 +148,10 @@ TEST_F(GuiTest, ToolGroupHoldsAtMostOneDownAndAllMayBeUp) {
 TEST_F(GuiTest, ClearStopsRunReleasesToolAndResetsCounters) {
   test::AddPlace(form().Store(), 100, 100, 1);
   test::AddTransition(form().Store(), 200, 100);
-  form().StepCount = 7;
+  form().Document().setStepCount(7);
   form().ToolButton7Click();
   form().ToolButton5->trigger();
-  const QString caption = form().windowTitle();
+  const QString caption = Caption();
   form().N17Click();
   EXPECT_FALSE(form().Timer1->isActive());
   EXPECT_FALSE(form().ToolButton7->isChecked());
@@ -160,9 +161,9 @@ TEST_F(GuiTest, ClearStopsRunReleasesToolAndResetsCounters) {
   EXPECT_EQ(form().Store().placeCount, 0);
   EXPECT_EQ(form().Store().transitionCount, 0);
   EXPECT_EQ(form().Store().FirstPlace, form().Store().EndPlace);
-  EXPECT_EQ(form().StepCount, 0);
+  EXPECT_EQ(form().Document().stepCount(), 0);
   EXPECT_EQ(TimeShown(form()), QStringLiteral("0"));
-  EXPECT_EQ(form().windowTitle(), caption);
+  EXPECT_EQ(Caption(), caption);
   EXPECT_EQ(form().Picture().Image().pixelColor(100, 100), QColor(Qt::white));
   // Numbering starts again from 1.
   EXPECT_EQ(test::AddPlace(form().Store(), 10, 10)->number, 1);
@@ -236,7 +237,7 @@ TEST_F(GuiTest, StepRaisesTimeOnlyWhenSomethingWasPermitted) {
   form().Store().addInputArc(1, 1, 1);
   form().ToolButton6->trigger();
   EXPECT_EQ(TimeShown(form()), QStringLiteral("1"));
-  EXPECT_EQ(form().StepCount, 1);
+  EXPECT_EQ(form().Document().stepCount(), 1);
   form().N12Click();  // the token is gone
   EXPECT_EQ(TimeShown(form()), QStringLiteral("1"));
 }

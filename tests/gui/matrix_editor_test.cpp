@@ -23,9 +23,10 @@ class MatrixDialog : public test::GuiTest {
   }
   TPetriEdit& dialog() { return *windows_.PetriEdit; }
   // Types into a cell as the user does: through the cell's editor.
-  static void Type(QTableWidget* g, int col, int row, const QString& text) {
-    g->setCurrentCell(row, col);
-    g->editItem(g->item(row, col));
+  static void Type(QTableView* g, int col, int row, const QString& text) {
+    const QModelIndex cell = g->model()->index(row, col);
+    g->setCurrentIndex(cell);
+    g->edit(cell);
     auto* editor = g->viewport()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     editor->setText(text);
@@ -82,8 +83,8 @@ TEST_F(MatrixDialog, BadCellKeepsDialogOpenSelectsItAndAppliesNothing) {
         Type(e.StringGrid2, 2, 1, "x1");
         e.BitBtn1Click();
         if (e.result() != QDialog::Accepted) ++stillOpen;
-        EXPECT_EQ(e.StringGrid2->currentRow(), 1);
-        EXPECT_EQ(e.StringGrid2->currentColumn(), 2);
+        EXPECT_EQ(e.StringGrid2->currentIndex().row(), 1);
+        EXPECT_EQ(e.StringGrid2->currentIndex().column(), 2);
       },
       false);
   EXPECT_EQ(stillOpen, 1);
@@ -105,26 +106,36 @@ TEST_F(MatrixDialog, CancelChangesNothingAndKeepsBuffers) {
 TEST_F(MatrixDialog, LaidOutAsComputedAndHintsInStatusBar) {
   RunEditor(
       [](TPetriEdit& e) {
-        EXPECT_EQ(e.StringGrid1->geometry(), QRect(16, 32, 72, 51));
-        EXPECT_EQ(e.StringGrid2->geometry(), QRect(108, 32, 72, 51));
+        // The weight 300 widens its column; the rest is as designed.
+        EXPECT_EQ(e.StringGrid1->columnWidth(0), 17);
+        EXPECT_GT(e.StringGrid1->columnWidth(1), 17);
+        EXPECT_EQ(e.StringGrid1->columnWidth(2), 17);
+        EXPECT_EQ(e.StringGrid1->geometry(), QRect(16, 32, 55 + e.StringGrid1->columnWidth(1), 51));
         EXPECT_EQ(e.StringGrid3->geometry(), QRect(16, 118, 72, 41));
         EXPECT_EQ(e.StringGrid4->geometry(), QRect(16, 194, 51, 41));
         EXPECT_EQ(e.StringGrid5->geometry(), QRect(16, 270, 51, 41));
-        EXPECT_EQ(e.BitBtn1->geometry(), QRect(45, 326, 75, 25));
-        EXPECT_EQ(e.BitBtn2->geometry(), QRect(160, 326, 75, 25));
-        EXPECT_EQ(e.StringGrid1->item(0, 0)->text(), QStringLiteral("i/j"));
-        EXPECT_EQ(e.StringGrid1->item(1, 1)->text(), QStringLiteral("300"));
-        EXPECT_EQ(e.StringGrid2->item(1, 1)->text(), QString());
-        EXPECT_FALSE(e.StringGrid1->item(0, 1)->flags() & Qt::ItemIsEditable);
-        EXPECT_TRUE(e.StringGrid1->item(1, 1)->flags() & Qt::ItemIsEditable);
+        // The first title reaches further than the first matrix.
+        ASSERT_GT(e.Label1->geometry().right(), e.StringGrid1->geometry().right());
+        EXPECT_EQ(e.StringGrid2->geometry(), QRect(e.Label1->geometry().right() + 21, 32, 72, 51));
+        EXPECT_EQ(e.Label2->x(), e.StringGrid2->x() + 5);
+        const int half = e.width() / 2;
+        EXPECT_EQ(e.BitBtn1->geometry(), QRect(half - 95, 326, 75, 25));
+        EXPECT_EQ(e.BitBtn2->geometry(), QRect(half + 20, 326, 75, 25));
+        EXPECT_EQ(e.width(), std::max(e.StringGrid2->geometry().right(), e.Label2->geometry().right()) + 31);
+        const QAbstractItemModel* d1 = e.StringGrid1->model();
+        EXPECT_EQ(d1->index(0, 0).data().toString(), QStringLiteral("i/j"));
+        EXPECT_EQ(d1->index(1, 1).data().toString(), QStringLiteral("300"));
+        EXPECT_EQ(e.StringGrid2->model()->index(1, 1).data().toString(), QString());
+        EXPECT_FALSE(d1->flags(d1->index(0, 1)) & Qt::ItemIsEditable);
+        EXPECT_TRUE(d1->flags(d1->index(1, 1)) & Qt::ItemIsEditable);
 
-        QTableWidget* g = e.StringGrid2;
-        const QRect cell = g->visualItemRect(g->item(1, 2));
+        QTableView* g = e.StringGrid2;
+        const QRect cell = g->visualRect(g->model()->index(1, 2));
         QMouseEvent move(QEvent::MouseMove, QPointF(cell.center()), g->viewport()->mapToGlobal(QPointF(cell.center())),
                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(g->viewport(), &move);
         EXPECT_EQ(e.StatusBar1->currentMessage(), QStringLiteral("1*2 переходы*выходные позиции"));
-        const QRect head = e.StringGrid1->visualItemRect(e.StringGrid1->item(0, 1));
+        const QRect head = e.StringGrid1->visualRect(d1->index(0, 1));
         QMouseEvent over(QEvent::MouseMove, QPointF(head.center()), QPointF(), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
         QApplication::sendEvent(e.StringGrid1->viewport(), &over);

@@ -27,13 +27,13 @@ TEST_F(TimedRun, StartTicksAndStop) {
   SetInterval(10);
   form().ToolButton7Click();
   EXPECT_TRUE(form().ToolButton7->isChecked());
-  EXPECT_EQ(form().StepCount, 0);  // the first step comes one interval later
-  ASSERT_TRUE(WaitFor([this] { return form().StepCount >= 3; }));
-  EXPECT_EQ(form().Label1->text(), QString::number(form().StepCount));
+  EXPECT_EQ(form().Document().stepCount(), 0);  // the first step comes one interval later
+  ASSERT_TRUE(WaitFor([this] { return form().Document().stepCount() >= 3; }));
+  EXPECT_EQ(form().Label1->text(), QString::number(form().Document().stepCount()));
   form().ToolButton9Click();
-  const int steps = form().StepCount;
+  const int steps = form().Document().stepCount();
   Spin(60);
-  EXPECT_EQ(form().StepCount, steps);
+  EXPECT_EQ(form().Document().stepCount(), steps);
   EXPECT_FALSE(form().ToolButton7->isChecked());
 }
 
@@ -46,7 +46,7 @@ TEST_F(TimedRun, StartWhileRunningKeepsThePauseUnderWay) {
   form().ToolButton7Click();
   EXPECT_EQ(form().Timer1->timerId(), id);
   EXPECT_TRUE(form().ToolButton7->isChecked());
-  EXPECT_EQ(form().StepCount, 0);
+  EXPECT_EQ(form().Document().stepCount(), 0);
 }
 
 TEST_F(TimedRun, RunOnDeadNetStaysOnWithoutSteps) {
@@ -55,7 +55,7 @@ TEST_F(TimedRun, RunOnDeadNetStaysOnWithoutSteps) {
   form().ToolButton7Click();
   Spin(50);
   EXPECT_TRUE(form().Timer1->isActive());
-  EXPECT_EQ(form().StepCount, 0);
+  EXPECT_EQ(form().Document().stepCount(), 0);
 }
 
 TEST_F(TimedRun, DialogCloseBoxKeepsIntervalButSpinnerValue) {
@@ -91,7 +91,7 @@ TEST_F(TimedRun, NewIntervalTakesEffectAtOnceAndSameOneDisturbsNothing) {
   form().ToolButton11Click();
   EXPECT_EQ(form().Timer1->interval(), 1);
   EXPECT_TRUE(form().Timer1->isActive());
-  EXPECT_TRUE(WaitFor([this] { return form().StepCount >= 2; }, 2000));
+  EXPECT_TRUE(WaitFor([this] { return form().Document().stepCount() >= 2; }, 2000));
 }
 
 TEST_F(TimedRun, SpinnerStopsAtItsBounds) {

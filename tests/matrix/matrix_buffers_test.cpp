@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "matrix/matrix_tables.h"
 #include "support/net_builder.h"
 
 namespace petri {
@@ -12,29 +13,31 @@ using test::AddTransition;
 
 using test::BuildExampleNet;
 
-std::vector<std::string> Row(const GridTexts& g, int row) {
+std::vector<std::string> Row(const MatrixTables& m, Table t, int row) {
   std::vector<std::string> v;
-  for (int c = 0; c < g.Cols; ++c) v.push_back(g.At(c, row));
+  for (int c = 0; c < m.columns(t); ++c) v.push_back(m.text(t, c, row));
   return v;
 }
 
 TEST(MatrixEditor, ExampleCells) {
   NetStore s;
   BuildExampleNet(s);
-  const MatrixContents m = Show_Grid(s);
+  const MatrixTables m(Show_Grid(s));
   using R = std::vector<std::string>;
-  EXPECT_EQ(Row(m.DPlus, 0), R({"i/j", "1", "2"}));
-  EXPECT_EQ(Row(m.DPlus, 1), R({"1", "1", ""}));
-  EXPECT_EQ(Row(m.DMinus, 1), R({"1", "", "2"}));
-  EXPECT_EQ(Row(m.Marking, 0), R({"i", "1", "2"}));
-  EXPECT_EQ(Row(m.Marking, 1), R({"", "2", "0"}));
-  EXPECT_EQ(Row(m.Delays, 0), R({"j", "1"}));
-  EXPECT_EQ(Row(m.Delays, 1), R({"", "4"}));
-  EXPECT_EQ(Row(m.Priorities, 1), R({"", "1"}));
+  EXPECT_EQ(m.rows(Table::DPlus), 2);
+  EXPECT_EQ(m.rows(Table::Marking), 2);
+  EXPECT_EQ(Row(m, Table::DPlus, 0), R({"i/j", "1", "2"}));
+  EXPECT_EQ(Row(m, Table::DPlus, 1), R({"1", "1", ""}));
+  EXPECT_EQ(Row(m, Table::DMinus, 1), R({"1", "", "2"}));
+  EXPECT_EQ(Row(m, Table::Marking, 0), R({"i", "1", "2"}));
+  EXPECT_EQ(Row(m, Table::Marking, 1), R({"", "2", "0"}));
+  EXPECT_EQ(Row(m, Table::Delays, 0), R({"j", "1"}));
+  EXPECT_EQ(Row(m, Table::Delays, 1), R({"", "4"}));
+  EXPECT_EQ(Row(m, Table::Priorities, 1), R({"", "1"}));
 }
 
 TEST(MatrixEditor, ExampleLayout) {
-  const MatrixLayout l = ComputeMatrixLayout(2, 1);
+  const MatrixLayout l = ComputeMatrixLayout(MatrixExtents::Plain(2, 1));
   EXPECT_EQ(l.Grid1Width, 72);
   EXPECT_EQ(l.Grid1Height, 51);
   EXPECT_EQ(l.Grid2Width, 72);
@@ -55,9 +58,37 @@ TEST(MatrixEditor, ExampleLayout) {
 }
 
 TEST(MatrixEditor, WindowSizeFormulas) {
-  for (int P : {0, 1, 4}) EXPECT_EQ(ComputeMatrixLayout(P, 1).WindowWidth, 280) << P;
-  for (int P : {5, 6, 50, 200}) EXPECT_EQ(ComputeMatrixLayout(P, 3).WindowWidth, 34 * P + 142) << P;
-  for (int T : {0, 1, 7, 200}) EXPECT_EQ(ComputeMatrixLayout(3, T).WindowHeight, 414 + 17 * T) << T;
+  for (int P : {0, 1, 4}) EXPECT_EQ(ComputeMatrixLayout(MatrixExtents::Plain(P, 1)).WindowWidth, 280) << P;
+  for (int P : {5, 6, 50, 200})
+    EXPECT_EQ(ComputeMatrixLayout(MatrixExtents::Plain(P, 3)).WindowWidth, 34 * P + 142) << P;
+  for (int T : {0, 1, 7, 200})
+    EXPECT_EQ(ComputeMatrixLayout(MatrixExtents::Plain(3, T)).WindowHeight, 414 + 17 * T) << T;
+}
+
+// Wide columns and wide titles push what lies right of them.
+TEST(MatrixEditor, LayoutFollowsColumnAndTitleWidths) {
+  MatrixExtents e = MatrixExtents::Plain(2, 1);
+  e.MatrixColumns[0] = {17, 17, 30};
+  e.MarkingColumns = {17, 25, 17};
+  e.DelayColumns = {20, 17};
+  MatrixLayout l = ComputeMatrixLayout(e);
+  EXPECT_EQ(l.Grid1Width, 85);
+  EXPECT_EQ(l.Grid2Left, 121);  // right of the first matrix
+  EXPECT_EQ(l.Grid2Width, 72);
+  EXPECT_EQ(l.Grid3Width, 80);
+  EXPECT_EQ(l.Grid4Width, 54);
+  EXPECT_EQ(l.Grid5Width, 51);
+
+  e.Title1Width = 150;  // reaches to 182, past the first matrix
+  e.Title2Width = 160;
+  l = ComputeMatrixLayout(e);
+  EXPECT_EQ(l.Grid2Left, 202);
+  EXPECT_EQ(l.Label2Left, 207);
+  EXPECT_EQ(l.WindowWidth, 207 + 160 + 30);  // the second title reaches further than its matrix
+  EXPECT_EQ(l.Button1Left, l.WindowWidth / 2 - 95);
+
+  e.MatrixColumns[1] = std::vector<int>(3, 100);
+  EXPECT_EQ(ComputeMatrixLayout(e).WindowWidth, 202 + 321 + 30);
 }
 
 struct CellCase {
@@ -118,8 +149,9 @@ TEST(MatrixEditor, GapsAndNetWithoutPlaces) {
   AddTransition(s, 0, 100);
   s.deletePlace(p2);
   MatrixContents m = Show_Grid(s);
-  EXPECT_EQ(m.DPlus.Cols, 4);
-  EXPECT_EQ(m.Marking.At(2, 1), "0");
+  const MatrixTables tables(m);
+  EXPECT_EQ(tables.columns(Table::DPlus), 4);
+  EXPECT_EQ(tables.text(Table::Marking, 2, 1), "0");
   m.Values.EditDPlus[0][1] = 5;  // a weight for the missing place 2
   m.Values.EditDPlus[0][2] = 1;
   ApplyMatrixBuffers(m.Values, s);
@@ -128,8 +160,10 @@ TEST(MatrixEditor, GapsAndNetWithoutPlaces) {
   NetStore none;
   AddTransition(none, 0, 0);
   MatrixContents n = Show_Grid(none);
-  EXPECT_EQ(n.DPlus.Cols, 1);
-  EXPECT_EQ(n.Marking.Cols, 1);
+  const MatrixTables noPlaces(n);
+  EXPECT_EQ(noPlaces.columns(Table::DPlus), 1);
+  EXPECT_EQ(noPlaces.columns(Table::Marking), 1);
+  EXPECT_EQ(noPlaces.columns(Table::Delays), 2);
   n.Values.EditPriority[0] = 7;
   n.Values.EditDelay[0] = 2;
   ApplyMatrixBuffers(n.Values, none);

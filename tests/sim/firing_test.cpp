@@ -59,19 +59,19 @@ TEST(Firing, WorkedExampleStepByStep) {
   Recorder rec;
   Transition* t3 = s.transitionByNumber(3);
 
-  EXPECT_TRUE(sim.step(nullptr, &rec));
+  EXPECT_TRUE(sim.step(&rec));
   EXPECT_EQ(Tokens(s), (std::vector<int>{0, 1, 1, 0}));
   EXPECT_EQ(t3->delayLeft, 1);
   EXPECT_EQ(rec.Fired_, std::vector<int>({1}));
 
   rec.Fired_.clear();
-  EXPECT_TRUE(sim.step(nullptr, &rec));
+  EXPECT_TRUE(sim.step(&rec));
   EXPECT_EQ(Tokens(s), (std::vector<int>{0, 1, 0, 1}));
   EXPECT_EQ(t3->delayLeft, 0);
   EXPECT_EQ(rec.Fired_, std::vector<int>({3}));
 
   const std::uint32_t state = random.State();
-  EXPECT_FALSE(sim.step(nullptr, &rec));
+  EXPECT_FALSE(sim.step(&rec));
   EXPECT_EQ(random.State(), state);  // no draw when nothing is permitted
   for (const Transition* t = s.FirstTransition; t != s.EndTransition; t = t->next) EXPECT_FALSE(t->enabled);
 }
@@ -83,7 +83,7 @@ TEST(Firing, WorkedExampleWithT2AtPriorityOne) {
   Simulator sim(s, random);
   Recorder rec;
   // Step 1: eight misses and the ninth draw fires t2.
-  EXPECT_TRUE(sim.step(nullptr, &rec));
+  EXPECT_TRUE(sim.step(&rec));
   EXPECT_EQ(Tokens(s), (std::vector<int>{0, 0, 1, 1}));
   EXPECT_EQ(rec.Fired_, std::vector<int>({2}));
   RandomSource check;
@@ -91,15 +91,15 @@ TEST(Firing, WorkedExampleWithT2AtPriorityOne) {
   EXPECT_EQ(random.State(), check.State());
   // Step 2 starts t3's countdown on the fourteenth draw, step 3 fires it on
   // the seventeenth.
-  EXPECT_TRUE(sim.step(nullptr, &rec));
+  EXPECT_TRUE(sim.step(&rec));
   EXPECT_EQ(s.transitionByNumber(3)->delayLeft, 1);
   for (int i = 9; i < 14; ++i) check.NextInt(3);
   EXPECT_EQ(random.State(), check.State());
-  EXPECT_TRUE(sim.step(nullptr, &rec));
+  EXPECT_TRUE(sim.step(&rec));
   EXPECT_EQ(Tokens(s), (std::vector<int>{0, 0, 0, 2}));
   for (int i = 14; i < 17; ++i) check.NextInt(3);
   EXPECT_EQ(random.State(), check.State());
-  EXPECT_FALSE(sim.step(nullptr, &rec));
+  EXPECT_FALSE(sim.step(&rec));
 }
 
 // A net of one place with `tokens` and transitions described by (input
@@ -122,7 +122,7 @@ TEST_P(FiringRule, Outcome) {
   RandomSource random;
   Simulator sim(s, random);
   std::vector<bool> results;
-  for (int i = 0; i < c.steps; ++i) results.push_back(sim.step(nullptr));
+  for (int i = 0; i < c.steps; ++i) results.push_back(sim.step());
   EXPECT_EQ(results, c.results);
   EXPECT_EQ(Tokens(s), c.tokens);
   std::vector<int> left;
@@ -289,11 +289,11 @@ TEST(Firing, DelayShowsTwoThenOne) {
   s.addInputArc(1, 1, 1);
   RandomSource random;
   Simulator sim(s, random);
-  sim.step(nullptr);
+  sim.step();
   EXPECT_EQ(t->delayLeft, 2);
-  sim.step(nullptr);
+  sim.step();
   EXPECT_EQ(t->delayLeft, 1);
-  sim.step(nullptr);
+  sim.step();
   EXPECT_EQ(t->delayLeft, 0);
   EXPECT_EQ(s.FirstPlace->tokens, 0);
 }
@@ -308,10 +308,10 @@ TEST(Firing, CountdownLostToPriorityFilter) {
   s.addInputArc(2, 2, 1);
   RandomSource random;
   Simulator sim(s, random);
-  sim.step(nullptr);
+  sim.step();
   EXPECT_EQ(slow->delayLeft, 3);
   s.placeByNumber(2)->tokens = 1;  // the high-priority transition competes now
-  sim.step(nullptr);
+  sim.step();
   EXPECT_EQ(slow->delayLeft, 0);
   EXPECT_EQ(high->delayLeft, 0);
   EXPECT_EQ(s.placeByNumber(2)->tokens, 0);
@@ -330,7 +330,7 @@ TEST(Firing, CountdownLostToLaterFiringOfSameStep) {
     RandomSource random;
     for (int i = 0; i < warmup; ++i) random.NextInt(2);
     Simulator sim(s, random);
-    sim.step(nullptr);
+    sim.step();
     EXPECT_EQ(s.FirstPlace->tokens, 0);
     EXPECT_EQ(t1->delayLeft, 0);
   }
@@ -343,11 +343,11 @@ TEST(Firing, DelaySetToZeroWhileCountingStaysUntilFilter) {
   s.addInputArc(1, 1, 1);
   RandomSource random;
   Simulator sim(s, random);
-  sim.step(nullptr);
+  sim.step();
   EXPECT_EQ(t->delayLeft, 3);
   t->delay = 0;
-  sim.step(nullptr);
-  sim.step(nullptr);
+  sim.step();
+  sim.step();
   EXPECT_EQ(t->delayLeft, 3);
   EXPECT_EQ(s.FirstPlace->tokens, 1);
 }
@@ -363,7 +363,7 @@ TEST(Firing, DeletedNumberIsAMiss) {
   s.deleteTransition(t2);
   RandomSource random;
   Simulator sim(s, random);
-  EXPECT_TRUE(sim.step(nullptr));
+  EXPECT_TRUE(sim.step());
   EXPECT_EQ(s.FirstPlace->tokens, 3);
 }
 
@@ -382,7 +382,7 @@ TEST(Firing, UndrawableTransitionsDoNotHang) {
   for (Transition* t = s.FirstTransition; t != s.EndTransition; t = t->next) s.pushInputArc(s.FirstPlace, t, 1);
   RandomSource random;
   Simulator sim(s, random);
-  EXPECT_TRUE(sim.step(nullptr));
+  EXPECT_TRUE(sim.step());
   EXPECT_EQ(s.FirstPlace->tokens, 9);  // only the first t1 fired
 
   NetStore none;
@@ -391,8 +391,34 @@ TEST(Firing, UndrawableTransitionsDoNotHang) {
   none.addTransition(50, 0, 0, 0);
   none.pushInputArc(none.FirstPlace, none.FirstTransition, 1);
   Simulator sim2(none, random);
-  EXPECT_TRUE(sim2.step(nullptr));
+  EXPECT_TRUE(sim2.step());
   EXPECT_EQ(none.FirstPlace->tokens, 1);
+}
+
+// An undrawable transition of a high priority takes no part in the priority
+// comparison: the drawable ones still fire, each step, and those of the
+// highest priority among them win.
+TEST(Firing, UndrawableTransitionDoesNotCrowdOutTheOthers) {
+  NetStore s;
+  AddPlace(s, 0, 0, 10);
+  AddPlace(s, 0, 50, 0);
+  s.transitionCount = 0;
+  s.addTransition(50, 0, 5, 0);  // number 0, priority 5
+  s.transitionCount = 9;
+  s.addTransition(50, 50, 7, 0);  // number 9, priority 7, beyond the counter below
+  s.transitionCount = 1;
+  s.addTransition(50, 100, 0, 0);  // t1, priority 0
+  s.transitionCount = 2;
+  s.addTransition(50, 150, 2, 0);  // t2, priority 2
+  for (Transition* t = s.FirstTransition; t != s.EndTransition; t = t->next) s.pushInputArc(s.FirstPlace, t, 1);
+  s.pushOutputArc(s.transitionByNumber(2), s.placeByNumber(1)->next, 1);
+  RandomSource random;
+  Simulator sim(s, random);
+  for (int step = 1; step <= 3; ++step) {
+    EXPECT_TRUE(sim.step(nullptr));
+    EXPECT_EQ(s.FirstPlace->tokens, 10 - step);  // t2 fired, t1 was filtered out
+    EXPECT_EQ(s.FirstPlace->next->tokens, step);
+  }
 }
 
 }  // namespace

@@ -63,9 +63,10 @@ TEST(Soak, MillionStepsConserveTokensAndMemory) {
   long long stepAllocations = 0;
   for (int block = 0; block < 1000; ++block) {
     const long long before = g_allocations.load();
-    for (int k = 0; k < 999; ++k) ASSERT_TRUE(sim.step(nullptr));
+    for (int k = 0; k < 999; ++k) ASSERT_TRUE(sim.step());
     stepAllocations += g_allocations.load() - before;
-    ASSERT_TRUE(sim.step(&renderer));
+    ASSERT_TRUE(sim.step());
+    renderer.draw(s);
     canvas.Release();
     int tokens = 0;
     for (const Place* p = s.FirstPlace; p != s.EndPlace; p = p->next) tokens += p->tokens;

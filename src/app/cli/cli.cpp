@@ -4,6 +4,7 @@
 
 #include "app/cli/cli_common.h"
 #include "app/cli/commands.h"
+#include "version/version.h"
 
 namespace petri {
 
@@ -16,6 +17,12 @@ const char* const kMainHelp =
     "  render NET.txt OUT.png|OUT.svg [--no-names]\n"
     "                       draw the net as the editor shows it after opening it\n"
     "  check NET.txt        read the net and print a one-line summary\n"
+    "  convert IN OUT.txt|OUT.pnml [--layout]\n"
+    "                       write the net in the other format (net file or PNML)\n"
+    "  analyze NET [--json] [--priorities] [--max-states N] [--threads N] [--graph OUT.dot|.svg]\n"
+    "                       state space, deadlocks, liveness, bounds and invariants of the net\n"
+    "Every command reads net files and PNML files alike.\n"
+    "  --version            print the version\n"
     "Each command takes --help.\n";
 
 struct Command {
@@ -27,6 +34,8 @@ const Command kCommands[] = {
     {"run", cli::runCommand},
     {"render", cli::renderCommand},
     {"check", cli::checkCommand},
+    {"convert", cli::convertCommand},
+    {"analyze", cli::analyzeCommand},
 };
 
 }  // namespace
@@ -37,6 +46,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (cmd == "--help" || cmd == "-h" || cmd == "help") {
     out << kMainHelp;
+    return cli::kOk;
+  }
+  if (cmd == "--version") {
+    out << "seti-petri-cli " << kVersion << "\n";
     return cli::kOk;
   }
   for (const Command& c : kCommands)

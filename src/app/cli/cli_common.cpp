@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "files/net_file.h"
+#include "pnml/any_net_file.h"
 
 namespace petri::cli {
 
@@ -27,14 +28,15 @@ bool endsWith(const std::string& s, const std::string& tail) {
   return true;
 }
 
-int loadNet(const std::string& path, NetStore& store, std::ostream& err) {
-  std::string bytes;
-  FileResult r = fileExists(path) ? readFileBytes(path, bytes) : FileResult::fail("Файл «" + path + "» не найден.");
-  if (r.ok) r = parseNet(bytes, store);
+int loadNet(const std::string& path, NetStore& store, std::ostream& err, NetFormat* format,
+            const PnmlReadOptions& options) {
+  PnmlReadInfo info;
+  const FileResult r = loadNetFile(path, store, format, &info, options);
   if (!r.ok) {
     err << r.message << "\n";
     return kFileError;
   }
+  for (const std::string& note : info.notes) err << note << "\n";
   return kOk;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/net_store.h"
+#include "pnml/any_net_file.h"
 
 // What the companion's commands share: exit codes, usage errors, reading a net.
 namespace petri::cli {
@@ -19,8 +20,10 @@ bool wantsHelp(const std::vector<std::string>& args);
 // Case-insensitive test of a file name's ending ("x.PNG" ends in ".png").
 bool endsWith(const std::string& s, const std::string& tail);
 
-// Reads a net file into an empty store; on failure prints the message the
-// editor would show and returns kFileError.
-int loadNet(const std::string& path, NetStore& store, std::ostream& err);
+// Reads a net file or a PNML file into an empty store; on failure prints the
+// message the editor would show and returns kFileError.
+// Notes of a PNML file (several nets, a layout) go to `err` as well.
+int loadNet(const std::string& path, NetStore& store, std::ostream& err, NetFormat* format = nullptr,
+            const PnmlReadOptions& options = {});
 
 }  // namespace petri::cli

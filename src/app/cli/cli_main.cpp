@@ -3,8 +3,10 @@
 #include <vector>
 
 #include "app/cli/cli.h"
+#include "files/net_file.h"
 
 int main(int argc, char** argv) {
+  petri::ignoreFileSizeSignal();
   const std::vector<std::string> args(argv + 1, argv + argc);
   return petri::RunCli(args, std::cout, std::cerr);
 }

@@ -2,12 +2,10 @@
 
 #include "app/cli/cli_common.h"
 #include "app/cli/commands.h"
+#include "app/cli/render_module.h"
+#include "files/net_file.h"
 
 namespace petri::cli {
-
-// Drawing needs Qt; it lives in its own file so that run and check stay free
-// of any display.
-int renderNetPicture(const NetStore& store, bool names, const std::string& outPath, std::ostream& err);
 
 namespace {
 
@@ -39,7 +37,18 @@ int renderCommand(const std::vector<std::string>& a, std::ostream& out, std::ost
     return usage(err, "the picture must end in .png or .svg: '" + files[1] + "'", kRenderHelp);
   NetStore store;
   if (const int rc = loadNet(files[0], store, err); rc != kOk) return rc;
-  return renderNetPicture(store, names, files[1], err) ? kFileError : kOk;
+  std::string bytes;
+  if (const int rc = renderWithModule(store, names,
+                                      endsWith(files[1], ".svg") ? PictureFormat::Svg : PictureFormat::Png, bytes, err);
+      rc != 0)
+    return kFileError;
+  // Through the same writer as nets: a failed write leaves the earlier picture.
+  FileResult r = bytes.empty() ? FileResult::fail("Не удалось нарисовать сеть.") : writeFileAtomically(files[1], bytes);
+  if (!r.ok) {
+    err << r.message << "\n";
+    return kFileError;
+  }
+  return kOk;
 }
 
 }  // namespace petri::cli

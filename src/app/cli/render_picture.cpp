@@ -1,15 +1,16 @@
-#include <QFileInfo>
+#include "app/cli/render_picture.h"
+
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
-#include <QSvgGenerator>
 #include <memory>
-#include <ostream>
 
-#include "model/net_store.h"
+#include "app/cli/render_module.h"
 #include "render/net_renderer.h"
 #include "render/qimage_canvas.h"
+#include "render/svg_canvas.h"
 
-namespace petri {
+namespace petri::cli {
 
 namespace {
 
@@ -23,43 +24,34 @@ std::unique_ptr<QGuiApplication> StartGui() {
   return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-void Paint(Canvas& canvas, const NetStore& store, bool names) {
-  NetRenderer r(canvas);
-  r.showNames = names;
-  r.clearImage();
-  r.draw(store);
-}
+constexpr int kWidth = 1200;
+constexpr int kHeight = 700;
 
 }  // namespace
 
-// Non-zero when the picture could not be written.
-namespace cli {
-int renderNetPicture(const NetStore& store, bool names, const std::string& outPath, std::ostream& err) {
+std::string renderNetPicture(const NetStore& store, bool names, PictureFormat format) {
   const auto app = StartGui();
-  const QString path = QString::fromStdString(outPath);
-  if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-    QSvgGenerator svg;
-    svg.setFileName(path);
-    svg.setSize(QSize(1200, 700));
-    svg.setViewBox(QRect(0, 0, 1200, 700));
-    svg.setTitle(QStringLiteral("СЕТИ ПЕТРИ"));
-    QtCanvas canvas(&svg, 1200, 700);
-    Paint(canvas, store, names);
-    canvas.Release();
-    if (!QFileInfo::exists(path)) {
-      err << "Не удалось записать файл «" << outPath << "».\n";
-      return 1;
-    }
-    return 0;
+  if (format == PictureFormat::Svg) {
+    SvgCanvas canvas(kWidth, kHeight);
+    drawWholeNet(canvas, store, names);
+    return canvas.Finish();
   }
-  QImageCanvas canvas(1200, 700);
-  Paint(canvas, store, names);
-  if (!canvas.Image().save(path, "PNG")) {
-    err << "Не удалось записать файл «" << outPath << "».\n";
-    return 1;
-  }
-  return 0;
+  QImageCanvas canvas(kWidth, kHeight);
+  drawWholeNet(canvas, store, names);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  canvas.Image().save(&buffer, "PNG");
+  return png.toStdString();
 }
 
-}  // namespace cli
-}  // namespace petri
+}  // namespace petri::cli
+
+// The module's one export; see render_module.h.
+extern "C" __attribute__((visibility("default"))) void setiPetriRenderNetPicture(const petri::NetStore& store,
+                                                                                 bool names, int format,
+                                                                                 std::string& bytes) {
+  bytes = petri::cli::renderNetPicture(store, names, static_cast<petri::cli::PictureFormat>(format));
+}
+
+static_assert(std::is_same_v<decltype(setiPetriRenderNetPicture), petri::cli::RenderNetPicture>);

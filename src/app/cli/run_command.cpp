@@ -1,57 +1,31 @@
-#include <algorithm>
-#include <charconv>
-#include <optional>
 #include <ostream>
 
 #include "app/cli/cli_common.h"
 #include "app/cli/commands.h"
+#include "app/cli/run_options.h"
+#include "app/cli/run_spread.h"
+#include "app/cli/run_steps.h"
 #include "files/net_file.h"
-#include "sim/firing.h"
 
 namespace petri::cli {
 
 namespace {
 
 const char* const kRunHelp =
-    "usage: seti-petri-cli run NET.txt --steps N [--out OUT.txt] [--json] [--summary]\n"
+    "usage: seti-petri-cli run NET.txt --steps N [--out OUT.txt] [--json] [--summary] [--seed S]\n"
+    "                          [--runs K [--threads T]]\n"
     "Reads NET.txt as the editor's Open does and performs N steps as its \"Шаг за шагом\"\n"
     "would right after the program starts. Prints one line per step (with --json one JSON\n"
     "object: step, permitted, time, fired, tokens, delay_left), or with --summary one line\n"
     "at the end (JSON keys: steps, time, firings, tokens). --out writes the net after the\n"
-    "last step as a net file.\n";
-
-// Writes {"1":0,"2":3} for places or transitions, in list order.
-template <class Rec, class Value>
-void JsonNumberMap(std::ostream& out, Rec* first, Rec* end, Value value, bool (*keep)(const Rec&)) {
-  out << '{';
-  bool comma = false;
-  for (Rec* r = first; r != end; r = r->next) {
-    if (!keep(*r)) continue;
-    if (comma) out << ',';
-    out << '"' << r->number << "\":" << value(*r);
-    comma = true;
-  }
-  out << '}';
-}
-
-bool AnyPlace(const Place&) { return true; }
-bool Counting(const Transition& t) { return t.delayLeft != 0; }
-
-class FiredRecorder : public FiringListener {
- public:
-  std::vector<int> ThisStep;      // in firing order
-  std::vector<long long> Counts;  // by transition number, for the summary
-  long long OtherCounts = 0;      // numbers outside the table (hand-made files)
-  bool Keep = true;
-  void Count(int n) {
-    if (Keep) ThisStep.push_back(n);
-    if (n >= 0 && static_cast<size_t>(n) < Counts.size())
-      ++Counts[static_cast<size_t>(n)];
-    else
-      ++OtherCounts;
-  }
-  void fired(const Transition& t) override { Count(t.number); }
-};
+    "last step as a net file.\n"
+    "--seed S starts the random source at S (0 to 4294967295) instead of 0, where the\n"
+    "editor starts it.\n"
+    "--runs K performs K independent runs of N steps with the seeds S, S + 1, ... on T\n"
+    "threads (1 unless given) and prints one line: for the number of permitted steps and\n"
+    "for the tokens of each place at the end, the mean and the 95 % interval (the 2.5 %\n"
+    "and 97.5 % points over the runs, nearest rank), and the mean number of firings of\n"
+    "each transition (JSON keys: runs, steps, seeds, time, mean_firings, tokens).\n";
 
 }  // namespace
 
@@ -60,109 +34,24 @@ int runCommand(const std::vector<std::string>& a, std::ostream& out, std::ostrea
     out << kRunHelp;
     return kOk;
   }
-  std::string net;
-  std::string outPath;
-  std::optional<long long> steps;
-  bool json = false;
-  bool summary = false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    const std::string& s = a[i];
-    if (s == "--json") {
-      json = true;
-    } else if (s == "--summary") {
-      summary = true;
-    } else if (s == "--steps" || s == "--out") {
-      if (i + 1 >= a.size()) return usage(err, s + " needs a value", kRunHelp);
-      const std::string& v = a[++i];
-      if (s == "--out") {
-        outPath = v;
-        continue;
-      }
-      long long n = -1;
-      const auto r = std::from_chars(v.data(), v.data() + v.size(), n);
-      if (r.ec != std::errc() || r.ptr != v.data() + v.size() || n < 0)
-        return usage(err, "--steps takes a whole number of 0 or more, not '" + v + "'", kRunHelp);
-      steps = n;
-    } else if (!s.empty() && s[0] == '-') {
-      return usage(err, "unknown option '" + s + "'", kRunHelp);
-    } else if (net.empty()) {
-      net = s;
-    } else {
-      return usage(err, "one net file only", kRunHelp);
-    }
-  }
-  if (net.empty()) return usage(err, "no net file named", kRunHelp);
-  if (!steps) return usage(err, "--steps is required", kRunHelp);
+  RunOptions o;
+  if (const std::string problem = parseRunOptions(a, o); !problem.empty()) return usage(err, problem, kRunHelp);
 
   NetStore store;
-  if (const int rc = loadNet(net, store, err); rc != kOk) return rc;
-  RandomSource random;
-  Simulator sim(store, random);
-  FiredRecorder rec;
-  rec.Keep = !summary;
-  if (summary) rec.Counts.assign(static_cast<size_t>(std::max(store.transitionCount, 0)) + 1, 0);
-  long long stepCount = 0;
-
-  const auto tokens = [](const Place& p) { return p.tokens; };
-  const auto delayLeft = [](const Transition& t) { return t.delayLeft; };
-  for (long long step = 1; step <= *steps; ++step) {
-    rec.ThisStep.clear();
-    const bool permitted = sim.step(nullptr, &rec);
-    if (permitted) ++stepCount;
-    if (summary) continue;
-    if (json) {
-      out << "{\"step\":" << step << ",\"permitted\":" << (permitted ? "true" : "false") << ",\"time\":" << stepCount
-          << ",\"fired\":[";
-      for (size_t k = 0; k < rec.ThisStep.size(); ++k) out << (k ? "," : "") << rec.ThisStep[k];
-      out << "],\"tokens\":";
-      JsonNumberMap(out, store.FirstPlace, store.EndPlace, tokens, AnyPlace);
-      out << ",\"delay_left\":";
-      JsonNumberMap(out, store.FirstTransition, store.EndTransition, delayLeft, Counting);
-      out << "}\n";
-    } else {
-      out << "step " << step << ": " << (permitted ? "permitted" : "nothing permitted") << ", time " << stepCount
-          << ", fired";
-      if (rec.ThisStep.empty()) out << " none";
-      for (int n : rec.ThisStep) out << " t" << n;
-      out << "; tokens";
-      for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next)
-        out << " P" << p->number << "=" << p->tokens;
-      bool any = false;
-      for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next) {
-        if (t->delayLeft == 0) continue;
-        out << (any ? " " : "; delay left ") << "t" << t->number << "=" << t->delayLeft;
-        any = true;
-      }
-      out << "\n";
-    }
+  if (const int rc = loadNet(o.net, store, err); rc != kOk) return rc;
+  if (o.runs) {
+    runSpread(store, o, out);
+    return kOk;
   }
+  const auto engine = makeCompiledEngine(store, o.seed);
+  runSteps(store, o, *engine, out);
 
-  if (summary) {
-    const auto firings = [&rec](const Transition& t) {
-      return t.number >= 0 && static_cast<size_t>(t.number) < rec.Counts.size() ? rec.Counts[t.number] : 0LL;
-    };
-    if (json) {
-      out << "{\"steps\":" << *steps << ",\"time\":" << stepCount << ",\"firings\":";
-      JsonNumberMap(
-          out, store.FirstTransition, store.EndTransition, firings, +[](const Transition&) { return true; });
-      out << ",\"tokens\":";
-      JsonNumberMap(out, store.FirstPlace, store.EndPlace, tokens, AnyPlace);
-      out << "}\n";
-    } else {
-      out << "steps " << *steps << ", permitted " << stepCount << "; firings";
-      for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next)
-        out << " t" << t->number << "=" << firings(*t);
-      out << "; tokens";
-      for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next)
-        out << " P" << p->number << "=" << p->tokens;
-      out << "\n";
-    }
-  }
-
-  if (!outPath.empty()) {
+  if (!o.outPath.empty()) {
+    engine->finish(store);
     std::string bytes;
     FileResult r = serializeNet(store, bytes);
-    if (r.ok) r = writeFileAtomically(outPath, bytes);
+    out.flush();  // --out /dev/stdout: the net after the steps
+    if (r.ok) r = writeFileAtomically(o.outPath, bytes);
     if (!r.ok) {
       err << r.message << "\n";
       return kFileError;

@@ -1,0 +1,163 @@
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/cli/cli.h"
+#include "app/cli/cli_common.h"
+#include "app/cli/run_steps.h"
+#include "files/net_file.h"
+#include "nets.h"
+#include "sim/compiled_simulator.h"
+
+extern char** environ;
+
+namespace petri {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A net written to a file of its own, as `run` reads it.
+struct NetFile {
+  std::string name;
+  std::string path;
+  long long steps = 0;
+  long long firings = 0;  // in `steps` steps from the start
+};
+
+std::string TempPath(const std::string& name) {
+  return (fs::temp_directory_path() / ("seti-run-bench-" + std::to_string(::getpid()) + "-" + name + ".txt")).string();
+}
+
+long long CountFirings(const NetStore& s, long long steps) {
+  const CompiledNet net(s);
+  CompiledSimulator sim(net, 0);
+  for (long long i = 0; i < steps; ++i) sim.step();
+  long long n = 0;
+  for (const std::int64_t f : sim.firings()) n += f;
+  return n;
+}
+
+NetFile WriteNet(const std::string& name, const NetStore& s, long long steps) {
+  NetFile f{name, TempPath(name), steps, CountFirings(s, steps)};
+  std::string bytes;
+  if (!serializeNet(s, bytes).ok || !writeFileAtomically(f.path, bytes).ok) f.path.clear();
+  return f;
+}
+
+std::vector<NetFile>& Files() {
+  static std::vector<NetFile> files;
+  return files;
+}
+
+void SetRates(benchmark::State& state, const NetFile& f) {
+  const auto runs = static_cast<double>(state.iterations());
+  state.counters["steps/s"] = benchmark::Counter(static_cast<double>(f.steps) * runs, benchmark::Counter::kIsRate);
+  state.counters["firings/s"] = benchmark::Counter(static_cast<double>(f.firings) * runs, benchmark::Counter::kIsRate);
+}
+
+// `run NET --steps N --summary` as the companion performs it.
+void BM_Run(benchmark::State& state, const NetFile* f) {
+  for (auto _ : state) {
+    std::ostringstream out;
+    std::ostringstream err;
+    if (RunCli({"run", f->path, "--steps", std::to_string(f->steps), "--summary"}, out, err) != 0)
+      state.SkipWithError(err.str().c_str());
+    benchmark::DoNotOptimize(out.str());
+  }
+  SetRates(state, *f);
+}
+
+// The same run on the linked store with the editor's firing step and a
+// listener per firing: how `run` worked before the compiled net.
+void BM_RunLinked(benchmark::State& state, const NetFile* f) {
+  for (auto _ : state) {
+    NetStore store;
+    std::ostringstream out;
+    std::ostringstream err;
+    if (cli::loadNet(f->path, store, err) != 0) state.SkipWithError(err.str().c_str());
+    cli::RunOptions o;
+    o.steps = f->steps;
+    o.summary = true;
+    const auto engine = cli::makeLinkedEngine(store, 0);
+    cli::runSteps(store, o, *engine, out);
+    benchmark::DoNotOptimize(out.str());
+  }
+  SetRates(state, *f);
+}
+
+// Start-up and one `check` of a small net as a user runs it: a new process.
+void BM_CheckStartup(benchmark::State& state, const NetFile* f) {
+  const std::string cli = SETI_CLI;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  for (auto _ : state) {
+    std::vector<std::string> args = {cli, "check", f->path};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, cli.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+      state.SkipWithError("cannot start the companion");
+      break;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("check failed");
+  }
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+void Register() {
+  std::vector<NetFile>& files = Files();
+  {
+    NetStore s;
+    bench::BuildPermittedNet(s, 16);
+    files.push_back(WriteNet("permitted-16", s, 1000000));
+  }
+  {
+    NetStore s;
+    bench::BuildPermittedNet(s, 1000);
+    files.push_back(WriteNet("permitted-1000", s, 2000));
+  }
+  {
+    NetStore s;
+    bench::BuildRing(s, 1000, 10);
+    files.push_back(WriteNet("ring-1000", s, 100000));
+  }
+  for (const NetFile& f : files) {
+    if (f.path.empty()) continue;
+    benchmark::RegisterBenchmark(("BM_Run/" + f.name).c_str(), BM_Run, &f)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_RunLinked/" + f.name).c_str(), BM_RunLinked, &f)->Unit(benchmark::kMillisecond);
+  }
+  {
+    NetStore s;
+    bench::BuildPermittedNet(s, 3);
+    files.push_back(WriteNet("small", s, 0));
+    benchmark::RegisterBenchmark("BM_CheckStartup", BM_CheckStartup, &files.back())
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+}
+
+}  // namespace
+}  // namespace petri
+
+int main(int argc, char** argv) {
+  petri::Files().reserve(64);
+  petri::Register();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (const petri::NetFile& f : petri::Files()) std::filesystem::remove(f.path);
+  return 0;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A place/transition net in flat arrays, the form the analysis works on. It is
+// built once from the editor's store (see store_adapter.h) or by tests, so the
+// engines never walk linked records.
+namespace petri::analysis {
+
+struct PlaceWeight {
+  uint32_t place = 0;
+  uint64_t weight = 0;
+};
+
+struct DensePlace {
+  std::string name;
+  uint64_t initial = 0;
+};
+
+struct DenseTransition {
+  std::string name;
+  int priority = 0;
+  int delay = 0;
+  std::vector<PlaceWeight> inputs;   // one entry per place, weights summed
+  std::vector<PlaceWeight> outputs;  // likewise
+};
+
+class DenseNet {
+ public:
+  uint32_t addPlace(std::string name, uint64_t initial);
+  // Arcs to the same place are merged by adding their weights.
+  uint32_t addTransition(std::string name, std::vector<PlaceWeight> inputs, std::vector<PlaceWeight> outputs,
+                         int priority = 0, int delay = 0);
+
+  const std::vector<DensePlace>& places() const { return places_; }
+  const std::vector<DenseTransition>& transitions() const { return transitions_; }
+  size_t placeCount() const { return places_.size(); }
+  size_t transitionCount() const { return transitions_.size(); }
+
+  std::vector<uint64_t> initialMarking() const;
+  bool hasPriorities() const;  // not all transitions share one priority
+  bool hasDelays() const;
+
+ private:
+  std::vector<DensePlace> places_;
+  std::vector<DenseTransition> transitions_;
+};
+
+// Output minus input weight of each transition on each place it touches, as
+// signed 128-bit-safe values clipped to what fits in int64 (weights come from
+// int fields, so they always fit).
+struct Delta {
+  uint32_t place = 0;
+  int64_t change = 0;
+};
+std::vector<Delta> transitionDelta(const DenseTransition& t);
+
+}  // namespace petri::analysis

@@ -1,0 +1,370 @@
+#include "analysis/explorer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "analysis/worker_pool.h"
+
+namespace petri::analysis {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr uint64_t kGrain = 256;          // markings a thread takes at a time
+constexpr uint64_t kMaxBatch = 1u << 16;  // markings per batch at most
+
+// What one thread finds in one batch; merged only when the batch stands.
+struct Local {
+  std::vector<uint64_t> bounds;
+  unsigned __int128 maxTotal = 0;
+  uint64_t edges = 0;
+  uint64_t deadlocks = 0;
+  int64_t firstDeadlock = -1;
+  std::vector<uint64_t> fired;
+  int64_t coveringState = -1, coveredAncestor = -1;
+  int64_t overflowState = -1;
+  uint32_t overflowTransition = 0, overflowPlace = 0;
+  std::vector<uint64_t> widen;  // per place: a count that did not fit, or 0
+  bool needsWider = false;
+  // Scratch.
+  std::vector<uint64_t> m, next, keys, hashes, enabled, fireable;
+  std::vector<uint32_t> via;
+
+  void reset(size_t places, size_t tWords) {
+    bounds.assign(places, 0);
+    maxTotal = 0;
+    edges = deadlocks = 0;
+    firstDeadlock = coveringState = coveredAncestor = overflowState = -1;
+    fired.assign(tWords, 0);
+    widen.assign(places, 0);
+    needsWider = false;
+  }
+};
+
+void keepFirst(int64_t& mine, int64_t theirs) {
+  if (theirs >= 0 && (mine < 0 || theirs < mine)) mine = theirs;
+}
+
+class Explorer {
+ public:
+  Explorer(const DenseNet& net, const FiringProgram& program, const ExploreOptions& options)
+      : net_(net), program_(program), options_(options), tWords_(std::max<size_t>(1, program.enabledWords())) {}
+
+  ExploreResult run();
+
+ private:
+  std::vector<uint32_t> initialWidths() const;
+  void expandBatch(uint64_t from, uint64_t to);
+  void expand(uint64_t v, Local& l);
+  bool coversAncestor(uint64_t v, const uint64_t* m, int64_t& ancestor) const;
+  void repack(const std::vector<uint64_t>& widen);
+  void noteBounds(const uint64_t* m, std::vector<uint64_t>& bounds, unsigned __int128& total) const;
+  void finish(ExploreResult& r, uint64_t expandedEnd, unsigned __int128 total);
+
+  const DenseNet& net_;
+  const FiringProgram& program_;
+  const ExploreOptions& options_;
+  const size_t tWords_;
+  std::unique_ptr<StateStore> store_;
+  std::vector<Local> locals_;
+  std::unique_ptr<WorkerPool> pool_;
+  std::atomic<uint64_t> cursor_{0};
+  unsigned repacks_ = 0;
+};
+
+std::vector<uint32_t> Explorer::initialWidths() const {
+  std::vector<uint32_t> w(net_.placeCount());
+  for (size_t p = 0; p < w.size(); ++p) {
+    const uint64_t initial = net_.places()[p].initial;
+    if (p < options_.knownBounds.size() && options_.knownBounds[p])
+      w[p] = bitsFor(std::max(*options_.knownBounds[p], initial));
+    else
+      w[p] = std::min<uint32_t>(64, std::max<uint32_t>(bitsFor(initial) + 1, 4));
+  }
+  return w;
+}
+
+void Explorer::noteBounds(const uint64_t* m, std::vector<uint64_t>& bounds, unsigned __int128& total) const {
+  unsigned __int128 sum = 0;
+  for (size_t p = 0; p < bounds.size(); ++p) {
+    bounds[p] = std::max(bounds[p], m[p]);
+    sum += m[p];
+  }
+  total = std::max(total, sum);
+}
+
+bool Explorer::coversAncestor(uint64_t v, const uint64_t* m, int64_t& ancestor) const {
+  const StateLayout& layout = store_->layout();
+  for (uint32_t a = store_->parent(v); a != kNoParent; a = store_->parent(a)) {
+    const uint64_t* pk = store_->packed(a);
+    bool covers = true;
+    for (size_t p = 0; p < program_.places() && covers; ++p) covers = m[p] >= layout.value(pk, p);
+    if (covers) {  // markings in the store differ, so the cover is strict
+      ancestor = a;
+      return true;
+    }
+  }
+  return false;
+}
+
+void Explorer::expand(uint64_t v, Local& l) {
+  const StateLayout& layout = store_->layout();
+  const size_t words = store_->words();
+  const size_t places = program_.places();
+  layout.unpack(store_->packed(v), l.m.data());
+  noteBounds(l.m.data(), l.bounds, l.maxTotal);
+  const uint64_t* en = store_->enabled(v);
+  std::copy(en, en + tWords_, l.fireable.begin());
+  program_.fireable(l.fireable.data());
+  bool any = false;
+  for (size_t w = 0; w < tWords_; ++w) any |= l.fireable[w] != 0;
+  if (!any) {
+    ++l.deadlocks;
+    keepFirst(l.firstDeadlock, static_cast<int64_t>(v));
+  }
+  if (options_.checkCover && l.coveringState < 0) {
+    int64_t a = -1;
+    if (coversAncestor(v, l.m.data(), a)) {
+      l.coveringState = static_cast<int64_t>(v);
+      l.coveredAncestor = a;
+    }
+  }
+  const uint64_t* pk = store_->packed(v);
+  size_t n = 0;
+  forEachBit(l.fireable.data(), tWords_, [&](uint32_t t) {
+    l.fired[t / 64] |= uint64_t{1} << (t % 64);
+    ++l.edges;
+    uint64_t* key = l.keys.data() + n * words;
+    std::copy(pk, pk + words, key);
+    uint32_t place = 0;
+    if (!program_.firePacked(t, layout, key, place)) {
+      // Either the count passes 64 bits or only its field.
+      const uint64_t now = l.m[place];
+      uint64_t change = 0;
+      for (const Delta* d = program_.deltaBegin(t); d != program_.deltaEnd(t); ++d)
+        if (d->place == place) change = static_cast<uint64_t>(d->change);
+      if (now > UINT64_MAX - change) {
+        if (l.overflowState < 0) {
+          l.overflowState = static_cast<int64_t>(v);
+          l.overflowTransition = t;
+          l.overflowPlace = place;
+        }
+      } else {
+        l.widen[place] = std::max(l.widen[place], now + change);
+        l.needsWider = true;
+      }
+      return;
+    }
+    l.hashes[n] = StateStore::hash(key, words);
+    store_->prefetch(l.hashes[n]);
+    l.via[n] = t;
+    ++n;
+  });
+  for (size_t k = 0; k < n; ++k) {
+    const uint64_t* key = l.keys.data() + k * words;
+    const StateStore::Found f = store_->insert(key, l.hashes[k], static_cast<uint32_t>(v), l.via[k]);
+    if (!f.added) continue;
+    uint64_t* e = store_->enabled(f.index);
+    std::copy(en, en + tWords_, e);
+    program_.updateEnabledPacked(l.via[k], layout, key, e);
+  }
+  (void)places;
+}
+
+void Explorer::expandBatch(uint64_t from, uint64_t to) {
+  for (Local& l : locals_) l.reset(program_.places(), tWords_);
+  const bool parallel = pool_ && to - from >= 2 * kGrain;
+  if (!parallel) {
+    for (uint64_t v = from; v < to; ++v) expand(v, locals_[0]);
+    return;
+  }
+  cursor_.store(from, std::memory_order_relaxed);
+  pool_->run([&](unsigned id) {
+    Local& l = locals_[id];
+    for (;;) {
+      const uint64_t a = cursor_.fetch_add(kGrain, std::memory_order_relaxed);
+      if (a >= to) return;
+      const uint64_t b = std::min(to, a + kGrain);
+      for (uint64_t v = a; v < b; ++v) expand(v, l);
+    }
+  });
+}
+
+// Wider fields for the places whose counts did not fit; every marking is
+// copied into a new store under the same index.
+void Explorer::repack(const std::vector<uint64_t>& widen) {
+  std::vector<uint32_t> widths = store_->layout().widths();
+  for (size_t p = 0; p < widths.size(); ++p)
+    if (widen[p] != 0) widths[p] = std::min<uint32_t>(64, std::max(bitsFor(widen[p]) + 1, 2 * widths[p]));
+  const StateLayout layout(widths);
+  auto fresh = std::make_unique<StateStore>(layout, tWords_);
+  const uint64_t n = store_->size();
+  fresh->reserve(n + 1);
+  std::vector<uint64_t> m(program_.places()), key(layout.words());
+  for (uint64_t i = 0; i < n; ++i) {
+    store_->layout().unpack(store_->packed(i), m.data());
+    layout.pack(m.data(), key.data());
+    const StateStore::Found f =
+        fresh->insert(key.data(), StateStore::hash(key.data(), key.size()), store_->parent(i), store_->via(i));
+    (void)f;
+  }
+  // Enabled sets are kept only for markings not expanded yet.
+  for (uint64_t i = store_->enabledReleasedBefore(); i < n; ++i) {
+    const uint64_t* e = store_->enabled(i);
+    std::copy(e, e + tWords_, fresh->enabled(i));
+  }
+  fresh->releaseEnabledBefore(store_->enabledReleasedBefore());
+  store_ = std::move(fresh);
+  ++repacks_;
+}
+
+void Explorer::finish(ExploreResult& r, uint64_t expandedEnd, unsigned __int128 total) {
+  r.states = store_->size();
+  r.expanded = expandedEnd;
+  // Markings found but not expanded still count for the bounds.
+  std::vector<uint64_t> m(program_.places());
+  for (uint64_t i = expandedEnd; i < r.states; ++i) {
+    store_->layout().unpack(store_->packed(i), m.data());
+    noteBounds(m.data(), r.bounds, total);
+  }
+  r.totalOverflow = total > UINT64_MAX;
+  r.maxTotal = r.totalOverflow ? UINT64_MAX : static_cast<uint64_t>(total);
+  r.repacks = repacks_;
+  r.store = std::move(store_);
+}
+
+ExploreResult Explorer::run() {
+  const auto start = Clock::now();
+  ExploreResult r;
+  r.bounds.assign(program_.places(), 0);
+  r.fired.assign(tWords_, 0);
+  const unsigned threads = std::max(1u, options_.threads);
+  r.threadsUsed = threads;
+  if (threads > 1) pool_ = std::make_unique<WorkerPool>(threads);
+  locals_.resize(threads);
+  const size_t maxWords = StateLayout(std::vector<uint32_t>(program_.places(), 64)).words();
+  const size_t fanout = std::max<size_t>(1, program_.transitions());
+  for (Local& l : locals_) {
+    l.m.resize(program_.places());
+    l.next.resize(program_.places());
+    l.keys.resize(fanout * maxWords);
+    l.hashes.resize(fanout);
+    l.via.resize(fanout);
+    l.enabled.resize(tWords_);
+    l.fireable.resize(tWords_);
+  }
+
+  store_ = std::make_unique<StateStore>(StateLayout(initialWidths()), tWords_);
+  {
+    const std::vector<uint64_t> m0 = net_.initialMarking();
+    std::vector<uint64_t> key(store_->words());
+    store_->layout().pack(m0.data(), key.data());
+    store_->reserve(1);
+    const StateStore::Found f = store_->insert(key.data(), StateStore::hash(key.data(), key.size()), kNoParent, 0);
+    program_.enabledSet(m0.data(), store_->enabled(f.index));
+  }
+  unsigned __int128 total = 0;
+  uint64_t levelStart = 0, levelEnd = 1, expandedEnd = 0;
+  auto lastReport = start;
+  // A batch may pass the limit by what it adds; the indices must still fit.
+  const uint64_t slack = std::min<uint64_t>(kMaxBatch * fanout, StateStore::kMaxStates / 2);
+  const uint64_t maxStates =
+      std::max<uint64_t>(1, std::min<uint64_t>(options_.maxStates, StateStore::kMaxStates - slack));
+  auto stopWith = [&](StopReason why) { r.stop = why; };
+  while (levelStart < levelEnd && r.stop == StopReason::None) {
+    uint64_t a = levelStart;
+    while (a < levelEnd) {
+      if (options_.cancel && options_.cancel->load(std::memory_order_relaxed)) {
+        stopWith(StopReason::Cancelled);
+        break;
+      }
+      const uint64_t found = store_->size();
+      if (found >= maxStates) {
+        stopWith(StopReason::StateLimit);
+        break;
+      }
+      // A batch may add up to `fanout` markings per marking; the table must
+      // hold them all without growing, and the limit must not be passed by much.
+      uint64_t batch =
+          std::min<uint64_t>({levelEnd - a, kMaxBatch, std::max<uint64_t>(1, (maxStates - found) / fanout)});
+      // Room in the table for a little more keeps it near its load.
+      batch = std::min<uint64_t>(batch, std::max<uint64_t>(2 * kGrain * threads, found / 32 / fanout));
+      const size_t perState = 8 * store_->words() + 8 + 8 * tWords_;
+      while (batch > 1 && store_->memoryBytes() + store_->reserveCost(batch * fanout) + batch * fanout * perState >
+                              options_.maxMemoryBytes)
+        batch /= 2;
+      if (store_->memoryBytes() + store_->reserveCost(batch * fanout) > options_.maxMemoryBytes) {
+        stopWith(StopReason::MemoryLimit);
+        break;
+      }
+      store_->reserve(batch * fanout);
+      expandBatch(a, a + batch);
+      bool wider = false;
+      std::vector<uint64_t> widen(program_.places(), 0);
+      for (const Local& l : locals_)
+        if (l.needsWider) {
+          wider = true;
+          for (size_t p = 0; p < widen.size(); ++p) widen[p] = std::max(widen[p], l.widen[p]);
+        }
+      if (wider) {
+        repack(widen);  // and expand the same batch again
+        continue;
+      }
+      for (const Local& l : locals_) {
+        for (size_t p = 0; p < r.bounds.size(); ++p) r.bounds[p] = std::max(r.bounds[p], l.bounds[p]);
+        total = std::max(total, l.maxTotal);
+        r.edges += l.edges;
+        r.deadlocks += l.deadlocks;
+        keepFirst(r.firstDeadlock, l.firstDeadlock);
+        for (size_t w = 0; w < tWords_; ++w) r.fired[w] |= l.fired[w];
+        if (l.coveringState >= 0 && (r.coveringState < 0 || l.coveringState < r.coveringState)) {
+          r.coveringState = l.coveringState;
+          r.coveredAncestor = l.coveredAncestor;
+        }
+        if (l.overflowState >= 0 && (r.overflowState < 0 || l.overflowState < r.overflowState)) {
+          r.overflowState = l.overflowState;
+          r.overflowTransition = l.overflowTransition;
+          r.overflowPlace = l.overflowPlace;
+        }
+      }
+      a += batch;
+      expandedEnd = a;
+      store_->releaseEnabledBefore(a);
+      r.peakBytes = std::max(r.peakBytes, store_->memoryBytes());
+      if (r.overflowState >= 0) stopWith(StopReason::Overflow);
+      if (r.coveringState >= 0) stopWith(StopReason::Unbounded);
+      if (r.stop != StopReason::None) break;
+      const auto now = Clock::now();
+      if (options_.progress && now - lastReport > std::chrono::milliseconds(200)) {
+        const double secs = std::chrono::duration<double>(now - start).count();
+        options_.progress({store_->size(), secs > 0 ? store_->size() / secs : 0});
+        lastReport = now;
+      }
+    }
+    if (r.stop != StopReason::None) break;
+    ++r.depth;
+    levelStart = levelEnd;
+    levelEnd = store_->size();
+  }
+  finish(r, expandedEnd, total);
+  r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return r;
+}
+
+}  // namespace
+
+ExploreResult explore(const DenseNet& net, const FiringProgram& program, const ExploreOptions& options) {
+  Explorer e(net, program, options);
+  return e.run();
+}
+
+std::vector<uint32_t> pathTo(const StateStore& store, uint64_t i) {
+  std::vector<uint32_t> path;
+  for (uint64_t v = i; store.parent(v) != kNoParent; v = store.parent(v)) path.push_back(store.via(v));
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+}  // namespace petri::analysis

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "analysis/dense_net.h"
+#include "analysis/firing_program.h"
+#include "analysis/state_store.h"
+
+// Breadth-first exploration of the reachable markings. Each level of the
+// search is split into batches that several threads expand at once; a level
+// ends before the next begins, so every marking keeps a shortest path from the
+// initial one.
+namespace petri::analysis {
+
+enum class StopReason {
+  None,        // every reachable marking was expanded
+  StateLimit,  // as many markings as allowed were found
+  MemoryLimit,
+  Cancelled,
+  Unbounded,  // a marking strictly covers one on its path
+  Overflow,   // a token count would pass 64 bits
+};
+
+struct ProgressInfo {
+  uint64_t states = 0;
+  double statesPerSecond = 0;
+};
+
+struct ExploreOptions {
+  bool priorities = false;
+  uint64_t maxStates = 20'000'000;
+  uint64_t maxMemoryBytes = uint64_t{4} << 30;
+  unsigned threads = 1;
+  const std::atomic<bool>* cancel = nullptr;
+  std::function<void(const ProgressInfo&)> progress;
+  // Look for a marking that strictly covers one of its ancestors (the net is
+  // then unbounded). Not needed when place invariants bound every place.
+  bool checkCover = true;
+  // Bounds known beforehand (place invariants); others are guessed and the
+  // markings re-packed when a count passes the guess.
+  std::vector<std::optional<uint64_t>> knownBounds;
+};
+
+struct ExploreResult {
+  std::unique_ptr<StateStore> store;
+  StopReason stop = StopReason::None;
+  uint64_t states = 0;
+  uint64_t expanded = 0;         // markings whose successors were all generated
+  uint64_t edges = 0;            // (marking, transition that may fire) pairs of the expanded markings
+  std::vector<uint64_t> bounds;  // most tokens per place over the markings found
+  uint64_t maxTotal = 0;
+  bool totalOverflow = false;  // some marking's token total passes 64 bits
+  uint64_t deadlocks = 0;
+  int64_t firstDeadlock = -1;   // the first in breadth-first order: a shortest path
+  std::vector<uint64_t> fired;  // bitset: transitions that may fire somewhere
+  int64_t coveringState = -1;   // with Unbounded: the marking and the ancestor it covers
+  int64_t coveredAncestor = -1;
+  int64_t overflowState = -1;  // with Overflow: the marking, the transition and the place
+  uint32_t overflowTransition = 0;
+  uint32_t overflowPlace = 0;
+  uint32_t depth = 0;    // breadth-first levels completed
+  unsigned repacks = 0;  // times the markings were re-packed to wider fields
+  unsigned threadsUsed = 1;
+  double seconds = 0;
+  size_t peakBytes = 0;  // what the store held at most
+};
+
+ExploreResult explore(const DenseNet& net, const FiringProgram& program, const ExploreOptions& options);
+
+// The transitions from the initial marking to marking i.
+std::vector<uint32_t> pathTo(const StateStore& store, uint64_t i);
+
+}  // namespace petri::analysis

@@ -1,0 +1,181 @@
+#include "analysis/liveness.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+
+#include "analysis/successors.h"
+#include "analysis/worker_pool.h"
+
+namespace petri::analysis {
+
+namespace {
+
+bool cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
+
+// Breadth-first search backwards from the initial marking: the predecessors
+// of a marking by a transition are found by firing it in reverse and looking
+// the result up, so no edge list is needed. True when every marking leads
+// back to the initial one.
+bool allReachInitial(const StateStore& store, const FiringProgram& program, unsigned threads,
+                     const std::atomic<bool>* cancel, bool& stopped) {
+  const uint64_t n = store.size();
+  const size_t words = store.words();
+  std::vector<uint8_t> reached(n, 0);
+  reached[0] = 1;
+  uint64_t count = 1;
+  std::vector<uint32_t> frontier{0};
+  const unsigned count_threads = std::max(1u, threads);
+  WorkerPool pool(count_threads);
+  std::vector<std::vector<uint32_t>> found(count_threads);
+  constexpr size_t kGrain = 256;
+  while (!frontier.empty()) {
+    if (cancelled(cancel)) {
+      stopped = true;
+      return false;
+    }
+    std::atomic<size_t> cursor{0};
+    auto work = [&](unsigned id) {
+      std::vector<uint32_t>& mine = found[id];
+      mine.clear();
+      const size_t tc = std::max<size_t>(1, program.transitions());
+      std::vector<uint64_t> keys(tc * words), hashes(tc);
+      for (;;) {
+        const size_t a = cursor.fetch_add(kGrain, std::memory_order_relaxed);
+        if (a >= frontier.size()) return;
+        const size_t b = std::min(frontier.size(), a + kGrain);
+        for (size_t k = a; k < b; ++k) {
+          const uint64_t* pk = store.packed(frontier[k]);
+          size_t c = 0;
+          for (uint32_t t = 0; t < program.transitions(); ++t) {
+            uint64_t* key = keys.data() + c * words;
+            std::copy(pk, pk + words, key);
+            if (!program.unfirePacked(t, store.layout(), key)) continue;
+            hashes[c] = StateStore::hash(key, words);
+            store.prefetch(hashes[c]);
+            ++c;
+          }
+          for (size_t q = 0; q < c; ++q) {
+            const int64_t j = store.find(keys.data() + q * words, hashes[q]);
+            if (j < 0) continue;
+            std::atomic_ref<uint8_t> mark(reached[static_cast<size_t>(j)]);
+            if (mark.load(std::memory_order_relaxed) == 0 && mark.exchange(1, std::memory_order_relaxed) == 0)
+              mine.push_back(static_cast<uint32_t>(j));
+          }
+        }
+      }
+    };
+    if (frontier.size() >= 2 * kGrain)
+      pool.run(work);
+    else
+      work(0);
+    frontier.clear();
+    for (std::vector<uint32_t>& f : found) {
+      frontier.insert(frontier.end(), f.begin(), f.end());
+      f.clear();
+    }
+    count += frontier.size();
+  }
+  return count == n;
+}
+
+constexpr uint8_t kOnStack = 1, kDone = 2, kLeaves = 4;
+
+LivenessResult tarjan(const StateStore& store, const FiringProgram& program, const std::atomic<bool>* cancel) {
+  LivenessResult r;
+  const uint64_t n = store.size();
+  const size_t words = std::max<size_t>(1, program.enabledWords());
+  std::vector<uint32_t> index(n, 0), low(n, 0);
+  std::vector<uint8_t> status(n, 0);
+  std::vector<uint32_t> stack;
+  struct Frame {
+    uint32_t v;
+    uint32_t nextT;
+  };
+  std::vector<Frame> frames;
+  Successors succ(store, program);
+  r.live.assign(words, ~uint64_t{0});
+  uint64_t components = 0;
+  uint32_t counter = 0;
+  auto visit = [&](uint32_t v) {
+    index[v] = low[v] = ++counter;
+    stack.push_back(v);
+    status[v] = kOnStack;
+    frames.push_back({v, 0});
+  };
+  visit(0);
+  uint64_t steps = 0;
+  std::vector<uint64_t> seen(words);
+  while (!frames.empty()) {
+    if ((++steps & 0xFFFF) == 0 && cancelled(cancel)) return r;
+    Frame& f = frames.back();
+    const uint32_t v = f.v;
+    uint32_t t = 0;
+    uint64_t w = 0;
+    if (succ.next(v, f.nextT, t, w)) {
+      f.nextT = t + 1;
+      if (index[w] == 0)
+        visit(static_cast<uint32_t>(w));
+      else if (status[w] & kOnStack)
+        low[v] = std::min(low[v], index[w]);
+      else
+        status[v] |= kLeaves;
+      continue;
+    }
+    frames.pop_back();
+    if (low[v] == index[v]) {
+      ++components;
+      size_t top = stack.size();
+      bool terminal = true;
+      do {
+        --top;
+        terminal = terminal && !(status[stack[top]] & kLeaves);
+      } while (stack[top] != v);
+      if (terminal) std::fill(seen.begin(), seen.end(), 0);
+      for (size_t k = top; k < stack.size(); ++k) {
+        const uint32_t u = stack[k];
+        status[u] = static_cast<uint8_t>((status[u] & ~kOnStack) | kDone);
+        if (terminal) {
+          const std::vector<uint64_t>& bits = succ.fireable(u);
+          for (size_t b = 0; b < words; ++b) seen[b] |= bits[b];
+        }
+      }
+      stack.resize(top);
+      if (terminal) {
+        ++r.terminalComponents;
+        for (size_t b = 0; b < words; ++b) r.live[b] &= seen[b];
+      }
+    }
+    if (!frames.empty()) {
+      const uint32_t u = frames.back().v;
+      low[u] = std::min(low[u], low[v]);
+      if (status[v] & kDone) status[u] |= kLeaves;
+    }
+  }
+  r.done = true;
+  r.reversible = components == 1;
+  r.homeMarking = r.terminalComponents == 1;
+  return r;
+}
+
+}  // namespace
+
+LivenessResult analyseLiveness(const StateStore& store, const FiringProgram& program,
+                               const std::vector<uint64_t>& fired, unsigned threads, const std::atomic<bool>* cancel) {
+  const auto start = std::chrono::steady_clock::now();
+  LivenessResult r;
+  bool stopped = false;
+  if (store.size() > 0 && allReachInitial(store, program, threads, cancel, stopped)) {
+    r.done = true;
+    r.reversible = r.homeMarking = r.stronglyConnected = true;
+    r.terminalComponents = 1;
+    r.live = fired;
+  } else if (!stopped && store.size() > 0) {
+    r = tarjan(store, program, cancel);
+  }
+  r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return r;
+}
+
+}  // namespace petri::analysis

@@ -1,0 +1,127 @@
+#include "analysis/report_json.h"
+
+#include <cstdio>
+
+namespace petri::analysis {
+
+namespace {
+
+std::string quoted(const std::string& s) {
+  std::string out = "\"";
+  for (unsigned char c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string answer(Answer a) { return a == Answer::Yes ? "true" : a == Answer::No ? "false" : "null"; }
+
+std::string number(const std::optional<uint64_t>& v) { return v ? std::to_string(*v) : "null"; }
+
+class Object {
+ public:
+  void add(const char* key, const std::string& value) {
+    text_ += (text_.empty() ? "{\n  " : ",\n  ") + quoted(key) + ": " + value;
+  }
+  std::string close() const { return text_ + "\n}\n"; }
+
+ private:
+  std::string text_;
+};
+
+std::string names(const std::vector<uint32_t>& ids, const std::vector<std::string>& all) {
+  std::string s = "[";
+  for (size_t i = 0; i < ids.size(); ++i) s += (i ? ", " : "") + quoted(all[ids[i]]);
+  return s + "]";
+}
+
+std::string optionalNames(const std::optional<std::vector<uint32_t>>& ids, const std::vector<std::string>& all) {
+  return ids ? names(*ids, all) : "null";
+}
+
+std::string invariants(const InvariantSet& set, const std::vector<std::string>& all, const char* kind,
+                       const std::vector<std::optional<uint64_t>>* values) {
+  if (!set.complete) return "null";
+  std::string s = "[";
+  for (size_t i = 0; i < set.invariants.size(); ++i) {
+    const Invariant& inv = set.invariants[i];
+    s += i ? ",\n    {" : "\n    {";
+    s += "\"weights\": {";
+    for (size_t k = 0; k < inv.terms.size(); ++k)
+      s += (k ? ", " : "") + quoted(all[inv.terms[k].first]) + ": " + std::to_string(inv.terms[k].second);
+    s += "}";
+    std::string text = invariantText(inv, all);
+    if (values) {
+      const std::optional<uint64_t>& v = (*values)[i];
+      s += ", \"value\": " + number(v);
+      if (v) text += " = " + std::to_string(*v);
+    }
+    s += ", \"text\": " + quoted(text) + "}";
+    (void)kind;
+  }
+  return s + (set.invariants.empty() ? "]" : "\n  ]");
+}
+
+}  // namespace
+
+std::string reportJson(const AnalysisReport& r) {
+  std::vector<std::string> places, transitions;
+  for (const DensePlace& p : r.net.places()) places.push_back(p.name);
+  for (const DenseTransition& t : r.net.transitions()) transitions.push_back(t.name);
+  Object o;
+  o.add("states", number(r.states));
+  o.add("edges", number(r.edges));
+  o.add("bounded", answer(r.bounded));
+  o.add("unbounded_places", names(r.unboundedPlaces, places));
+  std::string bounds = "{";
+  for (size_t p = 0; p < r.bounds.size(); ++p)
+    bounds += (p ? ", " : "") + quoted(places[p]) + ": " + number(r.bounds[p]);
+  o.add("bounds", r.bounds.empty() && !places.empty() ? "null" : bounds + "}");
+  o.add("max_tokens_place", number(r.maxTokensPlace));
+  o.add("max_tokens_marking", number(r.maxTokensMarking));
+  o.add("safe", answer(r.safe));
+  o.add("deadlock", answer(r.deadlock));
+  o.add("deadlocks", number(r.deadlocks));
+  o.add("deadlock_path", optionalNames(r.deadlockPath, transitions));
+  o.add("dead_transitions", optionalNames(r.deadTransitions, transitions));
+  o.add("live_transitions", optionalNames(r.liveTransitions, transitions));
+  o.add("live", answer(r.live));
+  o.add("quasi_live", answer(r.quasiLive));
+  o.add("reversible", answer(r.reversible));
+  o.add("home_marking", answer(r.homeMarking));
+  o.add("p_invariants", invariants(r.placeInvariants, places, "place", &r.placeInvariantValues));
+  o.add("t_invariants", invariants(r.transitionInvariants, transitions, "transition", nullptr));
+  o.add("covered_by_p_invariants",
+        r.placeInvariants.complete ? (r.placeInvariants.covered ? "true" : "false") : "null");
+  o.add("covered_by_t_invariants",
+        r.transitionInvariants.complete ? (r.transitionInvariants.covered ? "true" : "false") : "null");
+  if (!r.pump.empty()) {
+    o.add("pump_prefix", names(r.pumpPrefix, transitions));
+    o.add("pump", names(r.pump, transitions));
+  }
+  if (r.coverabilityNodes) {
+    o.add("coverability_nodes", number(r.coverabilityNodes));
+    o.add("coverability_edges", number(r.coverabilityEdges));
+  }
+  o.add("states_found", std::to_string(r.statesFound));
+  o.add("stopped", r.stopText().empty() ? "null" : quoted(r.stopText()));
+  o.add("treatment", quoted(r.treatment()));
+  char timing[160];
+  std::snprintf(timing, sizeof timing, "{\"explore\": %.3f, \"liveness\": %.3f, \"total\": %.3f}", r.exploreSeconds,
+                r.livenessSeconds, r.totalSeconds);
+  o.add("seconds", timing);
+  o.add("threads", std::to_string(r.threads));
+  o.add("complete", r.complete ? "true" : "false");
+  return o.close();
+}
+
+}  // namespace petri::analysis

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+
+// The report in plain Russian sentences, one property a line, for the
+// companion's text output and the editor's results window.
+namespace petri::analysis {
+
+struct ReportLine {
+  std::string text;
+  // A firing sequence the line speaks of (a deadlock or a pump), to replay.
+  std::vector<uint32_t> witness;
+  bool hasWitness = false;
+};
+
+std::vector<ReportLine> reportLines(const AnalysisReport& r);
+// "T1, T2, T5", or "нет" for none.
+std::string transitionList(const AnalysisReport& r, const std::vector<uint32_t>& ids);
+std::string placeList(const AnalysisReport& r, const std::vector<uint32_t>& ids);
+// The equations of the invariants: "P1 + P2 + 2·P5 = 3".
+std::vector<std::string> placeInvariantLines(const AnalysisReport& r);
+std::vector<std::string> transitionInvariantLines(const AnalysisReport& r);
+// A count with thin spaces between groups of three digits: "2 546 432".
+std::string groupedNumber(uint64_t n);
+
+}  // namespace petri::analysis

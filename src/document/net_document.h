@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUndoStack>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "model/net_edits.h"
+#include "model/net_store.h"
+#include "sim/firing.h"
+#include "sim/random_source.h"
+
+namespace petri {
+
+// The formats a net is read from and written to.
+enum class FileFormat {
+  NetText,  // the plain-text net file (Windows-1251)
+};
+
+// Which file the net belongs to and what the window caption says about it.
+struct FileState {
+  QString path;  // empty: no file (Save must ask for a name)
+  FileFormat format = FileFormat::NetText;
+  QString caption;
+  bool operator==(const FileState&) const = default;
+};
+
+// The one net being edited, with everything a user sees change when it
+// changes: the store, the firing step with its random source, the time
+// panel's step count, the file it belongs to, and the undo history. Every
+// change of the net is a command on the undo stack; "changed" is the stack
+// not being at its clean index.
+//
+// Undo of a step puts back the tokens, the countdowns, the time panel and
+// the random generator as they were before the step, so stepping again
+// after an undo draws exactly what the undone step drew; redo puts back the
+// recorded result and the generator as it was after the step. The net after
+// any sequence of steps, undos and redos is therefore the net of the same
+// number of steps from the same start, as a user replaying a run expects.
+class NetDocument : public QObject {
+  Q_OBJECT
+ public:
+  explicit NetDocument(QObject* parent = nullptr);
+  ~NetDocument() override;
+
+  NetStore& store() { return store_; }
+  const NetStore& store() const { return store_; }
+  RandomSource& random() { return random_; }
+  QUndoStack& undoStack() { return undo_; }
+
+  int stepCount() const { return stepCount_; }
+  void setStepCount(int n);
+
+  const FileState& file() const { return file_; }
+  void setFile(const FileState& file);
+  // The undo stack is away from its clean index, or a timed run has made
+  // steps not yet on it.
+  bool isModified() const;
+  // What the net is now counts as unchanged (it was saved, or cleared).
+  void markUnchanged();
+
+  // An edit the editor has applied already becomes the newest command.
+  void pushEdit(std::unique_ptr<NetEdit> edit);
+
+  // Changes the net as a whole as one command (Clear, Open, Reload, the
+  // matrix editor): `change` runs on the store and may set the step count
+  // and the file; the state before is kept for undo.
+  void changeWholeNet(const QString& text, const std::function<void()>& change);
+
+  // One firing step as one command; false, with no command, when nothing was
+  // permitted.
+  bool step();
+
+  // A timed run: its steps, from beginRun to endRun, are one command. An edit
+  // made while it runs ends the command so far and begins the next one.
+  void beginRun();
+  bool runStep();
+  void endRun();
+  bool running() const { return running_; }
+
+  // For the commands: the state a command puts back.
+  struct WholeState {
+    NetSnapshot net;
+    int stepCount = 0;
+    FileState file;
+  };
+  struct StepState {
+    MarkingSnapshot marking;
+    int stepCount = 0;
+    std::uint32_t random = 0;
+  };
+  WholeState wholeState() const;
+  void restoreWholeState(const WholeState& s);
+  StepState stepState() const;
+  void restoreStepState(const StepState& s);
+  // Emitted by the commands around undo and redo.
+  void notifyAboutToChange() { emit aboutToChange(); }
+  void notifyChanged() { emit netChanged(); }
+
+ signals:
+  // The net is about to change as a whole or by undo or redo: gestures under
+  // way must end before it does.
+  void aboutToChange();
+  // The net changed by undo, redo or a whole-net command: the picture is to
+  // be drawn afresh.
+  void netChanged();
+  void stepCountChanged(int steps);
+  void fileChanged();
+  void modifiedChanged(bool modified);
+
+ private:
+  void push(QUndoCommand* command);
+  void commitRun();
+
+  NetStore store_;
+  RandomSource random_;
+  Simulator simulator_{store_, random_};
+  QUndoStack undo_;
+  int stepCount_ = 0;
+  FileState file_;
+
+  bool running_ = false;
+  StepState runStart_;  // where the part of the timed run not yet on the stack began
+  int runSteps_ = 0;    // its steps
+};
+
+}  // namespace petri

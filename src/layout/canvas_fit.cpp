@@ -1,0 +1,104 @@
+#include "layout/canvas_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <unordered_set>
+
+namespace petri {
+
+namespace {
+
+// A node's drawing reaches 30 pixels left of its centre (the place's name),
+// 20 right and up, and 35 down (the name's line under it).
+constexpr double kLeft = 30;
+constexpr double kRight = 20;
+constexpr double kTop = 20;
+constexpr double kBottom = 35;
+
+struct Box {
+  double minX = std::numeric_limits<double>::infinity();
+  double minY = std::numeric_limits<double>::infinity();
+  double maxX = -std::numeric_limits<double>::infinity();
+  double maxY = -std::numeric_limits<double>::infinity();
+};
+
+Box Bounds(const std::vector<LayoutPoint>& points) {
+  Box b;
+  for (const LayoutPoint& p : points) {
+    b.minX = std::min(b.minX, p.x);
+    b.minY = std::min(b.minY, p.y);
+    b.maxX = std::max(b.maxX, p.x);
+    b.maxY = std::max(b.maxY, p.y);
+  }
+  return b;
+}
+
+// Rounds to the nearest pixel, halves to even, and keeps the result within
+// the canvas so that the 32-bit fields of the records hold it.
+int Pixel(double v, int limit) {
+  if (!std::isfinite(v)) return 0;
+  return static_cast<int>(std::clamp(std::nearbyint(v), 0.0, static_cast<double>(limit)));
+}
+
+std::uint64_t Key(const CanvasPoint& p) {
+  return (std::uint64_t{static_cast<std::uint32_t>(p.x)} << 32) | static_cast<std::uint32_t>(p.y);
+}
+
+// The free pixel nearest to `p` in rings of growing size, within the canvas.
+CanvasPoint FreeSpot(CanvasPoint p, const std::unordered_set<std::uint64_t>& taken) {
+  for (int r = 1; r < kCanvasWidth; ++r) {
+    for (int dy = -r; dy <= r; ++dy) {
+      for (int dx = -r; dx <= r; ++dx) {
+        if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
+        const CanvasPoint q{p.x + dx, p.y + dy};
+        if (q.x < 0 || q.y < 0 || q.x > kCanvasWidth || q.y > kCanvasHeight) continue;
+        if (!taken.count(Key(q))) return q;
+      }
+    }
+  }
+  return p;
+}
+
+}  // namespace
+
+bool fitsCanvas(const std::vector<LayoutPoint>& points) {
+  if (points.empty()) return true;
+  const Box b = Bounds(points);
+  return b.minX - kLeft >= 0 && b.minY - kTop >= 0 && b.maxX + kRight <= kCanvasWidth &&
+         b.maxY + kBottom <= kCanvasHeight;
+}
+
+std::vector<CanvasPoint> fitIntoCanvas(const std::vector<LayoutPoint>& points, const std::vector<bool>& isPlace,
+                                       bool keepIfFits) {
+  std::vector<CanvasPoint> out(points.size());
+  const bool keep = keepIfFits && fitsCanvas(points);
+  const Box b = Bounds(points);
+  double scale = 1;
+  if (!keep && !points.empty()) {
+    const double roomX = kCanvasWidth - kRight - kFitOrigin;
+    const double roomY = kCanvasHeight - kBottom - kFitOrigin;
+    const double w = b.maxX - b.minX;
+    const double h = b.maxY - b.minY;
+    if (w > roomX) scale = std::min(scale, roomX / w);
+    if (h > roomY) scale = std::min(scale, roomY / h);
+  }
+  for (size_t i = 0; i < points.size(); ++i) {
+    const LayoutPoint& p = points[i];
+    out[i] = keep ? CanvasPoint{Pixel(p.x, kCanvasWidth), Pixel(p.y, kCanvasHeight)}
+                  : CanvasPoint{Pixel(kFitOrigin + (p.x - b.minX) * scale, kCanvasWidth),
+                                Pixel(kFitOrigin + (p.y - b.minY) * scale, kCanvasHeight)};
+  }
+  std::unordered_set<std::uint64_t> taken[2];
+  for (size_t i = 0; i < out.size(); ++i) {
+    auto& set = taken[isPlace[i] ? 0 : 1];
+    if (!set.insert(Key(out[i])).second) {
+      out[i] = FreeSpot(out[i], set);
+      set.insert(Key(out[i]));
+    }
+  }
+  return out;
+}
+
+}  // namespace petri

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include "layout/graph_layout.h"
+
+// Bringing node positions from elsewhere onto the editor's canvas.
+namespace petri {
+
+inline constexpr int kCanvasWidth = 1200;
+inline constexpr int kCanvasHeight = 700;
+// Where a moved net starts: its leftmost and topmost centres.
+inline constexpr int kFitOrigin = 50;
+
+struct CanvasPoint {
+  int x = 0;
+  int y = 0;
+  bool operator==(const CanvasPoint&) const = default;
+};
+
+// Whether every node, drawn with its name under it, lies on the canvas.
+bool fitsCanvas(const std::vector<LayoutPoint>& points);
+
+// Whole-pixel positions on the canvas: the points as they stand (rounded)
+// when `keepIfFits` and they fit; otherwise shifted to start at the fit
+// origin and scaled down uniformly until they fit. Then no two nodes of one
+// kind (isPlace) share a spot: a later one moves to the nearest free pixel.
+std::vector<CanvasPoint> fitIntoCanvas(const std::vector<LayoutPoint>& points, const std::vector<bool>& isPlace,
+                                       bool keepIfFits);
+
+}  // namespace petri

@@ -1,0 +1,91 @@
+#include "layout/graph_layout.h"
+
+#include <graphviz/cgraph.h>
+#include <graphviz/gvc.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace petri {
+
+namespace {
+
+// One Graphviz context for the process: creating one reads the plugin
+// configuration again each time (and Graphviz 2.42 leaks a part of it), and
+// Graphviz is not reentrant, so layouts take turns.
+GVC_t* Context() {
+  static GVC_t* const context = gvContext();
+  return context;
+}
+
+std::mutex& ContextMutex() {
+  static std::mutex m;
+  return m;
+}
+
+struct GraphDeleter {
+  void operator()(Agraph_t* g) const { agclose(g); }
+};
+
+// Graphviz takes attribute names and values as mutable C strings.
+char* Text(const char* s) { return const_cast<char*>(s); }
+
+}  // namespace
+
+std::vector<LayoutPoint> graphLayout(const std::vector<bool>& isPlace, const std::vector<LayoutEdge>& edges) {
+  const int n = static_cast<int>(isPlace.size());
+  if (n == 0) return {};
+  const std::lock_guard<std::mutex> lock(ContextMutex());
+  // Graphviz reports problems on stderr; the caller falls back on its own.
+  agseterr(AGMAX);
+  GVC_t* const gvc = Context();
+  if (gvc == nullptr) return {};
+  std::unique_ptr<Agraph_t, GraphDeleter> g(agopen(Text("net"), Agdirected, nullptr));
+  if (!g) return {};
+  const bool layered = n <= kLayeredNodeLimit && static_cast<int>(edges.size()) <= kLayeredArcLimit;
+  agattr(g.get(), AGRAPH, Text("rankdir"), Text("LR"));
+  agattr(g.get(), AGRAPH, Text("nodesep"), Text("0.3"));
+  agattr(g.get(), AGRAPH, Text("ranksep"), Text("0.6"));
+  agattr(g.get(), AGRAPH, Text("overlap"), Text("prism"));
+  // The canvas draws arcs as straight lines, so no edge routing; crossing
+  // reduction and ranking dominate the rest, and fewer passes give almost
+  // the same picture in a tenth of the time.
+  agattr(g.get(), AGRAPH, Text("splines"), Text("false"));
+  agattr(g.get(), AGRAPH, Text("mclimit"), Text("0.1"));
+  agattr(g.get(), AGRAPH, Text("nslimit"), Text("0.5"));
+  agattr(g.get(), AGRAPH, Text("nslimit1"), Text("0.5"));
+  Agsym_t* shape = agattr(g.get(), AGNODE, Text("shape"), Text("circle"));
+  Agsym_t* width = agattr(g.get(), AGNODE, Text("width"), Text("0.56"));
+  agattr(g.get(), AGNODE, Text("height"), Text("0.56"));
+  agattr(g.get(), AGNODE, Text("fixedsize"), Text("true"));
+  agattr(g.get(), AGNODE, Text("label"), Text(""));
+  agattr(g.get(), AGEDGE, Text("arrowhead"), Text("none"));
+
+  std::vector<Agnode_t*> nodes(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const std::string name = std::to_string(i);
+    nodes[static_cast<size_t>(i)] = agnode(g.get(), const_cast<char*>(name.c_str()), 1);
+    if (!isPlace[static_cast<size_t>(i)]) {
+      agxset(nodes[static_cast<size_t>(i)], shape, Text("box"));
+      agxset(nodes[static_cast<size_t>(i)], width, Text("0.2"));
+    }
+  }
+  for (const LayoutEdge& e : edges) {
+    if (e.from < 0 || e.from >= n || e.to < 0 || e.to >= n) continue;
+    agedge(g.get(), nodes[static_cast<size_t>(e.from)], nodes[static_cast<size_t>(e.to)], nullptr, 1);
+  }
+  if (gvLayout(gvc, g.get(), layered ? "dot" : "sfdp") != 0) return {};
+  std::vector<LayoutPoint> points(static_cast<size_t>(n));
+  // Graphviz works in points with y growing upwards; the canvas in pixels
+  // with y growing downwards.
+  constexpr double kPixelsPerPoint = 96.0 / 72.0;
+  for (int i = 0; i < n; ++i) {
+    const pointf c = ND_coord(nodes[static_cast<size_t>(i)]);
+    points[static_cast<size_t>(i)] = {c.x * kPixelsPerPoint, -c.y * kPixelsPerPoint};
+  }
+  gvFreeLayout(gvc, g.get());
+  return points;
+}
+
+}  // namespace petri

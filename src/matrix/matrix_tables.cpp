@@ -1,0 +1,117 @@
+#include "matrix/matrix_tables.h"
+
+#include <algorithm>
+#include <optional>
+#include <tuple>
+
+namespace petri {
+
+namespace {
+
+bool IsMatrix(Table t) { return t == Table::DPlus || t == Table::DMinus; }
+
+const std::vector<int>& Line(const MatrixBuffers& b, Table t) {
+  return t == Table::Marking ? b.EditMarking : t == Table::Delays ? b.EditDelay : b.EditPriority;
+}
+std::vector<int>& Line(MatrixBuffers& b, Table t) {
+  return t == Table::Marking ? b.EditMarking : t == Table::Delays ? b.EditDelay : b.EditPriority;
+}
+const std::vector<std::vector<int>>& Matrix(const MatrixBuffers& b, Table t) {
+  return t == Table::DPlus ? b.EditDPlus : b.EditDMinus;
+}
+std::vector<std::vector<int>>& Matrix(MatrixBuffers& b, Table t) {
+  return t == Table::DPlus ? b.EditDPlus : b.EditDMinus;
+}
+
+// Where a cell comes in the reading order of OK.
+std::tuple<int, int, int, int> ReadingOrder(Table t, int col, int row) {
+  switch (t) {
+    case Table::Marking:
+      return {0, col, 0, 0};
+    case Table::Delays:
+      return {1, col, 0, 0};
+    case Table::Priorities:
+      return {2, col, 0, 0};
+    case Table::DPlus:
+      return {3, col, row, 0};
+    case Table::DMinus:
+      return {3, col, row, 1};
+  }
+  return {};
+}
+
+constexpr Table kAllTables[] = {Table::DPlus, Table::DMinus, Table::Marking, Table::Delays, Table::Priorities};
+
+}  // namespace
+
+int MatrixTables::columns(Table t) const {
+  const bool ofPlaces = IsMatrix(t) || t == Table::Marking;
+  return (ofPlaces ? contents_.P : contents_.T) + 1;
+}
+
+int MatrixTables::rows(Table t) const { return IsMatrix(t) ? contents_.T + 1 : 2; }
+
+std::string MatrixTables::headerText(Table t, int col, int row) {
+  if (col == 0 && row == 0) return IsMatrix(t) ? "i/j" : t == Table::Marking ? "i" : "j";
+  if (row == 0) return std::to_string(col);
+  return IsMatrix(t) ? std::to_string(row) : std::string();
+}
+
+std::string MatrixTables::valueText(Table t, int value) {
+  return IsMatrix(t) && value == 0 ? std::string() : std::to_string(value);
+}
+
+int MatrixTables::value(Table t, int col, int row) const {
+  if (IsMatrix(t)) return Matrix(contents_.Values, t)[static_cast<size_t>(row) - 1][static_cast<size_t>(col) - 1];
+  return Line(contents_.Values, t)[static_cast<size_t>(col) - 1];
+}
+
+std::string MatrixTables::text(Table t, int col, int row) const {
+  if (!editable(col, row)) return headerText(t, col, row);
+  const auto& typed = typed_[static_cast<size_t>(t)];
+  if (auto it = typed.find({col, row}); it != typed.end()) return it->second;
+  return valueText(t, value(t, col, row));
+}
+
+void MatrixTables::type(Table t, int col, int row, std::string text) {
+  if (!editable(col, row) || col >= columns(t) || row >= rows(t)) return;
+  typed_[static_cast<size_t>(t)][{col, row}] = std::move(text);
+}
+
+std::variant<MatrixBuffers, MatrixTables::BadCell> MatrixTables::read(MatrixBuffers previous) const {
+  std::optional<BadCell> bad;
+  for (Table t : kAllTables) {
+    for (const auto& [at, text] : typed(t)) {
+      const CellKind kind = IsMatrix(t) ? CellKind::Weight : CellKind::Value;
+      if (ReadCell({text, true, 0}, kind)) continue;
+      const BadCell here{t, at.first, at.second, text};
+      if (!bad || ReadingOrder(t, here.col, here.row) < ReadingOrder(bad->table, bad->col, bad->row)) bad = here;
+    }
+  }
+  if (bad) return *bad;
+
+  const int P = contents_.P;
+  const int T = contents_.T;
+  MatrixBuffers out = std::move(previous);
+  out.Fit(P, T);
+  const MatrixBuffers& net = contents_.Values;
+  for (Table t : {Table::Marking, Table::Delays, Table::Priorities})
+    std::copy_n(Line(net, t).begin(), columns(t) - 1, Line(out, t).begin());
+  for (Table t : {Table::DPlus, Table::DMinus})
+    for (int i = 0; i < T; ++i)
+      std::copy_n(Matrix(net, t)[static_cast<size_t>(i)].begin(), P, Matrix(out, t)[static_cast<size_t>(i)].begin());
+  for (Table t : kAllTables) {
+    const CellKind kind = IsMatrix(t) ? CellKind::Weight : CellKind::Value;
+    for (const auto& [at, text] : typed(t)) {
+      const int v = *ReadCell({text, true, 0}, kind);
+      const size_t col = static_cast<size_t>(at.first) - 1;
+      if (IsMatrix(t))
+        Matrix(out, t)[static_cast<size_t>(at.second) - 1][col] = v;
+      else
+        Line(out, t)[col] = v;
+    }
+  }
+  return out;
+}
+
+}  // namespace petri

@@ -1,0 +1,200 @@
+#include "model/net_edits.h"
+
+#include <type_traits>
+
+namespace petri {
+
+namespace {
+
+// Adding and removing are one edit seen from both sides: the entry holds the
+// element with its arcs, `present` says whether redo leaves it in the net.
+class ElementPresence : public NetEdit {
+ public:
+  ElementPresence(ElementEntry entry, bool present, int countBefore, int countAfter, std::string text)
+      : NetEdit(std::move(text)),
+        entry_(std::move(entry)),
+        present_(present),
+        countBefore_(countBefore),
+        countAfter_(countAfter) {}
+  void redo(NetStore& store) const override { set(store, present_, countAfter_); }
+  void undo(NetStore& store) const override { set(store, !present_, countBefore_); }
+
+ private:
+  void set(NetStore& store, bool present, int count) const {
+    if (present)
+      store.insertElement(entry_);
+    else
+      store.takeElement(entry_.kind, entry_.index);
+    if (entry_.kind == ElementKind::Place) store.placeCount = count;
+    if (entry_.kind == ElementKind::Transition) store.transitionCount = count;
+  }
+  ElementEntry entry_;
+  bool present_;
+  int countBefore_;
+  int countAfter_;
+};
+
+template <class Rec>
+Rec* RecordAt(NetStore& store, int index) {
+  if constexpr (std::is_same_v<Rec, Place>) return store.placeAtIndex(index);
+  if constexpr (std::is_same_v<Rec, Transition>) return store.transitionAtIndex(index);
+  if constexpr (std::is_same_v<Rec, Label>) return store.labelAtIndex(index);
+}
+
+// A record's own fields, before and after; its links stay as they are. No
+// edit changes a number, so the store's number index stays right.
+template <class Rec>
+class RecordChange : public NetEdit {
+ public:
+  RecordChange(int index, const Rec& before, const Rec& after, std::string text)
+      : NetEdit(std::move(text)), index_(index), before_(withoutLinks(before)), after_(withoutLinks(after)) {}
+  void redo(NetStore& store) const override { write(store, after_); }
+  void undo(NetStore& store) const override { write(store, before_); }
+
+ private:
+  void write(NetStore& store, const Rec& value) const {
+    Rec* r = RecordAt<Rec>(store, index_);
+    if (r == nullptr) return;
+    Rec links = *r;
+    *r = value;
+    r->next = links.next;
+    if constexpr (requires { r->outArcs; }) r->outArcs = links.outArcs;
+    if constexpr (requires { r->inArcs; }) r->inArcs = links.inArcs;
+  }
+  int index_;
+  Rec before_;
+  Rec after_;
+};
+
+template <class T>
+Arc<T>* FirstArcTo(Arc<T>* head, const T* target) {
+  while (head != nullptr && head->target != target) head = head->next;
+  return head;
+}
+
+template <class T>
+void RemoveFirstArcTo(Arc<T>*& head, const T* target) {
+  for (Arc<T>** link = &head; *link != nullptr; link = &(*link)->next) {
+    if ((*link)->target == target) {
+      Arc<T>* gone = *link;
+      *link = gone->next;
+      delete gone;
+      return;
+    }
+  }
+}
+
+// A new arc goes to the head of its lists, so taking it back from the head
+// and pushing it again keeps every list in its order.
+class ArcWeight : public NetEdit {
+ public:
+  ArcWeight(int placeIndex, int transitionIndex, bool toTransition, std::optional<int> before, int after,
+            std::string text)
+      : NetEdit(std::move(text)),
+        placeIndex_(placeIndex),
+        transitionIndex_(transitionIndex),
+        toTransition_(toTransition),
+        before_(before),
+        after_(after) {}
+  void redo(NetStore& store) const override { set(store, after_); }
+  void undo(NetStore& store) const override { set(store, before_); }
+
+ private:
+  void set(NetStore& store, std::optional<int> weight) const {
+    Place* p = store.placeAtIndex(placeIndex_);
+    Transition* t = store.transitionAtIndex(transitionIndex_);
+    if (p == nullptr || t == nullptr) return;
+    if (toTransition_) {
+      ArcToTransition* a = FirstArcTo(p->outArcs, static_cast<const Transition*>(t));
+      ArcToPlace* mirror = FirstArcTo(t->inArcs, static_cast<const Place*>(p));
+      if (!weight) {
+        RemoveFirstArcTo(p->outArcs, static_cast<const Transition*>(t));
+        RemoveFirstArcTo(t->inArcs, static_cast<const Place*>(p));
+      } else if (a == nullptr) {
+        store.pushInputArc(p, t, *weight);
+      } else {
+        a->weight = *weight;
+        if (mirror != nullptr) mirror->weight = *weight;
+      }
+    } else {
+      ArcToPlace* a = FirstArcTo(t->outArcs, static_cast<const Place*>(p));
+      if (!weight)
+        RemoveFirstArcTo(t->outArcs, static_cast<const Place*>(p));
+      else if (a == nullptr)
+        store.pushOutputArc(t, p, *weight);
+      else
+        a->weight = *weight;
+    }
+  }
+  int placeIndex_;
+  int transitionIndex_;
+  bool toTransition_;
+  std::optional<int> before_;
+  int after_;
+};
+
+std::string NameOf(const ElementEntry& e) {
+  switch (e.kind) {
+    case ElementKind::Place:
+      return elementName(e.place);
+    case ElementKind::Transition:
+      return elementName(e.transition);
+    default:
+      return elementName(e.label);
+  }
+}
+
+int Counter(const NetStore& store, ElementKind kind) {
+  return kind == ElementKind::Place ? store.placeCount : kind == ElementKind::Transition ? store.transitionCount : 0;
+}
+
+template <class Rec>
+std::unique_ptr<NetEdit> RecordChanged(const NetStore& store, int index, const Rec& before, std::string text) {
+  const Rec* now = RecordAt<Rec>(const_cast<NetStore&>(store), index);
+  return std::make_unique<RecordChange<Rec>>(index, before, now != nullptr ? *now : before, std::move(text));
+}
+
+}  // namespace
+
+std::string elementName(const Place& p) { return "P" + std::to_string(p.number); }
+std::string elementName(const Transition& t) { return "t" + std::to_string(t.number); }
+std::string elementName(const Label& c) { return "надписи «" + c.text + "»"; }
+
+std::unique_ptr<NetEdit> elementAdded(const NetStore& store, ElementKind kind, int index, int countBefore) {
+  ElementEntry e = store.entryOf(kind, index);
+  std::string text = "добавление " + NameOf(e);
+  return std::make_unique<ElementPresence>(std::move(e), true, countBefore, Counter(store, kind), std::move(text));
+}
+
+std::unique_ptr<NetEdit> elementRemoved(const NetStore& store, ElementKind kind, int index) {
+  ElementEntry e = store.entryOf(kind, index);
+  std::string text = "удаление " + NameOf(e);
+  const int count = Counter(store, kind);
+  return std::make_unique<ElementPresence>(std::move(e), false, count, count, std::move(text));
+}
+
+std::unique_ptr<NetEdit> placeChanged(const NetStore& store, int index, const Place& before, std::string text) {
+  return RecordChanged(store, index, before, std::move(text));
+}
+
+std::unique_ptr<NetEdit> transitionChanged(const NetStore& store, int index, const Transition& before,
+                                           std::string text) {
+  return RecordChanged(store, index, before, std::move(text));
+}
+
+std::unique_ptr<NetEdit> labelChanged(const NetStore& store, int index, const Label& before, std::string text) {
+  return RecordChanged(store, index, before, std::move(text));
+}
+
+std::unique_ptr<NetEdit> arcWeightChanged(const NetStore& store, int placeIndex, int transitionIndex, bool toTransition,
+                                          std::optional<int> before, int after) {
+  const Place* p = store.placeAtIndex(placeIndex);
+  const Transition* t = store.transitionAtIndex(transitionIndex);
+  const std::string ends = p == nullptr || t == nullptr ? std::string()
+                           : toTransition               ? elementName(*p) + " → " + elementName(*t)
+                                                        : elementName(*t) + " → " + elementName(*p);
+  return std::make_unique<ArcWeight>(placeIndex, transitionIndex, toTransition, before, after,
+                                     (before ? "вес дуги " : "дуга ") + ends);
+}
+
+}  // namespace petri

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "model/net_store.h"
+
+namespace petri {
+
+// One change of the net that can be taken back and made again. Edits name
+// elements by list position: applied to the net exactly as the change left
+// it (or found it), a position names the same element every time.
+class NetEdit {
+ public:
+  virtual ~NetEdit() = default;
+  virtual void undo(NetStore& store) const = 0;
+  virtual void redo(NetStore& store) const = 0;
+  // What the edit did, for "Отменить: …" (UTF-8).
+  const std::string& text() const { return text_; }
+
+ protected:
+  explicit NetEdit(std::string text) : text_(std::move(text)) {}
+
+ private:
+  std::string text_;
+};
+
+// "P3", "t2", or the label's text in quotes: how the edit texts name
+// elements.
+std::string elementName(const Place& p);
+std::string elementName(const Transition& t);
+std::string elementName(const Label& c);
+
+// The element at `index` has just been added, numbered by its counter; the
+// counter stood at `countBefore` before.
+std::unique_ptr<NetEdit> elementAdded(const NetStore& store, ElementKind kind, int index, int countBefore);
+// The element at `index` is about to be removed with its arcs (the caller
+// removes it by redo).
+std::unique_ptr<NetEdit> elementRemoved(const NetStore& store, ElementKind kind, int index);
+
+// A record's own fields went from `before` to what the store holds now (a
+// move, tokens, priority and delay, a label's text).
+std::unique_ptr<NetEdit> placeChanged(const NetStore& store, int index, const Place& before, std::string text);
+std::unique_ptr<NetEdit> transitionChanged(const NetStore& store, int index, const Transition& before,
+                                           std::string text);
+std::unique_ptr<NetEdit> labelChanged(const NetStore& store, int index, const Label& before, std::string text);
+
+// The arc between a place and a transition (`toTransition` gives the
+// direction) went from `before` (nothing: there was none) to `after` in
+// weight.
+std::unique_ptr<NetEdit> arcWeightChanged(const NetStore& store, int placeIndex, int transitionIndex, bool toTransition,
+                                          std::optional<int> before, int after);
+
+}  // namespace petri

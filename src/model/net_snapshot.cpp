@@ -1,0 +1,289 @@
+// The store's copies of itself: whole nets, markings and single elements with
+// their arcs, each addressed by list position so that a copy stays valid
+// however often the net is rebuilt from it.
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+
+#include "model/net_store.h"
+
+namespace petri {
+
+namespace {
+
+template <class Rec>
+Rec* AtIndex(Rec* first, Rec* end, int index) {
+  if (index < 0) return nullptr;
+  Rec* r = first;
+  for (int i = 0; r != end && i < index; ++i) r = r->next;
+  return r == end ? nullptr : r;
+}
+
+template <class Rec>
+int IndexOf(const Rec* first, const Rec* end, const Rec* r) {
+  int i = 0;
+  for (const Rec* q = first; q != end; q = q->next, ++i)
+    if (q == r) return i;
+  return -1;
+}
+
+// The elements of a list in order, and each one's position, for turning arc
+// targets into positions without a walk per arc.
+template <class Rec>
+struct Positions {
+  std::vector<Rec*> byIndex;
+  std::unordered_map<const Rec*, int> index;
+  Positions(Rec* first, Rec* end) {
+    for (Rec* r = first; r != end; r = r->next) {
+      index.emplace(r, static_cast<int>(byIndex.size()));
+      byIndex.push_back(r);
+    }
+  }
+};
+
+template <class T>
+std::vector<ArcEntry> ArcEntries(const Arc<T>* head, const Positions<T>& targets) {
+  std::vector<ArcEntry> v;
+  for (const Arc<T>* a = head; a != nullptr; a = a->next) {
+    const auto it = targets.index.find(a->target);
+    v.push_back({it == targets.index.end() ? -1 : it->second, a->weight});
+  }
+  return v;
+}
+
+// The list in the entries' order, targets looked up by position.
+template <class T>
+Arc<T>* BuildArcs(const std::vector<ArcEntry>& entries, const std::vector<T*>& targets) {
+  Arc<T>* head = nullptr;
+  for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+    const size_t i = static_cast<size_t>(e->target);
+    if (e->target >= 0 && i < targets.size()) head = new Arc<T>{e->weight, targets[i], head};
+  }
+  return head;
+}
+
+template <class T>
+void FreeArcs(Arc<T>*& head) {
+  while (head != nullptr) {
+    Arc<T>* next = head->next;
+    delete head;
+    head = next;
+  }
+}
+
+// Removes every node of a list that leads to target; calls found(position,
+// weight) for each, positions counted in the list as it was.
+template <class T, class Found>
+void TakeArcsTo(Arc<T>*& head, const T* target, Found found) {
+  int position = 0;
+  for (Arc<T>** link = &head; *link != nullptr; ++position) {
+    Arc<T>* a = *link;
+    if (a->target == target) {
+      found(position, a->weight);
+      *link = a->next;
+      delete a;
+    } else {
+      link = &a->next;
+    }
+  }
+}
+
+template <class T>
+void InsertArcAt(Arc<T>*& head, int position, T* target, int weight) {
+  Arc<T>** link = &head;
+  for (int i = 0; i < position && *link != nullptr; ++i) link = &(*link)->next;
+  *link = new Arc<T>{weight, target, *link};
+}
+
+// Links a copy of the record in at a list position (at the end when the
+// position is beyond it).
+template <class Rec>
+Rec* LinkAt(Rec*& first, Rec* end, int index, const Rec& record) {
+  Rec* r = new Rec(withoutLinks(record));
+  Rec** link = &first;
+  for (int i = 0; i < index && *link != end; ++i) link = &(*link)->next;
+  r->next = *link;
+  *link = r;
+  return r;
+}
+
+template <class Rec>
+void Unlink(Rec*& first, Rec* element) {
+  Rec** link = &first;
+  while (*link != element) link = &(*link)->next;
+  *link = element->next;
+}
+
+}  // namespace
+
+NetSnapshot NetStore::snapshot() const {
+  NetSnapshot s;
+  const Positions<Place> places(FirstPlace, EndPlace);
+  const Positions<Transition> transitions(FirstTransition, EndTransition);
+  for (const Place* p : places.byIndex) s.places.push_back({withoutLinks(*p), ArcEntries(p->outArcs, transitions)});
+  for (const Transition* t : transitions.byIndex)
+    s.transitions.push_back({withoutLinks(*t), ArcEntries(t->outArcs, places), ArcEntries(t->inArcs, places)});
+  for (const Label& c : labels()) s.labels.push_back(withoutLinks(c));
+  s.placeCount = placeCount;
+  s.transitionCount = transitionCount;
+  return s;
+}
+
+void NetStore::restore(const NetSnapshot& s) {
+  clear();
+  const auto append = [](auto*& first, auto* end, auto& tail, const auto& record) {
+    auto* r = new std::remove_cvref_t<decltype(record)>(withoutLinks(record));
+    r->next = end;
+    (tail == nullptr ? first : tail->next) = r;
+    tail = r;
+    return r;
+  };
+  std::vector<Place*> places;
+  std::vector<Transition*> transitions;
+  Place* lastPlace = nullptr;
+  for (const auto& e : s.places) {
+    places.push_back(append(FirstPlace, EndPlace, lastPlace, e.record));
+    places_.Added(places.back());
+  }
+  Transition* lastTransition = nullptr;
+  for (const auto& e : s.transitions) {
+    transitions.push_back(append(FirstTransition, EndTransition, lastTransition, e.record));
+    transitions_.Added(transitions.back());
+  }
+  Label* lastLabel = nullptr;
+  for (const Label& c : s.labels) append(FirstLabel, EndLabel, lastLabel, c);
+  for (size_t i = 0; i < places.size(); ++i) places[i]->outArcs = BuildArcs(s.places[i].outArcs, transitions);
+  for (size_t i = 0; i < transitions.size(); ++i) {
+    transitions[i]->outArcs = BuildArcs(s.transitions[i].outArcs, places);
+    transitions[i]->inArcs = BuildArcs(s.transitions[i].inArcs, places);
+  }
+  placeCount = s.placeCount;
+  transitionCount = s.transitionCount;
+}
+
+MarkingSnapshot NetStore::marking() const {
+  MarkingSnapshot m;
+  for (const Place& p : places()) m.tokens.push_back(p.tokens);
+  for (const Transition& t : transitions()) m.transitions.push_back({t.delayLeft, t.enabled});
+  return m;
+}
+
+void NetStore::restoreMarking(const MarkingSnapshot& m) {
+  size_t i = 0;
+  for (Place& p : places()) {
+    if (i >= m.tokens.size()) break;
+    p.tokens = m.tokens[i++];
+  }
+  i = 0;
+  for (Transition& t : transitions()) {
+    if (i >= m.transitions.size()) break;
+    t.delayLeft = m.transitions[i].delayLeft;
+    t.enabled = m.transitions[i++].enabled;
+  }
+}
+
+Place* NetStore::placeAtIndex(int index) const { return AtIndex(FirstPlace, EndPlace, index); }
+Transition* NetStore::transitionAtIndex(int index) const { return AtIndex(FirstTransition, EndTransition, index); }
+Label* NetStore::labelAtIndex(int index) const { return AtIndex(FirstLabel, EndLabel, index); }
+int NetStore::indexOf(const Place* p) const { return IndexOf<Place>(FirstPlace, EndPlace, p); }
+int NetStore::indexOf(const Transition* t) const { return IndexOf<Transition>(FirstTransition, EndTransition, t); }
+int NetStore::indexOf(const Label* c) const { return IndexOf<Label>(FirstLabel, EndLabel, c); }
+
+ElementEntry NetStore::entryOf(ElementKind kind, int index) const {
+  ElementEntry e;
+  e.kind = kind;
+  e.index = index;
+  const Positions<Place> places(FirstPlace, EndPlace);
+  const Positions<Transition> transitions(FirstTransition, EndTransition);
+  if (kind == ElementKind::Place) {
+    const Place* p = places.byIndex.at(static_cast<size_t>(index));
+    e.place = withoutLinks(*p);
+    e.outArcs = ArcEntries(p->outArcs, transitions);
+    for (size_t ti = 0; ti < transitions.byIndex.size(); ++ti) {
+      const Transition* t = transitions.byIndex[ti];
+      for (bool mirror : {false, true}) {
+        int position = 0;
+        for (const ArcToPlace* a = mirror ? t->inArcs : t->outArcs; a != nullptr; a = a->next, ++position)
+          if (a->target == p) e.foreign.push_back({static_cast<int>(ti), mirror, position, a->weight});
+      }
+    }
+  } else if (kind == ElementKind::Transition) {
+    const Transition* t = transitions.byIndex.at(static_cast<size_t>(index));
+    e.transition = withoutLinks(*t);
+    e.outArcs = ArcEntries(t->outArcs, places);
+    e.inArcs = ArcEntries(t->inArcs, places);
+    for (size_t pi = 0; pi < places.byIndex.size(); ++pi) {
+      int position = 0;
+      for (const ArcToTransition* a = places.byIndex[pi]->outArcs; a != nullptr; a = a->next, ++position)
+        if (a->target == t) e.foreign.push_back({static_cast<int>(pi), false, position, a->weight});
+    }
+  } else {
+    e.label = withoutLinks(*AtIndex<const Label>(FirstLabel, EndLabel, index));
+  }
+  return e;
+}
+
+void NetStore::takeElement(ElementKind kind, int index) {
+  ++revision_;
+  const auto ignore = [](int, int) {};
+  if (kind == ElementKind::Place) {
+    Place* p = placeAtIndex(index);
+    if (p == nullptr) return;
+    Unlink(FirstPlace, p);
+    places_.Removed(p, FirstPlace, EndPlace);
+    for (Transition* t = FirstTransition; t != EndTransition; t = t->next) {
+      TakeArcsTo(t->outArcs, static_cast<const Place*>(p), ignore);
+      TakeArcsTo(t->inArcs, static_cast<const Place*>(p), ignore);
+    }
+    FreeArcs(p->outArcs);
+    delete p;
+  } else if (kind == ElementKind::Transition) {
+    Transition* t = transitionAtIndex(index);
+    if (t == nullptr) return;
+    Unlink(FirstTransition, t);
+    transitions_.Removed(t, FirstTransition, EndTransition);
+    for (Place* p = FirstPlace; p != EndPlace; p = p->next)
+      TakeArcsTo(p->outArcs, static_cast<const Transition*>(t), ignore);
+    FreeArcs(t->outArcs);
+    FreeArcs(t->inArcs);
+    delete t;
+  } else {
+    Label* c = labelAtIndex(index);
+    if (c == nullptr) return;
+    Unlink(FirstLabel, c);
+    delete c;
+  }
+}
+
+void NetStore::insertElement(const ElementEntry& e) {
+  ++revision_;
+  if (e.kind == ElementKind::Label) {
+    LinkAt(FirstLabel, EndLabel, e.index, e.label);
+    return;
+  }
+  std::vector<Place*> places;
+  for (Place* p = FirstPlace; p != EndPlace; p = p->next) places.push_back(p);
+  std::vector<Transition*> transitions;
+  for (Transition* t = FirstTransition; t != EndTransition; t = t->next) transitions.push_back(t);
+  if (e.kind == ElementKind::Place) {
+    Place* p = LinkAt(FirstPlace, EndPlace, e.index, e.place);
+    places_.Refresh(p->number, FirstPlace, EndPlace);
+    p->outArcs = BuildArcs(e.outArcs, transitions);
+    for (const auto& f : e.foreign) {
+      if (f.owner < 0 || static_cast<size_t>(f.owner) >= transitions.size()) continue;
+      Transition* t = transitions[static_cast<size_t>(f.owner)];
+      InsertArcAt(f.inArcs ? t->inArcs : t->outArcs, f.position, p, f.weight);
+    }
+  } else {
+    Transition* t = LinkAt(FirstTransition, EndTransition, e.index, e.transition);
+    transitions_.Refresh(t->number, FirstTransition, EndTransition);
+    t->outArcs = BuildArcs(e.outArcs, places);
+    t->inArcs = BuildArcs(e.inArcs, places);
+    for (const auto& f : e.foreign) {
+      if (f.owner < 0 || static_cast<size_t>(f.owner) >= places.size()) continue;
+      InsertArcAt(places[static_cast<size_t>(f.owner)]->outArcs, f.position, t, f.weight);
+    }
+  }
+}
+
+}  // namespace petri

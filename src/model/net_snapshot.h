@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/records.h"
+
+namespace petri {
+
+enum class ElementKind { Place, Transition, Label };
+
+// A copy of a record's own fields, its links null.
+template <class Rec>
+Rec withoutLinks(const Rec& r) {
+  Rec copy = r;
+  copy.next = nullptr;
+  if constexpr (requires { copy.inArcs; }) copy.inArcs = nullptr;
+  if constexpr (requires { copy.outArcs; }) copy.outArcs = nullptr;
+  return copy;
+}
+
+// An arc as its list holds it: the element at the other end by its position
+// in that element's own list, and the weight.
+struct ArcEntry {
+  int target = 0;
+  int weight = 0;
+  bool operator==(const ArcEntry&) const = default;
+};
+
+// Everything a net holds, with arcs by list position instead of pointers, so
+// that the store rebuilt from it is the same net: numbers, names, counters,
+// countdowns and the order of every list. Records keep their own fields;
+// their pointers are null.
+struct NetSnapshot {
+  struct PlaceEntry {
+    Place record;
+    std::vector<ArcEntry> outArcs;
+    bool operator==(const PlaceEntry&) const = default;
+  };
+  struct TransitionEntry {
+    Transition record;
+    std::vector<ArcEntry> outArcs;
+    std::vector<ArcEntry> inArcs;
+    bool operator==(const TransitionEntry&) const = default;
+  };
+  std::vector<PlaceEntry> places;
+  std::vector<TransitionEntry> transitions;
+  std::vector<Label> labels;
+  int placeCount = 0;
+  int transitionCount = 0;
+  bool operator==(const NetSnapshot&) const = default;
+};
+
+// What a firing step changes, by list position: the tokens of every place and
+// the countdown and mark of every transition.
+struct MarkingSnapshot {
+  struct Run {
+    int delayLeft = 0;
+    bool enabled = false;
+    bool operator==(const Run&) const = default;
+  };
+  std::vector<int> tokens;
+  std::vector<Run> transitions;
+  bool operator==(const MarkingSnapshot&) const = default;
+};
+
+// One element with every arc that touches it and the place each of them has
+// in its list, so that taking the element out and putting it back leaves the
+// net exactly as it was.
+struct ElementEntry {
+  ElementKind kind = ElementKind::Place;
+  int index = 0;  // its position in its list
+  Place place;    // the record of its kind, pointers null
+  Transition transition;
+  Label label;
+  std::vector<ArcEntry> outArcs;  // its own lists
+  std::vector<ArcEntry> inArcs;   // (a transition's mirrors)
+  // Arc nodes in other elements' lists that lead to it, ascending by
+  // position within each list.
+  struct ForeignArc {
+    int owner = 0;        // the other element's position in its list
+    bool inArcs = false;  // a transition's mirror list rather than its out list
+    int position = 0;
+    int weight = 0;
+  };
+  std::vector<ForeignArc> foreign;
+};
+
+}  // namespace petri

@@ -1,0 +1,440 @@
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <cstdint>
+#include <pugixml.hpp>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "files/net_file_lines.h"
+#include "pnml/pnml_net.h"
+#include "pnml/pnml_values.h"
+#include "pnml/xml_encoding.h"
+
+namespace petri::pnml {
+
+namespace {
+
+std::string_view Local(const char* name) {
+  const std::string_view s(name);
+  const size_t colon = s.rfind(':');
+  return colon == std::string_view::npos ? s : s.substr(colon + 1);
+}
+
+bool Is(const pugi::xml_node& n, std::string_view local) {
+  return n.type() == pugi::node_element && Local(n.name()) == local;
+}
+
+pugi::xml_node Child(const pugi::xml_node& n, std::string_view local) {
+  for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+    if (Is(c, local)) return c;
+  return {};
+}
+
+bool IsOwnBlock(const pugi::xml_node& n) {
+  return Is(n, "toolspecific") && std::string_view(n.attribute("tool").value()) == kOwnTool;
+}
+
+pugi::xml_node OwnBlock(const pugi::xml_node& n) {
+  for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+    if (IsOwnBlock(c)) return c;
+  return {};
+}
+
+std::string Capitalised(std::string_view kind) {
+  // The kinds are Cyrillic words; their first letter is two bytes.
+  static const std::pair<std::string_view, std::string_view> kUpper[] = {
+      {"позиция", "Позиция"},   {"переход", "Переход"}, {"дуга", "Дуга"},      {"ссылка", "Ссылка"},
+      {"страница", "Страница"}, {"сеть", "Сеть"},       {"элемент", "Элемент"}};
+  for (const auto& [lower, upper] : kUpper)
+    if (kind == lower) return std::string(upper);
+  return std::string(kind);
+}
+
+FileResult Refuse(std::string_view kind, std::string_view id, const std::string& reason) {
+  return FileResult::fail(Capitalised(kind) + " " + Quote(id) + ": " + reason + ".");
+}
+
+// Line and column (in characters) of a byte offset of the UTF-8 text.
+std::pair<int, int> LineAndColumn(std::string_view text, size_t offset) {
+  offset = std::min(offset, text.size());
+  int line = 1;
+  int column = 1;
+  for (size_t i = 0; i < offset; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else if ((c & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+  return {line, column};
+}
+
+// Net types of coloured and high-level nets in the 2009 grammar and earlier.
+bool IsHighLevelType(std::string_view type) {
+  std::string t(type);
+  for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (std::string_view mark : {"symmetric", "highlevel", "high-level", "hlpn", "hlpng", "colored", "coloured"})
+    if (t.find(mark) != std::string::npos) return true;
+  return false;
+}
+
+// What an arc's type says, in the forms seen: a `type` attribute, or a
+// <type> child with a `value` attribute or a text.
+std::string ArcType(const pugi::xml_node& arc, bool& legacy) {
+  std::string type = arc.attribute("type").value();
+  if (const pugi::xml_node t = Child(arc, "type")) {
+    if (t.attribute("value")) {
+      type = t.attribute("value").value();
+    } else if (const pugi::xml_node text = Child(t, "text")) {
+      type = text.text().get();
+    } else if (const pugi::xml_node value = Child(t, "value")) {
+      type = value.text().get();
+      legacy = true;
+    }
+  }
+  std::string lower(trimmed(type));
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+std::string ArcTypeProblem(const std::string& type) {
+  if (type.find("inhibitor") != std::string::npos) return "ингибиторные дуги не поддерживаются";
+  if (type.find("reset") != std::string::npos) return "сбрасывающие дуги не поддерживаются";
+  if (type == "read" || type == "test" || type.find("read") != std::string::npos)
+    return "дуги чтения (read) не поддерживаются";
+  if (type.find("transport") != std::string::npos) return "транспортные дуги не поддерживаются";
+  if (type.find("timed") != std::string::npos) return "временные дуги (timed) не поддерживаются";
+  return "дуги типа " + Quote(type) + " не поддерживаются";
+}
+
+enum class Kind { Place, Transition, PlaceReference, TransitionReference, Arc, Page, Net };
+
+struct Entry {
+  Kind kind;
+  int index;  // into nodes, references or nothing
+};
+
+// Texts below point into the parsed document, which outlives the reader:
+// a file of a million arcs costs no million small strings.
+struct Reference {
+  std::string_view id;
+  std::string_view target;
+  bool toPlace;
+};
+
+struct PendingArc {
+  pugi::xml_node node;
+  int weight;
+  std::string_view Id() const { return node.attribute("id").value(); }
+};
+
+class DocumentReader {
+ public:
+  explicit DocumentReader(Net& net) : net_(net) {}
+
+  FileResult Read(const pugi::xml_node& netNode);
+
+ private:
+  FileResult Register(std::string_view kind, const pugi::xml_node& n, Kind k, int index);
+  FileResult ReadNode(const pugi::xml_node& n, bool isPlace);
+  FileResult ReadArc(const pugi::xml_node& n);
+  FileResult ReadOwnNetBlock(const pugi::xml_node& block);
+  FileResult Count(std::string_view kind, std::string_view id, std::string_view what, const pugi::xml_node& label,
+                   int& value);
+  bool LabelText(const pugi::xml_node& label, std::string& text);
+  FileResult Resolve(std::string_view from, std::string_view id, int& node);
+  FileResult FinishArcs();
+
+  Net& net_;
+  std::unordered_map<std::string_view, Entry> ids_;
+  std::vector<Reference> references_;
+  std::vector<PendingArc> arcs_;
+  std::string tokenClass_;  // the one token class that holds tokens, if any
+  bool legacy_ = false;
+};
+
+bool DocumentReader::LabelText(const pugi::xml_node& label, std::string& text) {
+  if (const pugi::xml_node t = Child(label, "text")) {
+    text = t.text().get();
+    return true;
+  }
+  if (const pugi::xml_node v = Child(label, "value")) {
+    legacy_ = true;
+    text = v.text().get();
+    return true;
+  }
+  return false;
+}
+
+FileResult DocumentReader::Register(std::string_view kind, const pugi::xml_node& n, Kind k, int index) {
+  const pugi::xml_attribute id = n.attribute("id");
+  if (!id && k != Kind::Page) return Refuse(kind, "", "нет идентификатора (id)");
+  if (!id) return {};
+  // Nothing refers to an arc; their ids are checked for repeats at the end,
+  // which keeps the table of ids small and quick to search.
+  if (k == Kind::Arc) return {};
+  if (!ids_.emplace(id.value(), Entry{k, index}).second)
+    return Refuse(kind, id.value(), "идентификатор встречается в файле дважды");
+  return {};
+}
+
+FileResult DocumentReader::Count(std::string_view kind, std::string_view id, std::string_view what,
+                                 const pugi::xml_node& label, int& value) {
+  std::string text;
+  if (!label || !LabelText(label, text)) return {};
+  std::string tokenClass;
+  CountError e = parseCount(text, value, tokenClass);
+  if (e == CountError::None && !tokenClass.empty()) {
+    legacy_ = true;
+    if (tokenClass_.empty()) tokenClass_ = tokenClass;
+    if (tokenClass != tokenClass_) e = CountError::SeveralClasses;
+  }
+  if (e != CountError::None) return Refuse(kind, id, countProblem(e, what, text));
+  return {};
+}
+
+FileResult DocumentReader::ReadNode(const pugi::xml_node& n, bool isPlace) {
+  const std::string_view kind = isPlace ? "позиция" : "переход";
+  int& count = isPlace ? net_.placeNodes : net_.transitionNodes;
+  if (count >= kMaxElementNumber)
+    return Refuse(kind, n.attribute("id").value(),
+                  "сеть может содержать не больше " + std::to_string(kMaxElementNumber) + " позиций и " +
+                      std::to_string(kMaxElementNumber) + " переходов");
+  if (FileResult r = Register(kind, n, isPlace ? Kind::Place : Kind::Transition, static_cast<int>(net_.nodes.size()));
+      !r.ok)
+    return r;
+  ++count;
+  Node node;
+  node.id = n.attribute("id").value();
+  node.isPlace = isPlace;
+  if (const pugi::xml_node name = Child(n, "name")) LabelText(name, node.name);
+  node.name = std::string(trimmed(node.name));
+  if (const pugi::xml_node pos = Child(Child(n, "graphics"), "position")) {
+    if (!parseCoordinate(pos.attribute("x").value(), node.x) || !parseCoordinate(pos.attribute("y").value(), node.y))
+      return Refuse(
+          kind, node.id,
+          "координаты " + Quote(pos.attribute("x").value()) + ", " + Quote(pos.attribute("y").value()) + " не числа");
+    node.hasPosition = true;
+  }
+  if (isPlace) {
+    if (FileResult r = Count(kind, node.id, "разметка", Child(n, "initialMarking"), node.tokens); !r.ok) return r;
+  }
+  if (const pugi::xml_node own = OwnBlock(n)) {
+    int v = 0;
+    if (ToInt(own.child_value("number"), v) && v <= kMaxElementNumber) {
+      node.hasNumber = true;
+      node.number = v;
+    }
+    if (isPlace && ToInt(own.child_value("tokens"), v)) node.tokens = v;
+    if (!isPlace && ToInt(own.child_value("priority"), v)) node.priority = v;
+    if (!isPlace && ToInt(own.child_value("delay"), v)) node.delay = v;
+  }
+  net_.nodes.push_back(std::move(node));
+  return {};
+}
+
+FileResult DocumentReader::ReadArc(const pugi::xml_node& n) {
+  if (FileResult r = Register("дуга", n, Kind::Arc, static_cast<int>(arcs_.size())); !r.ok) return r;
+  PendingArc a{n, 1};
+  const std::string type = ArcType(n, legacy_);
+  if (!type.empty() && type != "normal") return Refuse("дуга", a.Id(), ArcTypeProblem(type));
+  if (FileResult r = Count("дуга", a.Id(), "вес", Child(n, "inscription"), a.weight); !r.ok) return r;
+  if (const pugi::xml_node own = OwnBlock(n)) {
+    int v = 0;
+    if (ToInt(own.child_value("weight"), v)) a.weight = v;
+  } else if (a.weight == 0) {
+    return Refuse("дуга", a.Id(), "вес «0»: у дуги вес не меньше 1");
+  }
+  arcs_.push_back(std::move(a));
+  return {};
+}
+
+FileResult DocumentReader::ReadOwnNetBlock(const pugi::xml_node& block) {
+  net_.dialect = PnmlDialect::Own;
+  int v = 0;
+  if (const pugi::xml_node c = Child(block, "counters")) {
+    net_.hasCounters = true;
+    if (ToInt(c.attribute("places").value(), v) && v <= kMaxElementNumber) net_.placeCounter = v;
+    if (ToInt(c.attribute("transitions").value(), v) && v <= kMaxElementNumber) net_.transitionCounter = v;
+  }
+  for (pugi::xml_node c = block.first_child(); c; c = c.next_sibling()) {
+    if (!Is(c, "label")) continue;
+    Label l;
+    l.text = c.attribute("text").value();
+    if (!ToInt(c.attribute("x").value(), l.x) || !ToInt(c.attribute("y").value(), l.y))
+      return Refuse("элемент", "label", "координаты надписи " + Quote(l.text) + " не целые числа");
+    net_.labels.push_back(std::move(l));
+  }
+  return {};
+}
+
+// The node an arc end names, through any chain of references.
+FileResult DocumentReader::Resolve(std::string_view from, std::string_view id, int& node) {
+  std::string_view current = id;
+  const Reference* via = nullptr;  // the last reference followed
+  for (size_t steps = 0; steps <= references_.size(); ++steps) {
+    const auto it = ids_.find(current);
+    if (it == ids_.end())
+      return via == nullptr ? Refuse("дуга", from, "неизвестный элемент " + Quote(current))
+                            : Refuse("ссылка", via->id, "указывает на неизвестный элемент " + Quote(current));
+    const Entry e = it->second;
+    if (e.kind == Kind::Place || e.kind == Kind::Transition) {
+      if (via != nullptr && via->toPlace != (e.kind == Kind::Place))
+        return Refuse("ссылка", via->id,
+                      std::string(via->toPlace ? "ссылка на позицию указывает на переход "
+                                               : "ссылка на переход указывает на позицию ") +
+                          Quote(current));
+      node = e.index;
+      return {};
+    }
+    if (e.kind != Kind::PlaceReference && e.kind != Kind::TransitionReference)
+      return via == nullptr ? Refuse("дуга", from, Quote(current) + " — не позиция и не переход")
+                            : Refuse("ссылка", via->id, Quote(current) + " — не позиция и не переход");
+    if (via != nullptr && via->toPlace != (e.kind == Kind::PlaceReference))
+      return Refuse("ссылка", via->id,
+                    std::string(via->toPlace ? "ссылка на позицию указывает на ссылку на переход "
+                                             : "ссылка на переход указывает на ссылку на позицию ") +
+                        Quote(current));
+    via = &references_[static_cast<size_t>(e.index)];
+    current = via->target;
+  }
+  return Refuse("ссылка", via != nullptr ? via->id : current, "ссылки образуют цикл");
+}
+
+FileResult DocumentReader::FinishArcs() {
+  std::unordered_set<std::string_view> arcIds(arcs_.size());
+  for (const PendingArc& a : arcs_)
+    if (ids_.count(a.Id()) || !arcIds.insert(a.Id()).second)
+      return Refuse("дуга", a.Id(), "идентификатор встречается в файле дважды");
+  // Parallel arcs between the same two nodes act as one of their summed
+  // weight; the store keeps one arc per pair.
+  std::unordered_map<std::uint64_t, size_t> seen;
+  for (const PendingArc& a : arcs_) {
+    int s = 0;
+    int t = 0;
+    const std::string_view id = a.Id();
+    if (FileResult r = Resolve(id, a.node.attribute("source").value(), s); !r.ok) return r;
+    if (FileResult r = Resolve(id, a.node.attribute("target").value(), t); !r.ok) return r;
+    const Node& sn = net_.nodes[static_cast<size_t>(s)];
+    const Node& tn = net_.nodes[static_cast<size_t>(t)];
+    if (sn.isPlace == tn.isPlace)
+      return Refuse("дуга", id,
+                    std::string(sn.isPlace ? "соединяет две позиции" : "соединяет два перехода") + " (" + Quote(sn.id) +
+                        " и " + Quote(tn.id) + "), а дуга идёт от позиции к переходу или обратно");
+    const std::uint64_t key = (std::uint64_t{static_cast<std::uint32_t>(s)} << 32) | static_cast<std::uint32_t>(t);
+    const auto [it, added] = seen.emplace(key, net_.arcs.size());
+    if (added) {
+      net_.arcs.push_back({std::string(id), s, t, a.weight});
+      continue;
+    }
+    Arc& first = net_.arcs[it->second];
+    const long long sum = static_cast<long long>(first.weight) + a.weight;
+    if (sum > std::numeric_limits<int>::max() || sum < std::numeric_limits<int>::min())
+      return Refuse("дуга", id,
+                    "вес вместе с параллельной дугой " + Quote(first.id) + " больше " +
+                        std::to_string(std::numeric_limits<int>::max()));
+    first.weight = static_cast<int>(sum);
+    ++net_.mergedArcs;
+  }
+  return {};
+}
+
+FileResult DocumentReader::Read(const pugi::xml_node& netNode) {
+  const std::string_view type = netNode.attribute("type").value();
+  if (IsHighLevelType(type))
+    return Refuse("сеть", netNode.attribute("id").value(),
+                  "тип " + Quote(type) + " — цветная (высокоуровневая) сеть; открываются только сети место/переход");
+  if (FileResult r = Register("сеть", netNode, Kind::Net, 0); !r.ok) return r;
+  if (const pugi::xml_node own = OwnBlock(netNode)) {
+    if (FileResult r = ReadOwnNetBlock(own); !r.ok) return r;
+  }
+  // Pre-order walk through parent links: no recursion and no stack, however
+  // deep the document nests.
+  pugi::xml_node n = netNode.first_child();
+  while (n) {
+    bool descend = n.type() == pugi::node_element;
+    if (descend) {
+      const std::string_view name = Local(n.name());
+      const pugi::xml_node parent = n.parent();
+      const bool onPage = parent == netNode || Is(parent, "page");
+      if (name == "toolspecific") {
+        descend = false;  // another tool's data, or ours, read with its owner
+      } else if (name == "structure" || name == "declaration" || name == "declarations" || name == "hlinitialMarking" ||
+                 name == "hlinscription") {
+        pugi::xml_node owner = parent;
+        while (owner && !owner.attribute("id")) owner = owner.parent();
+        return Refuse(
+            "элемент", owner ? owner.attribute("id").value() : "",
+            "<" + std::string(name) + "> — это цветная (высокоуровневая) сеть; открываются только сети место/переход");
+      } else if (onPage && (name == "place" || name == "transition")) {
+        if (FileResult r = ReadNode(n, name == "place"); !r.ok) return r;
+      } else if (onPage && (name == "referencePlace" || name == "referenceTransition")) {
+        const bool toPlace = name == "referencePlace";
+        if (FileResult r = Register("ссылка", n, toPlace ? Kind::PlaceReference : Kind::TransitionReference,
+                                    static_cast<int>(references_.size()));
+            !r.ok)
+          return r;
+        references_.push_back({n.attribute("id").value(), n.attribute("ref").value(), toPlace});
+      } else if (onPage && name == "arc") {
+        if (FileResult r = ReadArc(n); !r.ok) return r;
+      } else if (onPage && name == "page") {
+        if (FileResult r = Register("страница", n, Kind::Page, 0); !r.ok) return r;
+      }
+    }
+    if (descend && n.first_child()) {
+      n = n.first_child();
+      continue;
+    }
+    while (n != netNode && !n.next_sibling()) n = n.parent();
+    if (n == netNode) break;
+    n = n.next_sibling();
+  }
+  if (FileResult r = FinishArcs(); !r.ok) return r;
+  if (net_.dialect != PnmlDialect::Own) net_.dialect = legacy_ ? PnmlDialect::Legacy : net_.dialect;
+  return {};
+}
+
+}  // namespace
+
+std::string Quote(std::string_view id) {
+  constexpr size_t kShown = 80;
+  if (id.size() <= kShown) return "«" + std::string(id) + "»";
+  size_t cut = kShown;
+  while (cut > 0 && (static_cast<unsigned char>(id[cut]) & 0xC0) == 0x80) --cut;
+  return "«" + std::string(id.substr(0, cut)) + "…»";
+}
+
+FileResult readDocument(std::string_view bytes, Net& net) {
+  std::string text;
+  if (FileResult r = documentToUtf8(bytes, text); !r.ok) return r;
+  pugi::xml_document doc;
+  // DTDs are skipped without expanding any entity they declare; only the five
+  // predefined entities and character references are replaced.
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+  if (!parsed) {
+    const auto [line, column] = LineAndColumn(text, static_cast<size_t>(std::max<std::ptrdiff_t>(0, parsed.offset)));
+    return FileResult::fail("Ошибка XML в строке " + std::to_string(line) + ", столбце " + std::to_string(column) +
+                            ": " + parsed.description() + ".");
+  }
+  const pugi::xml_node root = doc.document_element();
+  if (!Is(root, "pnml"))
+    return FileResult::fail("Это не документ PNML: корневой элемент " + Quote(root.name()) + ", а не «pnml».");
+  const std::string_view ns = root.attribute("xmlns").value();
+  net.dialect = ns == kNamespace ? PnmlDialect::Standard2009 : PnmlDialect::Legacy;
+  pugi::xml_node first;
+  for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
+    if (!Is(c, "net")) continue;
+    if (!first) first = c;
+    ++net.netCount;
+  }
+  if (!first) return FileResult::fail("В документе PNML нет ни одной сети.");
+  DocumentReader reader(net);
+  return reader.Read(first);
+}
+
+}  // namespace petri::pnml

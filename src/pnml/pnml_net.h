@@ -1,0 +1,68 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "files/net_file.h"
+#include "pnml/pnml_reader.h"
+
+// A PNML net as the document gives it, before numbering and placing.
+namespace petri::pnml {
+
+inline constexpr std::string_view kNamespace = "http://www.pnml.org/version-2009/grammar/pnml";
+inline constexpr std::string_view kPtNetType = "http://www.pnml.org/version-2009/grammar/ptnet";
+inline constexpr std::string_view kOwnTool = "seti-petri";
+inline constexpr std::string_view kOwnToolVersion = "1";
+
+struct Node {
+  std::string id;
+  std::string name;
+  bool isPlace = true;
+  bool hasPosition = false;
+  double x = 0;
+  double y = 0;
+  int tokens = 0;
+  // From the editor's own block.
+  bool hasNumber = false;
+  int number = 0;
+  int priority = 0;
+  int delay = 0;
+};
+
+struct Arc {
+  std::string id;
+  int source = 0;  // node indices
+  int target = 0;
+  int weight = 1;
+};
+
+struct Label {
+  std::string text;
+  int x = 0;
+  int y = 0;
+};
+
+struct Net {
+  std::vector<Node> nodes;  // document order
+  std::vector<Arc> arcs;
+  std::vector<Label> labels;
+  int placeNodes = 0;
+  int transitionNodes = 0;
+  int netCount = 0;
+  PnmlDialect dialect = PnmlDialect::Standard2009;
+  // Counters from the editor's own block.
+  bool hasCounters = false;
+  int placeCounter = 0;
+  int transitionCounter = 0;
+  int mergedArcs = 0;  // parallel arcs added into one
+};
+
+// Reads the first net of the document and checks everything the store
+// cannot hold; references resolved, parallel arcs merged.
+FileResult readDocument(std::string_view bytes, Net& net);
+
+// "«id»" for messages, shortened when an id is very long.
+std::string Quote(std::string_view id);
+
+}  // namespace petri::pnml

@@ -1,0 +1,138 @@
+#include "pnml/pnml_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "layout/canvas_fit.h"
+#include "layout/net_layout.h"
+#include "pnml/pnml_net.h"
+
+namespace petri {
+
+namespace {
+
+using pnml::Net;
+using pnml::Node;
+
+// Numbers from the editor's own blocks are kept only when every element of
+// the kind has one; otherwise document order numbers them.
+std::vector<int> Numbers(const Net& net, bool places) {
+  std::vector<int> numbers;
+  bool allOwn = net.dialect == PnmlDialect::Own;
+  int next = 0;
+  for (const Node& n : net.nodes) {
+    if (n.isPlace != places) continue;
+    numbers.push_back(++next);
+    allOwn = allOwn && n.hasNumber;
+  }
+  if (allOwn) {
+    numbers.clear();
+    for (const Node& n : net.nodes)
+      if (n.isPlace == places) numbers.push_back(n.number);
+  }
+  return numbers;
+}
+
+// The counter never falls below a number in use, so elements drawn later
+// take fresh numbers.
+int Counter(const Net& net, bool places, const std::vector<int>& numbers) {
+  const int highest = numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
+  if (!net.hasCounters) return highest;
+  const int fromFile = places ? net.placeCounter : net.transitionCounter;
+  return std::max(fromFile, highest);
+}
+
+int WholePixel(double v) {
+  return static_cast<int>(std::clamp(std::nearbyint(v), static_cast<double>(std::numeric_limits<int>::min()),
+                                     static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+// Positions from the file, or none when the net must be laid out.
+std::vector<CanvasPoint> FilePositions(const Net& net, const PnmlReadOptions& options, PnmlReadInfo& info) {
+  const size_t n = net.nodes.size();
+  std::vector<bool> isPlace(n);
+  std::vector<LayoutPoint> points(n);
+  bool all = true;
+  bool any = false;
+  for (size_t i = 0; i < n; ++i) {
+    isPlace[i] = net.nodes[i].isPlace;
+    points[i] = {net.nodes[i].x, net.nodes[i].y};
+    all = all && net.nodes[i].hasPosition;
+    any = any || net.nodes[i].hasPosition;
+  }
+  info.hadPositions = any;
+  if (!all || options.forceLayout) {
+    if (n > 0 && options.layout)
+      info.notes.push_back(any && !options.forceLayout ? "Положения даны не всем элементам: сеть расположена заново."
+                                                       : "Сеть расположена автоматически.");
+    return {};
+  }
+  if (net.dialect == PnmlDialect::Own) {
+    // A file this editor wrote holds the net exactly as it was drawn.
+    std::vector<CanvasPoint> exact(n);
+    for (size_t i = 0; i < n; ++i) exact[i] = {WholePixel(points[i].x), WholePixel(points[i].y)};
+    return exact;
+  }
+  if (!fitsCanvas(points)) info.notes.push_back("Сеть не помещалась на холст и уменьшена.");
+  return fitIntoCanvas(points, isPlace, true);
+}
+
+}  // namespace
+
+FileResult parsePnml(std::string_view bytes, NetStore& store, PnmlReadInfo& info, const PnmlReadOptions& options) {
+  info = {};
+  Net net;
+  if (FileResult r = pnml::readDocument(bytes, net); !r.ok) return r;
+  info.netCount = net.netCount;
+  info.dialect = net.dialect;
+  if (net.netCount > 1) info.notes.push_back("Сетей в файле: " + std::to_string(net.netCount) + "; открыта первая.");
+  if (net.mergedArcs > 0)
+    info.notes.push_back("Параллельные дуги объединены в одну с общим весом: " + std::to_string(net.mergedArcs) + ".");
+
+  const std::vector<int> placeNumbers = Numbers(net, true);
+  const std::vector<int> transitionNumbers = Numbers(net, false);
+  const std::vector<CanvasPoint> at = FilePositions(net, options, info);
+  const bool layOut = at.size() != net.nodes.size();
+
+  std::vector<Place*> places(net.nodes.size(), nullptr);
+  std::vector<Transition*> transitions(net.nodes.size(), nullptr);
+  size_t p = 0;
+  size_t t = 0;
+  for (size_t i = 0; i < net.nodes.size(); ++i) {
+    const Node& n = net.nodes[i];
+    if (n.isPlace) {
+      store.placeCount = placeNumbers[p++];
+      Place* rec = store.EndPlace;
+      store.appendPlace(layOut ? 0 : at[i].x, layOut ? 0 : at[i].y, n.tokens);
+      rec->name = n.name;
+      places[i] = rec;
+    } else {
+      store.transitionCount = transitionNumbers[t++];
+      Transition* rec = store.EndTransition;
+      store.appendTransition(layOut ? 0 : at[i].x, layOut ? 0 : at[i].y, n.priority, n.delay);
+      rec->name = n.name;
+      transitions[i] = rec;
+    }
+    if (!n.name.empty()) ++info.namedElements;
+  }
+  // Each push goes to the head of its lists, so the last arc goes first:
+  // the lists then hold the arcs in file order, and writing the net again
+  // gives them in the same order.
+  for (auto it = net.arcs.rbegin(); it != net.arcs.rend(); ++it) {
+    const pnml::Arc& a = *it;
+    const auto s = static_cast<size_t>(a.source);
+    const auto d = static_cast<size_t>(a.target);
+    if (places[s] != nullptr)
+      store.pushInputArc(places[s], transitions[d], a.weight);
+    else
+      store.pushOutputArc(transitions[s], places[d], a.weight);
+  }
+  for (const pnml::Label& l : net.labels) store.appendLabel(l.x, l.y, l.text);
+  if (layOut) layOutNet(store, options.layout);
+  store.placeCount = Counter(net, true, placeNumbers);
+  store.transitionCount = Counter(net, false, transitionNumbers);
+  return {};
+}
+
+}  // namespace petri

@@ -1,0 +1,124 @@
+#include "pnml/pnml_writer.h"
+
+#include <pugixml.hpp>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "pnml/pnml_net.h"
+
+namespace petri {
+
+namespace {
+
+pugi::xml_node OwnBlock(pugi::xml_node parent) {
+  pugi::xml_node block = parent.append_child("toolspecific");
+  block.append_attribute("tool") = std::string(pnml::kOwnTool).c_str();
+  block.append_attribute("version") = std::string(pnml::kOwnToolVersion).c_str();
+  return block;
+}
+
+void AppendText(pugi::xml_node parent, const char* label, const std::string& text) {
+  parent.append_child(label).append_child("text").text().set(text.c_str());
+}
+
+void AppendNumber(pugi::xml_node parent, const char* name, int value) { parent.append_child(name).text().set(value); }
+
+void AppendPosition(pugi::xml_node parent, int x, int y) {
+  pugi::xml_node pos = parent.append_child("graphics").append_child("position");
+  pos.append_attribute("x") = x;
+  pos.append_attribute("y") = y;
+}
+
+// Ids from the element numbers; a number that occurs twice (possible in
+// hand-made net files) gets a suffix.
+class Ids {
+ public:
+  std::string Make(char kind, int number) {
+    std::string id = kind + std::to_string(number);
+    for (int k = 2; !used_.insert(id).second; ++k) id = kind + std::to_string(number) + "-" + std::to_string(k);
+    return id;
+  }
+
+ private:
+  std::unordered_set<std::string> used_;
+};
+
+struct StringWriter : pugi::xml_writer {
+  std::string out;
+  void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+}  // namespace
+
+FileResult serializePnml(const NetStore& store, std::string& bytes) {
+  pugi::xml_document doc;
+  pugi::xml_node decl = doc.append_child(pugi::node_declaration);
+  decl.append_attribute("version") = "1.0";
+  decl.append_attribute("encoding") = "UTF-8";
+  pugi::xml_node root = doc.append_child("pnml");
+  root.append_attribute("xmlns") = std::string(pnml::kNamespace).c_str();
+  pugi::xml_node net = root.append_child("net");
+  net.append_attribute("id") = "net1";
+  net.append_attribute("type") = std::string(pnml::kPtNetType).c_str();
+
+  pugi::xml_node own = OwnBlock(net);
+  pugi::xml_node counters = own.append_child("counters");
+  counters.append_attribute("places") = store.placeCount;
+  counters.append_attribute("transitions") = store.transitionCount;
+  for (const Label& l : store.labels()) {
+    pugi::xml_node label = own.append_child("label");
+    label.append_attribute("x") = l.x;
+    label.append_attribute("y") = l.y;
+    // An attribute, since the parser drops text made only of blanks.
+    label.append_attribute("text") = l.text.c_str();
+  }
+
+  pugi::xml_node page = net.append_child("page");
+  page.append_attribute("id") = "page1";
+  Ids ids;
+  std::unordered_map<const void*, std::string> idOf;
+  for (const Place& p : store.places()) {
+    const std::string id = ids.Make('p', p.number);
+    idOf[&p] = id;
+    pugi::xml_node e = page.append_child("place");
+    e.append_attribute("id") = id.c_str();
+    if (!p.name.empty()) AppendText(e, "name", p.name);
+    AppendPosition(e, p.x, p.y);
+    if (p.tokens > 0) AppendText(e, "initialMarking", std::to_string(p.tokens));
+    pugi::xml_node block = OwnBlock(e);
+    AppendNumber(block, "number", p.number);
+    if (p.tokens < 0) AppendNumber(block, "tokens", p.tokens);
+  }
+  for (const Transition& t : store.transitions()) {
+    const std::string id = ids.Make('t', t.number);
+    idOf[&t] = id;
+    pugi::xml_node e = page.append_child("transition");
+    e.append_attribute("id") = id.c_str();
+    if (!t.name.empty()) AppendText(e, "name", t.name);
+    AppendPosition(e, t.x, t.y);
+    pugi::xml_node block = OwnBlock(e);
+    AppendNumber(block, "number", t.number);
+    AppendNumber(block, "priority", t.priority);
+    AppendNumber(block, "delay", t.delay);
+  }
+  int arcNumber = 0;
+  const auto appendArc = [&](const void* source, const void* target, int weight) {
+    pugi::xml_node e = page.append_child("arc");
+    e.append_attribute("id") = ("a" + std::to_string(++arcNumber)).c_str();
+    e.append_attribute("source") = idOf[source].c_str();
+    e.append_attribute("target") = idOf[target].c_str();
+    if (weight > 1) AppendText(e, "inscription", std::to_string(weight));
+    if (weight < 1) AppendNumber(OwnBlock(e), "weight", weight);
+  };
+  for (const Place& p : store.places())
+    for (const ArcToTransition* a = p.outArcs; a != nullptr; a = a->next) appendArc(&p, a->target, a->weight);
+  for (const Transition& t : store.transitions())
+    for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next) appendArc(&t, a->target, a->weight);
+
+  StringWriter w;
+  doc.save(w, "  ", pugi::format_default, pugi::encoding_utf8);
+  bytes = std::move(w.out);
+  return {};
+}
+
+}  // namespace petri

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetrics>
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "render/canvas.h"
+
+namespace petri {
+
+// A canvas that writes SVG text. Written by hand rather than through Qt's
+// SVG generator, which repeats the whole painter state with every shape:
+// here each shape is one short element, the arcs share one group and one
+// arrow-head marker, and texts are <text> elements, so the file grows with
+// what is drawn (about 50 bytes an arc). Geometry and colours are those of
+// the raster canvas; texts are positioned by the font's own advances.
+class SvgCanvas : public Canvas {
+ public:
+  SvgCanvas(int width, int height);
+
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+  void Ellipse(int x1, int y1, int x2, int y2) override;
+  void RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) override;
+  void Line(int x1, int y1, int x2, int y2) override;
+  void Arrow(int x1, int y1, int x2, int y2) override;
+  void TextOut(int x, int y, const std::string& utf8) override;
+  void FillAll() override;
+  int TextWidth(const std::string& utf8) override;
+  int TextHeight(const std::string& utf8) override;
+
+  // The finished document.
+  std::string Finish();
+
+ private:
+  const QFontMetrics& Metrics() const { return FontBold() ? boldMetrics_ : regularMetrics_; }
+  // Where shapes go: in drawing order, or after the arcs' group once it has
+  // begun (the weights of arcs, drawn over them).
+  std::string& Out() { return arcs_.empty() ? body_ : afterArcs_; }
+  void Number(std::string& out, double v);
+  void Attribute(std::string& out, const char* name, double v);
+  void PenAndBrush(std::string& out, bool filled);
+
+  int width_;
+  int height_;
+  QFont regular_;
+  QFont bold_;
+  QFontMetrics regularMetrics_;
+  QFontMetrics boldMetrics_;
+  std::string body_;
+  std::string arcs_;
+  std::string afterArcs_;
+  // Short texts over the arcs (their weights), gathered by font and
+  // background: one path of backgrounds and one <text> with a position for
+  // every character.
+  struct TextRun {
+    std::string backgrounds;
+    std::string xs;
+    std::string ys;
+    std::string chars;
+  };
+  std::map<std::tuple<bool, int>, TextRun> runs_;
+  std::map<std::string, int> advances_;  // of the short texts, measured once
+};
+
+// The text as XML character data: markup characters escaped, characters
+// that XML cannot hold (control characters, broken UTF-8) as U+FFFD.
+std::string XmlText(std::string_view utf8);
+
+}  // namespace petri

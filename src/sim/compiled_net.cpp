@@ -1,0 +1,162 @@
+#include "sim/compiled_net.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
+#include <unordered_map>
+
+namespace petri {
+
+namespace {
+
+// Above this many numbers per transition the table of draws would be mostly
+// empty; a sorted list of the drawable numbers serves such (hand-made) nets.
+constexpr std::int64_t kTableNumbersPerTransition = 16;
+constexpr std::int64_t kTableMinimum = 1 << 16;
+
+// Up to these many changes of places and counts per firing, a firing is
+// compiled into a fixed number of steps.
+constexpr std::size_t kMostFixedChanges = 8;
+constexpr std::size_t kMostFixedUpdates = 16;
+
+}  // namespace
+
+CompiledNet::CompiledNet(const NetStore& store) : drawRange_(store.transitionCount) {
+  std::unordered_map<const Place*, std::uint32_t> placeIndex;
+  for (const Place& p : store.places()) {
+    placeIndex.emplace(&p, static_cast<std::uint32_t>(placeNumbers_.size()));
+    placeNumbers_.push_back(p.number);
+    initialTokens_.push_back(p.tokens);
+  }
+  std::unordered_map<const Transition*, std::uint32_t> transitionIndex;
+  for (const Transition& t : store.transitions()) {
+    transitionIndex.emplace(&t, static_cast<std::uint32_t>(transitionNumbers_.size()));
+    transitionNumbers_.push_back(t.number);
+  }
+  const std::size_t nt = transitionNumbers_.size();
+  const std::size_t np = placeNumbers_.size();
+
+  std::vector<std::int64_t> changeAt(np, -1);  // scratch: place -> slot in changes_ of this transition
+  std::vector<std::uint32_t> consumerCount(np + 1, 0);
+  inBegin_.push_back(0);
+  changeBegin_.push_back(0);
+  for (const Transition& t : store.transitions()) {
+    const auto i = static_cast<std::uint32_t>(initialDelayLeft_.size());
+    initialDelayLeft_.push_back(t.delayLeft);
+    priority_.push_back(t.priority);
+    delay_.push_back(t.delay);
+    if (t.priority > 0) anyPositivePriority_ = true;
+    if (t.delay != 0) delayed_.push_back(i);
+
+    const std::size_t firstChange = changes_.size();
+    const auto change = [&](std::uint32_t place, std::uint32_t delta) {
+      if (changeAt[place] < 0) {
+        changeAt[place] = static_cast<std::int64_t>(changes_.size());
+        changes_.push_back({place, 0});
+      }
+      changes_[static_cast<std::size_t>(changeAt[place])].delta += delta;
+    };
+    for (const ArcToPlace* a = t.inArcs; a != nullptr; a = a->next) {
+      const std::uint32_t p = placeIndex.at(a->target);
+      inArcs_.push_back({p, a->weight});
+      ++consumerCount[p + 1];
+      change(p, 0u - static_cast<std::uint32_t>(a->weight));
+    }
+    for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next)
+      change(placeIndex.at(a->target), static_cast<std::uint32_t>(a->weight));
+    for (std::size_t k = firstChange; k < changes_.size(); ++k) changeAt[changes_[k].place] = -1;
+    changes_.erase(std::remove_if(changes_.begin() + static_cast<std::ptrdiff_t>(firstChange), changes_.end(),
+                                  [](const TokenChange& c) { return c.delta == 0; }),
+                   changes_.end());
+    inBegin_.push_back(static_cast<std::uint32_t>(inArcs_.size()));
+    changeBegin_.push_back(static_cast<std::uint32_t>(changes_.size()));
+  }
+
+  // Consumers of each place, from the transitions' input arcs (the arcs the
+  // permitted test reads).
+  for (std::size_t p = 0; p < np; ++p) consumerCount[p + 1] += consumerCount[p];
+  consumerBegin_ = consumerCount;
+  consumerTransition_.resize(inArcs_.size());
+  consumerWeight_.resize(inArcs_.size());
+  std::vector<std::uint32_t> fill(consumerBegin_.begin(), consumerBegin_.end() - 1);
+  for (std::uint32_t t = 0; t < nt; ++t) {
+    for (std::uint32_t a = inBegin_[t]; a < inBegin_[t + 1]; ++a) {
+      const ArcEnd& arc = inArcs_[a];
+      consumerTransition_[fill[arc.element]] = t;
+      consumerWeight_[fill[arc.element]++] = arc.weight;
+    }
+  }
+
+  std::size_t mostChanges = 0;
+  std::size_t mostUpdates = 0;
+  for (std::size_t t = 0; t < nt; ++t) {
+    mostChanges = std::max<std::size_t>(mostChanges, changeBegin_[t + 1] - changeBegin_[t]);
+    std::size_t updates = 0;
+    for (std::uint32_t c = changeBegin_[t]; c < changeBegin_[t + 1]; ++c)
+      updates += consumerBegin_[changes_[c].place + 1] - consumerBegin_[changes_[c].place];
+    mostUpdates = std::max(mostUpdates, updates);
+  }
+  if (mostChanges > 0 && mostChanges <= kMostFixedChanges && mostUpdates <= kMostFixedUpdates) {
+    fixedChanges_ = mostChanges;
+    fixedUpdates_ = std::max<std::size_t>(mostUpdates, 1);
+    paddedChanges_.assign(nt * fixedChanges_, TokenChange{0, 0});
+    paddedUpdates_.assign(nt * fixedUpdates_, CountUpdate{0, 0, 0, 0});
+    for (std::size_t t = 0; t < nt; ++t) {
+      std::size_t k = 0;
+      std::size_t u = 0;
+      for (std::uint32_t c = changeBegin_[t]; c < changeBegin_[t + 1]; ++c) {
+        const TokenChange& change = changes_[c];
+        paddedChanges_[t * fixedChanges_ + k++] = change;
+        for (std::uint32_t a = consumerBegin_[change.place]; a < consumerBegin_[change.place + 1]; ++a)
+          paddedUpdates_[t * fixedUpdates_ + u++] = {consumerTransition_[a], change.place, consumerWeight_[a],
+                                                     change.delta};
+      }
+    }
+  }
+
+  // Which transitions a draw reaches, exactly as the store's look-up by
+  // number answers it.
+  drawable_.assign(nt, 0);
+  countedAs_.assign(nt, -1);
+  std::uint32_t i = 0;
+  for (const Transition& t : store.transitions()) {
+    if (t.number >= 1 && t.number <= drawRange_) {
+      if (const Transition* owner = store.transitionByNumber(t.number); owner != nullptr) {
+        countedAs_[i] = static_cast<std::int32_t>(transitionIndex.at(owner));
+        if (owner == &t) drawable_[i] = 1;
+      }
+    }
+    ++i;
+  }
+  if (drawRange_ > 0 &&
+      drawRange_ <= std::max<std::int64_t>(kTableMinimum, kTableNumbersPerTransition * static_cast<std::int64_t>(nt))) {
+    drawTable_.assign(static_cast<std::size_t>(drawRange_), -1);
+    for (std::uint32_t t = 0; t < nt; ++t)
+      if (drawable_[t]) drawTable_[static_cast<std::size_t>(transitionNumbers_[t] - 1)] = static_cast<std::int32_t>(t);
+  } else {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> byNumber;
+    for (std::uint32_t t = 0; t < nt; ++t)
+      if (drawable_[t]) byNumber.emplace_back(static_cast<std::uint32_t>(transitionNumbers_[t] - 1), t);
+    std::sort(byNumber.begin(), byNumber.end());
+    for (const auto& [n, t] : byNumber) {
+      drawnNumbers_.push_back(n);
+      drawnTransitions_.push_back(t);
+    }
+  }
+}
+
+void CompiledNet::writeBack(NetStore& store, const std::vector<int>& tokens, const std::vector<int>& delayLeft) const {
+  std::size_t i = 0;
+  for (Place& p : store.places()) {
+    assert(i < tokens.size());
+    p.tokens = tokens[i++];
+  }
+  i = 0;
+  for (Transition& t : store.transitions()) {
+    assert(i < delayLeft.size());
+    t.delayLeft = delayLeft[i++];
+    t.enabled = false;
+  }
+}
+
+}  // namespace petri

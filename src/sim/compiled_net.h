@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/net_store.h"
+
+namespace petri {
+
+// The structure of a net as the fast firing step needs it: dense arrays in
+// the store's list order instead of linked records. It is compiled from the
+// store once and holds no pointer into it, so it stays valid after the store
+// is edited, but then describes the old net: compile again after an edit.
+// Places and transitions are named by their index in list order.
+class CompiledNet {
+ public:
+  explicit CompiledNet(const NetStore& store);
+
+  struct ArcEnd {
+    std::uint32_t element;  // index of the place or transition at the other end
+    std::int32_t weight;
+  };
+  struct TokenChange {
+    std::uint32_t place;
+    std::uint32_t delta;  // added with wrap-around; never 0
+  };
+
+  std::size_t placeCount() const { return placeNumbers_.size(); }
+  std::size_t transitionCount() const { return transitionNumbers_.size(); }
+
+  // The store's transition counter: draws pick numbers 1 to drawRange.
+  std::int32_t drawRange() const { return drawRange_; }
+
+  const std::vector<int>& placeNumbers() const { return placeNumbers_; }
+  const std::vector<int>& transitionNumbers() const { return transitionNumbers_; }
+  // The marking and the countdowns as the store held them when compiled.
+  const std::vector<int>& initialTokens() const { return initialTokens_; }
+  const std::vector<int>& initialDelayLeft() const { return initialDelayLeft_; }
+
+  // The firings that the companion shows for each transition are those of
+  // the transition that draws under its number (-1: none, shown as 0).
+  std::int32_t countedAs(std::size_t t) const { return countedAs_[t]; }
+
+  // Writes tokens and countdowns into a store whose elements are those this
+  // net was compiled from; clears every transition's step mark, as a step
+  // does.
+  void writeBack(NetStore& store, const std::vector<int>& tokens, const std::vector<int>& delayLeft) const;
+
+ private:
+  friend class CompiledSimulator;
+
+  std::int32_t drawRange_ = 0;
+  std::vector<int> placeNumbers_;
+  std::vector<int> initialTokens_;
+  std::vector<int> transitionNumbers_;
+  std::vector<int> initialDelayLeft_;
+  std::vector<std::int32_t> priority_;
+  std::vector<std::int32_t> delay_;
+  std::vector<std::int32_t> countedAs_;
+
+  // Input arcs of transition t: inArcs_[inBegin_[t] .. inBegin_[t + 1]), as
+  // in the store (an input place may appear twice, each arc tested alone).
+  std::vector<std::uint32_t> inBegin_;
+  std::vector<ArcEnd> inArcs_;
+  // What one firing of t does to the marking: one change per place whose
+  // count it alters, in- and output arcs summed (self-loops vanish).
+  std::vector<std::uint32_t> changeBegin_;
+  std::vector<TokenChange> changes_;
+  // Arcs from place p to the transitions it feeds, for the counts of unmet
+  // inputs: consumer*_[consumerBegin_[p] .. consumerBegin_[p + 1]).
+  std::vector<std::uint32_t> consumerBegin_;
+  std::vector<std::uint32_t> consumerTransition_;
+  std::vector<std::int32_t> consumerWeight_;
+
+  // When no transition changes many places or counts: each firing as the
+  // same number of changes and count updates, padded with ones that change
+  // nothing (place 0, delta 0), so that a firing takes no branch on which
+  // transition it is. fixedChanges_ is 0 when the net is not compiled so.
+  struct CountUpdate {
+    std::uint32_t transition;  // whose count of unmet inputs may change
+    std::uint32_t place;
+    std::int32_t weight;
+    std::uint32_t delta;
+  };
+  std::size_t fixedChanges_ = 0;
+  std::size_t fixedUpdates_ = 0;
+  std::vector<TokenChange> paddedChanges_;  // fixedChanges_ per transition
+  std::vector<CountUpdate> paddedUpdates_;  // fixedUpdates_ per transition
+
+  // Transitions that a draw can reach: the first in list order that bears a
+  // number from 1 to drawRange. Only they take part in a step's competition.
+  std::vector<std::uint8_t> drawable_;
+  // By drawn number - 1, the transition it finds or -1, when the range is
+  // small enough for a table (drawTable_ empty otherwise: drawnNumbers_ then
+  // holds the drawable numbers - 1 in ascending order, drawnTransitions_
+  // their transitions).
+  std::vector<std::int32_t> drawTable_;
+  std::vector<std::uint32_t> drawnNumbers_;
+  std::vector<std::uint32_t> drawnTransitions_;
+  // Transitions whose delay is not 0: the end of a step looks at them only.
+  std::vector<std::uint32_t> delayed_;
+  bool anyPositivePriority_ = false;
+};
+
+}  // namespace petri

@@ -1,0 +1,229 @@
+#include "sim/compiled_simulator.h"
+
+#include <algorithm>
+#include <array>
+
+namespace petri {
+
+namespace {
+
+// The random source's generator, s -> s * kMultiplier + 1 (mod 2^32), and
+// its jump-ahead: kLanes draws further on, s_(i+j) = kJumpA[j] * s_i +
+// kJumpC[j], so that the draws of a batch are computed independently of one
+// another instead of waiting each for the one before.
+constexpr std::uint32_t kMultiplier = 134775813u;
+constexpr int kLanes = 8;
+
+struct Jumps {
+  std::array<std::uint32_t, kLanes + 1> a{};
+  std::array<std::uint32_t, kLanes + 1> c{};
+};
+
+constexpr Jumps MakeJumps() {
+  Jumps j;
+  j.a[0] = 1;
+  j.c[0] = 0;
+  for (int k = 1; k <= kLanes; ++k) {
+    j.a[k] = j.a[k - 1] * kMultiplier;
+    j.c[k] = j.c[k - 1] * kMultiplier + 1u;
+  }
+  return j;
+}
+constexpr Jumps kJumps = MakeJumps();
+
+// A number from 0 to n - 1 out of a state, as RandomSource::NextInt.
+inline std::uint32_t Scale(std::uint32_t state, std::uint32_t n) {
+  return static_cast<std::uint32_t>((std::uint64_t{state} * n) >> 32);
+}
+
+}  // namespace
+
+CompiledSimulator::CompiledSimulator(const CompiledNet& net, std::uint32_t randomState)
+    : net_(net),
+      random_(randomState),
+      tokens_(net.initialTokens()),
+      delayLeft_(net.initialDelayLeft()),
+      firings_(net.transitionCount(), 0),
+      unmet_(net.transitionCount(), 0),
+      marks_(net.drawTable_.empty() ? net.transitionCount() : net.drawTable_.size(), 0) {
+  const std::size_t nt = net.transitionCount();
+  for (std::size_t t = 0; t < nt; ++t) {
+    // A transition without input arcs is never permitted: one input that is
+    // never met.
+    if (net.inBegin_[t + 1] == net.inBegin_[t]) unmet_[t] = 1;
+    for (std::uint32_t a = net.inBegin_[t]; a < net.inBegin_[t + 1]; ++a)
+      if (tokens_[net.inArcs_[a].element] < net.inArcs_[a].weight) ++unmet_[t];
+  }
+  marked_.resize(nt + 1);
+  order_.resize(nt + 1);
+}
+
+bool CompiledSimulator::step(std::vector<int>* fired) {
+  // The marked transitions: the permitted ones that a draw can reach, and of
+  // those only the ones of the highest priority when it is above 0.
+  const std::size_t nt = net_.transitionCount();
+  const std::int32_t* unmet = unmet_.data();
+  const std::uint8_t* drawable = net_.drawable_.data();
+  std::uint32_t* marked = marked_.data();
+  std::size_t count = 0;
+  bool anyPermitted = false;
+  for (std::uint32_t t = 0; t < nt; ++t) {
+    const bool permitted = unmet[t] == 0;
+    anyPermitted |= permitted;
+    marked[count] = t;
+    count += permitted & (drawable[t] != 0);
+  }
+  if (!anyPermitted) return false;
+
+  if (net_.anyPositivePriority_ && count > 0) {
+    std::int32_t m = 0;
+    for (std::size_t i = 0; i < count; ++i) m = std::max(m, net_.priority_[marked[i]]);
+    if (m > 0) {
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t t = marked[i];
+        if (net_.priority_[t] < m)
+          delayLeft_[t] = 0;
+        else
+          marked[kept++] = t;
+      }
+      count = kept;
+    }
+  }
+
+  if (count > 0) {
+    std::uint8_t* marks = marks_.data();
+    if (!net_.drawTable_.empty()) {
+      const int* numbers = net_.transitionNumbers_.data();
+      for (std::size_t i = 0; i < count; ++i) marks[static_cast<std::size_t>(numbers[marked[i]] - 1)] = 1;
+      drawOrderFromTable(count);
+    } else {
+      for (std::size_t i = 0; i < count; ++i) marks[marked[i]] = 1;
+      drawOrderFromList(count);
+    }
+    processOrder(count, fired);
+  }
+
+  // A countdown whose transition is no longer permitted at the end of the
+  // step is lost.
+  for (const std::uint32_t t : net_.delayed_)
+    if (delayLeft_[t] > 0 && unmet_[t] != 0) delayLeft_[t] = 0;
+  return true;
+}
+
+// Each marked transition is drawn once; the draws in between miss. The batch
+// is processed without a branch on the drawn mark; when the last mark is
+// taken within a batch, the random state goes back to that draw's.
+void CompiledSimulator::drawOrderFromTable(std::size_t count) {
+  const auto n = static_cast<std::uint32_t>(net_.drawRange_);
+  const std::int32_t* table = net_.drawTable_.data();
+  std::uint8_t* marks = marks_.data();
+  std::uint32_t* order = order_.data();
+  std::size_t taken = 0;
+  std::size_t remaining = count;
+  std::uint32_t s = random_;
+  for (;;) {
+    std::uint32_t states[kLanes];
+    std::uint32_t drawn[kLanes];
+    for (int j = 0; j < kLanes; ++j) {
+      states[j] = kJumps.a[j + 1] * s + kJumps.c[j + 1];
+      drawn[j] = Scale(states[j], n);
+    }
+    int last = 0;
+    for (int j = 0; j < kLanes; ++j) {
+      const std::uint32_t k = drawn[j];
+      const std::uint8_t hit = marks[k];
+      marks[k] = 0;
+      order[taken] = k;
+      taken += hit;
+      remaining -= hit;
+      last = hit ? j : last;
+    }
+    if (remaining == 0) {
+      s = states[last];
+      break;
+    }
+    s = states[kLanes - 1];
+  }
+  random_ = s;
+  for (std::size_t i = 0; i < taken; ++i) order[i] = static_cast<std::uint32_t>(table[order[i]]);
+}
+
+// For a draw range far larger than the net (hand-made files), the drawn
+// number is looked up among the drawable ones.
+void CompiledSimulator::drawOrderFromList(std::size_t count) {
+  const auto n = static_cast<std::uint32_t>(net_.drawRange_);
+  const std::vector<std::uint32_t>& numbers = net_.drawnNumbers_;
+  std::size_t taken = 0;
+  std::uint32_t s = random_;
+  while (taken < count) {
+    s = s * kMultiplier + 1u;
+    const std::uint32_t k = Scale(s, n);
+    const auto it = std::lower_bound(numbers.begin(), numbers.end(), k);
+    if (it == numbers.end() || *it != k) continue;
+    const std::uint32_t t = net_.drawnTransitions_[static_cast<std::size_t>(it - numbers.begin())];
+    if (!marks_[t]) continue;
+    marks_[t] = 0;
+    order_[taken++] = t;
+  }
+  random_ = s;
+}
+
+// The drawn transitions in their order: each that is still permitted counts
+// down or fires.
+void CompiledSimulator::processOrder(std::size_t count, std::vector<int>* fired) {
+  int* tokens = tokens_.data();
+  int* delayLeft = delayLeft_.data();
+  std::int32_t* unmet = unmet_.data();
+  std::int64_t* firings = firings_.data();
+  const std::int32_t* delays = net_.delay_.data();
+  const std::uint32_t* changeBegin = net_.changeBegin_.data();
+  const CompiledNet::TokenChange* changes = net_.changes_.data();
+  const std::uint32_t* consumerBegin = net_.consumerBegin_.data();
+  const std::uint32_t* consumer = net_.consumerTransition_.data();
+  const std::int32_t* weight = net_.consumerWeight_.data();
+  const std::size_t fixedChanges = net_.fixedChanges_;
+  const std::size_t fixedUpdates = net_.fixedUpdates_;
+  const CompiledNet::TokenChange* paddedChanges = net_.paddedChanges_.data();
+  const CompiledNet::CountUpdate* paddedUpdates = net_.paddedUpdates_.data();
+  const std::uint32_t* order = order_.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t t = order[i];
+    if (unmet[t] != 0) continue;  // an earlier firing of this step took its tokens
+    if (const std::int32_t delay = delays[t]; delay != 0) {
+      int& left = delayLeft[t];
+      left = left == 0 ? delay : static_cast<int>(static_cast<std::uint32_t>(left) - 1u);
+      if (left != 0) continue;
+    } else if (delayLeft[t] != 0) {
+      continue;  // a countdown left over from a delay since set to 0
+    }
+    // Without a branch on the tokens: which arcs change between met and
+    // unmet is not predictable.
+    if (fixedChanges != 0) {
+      const CompiledNet::CountUpdate* u = paddedUpdates + t * fixedUpdates;
+      for (std::size_t k = 0; k < fixedUpdates; ++k) {
+        const int before = tokens[u[k].place];
+        const int after = static_cast<int>(static_cast<std::uint32_t>(before) + u[k].delta);
+        unmet[u[k].transition] += int{before >= u[k].weight} - int{after >= u[k].weight};
+      }
+      const CompiledNet::TokenChange* c = paddedChanges + t * fixedChanges;
+      for (std::size_t k = 0; k < fixedChanges; ++k)
+        tokens[c[k].place] = static_cast<int>(static_cast<std::uint32_t>(tokens[c[k].place]) + c[k].delta);
+    } else {
+      const std::uint32_t lastChange = changeBegin[t + 1];
+      for (std::uint32_t c = changeBegin[t]; c < lastChange; ++c) {
+        const std::uint32_t p = changes[c].place;
+        const int before = tokens[p];
+        const int after = static_cast<int>(static_cast<std::uint32_t>(before) + changes[c].delta);
+        tokens[p] = after;
+        const std::uint32_t lastConsumer = consumerBegin[p + 1];
+        for (std::uint32_t a = consumerBegin[p]; a < lastConsumer; ++a)
+          unmet[consumer[a]] += int{before >= weight[a]} - int{after >= weight[a]};
+      }
+    }
+    ++firings[t];
+    if (fired != nullptr) fired->push_back(net_.transitionNumbers_[t]);
+  }
+}
+
+}  // namespace petri

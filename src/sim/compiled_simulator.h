@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "sim/compiled_net.h"
+
+namespace petri {
+
+// The firing step of Simulator, on a compiled net: the same draws, the same
+// firings in the same order, the same tokens and countdowns, step by step.
+// It keeps its own marking, countdowns and random state (several runs may
+// share one compiled net, on several threads); writeBack hands the result to
+// the store.
+//
+// Why it is fast: the set of transitions that a step processes and their
+// order depend only on the draws and on which transitions are marked, never
+// on tokens, so the order is drawn first in a tight loop and then processed;
+// the permitted test reads a count of unmet input arcs per transition that
+// each firing updates for the places it changes, so no step walks the arcs
+// of the transitions that did not fire; firings are counted in an array.
+class CompiledSimulator {
+ public:
+  // Starts from the marking and countdowns the net was compiled with and a
+  // random source whose state is `randomState`.
+  CompiledSimulator(const CompiledNet& net, std::uint32_t randomState);
+
+  // One step; true when some transition was permitted as it began. The
+  // numbers of the transitions that fired are appended to `fired` in firing
+  // order, when it is given.
+  bool step(std::vector<int>* fired = nullptr);
+
+  std::uint32_t randomState() const { return random_; }
+  // By place, in list order.
+  const std::vector<int>& tokens() const { return tokens_; }
+  // By transition, in list order.
+  const std::vector<int>& delayLeft() const { return delayLeft_; }
+  const std::vector<std::int64_t>& firings() const { return firings_; }
+  bool permitted(std::size_t t) const { return unmet_[t] == 0; }
+
+  void writeBack(NetStore& store) const { net_.writeBack(store, tokens_, delayLeft_); }
+
+ private:
+  void drawOrderFromTable(std::size_t count);
+  void drawOrderFromList(std::size_t count);
+  void processOrder(std::size_t count, std::vector<int>* fired);
+
+  const CompiledNet& net_;
+  std::uint32_t random_;
+  std::vector<int> tokens_;
+  std::vector<int> delayLeft_;
+  std::vector<std::int64_t> firings_;
+  // Input arcs whose place holds fewer tokens than the weight, plus one for
+  // a transition without input arcs: 0 is permitted.
+  std::vector<std::int32_t> unmet_;
+  // Scratch of one step; the marks are all clear between steps.
+  std::vector<std::uint32_t> marked_;
+  std::vector<std::uint8_t> marks_;  // by drawn number - 1 (table), or by transition
+  std::vector<std::uint32_t> order_;
+};
+
+}  // namespace petri

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "analysis/analysis.h"
+#include "test_nets.h"
+
+namespace petri::analysis {
+namespace {
+
+using test::makeNet;
+
+// Eight independent cycles of three places: 3^8 markings, wide levels.
+DenseNet cycles(int n) {
+  std::string places;
+  std::vector<std::string> ts;
+  for (int i = 0; i < n; ++i) {
+    const std::string a = "A" + std::to_string(i), b = "B" + std::to_string(i), c = "C" + std::to_string(i);
+    places += a + "=1 " + b + " " + c + " ";
+    ts.push_back("T" + std::to_string(i) + "a: " + a + " -> " + b);
+    ts.push_back("T" + std::to_string(i) + "b: " + b + " -> " + c);
+    ts.push_back("T" + std::to_string(i) + "c: " + c + " -> " + a);
+  }
+  // And a way from the marking with every cycle at C into a deadlock.
+  std::string all;
+  for (int i = 0; i < n; ++i) all += (i ? " + C" : "C") + std::to_string(i);
+  ts.push_back("Tz: " + all + " -> ");
+  return makeNet(places, ts);
+}
+
+TEST(Threads, GiveTheSameAnswersAsOne) {
+  AnalysisOptions one, four;
+  four.explore.threads = 4;
+  const AnalysisReport a = analyseNet(cycles(8), one), b = analyseNet(cycles(8), four);
+  ASSERT_TRUE(a.complete && b.complete);
+  EXPECT_EQ(a.states, b.states);
+  EXPECT_EQ(a.edges, b.edges);
+  EXPECT_EQ(a.deadlocks, b.deadlocks);
+  EXPECT_EQ(a.bounds, b.bounds);
+  EXPECT_EQ(a.liveTransitions, b.liveTransitions);
+  EXPECT_EQ(a.reversible, b.reversible);
+  ASSERT_TRUE(a.deadlockPath && b.deadlockPath);
+  EXPECT_EQ(a.deadlockPath->size(), b.deadlockPath->size());  // both shortest
+  EXPECT_EQ(a.deadlockPath->size(), 17u);                     // two steps to each C, then Tz
+  EXPECT_EQ(a.states, 6561u + 1u);
+}
+
+TEST(Packing, WidensFieldsWhenACountPassesTheGuess) {
+  // No invariant bounds C, so its field starts narrow.
+  const AnalysisReport r = analyseNet(makeNet("A=40 B C", {"T1: A -> C", "T2: B -> B + C"}), {});
+  ASSERT_TRUE(r.complete);
+  EXPECT_EQ(r.states, 41u);
+  EXPECT_EQ(r.bounds[2], 40u);
+  EXPECT_EQ(r.maxTokensMarking, 40u);
+}
+
+TEST(Limits, StopAtTheStateLimitWithWhatWasFound) {
+  AnalysisOptions o;
+  o.explore.maxStates = 100;
+  const AnalysisReport r = analyseNet(cycles(8), o);
+  EXPECT_FALSE(r.complete);
+  EXPECT_EQ(r.stop, StopReason::StateLimit);
+  EXPECT_GE(r.statesFound, 100u);
+  EXPECT_LT(r.statesFound, 6561u);
+  EXPECT_FALSE(r.states.has_value());
+  EXPECT_EQ(r.live, Answer::Unknown);
+  EXPECT_EQ(r.reversible, Answer::Unknown);
+  EXPECT_FALSE(r.deadTransitions.has_value());
+}
+
+TEST(Limits, StopAtTheMemoryBudget) {
+  AnalysisOptions o;
+  o.explore.maxMemoryBytes = 1 << 20;
+  const AnalysisReport r = analyseNet(cycles(8), o);
+  EXPECT_FALSE(r.complete);
+  EXPECT_EQ(r.stop, StopReason::MemoryLimit);
+}
+
+TEST(Limits, CancelStops) {
+  std::atomic<bool> cancel{true};
+  AnalysisOptions o;
+  o.explore.cancel = &cancel;
+  const AnalysisReport r = analyseNet(cycles(8), o);
+  EXPECT_FALSE(r.complete);
+  EXPECT_EQ(r.stop, StopReason::Cancelled);
+}
+
+TEST(Limits, CountsPastSixtyFourBitsAreReportedNotWrapped) {
+  DenseNet net;
+  const uint32_t big = net.addPlace("Big", UINT64_MAX - 1);
+  const uint32_t few = net.addPlace("Few", 5);
+  net.addTransition("T1", {{few, 1}}, {{big, 1}});
+  const AnalysisReport r = analyseNet(std::move(net), {});
+  EXPECT_FALSE(r.complete);
+  EXPECT_EQ(r.stop, StopReason::Overflow);
+  ASSERT_TRUE(r.overflowPlace.has_value());
+  EXPECT_EQ(*r.overflowPlace, big);
+}
+
+}  // namespace
+}  // namespace petri::analysis

@@ -1,0 +1,199 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "files/net_file.h"
+#include "support/temp_dir.h"
+
+namespace petri {
+namespace {
+
+namespace fs = std::filesystem;
+using WriteTarget = test::TempDir;
+using ReadSource = test::TempDir;
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(WriteTarget, FifoReceivesTheBytesAndStaysAFifo) {
+  const std::string fifo = Path("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // The reading end is open first, so the writer need not wait for a
+  // reader, and the test cannot hang when the FIFO was wrongly replaced.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const FileResult r = writeFileAtomically(fifo, "net bytes");
+  char buf[64] = {};
+  const ssize_t n = read(reader, buf, sizeof buf);
+  close(reader);
+  const std::string received(buf, n > 0 ? static_cast<size_t>(n) : 0);
+  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(received, "net bytes");
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+  EXPECT_EQ(Entries(), 1);
+}
+
+// Copies of the null and the full device, made in the test's own folder.
+TEST_F(WriteTarget, CharacterDeviceIsWrittenNotReplaced) {
+  const std::string null = Path("null");
+  const std::string full = Path("full");
+  if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
+      mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+    GTEST_SKIP() << "making device nodes needs the right to do so";
+  const FileResult toNull = writeFileAtomically(null, "net bytes");
+  EXPECT_TRUE(toNull.ok) << toNull.message;
+  const FileResult toFull = writeFileAtomically(full, "net bytes");
+  EXPECT_FALSE(toFull.ok);
+  EXPECT_TRUE(Contains(toFull.message, full)) << toFull.message;
+  for (const std::string& node : {null, full}) EXPECT_TRUE(fs::is_character_file(fs::symlink_status(node))) << node;
+  EXPECT_EQ(Entries(), 2);
+}
+
+// A link like /dev/stdout leads to one of the program's open descriptors:
+// the bytes go to what it is open on, after what was written there before.
+TEST_F(WriteTarget, DescriptorLinkWritesToTheOpenFile) {
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const std::string pipeLink = Path("to-pipe");
+  fs::create_symlink("/proc/self/fd/" + std::to_string(pipeEnds[1]), pipeLink);
+  const FileResult viaPipe = writeFileAtomically(pipeLink, "through the pipe");
+  close(pipeEnds[1]);
+  char buf[64] = {};
+  const ssize_t n = read(pipeEnds[0], buf, sizeof buf);
+  close(pipeEnds[0]);
+  EXPECT_TRUE(viaPipe.ok) << viaPipe.message;
+  EXPECT_EQ(std::string(buf, n > 0 ? n : 0), "through the pipe");
+
+  const std::string log = Path("log.txt");
+  const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "steps;", 6), 6);
+  struct stat before {};
+  ASSERT_EQ(fstat(fd, &before), 0);
+  const std::string fileLink = Path("to-file");
+  fs::create_symlink("/proc/self/fd/" + std::to_string(fd), fileLink);
+  const FileResult viaFile = writeFileAtomically(fileLink, "net");
+  close(fd);
+  EXPECT_TRUE(viaFile.ok) << viaFile.message;
+  struct stat after {};
+  ASSERT_EQ(stat(log.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(Contents(log), "steps;net");
+  EXPECT_TRUE(fs::is_symlink(pipeLink));
+  EXPECT_TRUE(fs::is_symlink(fileLink));
+}
+
+TEST_F(WriteTarget, BrokenLinksAndFoldersAreRefusedByName) {
+  fs::create_symlink(Path("missing.txt"), Path("dangling"));
+  fs::create_symlink(Path("no-folder/net.txt"), Path("into-missing-folder"));
+  fs::create_symlink(Path("loop-b"), Path("loop-a"));
+  fs::create_symlink(Path("loop-a"), Path("loop-b"));
+  fs::create_directory(Path("folder"));
+  for (const char* name : {"dangling", "into-missing-folder", "loop-a", "folder"}) {
+    const FileResult r = writeFileAtomically(Path(name), "x");
+    EXPECT_FALSE(r.ok) << name;
+    EXPECT_TRUE(Contains(r.message, Path(name))) << r.message;
+  }
+  EXPECT_FALSE(fs::exists(Path("missing.txt")));
+  EXPECT_FALSE(fs::exists(Path("no-folder")));
+  EXPECT_TRUE(fs::is_empty(Path("folder")));
+  EXPECT_EQ(Entries(), 5);
+}
+
+TEST_F(WriteTarget, HardLinkedFileIsWrittenInPlace) {
+  const std::string a = Path("a.txt");
+  const std::string b = Path("b.txt");
+  ASSERT_TRUE(writeFileAtomically(a, "the earlier, longer contents").ok);
+  fs::create_hard_link(a, b);
+  const FileResult r = writeFileAtomically(b, "new");
+  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(Contents(a), "new");
+  EXPECT_EQ(fs::hard_link_count(a), 2u);
+  EXPECT_EQ(Entries(), 2);
+}
+
+TEST_F(WriteTarget, OwnerGroupAndModeAreKept) {
+  const std::string path = Path("users.txt");
+  ASSERT_TRUE(writeFileAtomically(path, "old").ok);
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  const bool mayGiveAway = chown(path.c_str(), 4321, 5432) == 0;
+  ASSERT_TRUE(writeFileAtomically(path, "new").ok);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (mayGiveAway) {
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 5432u);
+  }
+  EXPECT_EQ(Contents(path), "new");
+}
+
+// Run in a child so that the limit and the signal's disposition stay there.
+// The child reports through its exit code: 0 the write failed with the
+// system's "File too large" and left no temporary file.
+TEST_F(WriteTarget, FileSizeLimitFailsTheWriteInsteadOfKillingTheProgram) {
+  const std::string path = Path("net.txt");
+  ASSERT_TRUE(writeFileAtomically(path, "earlier").ok);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_DFL);
+    ignoreFileSizeSignal();
+    rlimit small{100, 100};
+    setrlimit(RLIMIT_FSIZE, &small);
+    const FileResult r = writeFileAtomically(path, std::string(1000, 'x'));
+    const bool said = !r.ok && Contains(r.message, "File too large") && Contains(r.message, path);
+    _exit(said && Entries() == 1 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Contents(path), "earlier");
+  EXPECT_EQ(Entries(), 1);
+}
+
+TEST_F(ReadSource, FolderMissingAndOversizedFilesAreNamedWithTheReason) {
+  fs::create_directory(Path("folder"));
+  const std::string big = Path("big.txt");
+  { std::ofstream(big) << "x"; }
+  fs::resize_file(big, kMaxFileBytes + 1);  // sparse: costs no disk
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  for (const Case& c : {Case{Path("folder"), "папка"}, Case{Path("none.txt"), "не найден"}, Case{big, "256 МБ"}}) {
+    std::string bytes = "untouched";
+    const FileResult r = readFileBytes(c.path, bytes);
+    EXPECT_FALSE(r.ok) << c.path;
+    EXPECT_TRUE(Contains(r.message, c.path)) << r.message;
+    EXPECT_TRUE(Contains(r.message, c.reason)) << r.message;
+    EXPECT_EQ(bytes, "untouched");
+  }
+}
+
+TEST(Messages, ControlCharactersAreEscaped) {
+  EXPECT_EQ(escapeControls(std::string("a\0b\nc\x7f", 6)), "a\\x00b\\x0Ac\\x7F");
+  EXPECT_EQ(escapeControls("Вход, 1"), "Вход, 1");
+  const FileResult r = writeFileAtomically("/no/such\nfolder/net.txt", "x");
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(Contains(r.message, "/no/such\\x0Afolder/net.txt")) << r.message;
+}
+
+}  // namespace
+}  // namespace petri

@@ -1,0 +1,119 @@
+#include "pnml/pnml_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "files/net_file.h"
+#include "support/net_builder.h"
+
+namespace petri {
+namespace {
+
+std::string Fixture(const std::string& name) {
+  std::string bytes;
+  const FileResult r = readFileBytes(std::string(SETI_TEST_DATA) + "/pnml/" + name, bytes);
+  EXPECT_TRUE(r.ok) << r.message;
+  return bytes;
+}
+
+// Places and transitions with everything the reader sets, in list order.
+std::string Describe(const NetStore& s) {
+  std::string d = "P=" + std::to_string(s.placeCount) + " T=" + std::to_string(s.transitionCount) + "\n";
+  for (const Place& p : s.places()) {
+    d += "P" + std::to_string(p.number) + " [" + p.name + "] tok " + std::to_string(p.tokens) + " ->";
+    for (const auto& [t, w] : test::Arcs(p.outArcs)) d += " t" + std::to_string(t) + "x" + std::to_string(w);
+    d += "\n";
+  }
+  for (const Transition& t : s.transitions()) {
+    d += "t" + std::to_string(t.number) + " [" + t.name + "] ->";
+    for (const auto& [p, w] : test::Arcs(t.outArcs)) d += " P" + std::to_string(p) + "x" + std::to_string(w);
+    d += "\n";
+  }
+  return d;
+}
+
+std::string Positions(const NetStore& s) {
+  std::string d;
+  for (const Place& p : s.places())
+    d += "P" + std::to_string(p.number) + "@" + std::to_string(p.x) + "," + std::to_string(p.y) + " ";
+  for (const Transition& t : s.transitions())
+    d += "t" + std::to_string(t.number) + "@" + std::to_string(t.x) + "," + std::to_string(t.y) + " ";
+  return d;
+}
+
+struct DialectCase {
+  const char* name;
+  const char* file;
+  PnmlDialect dialect;
+  bool positions;
+  const char* net;            // Describe()
+  const char* positionsText;  // Positions(), or empty for a layout
+};
+
+class Dialect : public ::testing::TestWithParam<DialectCase> {};
+
+TEST_P(Dialect, ReadsStructureNamesMarkingsAndPositions) {
+  const DialectCase& c = GetParam();
+  NetStore store;
+  PnmlReadInfo info;
+  const FileResult r = parsePnml(Fixture(c.file), store, info);
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(Describe(store), c.net);
+  EXPECT_EQ(info.dialect, c.dialect);
+  EXPECT_EQ(info.hadPositions, c.positions);
+  if (*c.positionsText != '\0') {
+    EXPECT_EQ(Positions(store), c.positionsText);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pnml, Dialect,
+                         ::testing::Values(
+                             // Nested pages flattened, references (a chain, too) resolved, numbering in document order.
+                             DialectCase{"Standard2009", "standard-2009.pnml", PnmlDialect::Standard2009, true,
+                                         "P=2 T=2\n"
+                                         "P1 [готов] tok 2 -> t1x1\n"
+                                         "P2 [склад] tok 0 -> t2x2\n"
+                                         "t1 [произвести] -> P2x3\n"
+                                         "t2 [] -> P1x1\n",
+                                         "P1@100,200 P2@300,200 t1@200,200 t2@400,200 "},
+                             // Latin-1, <value>, "Default,N" markings and weights, decimal coordinates rounded.
+                             DialectCase{"LegacyLatin1", "legacy-pipe.xml", PnmlDialect::Legacy, true,
+                                         "P=2 T=1\n"
+                                         "P1 [Café entrée] tok 3 -> t1x2\n"
+                                         "P2 [Sortie] tok 0 ->\n"
+                                         "t1 [T0] -> P2x1\n",
+                                         "P1@151,240 P2@375,225 t1@255,240 "},
+                             // Other tools' blocks are skipped whatever they hold.
+                             DialectCase{"OtherToolsBlocks", "toolspecific.pnml", PnmlDialect::Standard2009, false,
+                                         "P=1 T=1\nP1 [] tok 1 -> t1x1\nt1 [] ->\n", ""},
+                             DialectCase{"Utf16LittleEndian", "utf16-le.pnml", PnmlDialect::Standard2009, false,
+                                         "P=1 T=1\nP1 [Вход 𝔸] tok 4 -> t1x2\nt1 [] ->\n", ""},
+                             DialectCase{"Utf16BigEndian", "utf16-be.pnml", PnmlDialect::Standard2009, false,
+                                         "P=1 T=1\nP1 [Вход 𝔸] tok 4 -> t1x2\nt1 [] ->\n", ""}),
+                         [](const ::testing::TestParamInfo<DialectCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(Pnml, FirstOfSeveralNetsIsReadAndLaidOutOnTheCanvas) {
+  NetStore store;
+  PnmlReadInfo info;
+  const FileResult r = parsePnml(Fixture("no-positions-two-nets.pnml"), store, info);
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(info.netCount, 2);
+  EXPECT_FALSE(info.hadPositions);
+  EXPECT_EQ(countNet(store).Places, 3);
+  EXPECT_EQ(countNet(store).Arcs, 6);
+  ASSERT_FALSE(info.notes.empty());
+  EXPECT_NE(info.notes[0].find("открыта первая"), std::string::npos);
+  std::set<std::pair<int, int>> spots;
+  for (const Place& p : store.places()) {
+    EXPECT_TRUE(p.x >= 0 && p.x <= 1200 && p.y >= 0 && p.y <= 700) << Positions(store);
+    EXPECT_TRUE(spots.insert({p.x, p.y}).second) << Positions(store);
+  }
+  for (const Transition& t : store.transitions()) EXPECT_TRUE(t.x >= 0 && t.x <= 1200 && t.y >= 0 && t.y <= 700);
+}
+
+}  // namespace
+}  // namespace petri

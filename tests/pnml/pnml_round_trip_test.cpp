@@ -1,0 +1,137 @@
+// Trips through PNML: a net file comes back byte for byte, a PNML file from
+// the field keeps everything the store holds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files/net_file.h"
+#include "pnml/any_net_file.h"
+#include "pnml/pnml_reader.h"
+#include "pnml/pnml_writer.h"
+#include "support/round_trip_nets.h"
+
+namespace petri {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string NetBytes(const NetStore& s) {
+  std::string bytes;
+  const FileResult r = serializeNet(s, bytes);
+  EXPECT_TRUE(r.ok) << r.message;
+  return bytes;
+}
+
+std::string PnmlBytes(const NetStore& s) {
+  std::string bytes;
+  const FileResult r = serializePnml(s, bytes);
+  EXPECT_TRUE(r.ok) << r.message;
+  return bytes;
+}
+
+// Everything the store holds, arcs sorted (their list order is not kept).
+std::string Content(const NetStore& s) {
+  std::string d = "P=" + std::to_string(s.placeCount) + " T=" + std::to_string(s.transitionCount) + "\n";
+  for (const Place& p : s.places()) {
+    d += "P" + std::to_string(p.number) + " [" + p.name + "] " + std::to_string(p.x) + "," + std::to_string(p.y) +
+         " tok " + std::to_string(p.tokens) + " ->";
+    std::vector<std::pair<int, int>> arcs = test::Arcs(p.outArcs);
+    std::sort(arcs.begin(), arcs.end());
+    for (const auto& [t, w] : arcs) d += " t" + std::to_string(t) + "x" + std::to_string(w);
+    d += "\n";
+  }
+  for (const Transition& t : s.transitions()) {
+    d += "t" + std::to_string(t.number) + " [" + t.name + "] " + std::to_string(t.x) + "," + std::to_string(t.y) +
+         " pr " + std::to_string(t.priority) + " de " + std::to_string(t.delay) + " ->";
+    std::vector<std::pair<int, int>> arcs = test::Arcs(t.outArcs);
+    std::sort(arcs.begin(), arcs.end());
+    for (const auto& [p, w] : arcs) d += " P" + std::to_string(p) + "x" + std::to_string(w);
+    d += "\n";
+  }
+  for (const Label& l : s.labels()) d += "[" + l.text + "] " + std::to_string(l.x) + "," + std::to_string(l.y) + "\n";
+  return d;
+}
+
+class NetFileThroughPnml : public ::testing::TestWithParam<test::RoundTripCase> {};
+
+TEST_P(NetFileThroughPnml, GivesBackTheSameBytes) {
+  NetStore built;
+  GetParam().build(built);
+  const std::string netFile = NetBytes(built);
+  NetStore read;
+  ASSERT_TRUE(parseNet(netFile, read).ok);
+  NetStore back;
+  PnmlReadInfo info;
+  const FileResult r = parsePnml(PnmlBytes(read), back, info);
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(info.dialect, PnmlDialect::Own);
+  EXPECT_EQ(NetBytes(back), netFile);
+  EXPECT_EQ(Content(back), Content(read));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pnml, NetFileThroughPnml, ::testing::ValuesIn(test::RoundTripNets()),
+                         [](const ::testing::TestParamInfo<test::RoundTripCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(PnmlWriter, WritesThe2009GrammarWithOwnBlocks) {
+  NetStore s;
+  test::BuildExampleNet(s);
+  s.placeByNumber(1)->name = "вход & <выход>";
+  const std::string x = PnmlBytes(s);
+  EXPECT_EQ(
+      x.rfind(
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<pnml xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\">",
+          0),
+      0u)
+      << x;
+  for (const char* part :
+       {"<net id=\"net1\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\">",
+        "<place id=\"p1\">\n        <name>\n          <text>вход &amp; &lt;выход&gt;</text>",
+        "<position x=\"100\" y=\"150\" />", "<initialMarking>\n          <text>2</text>", "<transition id=\"t1\">",
+        "<toolspecific tool=\"seti-petri\" version=\"1\">", "<priority>1</priority>", "<delay>4</delay>",
+        "<arc id=\"a1\" source=\"p1\" target=\"t1\" />",
+        "<arc id=\"a2\" source=\"t1\" target=\"p2\">\n        <inscription>\n          <text>2</text>",
+        "<label x=\"80\" y=\"100\" text=\"Вход\" />"})
+    EXPECT_NE(x.find(part), std::string::npos) << part << "\n" << x;
+  // A marking of 0 and a weight of 1 are left out.
+  EXPECT_EQ(x.find("<text>0</text>"), std::string::npos) << x;
+  EXPECT_EQ(x.find("<text>1</text>"), std::string::npos) << x;
+}
+
+std::vector<fs::path> SharedPnmlFiles() {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& e : fs::recursive_directory_iterator(SETI_SHARED_PNML, ec)) {
+    const std::string ext = e.path().extension().string();
+    if (e.is_regular_file() && (ext == ".pnml" || ext == ".xml")) files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST(SharedPnml, ReadWriteReadKeepsEverything) {
+  const std::vector<fs::path> files = SharedPnmlFiles();
+  if (files.empty()) GTEST_SKIP() << "no shared PNML files at " << SETI_SHARED_PNML;
+  int trips = 0;
+  for (const fs::path& f : files) {
+    SCOPED_TRACE(f.string());
+    NetStore first;
+    if (!loadNetFile(f.string(), first, nullptr).ok) continue;  // refused files: the other test
+    const std::string written = PnmlBytes(first);
+    NetStore second;
+    PnmlReadInfo info;
+    const FileResult r = parsePnml(written, second, info);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_EQ(Content(second), Content(first));
+    EXPECT_EQ(PnmlBytes(second), written);
+    ++trips;
+  }
+  EXPECT_GT(trips, 0);
+}
+
+}  // namespace
+}  // namespace petri

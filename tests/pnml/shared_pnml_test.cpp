@@ -1,0 +1,107 @@
+// Every PNML file of the shared collection from the field: P/T nets open with
+// the counts of the file, coloured ones are refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pnml/any_net_file.h"
+
+namespace petri {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kShared = SETI_SHARED_PNML;
+
+std::vector<fs::path> SharedFiles() {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  if (!fs::is_directory(kShared, ec)) return files;
+  for (const auto& e : fs::recursive_directory_iterator(kShared, ec)) {
+    const std::string ext = e.path().extension().string();
+    if (e.is_regular_file() && (ext == ".pnml" || ext == ".xml")) files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+struct Known {
+  int places = 0;
+  int transitions = 0;
+  int arcs = 0;
+};
+
+// mcc/known.csv: model,P,T,arcs,…
+std::map<std::string, Known> KnownCounts() {
+  std::map<std::string, Known> known;
+  std::ifstream in(kShared / "mcc" / "known.csv");
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    std::stringstream ss(line);
+    std::string model, p, t, a;
+    std::getline(ss, model, ',');
+    std::getline(ss, p, ',');
+    std::getline(ss, t, ',');
+    std::getline(ss, a, ',');
+    known[model] = {std::stoi(p), std::stoi(t), std::stoi(a)};
+  }
+  return known;
+}
+
+// Files whose nets this editor cannot hold, and a word of the reason.
+const std::map<std::string, std::string> kRefused = {
+    {"Coloured Reader Writer.xml", "нескольких цветов"},
+};
+
+TEST(SharedPnml, PlaceTransitionNetsOpenWithTheirCountsAndColouredOnesAreRefused) {
+  const std::vector<fs::path> files = SharedFiles();
+  if (files.empty()) GTEST_SKIP() << "no shared PNML files at " << kShared;
+  const std::map<std::string, Known> known = KnownCounts();
+  int compared = 0;
+  for (const fs::path& f : files) {
+    SCOPED_TRACE(f.string());
+    NetStore store;
+    NetFormat format = NetFormat::NetFile;
+    PnmlReadInfo info;
+    const FileResult r = loadNetFile(f.string(), store, &format, &info);
+    EXPECT_EQ(format, NetFormat::Pnml);
+    const auto refused = kRefused.find(f.filename().string());
+    if (refused != kRefused.end()) {
+      EXPECT_FALSE(r.ok);
+      EXPECT_NE(r.message.find(f.string()), std::string::npos) << r.message;
+      EXPECT_NE(r.message.find(refused->second), std::string::npos) << r.message;
+      EXPECT_EQ(countNet(store).Places, 0);
+      continue;
+    }
+    ASSERT_TRUE(r.ok) << r.message;
+    const NetCounts n = countNet(store);
+    EXPECT_GT(n.Places, 0);
+    if (const auto k = known.find(f.stem().string()); k != known.end()) {
+      EXPECT_EQ(n.Places, k->second.places);
+      EXPECT_EQ(n.Transitions, k->second.transitions);
+      EXPECT_EQ(n.Arcs, k->second.arcs);
+      ++compared;
+    }
+    std::set<std::pair<int, int>> placeSpots;
+    std::set<std::pair<int, int>> transitionSpots;
+    for (const Place& p : store.places()) {
+      EXPECT_TRUE(placeSpots.insert({p.x, p.y}).second) << "P" << p.number << " at " << p.x << "," << p.y;
+      EXPECT_TRUE(p.x >= 0 && p.x <= 1200 && p.y >= 0 && p.y <= 700) << "P" << p.number;
+    }
+    for (const Transition& t : store.transitions()) {
+      EXPECT_TRUE(transitionSpots.insert({t.x, t.y}).second) << "t" << t.number << " at " << t.x << "," << t.y;
+      EXPECT_TRUE(t.x >= 0 && t.x <= 1200 && t.y >= 0 && t.y <= 700) << "t" << t.number;
+    }
+  }
+  EXPECT_EQ(compared, static_cast<int>(known.size()));
+}
+
+}  // namespace
+}  // namespace petri
