@@ -262,6 +262,7 @@ TEST_F(ZoomTest, CtrlWheelZoomsAtTheMouse) {
 
 // The keys of the menu: Ctrl++ (and Ctrl+=), Ctrl+-, Ctrl+0.
 TEST_F(ZoomTest, KeysStepTheScale) {
+  form().activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
   QTest::keyClick(&form(), Qt::Key_Plus, Qt::ControlModifier);
   EXPECT_DOUBLE_EQ(view().scale(), 2.0);
