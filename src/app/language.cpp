@@ -152,12 +152,6 @@ void LanguageSwitcher::choose(Language language) {
   if (apply(language)) saveLanguage(language);
 }
 
-std::optional<QString> LanguageSwitcher::sourceOf(const QString& shown) const {
-  const QList<TextOrigin> known = recorder_->find(shown);
-  if (known.size() != 1) return std::nullopt;
-  return QString::fromUtf8(known.front().source);
-}
-
 QString LanguageSwitcher::retranslated(QObject* object, const char* property, const QString& shown) const {
   if (shown.isEmpty()) return shown;
   // Not the program's text (a file name, a number, the net): left alone.

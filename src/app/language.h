@@ -49,10 +49,6 @@ class LanguageSwitcher : public QObject {
   // View → "Язык" with one entry per language, each in its own language.
   void addMenu(QMenu& view);
 
-  // The Russian text that `shown` was translated from, if it came from the
-  // catalogue (also while Russian is shown).
-  std::optional<QString> sourceOf(const QString& shown) const;
-
  private:
   explicit LanguageSwitcher(QObject* parent);
   void retranslateWindows();

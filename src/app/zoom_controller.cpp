@@ -100,7 +100,6 @@ QRectF ZoomController::coveredArea(double scale, QPointF centre) const {
 
 void ZoomController::apply(double scale, const QRectF& area, QPointF net, QPointF viewportPoint) {
   view_.setZoom(scale, area);
-  scroll_.widget()->adjustSize();
   // Scroll ranges follow the new size at once, so that the values stick.
   scroll_.horizontalScrollBar()->setRange(0, std::max(0, view_.width() - scroll_.viewport()->width()));
   scroll_.verticalScrollBar()->setRange(0, std::max(0, view_.height() - scroll_.viewport()->height()));
