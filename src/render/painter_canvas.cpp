@@ -134,6 +134,14 @@ constexpr qsizetype kMaxLaidOutTexts = 4096;
 
 }  // namespace
 
+// An arrow wholly outside costs no head geometry; its head reaches 15
+// pixels from the tip.
+void PainterCanvas::Arrow(int x1, int y1, int x2, int y2) {
+  const QRectF reach = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized().adjusted(-16, -16, 16, 16);
+  if (outside(reach)) return;
+  Canvas::Arrow(x1, y1, x2, y2);
+}
+
 void PainterCanvas::TextOut(int x, int y, const std::string& utf8) {
   const QString text = QString::fromStdString(utf8);
   const QFontMetricsF& m = metrics();

@@ -32,6 +32,7 @@ class PainterCanvas : public Canvas {
   void Ellipse(int x1, int y1, int x2, int y2) override;
   void RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) override;
   void Line(int x1, int y1, int x2, int y2) override;
+  void Arrow(int x1, int y1, int x2, int y2) override;
   void TextOut(int x, int y, const std::string& utf8) override;
   // Fills the net rectangle given at construction.
   void FillAll() override;
