@@ -118,6 +118,21 @@
     </message>
 </context>
 <context>
+    <name>petri::RecentFiles</name>
+    <message>
+        <source>Недавние файлы</source>
+        <translation>Recent files</translation>
+    </message>
+    <message>
+        <source>Из недавних файлов убраны отсутствующие: %1</source>
+        <translation>Missing files dropped from the recent files: %1</translation>
+    </message>
+    <message>
+        <source>Файл «%1» не найден и убран из недавних файлов.</source>
+        <translation>File “%1” not found and dropped from the recent files.</translation>
+    </message>
+</context>
+<context>
     <name>petri::TForm1</name>
     <message>
         <source>СЕТИ ПЕТРИ</source>
@@ -298,6 +313,26 @@
     <message>
         <source>перезагрузка сети</source>
         <translation>reloading the net</translation>
+    </message>
+    <message>
+        <source>&amp;Файл</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Правка</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>&amp;Вид</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>&amp;Рисунок</source>
+        <translation>&amp;Picture</translation>
+    </message>
+    <message>
+        <source>Выполни&amp;ть</source>
+        <translation>&amp;Run</translation>
     </message>
 </context>
 <context>

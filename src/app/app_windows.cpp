@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QSettings>
+
+#include "app/keyboard.h"
+#include "app/recent_files.h"
 
 #include "app/language.h"
 
@@ -21,6 +25,10 @@ AppWindows CreateAppWindows(std::unique_ptr<UserPrompts> prompts) {
   w.PerehodOptions = w.Form1->PerehodOptions();
   w.PetriEdit = w.Form1->PetriEdit();
   w.TextOptions = w.Form1->TextOptions();
+  AddKeyboard(*w.Form1);
+  auto* settings = new QSettings(QStringLiteral("seti-petri"), QStringLiteral("seti-petri"));
+  w.Recent = new RecentFiles(*w.Form1, *settings);
+  settings->setParent(w.Recent);
   return w;
 }
 

@@ -6,6 +6,8 @@
 
 namespace petri {
 
+class RecentFiles;
+
 // The six windows of the program, created in this order: the main window,
 // then the hidden timer, place, transition, matrix and label dialogs (owned
 // by the main window).
@@ -16,6 +18,7 @@ struct AppWindows {
   TPerehodOptions* PerehodOptions = nullptr;
   TPetriEdit* PetriEdit = nullptr;
   TTextOptions* TextOptions = nullptr;
+  RecentFiles* Recent = nullptr;  // the file menu's recent files
 };
 
 AppWindows CreateAppWindows(std::unique_ptr<UserPrompts> prompts = nullptr);

@@ -548,6 +548,11 @@ void TForm1::OpenFile(const QString& fileName) {
   OpenAsCommand(tr("открытие %1").arg(QFileInfo(fileName).fileName()), fileName);
 }
 
+void TForm1::OpenAskingToSave(const QString& fileName) {
+  ToolButton9Click();
+  if (MaySetNetAside()) OpenFile(fileName);
+}
+
 void TForm1::N4Click() { SaveToCurrentOrAsk(); }
 
 void TForm1::N3Click() {

@@ -70,6 +70,8 @@ class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
   bool SaveToFile(const QString& fileName);
   // Opens a file as Open does, without the dialog.
   void OpenFile(const QString& fileName);
+  // The same after Open's question whether to save the net's changes.
+  void OpenAskingToSave(const QString& fileName);
 
   // CanvasMouse
   void Image1MouseDown(Qt::MouseButton button, int x, int y) override;

@@ -7,12 +7,11 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStyledItemDelegate>
 #include <QWindow>
 
 #include "app/plain_dialog.h"
-#include "files/net_file_lines.h"
 #include "matrix/matrix_table_model.h"
+#include "model/integer_text.h"
 
 namespace petri {
 
@@ -132,7 +131,8 @@ void TPetriEdit::FitColumns(Table t) {
     if (const int w = ColumnWidth(widths[c]); w != kCellSize) header->resizeSection(static_cast<int>(c), w);
 }
 
-// A number typed wider than its column widens it, and the window follows.
+// A typed text sets its column's width anew (a wider number widens it), and
+// the window follows.
 void TPetriEdit::WidenColumn(Table t, int col) {
   QTableView* g = Grid(t);
   const int w = ColumnWidth(models_[static_cast<size_t>(t)]->columnTextWidth(g->fontMetrics(), col));

@@ -270,5 +270,22 @@ TEST(Cli, VersionsAndEditorHelpWithoutDisplay) {
   EXPECT_NE(bad.err.find("--lang takes ru or en, not 'de'"), std::string::npos) << bad.err;
 }
 
+// The manual page names every command the companion's help lists.
+TEST(Cli, ManualPageHasEveryCommand) {
+  const Result help = Cli("--help");
+  ASSERT_EQ(help.code, 0);
+  std::ifstream in(SETI_MANUAL);
+  std::stringstream manual;
+  manual << in.rdbuf();
+  int commands = 0;
+  for (const std::string& line : Lines(help.out)) {
+    if (line.rfind("  ", 0) != 0 || line.size() < 3 || line[2] == ' ' || line[2] == '-') continue;
+    const std::string command = line.substr(2, line.find(' ', 2) - 2);
+    EXPECT_NE(manual.str().find(".B seti-petri-cli " + command + "\n"), std::string::npos) << command;
+    ++commands;
+  }
+  EXPECT_GT(commands, 0);
+}
+
 }  // namespace
 }  // namespace petri

@@ -8,10 +8,13 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QTreeView>
+#include <memory>
 
 #include "app/net_file_dialog.h"
 #include "app/translations.h"
@@ -57,6 +60,13 @@ TEST_F(QtRussian, MessageBoxButtonsAndTheOverwriteQuestion) {
       QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
   EXPECT_FALSE(HasLatin(overwrite)) << overwrite.toStdString();
   EXPECT_TRUE(overwrite.contains(QStringLiteral("%1")));
+
+  QLineEdit edit;  // the menu of every edit box
+  edit.setText(QStringLiteral("сеть"));
+  std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+  for (const QAction* a : menu->actions()) {
+    EXPECT_FALSE(HasLatin(a->text().section(QLatin1Char('\t'), 0, 0))) << a->text().toStdString();  // keys follow a tab
+  }
 
   delete translator_;  // and Qt speaks English again
   translator_ = nullptr;

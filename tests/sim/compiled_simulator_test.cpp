@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "sim/firing.h"
@@ -94,7 +95,8 @@ TEST(CompiledSimulator, CompiledAgainAfterAnEditGoesOnAsTheReference) {
       s->appendTransition(999, 999, 0, 1);
       s->pushInputArc(s->placeByNumber(s->placeCount), s->transitionByNumber(s->transitionCount), 1);
       s->pushOutputArc(s->transitionByNumber(s->transitionCount), s->FirstPlace, 2);
-      s->FirstPlace->tokens += 1;
+      // Random nets hold counts up to the largest int: change it without overflow.
+      s->FirstPlace->tokens = s->FirstPlace->tokens == std::numeric_limits<int>::max() ? 0 : s->FirstPlace->tokens + 1;
     }
     CompareSteps(reference, random, copy, 10, "net " + std::to_string(seed) + " after the edit");
     if (HasFatalFailure()) return;

@@ -21,8 +21,8 @@ const char* const kMainHelp =
     "                       write the net in the other format (net file or PNML)\n"
     "  analyze NET [--json] [--priorities] [--max-states N] [--threads N] [--graph OUT.dot|.svg]\n"
     "                       state space, deadlocks, liveness, bounds and invariants of the net\n"
-    "Every command reads net files and PNML files alike.\n"
     "  --version            print the version\n"
+    "Every command reads net files and PNML files alike.\n"
     "Each command takes --help.\n";
 
 struct Command {

@@ -10,10 +10,15 @@ namespace petri::cli {
 
 namespace {
 
+// Beside the program in the build tree, in lib/seti-petri/ beside its bin/
+// where it is installed.
 std::filesystem::path ModulePath() {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return (ec ? std::filesystem::path(".") : self.parent_path()) / kRenderModuleFile;
+  const std::filesystem::path dir = ec ? std::filesystem::path(".") : self.parent_path();
+  const std::filesystem::path installed = dir.parent_path() / "lib" / "seti-petri" / kRenderModuleFile;
+  if (!std::filesystem::exists(dir / kRenderModuleFile, ec) && std::filesystem::exists(installed, ec)) return installed;
+  return dir / kRenderModuleFile;
 }
 
 }  // namespace

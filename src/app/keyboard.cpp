@@ -1,0 +1,62 @@
+#include "app/keyboard.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/tform1.h"
+
+namespace petri {
+
+namespace {
+
+// The desktop's keys for a standard command; Qt knows none for some of them
+// on some desktops (Save as, Quit), and then the common one serves.
+QList<QKeySequence> StandardKeys(QKeySequence::StandardKey key, const QKeySequence& common) {
+  QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+  if (keys.isEmpty()) keys << common;
+  return keys;
+}
+
+// The menus by their names, with their mnemonics: "Вид" and "Выполнить"
+// share their first letter. The titles go through the translation like the
+// program's other texts.
+const struct {
+  const char* menu;
+  const char* title;
+} kMenuTitles[] = {
+    {"N1", QT_TRANSLATE_NOOP("petri::TForm1", "&Файл")},
+    {"EditMenu", QT_TRANSLATE_NOOP("petri::TForm1", "&Правка")},
+    {"N7", QT_TRANSLATE_NOOP("petri::TForm1", "&Вид")},
+    {"N16", QT_TRANSLATE_NOOP("petri::TForm1", "&Рисунок")},
+    {"N10", QT_TRANSLATE_NOOP("petri::TForm1", "Выполни&ть")},
+};
+
+}  // namespace
+
+void AddKeyboard(TForm1& form) {
+  form.N2->setShortcuts(StandardKeys(QKeySequence::New, QKeySequence(Qt::CTRL | Qt::Key_N)));
+  form.N5->setShortcuts(StandardKeys(QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O)));
+  form.N4->setShortcuts(StandardKeys(QKeySequence::Save, QKeySequence(Qt::CTRL | Qt::Key_S)));
+  form.N3->setShortcuts(StandardKeys(QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
+  form.N6->setShortcuts(StandardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
+  form.N12->setShortcut(kStepKey);
+
+  // One key for Start and Stop: it sits on the command it would carry out,
+  // so that the menu shows it there.
+  QAction* start = form.N11;
+  QAction* stop = form.N13;
+  const auto place = [start, stop](bool running) {
+    start->setShortcut(running ? QKeySequence() : kStartStopKey);
+    stop->setShortcut(running ? kStartStopKey : QKeySequence());
+  };
+  place(form.ToolButton7->isChecked());
+  QObject::connect(form.ToolButton7, &QAction::toggled, start, place);
+
+  for (const auto& t : kMenuTitles)
+    if (auto* menu = form.menuBar()->findChild<QMenu*>(QString::fromLatin1(t.menu)); menu != nullptr)
+      menu->setTitle(QCoreApplication::translate("petri::TForm1", t.title));
+}
+
+}  // namespace petri

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QKeySequence>
+
+namespace petri {
+
+class TForm1;
+
+// The keys of the main window: the desktop's standard keys for New, Open,
+// Save, Save as and Quit, a key for one step and one that starts and stops
+// the timed run (on whichever of Start and Stop it would do), and the
+// menus' mnemonics (Alt+Ф opens "Файл").
+void AddKeyboard(TForm1& form);
+
+inline const QKeySequence kStepKey{Qt::Key_F8};
+inline const QKeySequence kStartStopKey{Qt::Key_F9};
+
+}  // namespace petri

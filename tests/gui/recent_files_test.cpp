@@ -1,0 +1,99 @@
+// File → "Недавние файлы": kept between runs, newest first, missing ones dropped.
+#include "app/recent_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+#include "gui/gui_fixture.h"
+#include "support/net_builder.h"
+
+namespace petri {
+namespace {
+
+TEST(RecentFileList, NewestFirstOnceEachAtMostMax) {
+  const QString a = QDir::cleanPath(QDir::current().absoluteFilePath("a.txt"));
+  const QString b = QDir::cleanPath(QDir::current().absoluteFilePath("b.txt"));
+  const QString c = QDir::cleanPath(QDir::current().absoluteFilePath("c.txt"));
+  EXPECT_EQ(WithRecentFile({}, "a.txt", 8), QStringList({a}));
+  EXPECT_EQ(WithRecentFile({a, b}, "b.txt", 8), QStringList({b, a}));
+  EXPECT_EQ(WithRecentFile({a, b}, "./sub/../c.txt", 8), QStringList({c, a, b}));
+  EXPECT_EQ(WithRecentFile({a, b}, "c.txt", 2), QStringList({c, a}));
+}
+
+class RecentFilesMenu : public test::GuiTest {
+ protected:
+  void SetUp() override {
+    QSettings(QStringLiteral("seti-petri"), QStringLiteral("seti-petri")).remove(QStringLiteral("recentFiles"));
+    GuiTest::SetUp();
+    test::BuildExampleNet(form().Store());
+  }
+  QString Path(int n) const { return QDir::cleanPath(dir_.filePath(QStringLiteral("net%1.txt").arg(n))); }
+  QMenu* menu() { return windows_.Recent->menu(); }
+  QStringList Shown() {
+    QStringList texts;
+    for (const QAction* a : menu()->actions()) texts << a->text();
+    return texts;
+  }
+  void Opening() {  // the user opens the menu
+    emit menu()->aboutToShow();
+  }
+  QTemporaryDir dir_;
+};
+
+TEST_F(RecentFilesMenu, EightNewestFirstKeptForTheNextRun) {
+  EXPECT_FALSE(menu()->isEnabled());
+  for (int n = 1; n <= 9; ++n) ASSERT_TRUE(form().SaveToFile(Path(n)));
+  QStringList expected;
+  for (int n = 9; n >= 2; --n) expected << Path(n);
+  EXPECT_EQ(windows_.Recent->files(), expected);
+  ASSERT_EQ(Shown().size(), 8);
+  EXPECT_EQ(Shown().front(), QStringLiteral("&1 ") + QDir::toNativeSeparators(Path(9)));
+  EXPECT_TRUE(menu()->isEnabled());
+
+  menu()->actions()[4]->trigger();  // net5.txt
+  EXPECT_EQ(form().CurrentFile(), Path(5));
+  EXPECT_EQ(windows_.Recent->files().front(), Path(5));
+
+  AppWindows next = CreateAppWindows(std::make_unique<test::ScriptedPrompts>());
+  EXPECT_EQ(next.Recent->files(), windows_.Recent->files());
+  next.Form1.reset();
+}
+
+TEST_F(RecentFilesMenu, MissingFilesAreDroppedWithANote) {
+  for (int n = 1; n <= 3; ++n) ASSERT_TRUE(form().SaveToFile(Path(n)));
+  ASSERT_TRUE(QFile::remove(Path(2)));
+  Opening();
+  EXPECT_EQ(windows_.Recent->files(), QStringList({Path(3), Path(1)}));
+  EXPECT_EQ(Shown().size(), 2);
+  EXPECT_TRUE(form().statusBar()->currentMessage().contains(QDir::toNativeSeparators(Path(2))))
+      << form().statusBar()->currentMessage().toStdString();
+
+  // Gone between opening the menu and choosing the file: dropped, not opened.
+  ASSERT_TRUE(QFile::remove(Path(1)));
+  menu()->actions()[1]->trigger();
+  EXPECT_EQ(form().CurrentFile(), Path(3));
+  EXPECT_TRUE(prompts().Errors.isEmpty());
+  EXPECT_EQ(windows_.Recent->files(), QStringList({Path(3)}));
+  EXPECT_TRUE(form().statusBar()->currentMessage().contains(QStringLiteral("не найден")));
+}
+
+TEST_F(RecentFilesMenu, ChangedNetIsOfferedForSavingFirst) {
+  ASSERT_TRUE(form().SaveToFile(Path(1)));
+  ASSERT_TRUE(form().SaveToFile(Path(2)));
+  form().Document().changeWholeNet(QStringLiteral("net"), [this] { test::AddPlace(form().Store(), 300, 300); });
+  ASSERT_TRUE(form().Modified());
+  prompts().SaveAnswers = {UserPrompts::SaveAnswer::Cancel};
+  menu()->actions()[1]->trigger();  // net1.txt
+  EXPECT_EQ(prompts().SaveChangesAsked, 1);
+  EXPECT_EQ(form().CurrentFile(), Path(2));  // cancelled
+  prompts().SaveAnswers = {UserPrompts::SaveAnswer::No};
+  menu()->actions()[1]->trigger();
+  EXPECT_EQ(form().CurrentFile(), Path(1));
+}
+
+}  // namespace
+}  // namespace petri
