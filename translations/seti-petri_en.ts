@@ -71,6 +71,17 @@
     </message>
 </context>
 <context>
+    <name>petri::NetFileDialog</name>
+    <message>
+        <source>Сети Петри (*.txt)</source>
+        <translation>Petri nets (*.txt)</translation>
+    </message>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+</context>
+<context>
     <name>petri::PictureCommands</name>
     <message>
         <source>Рисунок PNG (*.png)</source>
@@ -333,6 +344,10 @@
     <message>
         <source>Выполни&amp;ть</source>
         <translation>&amp;Run</translation>
+    </message>
+    <message>
+        <source>Имена элементов</source>
+        <translation>Element names</translation>
     </message>
 </context>
 <context>

@@ -5,9 +5,8 @@
 #include <QSettings>
 
 #include "app/keyboard.h"
-#include "app/recent_files.h"
-
 #include "app/language.h"
+#include "app/recent_files.h"
 
 namespace petri {
 

@@ -26,6 +26,7 @@
 #include "files/net_file.h"
 #include "matrix/petri_edit.h"
 #include "model/integer_text.h"
+#include "pnml/any_net_file.h"
 #include "sim/timer_options.h"
 
 namespace petri {
@@ -175,6 +176,9 @@ void TForm1::BuildMenus() {
   connect(N8, &QAction::triggered, this, [this] { N8->setChecked(!N8->isChecked()), N8Click(); });
   connect(N18, &QAction::triggered, this, [this] { N18->setChecked(!N18->isChecked()), N18Click(); });
   connect(N20, &QAction::triggered, this, [this] { N20->setChecked(!N20->isChecked()), N20Click(); });
+  ElementNamesItem = item(view, "ElementNamesItem", tr("Имена элементов"), &TForm1::ElementNamesClick);
+  ElementNamesItem->setCheckable(true);
+  ElementNamesItem->setChecked(false);
 
   QMenu* picture = menuBar()->addMenu(tr("Рисунок"));
   picture->setObjectName(QStringLiteral("N16"));
@@ -415,6 +419,11 @@ void TForm1::N20Click() {
   RedrawAll();
 }
 
+void TForm1::ElementNamesClick() {
+  renderer_.showElementNames = ElementNamesItem->isChecked();
+  RedrawAll();
+}
+
 // ---- steps and the timed run ----
 
 // The step paints the net over the present picture, as it always has.
@@ -462,19 +471,30 @@ void TForm1::Save_Change() {
 // ---- files ----
 
 bool TForm1::SaveToFile(const QString& fileName) {
-  std::string bytes;
-  FileResult r = serializeNet(document_.store(), bytes);
-  if (r.ok) r = writeFileAtomically(Local(fileName), bytes);
+  const QString suffix = QFileInfo(fileName).suffix().toLower();
+  return SaveToFile(fileName, suffix == QLatin1String("pnml") || suffix == QLatin1String("xml") ? FileFormat::Pnml
+                                                                                                : FileFormat::NetText);
+}
+
+bool TForm1::SaveToFile(const QString& fileName, FileFormat format) {
+  const FileResult r = saveNetFile(Local(fileName), document_.store(),
+                                   format == FileFormat::Pnml ? NetFormat::Pnml : NetFormat::NetFile);
   if (!r.ok) {
     prompts_->Error(this, QString::fromStdString(r.message));
     return false;
   }
-  document_.setFile({fileName, FileFormat::NetText, fileName});
+  document_.setFile({fileName, format, fileName});
   document_.markUnchanged();
+  if (format == FileFormat::NetText && !namesNoticeShown_ && countNames(document_.store()) > 0) {
+    ShowStatus(kNamesNotKeptMessage);
+    namesNoticeShown_ = true;
+  }
   return true;
 }
 
 bool TForm1::OpenAsCommand(const QString& text, const QString& fileName) {
+  if (std::string bytes; readFileBytes(Local(fileName), bytes).ok && looksLikePnml(bytes))
+    return OpenPnmlAsCommand(text, fileName, bytes);
   FileResult r;
   document_.changeWholeNet(text, [&] {
     ClearNet();
@@ -497,6 +517,28 @@ bool TForm1::OpenAsCommand(const QString& text, const QString& fileName) {
   return true;
 }
 
+bool TForm1::OpenPnmlAsCommand(const QString& text, const QString& fileName, const std::string& bytes) {
+  NetStore read;
+  PnmlReadInfo info;
+  const FileResult r = parseNetBytes(bytes, Local(fileName), read, nullptr, &info);
+  if (!r.ok) {
+    prompts_->Error(this, QString::fromStdString(r.message));
+    return false;
+  }
+  const NetSnapshot net = read.snapshot();
+  document_.changeWholeNet(text, [&] {
+    ClearNet();
+    document_.store().restore(net);
+    document_.setFile({fileName, FileFormat::Pnml, fileName});
+  });
+  document_.markUnchanged();
+  namesNoticeShown_ = false;
+  std::string notes;
+  for (const std::string& n : info.notes) notes += (notes.empty() ? "" : " ") + n;
+  if (!notes.empty()) ShowStatus(notes);
+  return true;
+}
+
 bool TForm1::MaySetNetAside() {
   if (!document_.isModified()) return true;
   switch (prompts_->AskSaveChanges(this)) {
@@ -511,7 +553,7 @@ bool TForm1::MaySetNetAside() {
 
 bool TForm1::SaveToCurrentOrAsk() {
   const QString current = document_.file().path;
-  if (!current.isEmpty() && fileExists(Local(current))) return SaveToFile(current);
+  if (!current.isEmpty() && fileExists(Local(current))) return SaveToFile(current, document_.file().format);
   const QString name = prompts_->SaveFileName(this);
   return !name.isEmpty() && SaveToFile(name);
 }
@@ -577,7 +619,23 @@ void TForm1::ToolButton8Click() {
 void TForm1::Image1MouseDown(Qt::MouseButton button, int x, int y) {
   editor_.Image1MouseDown(button == Qt::LeftButton, x, y);
 }
-void TForm1::Image1MouseMove(int x, int y) { editor_.Image1MouseMove(x, y); }
+void TForm1::Image1MouseMove(int x, int y) {
+  editor_.Image1MouseMove(x, y);
+  ShowElementTip(x, y);
+}
+
+void TForm1::ShowElementTip(int x, int y) {
+  NetStore& store = document_.store();
+  bool found = false;
+  QString tip;
+  if (const Place* p = store.placeAt(x, y, found); found && !p->name.empty())
+    tip = QStringLiteral("P%1: %2").arg(p->number).arg(QString::fromStdString(p->name));
+  else if (const Transition* t = store.transitionAt(x, y, found); found && !t->name.empty())
+    tip = QStringLiteral("t%1: %2").arg(t->number).arg(QString::fromStdString(t->name));
+  if (tip == Image1->toolTip()) return;
+  Image1->setToolTip(tip);
+  if (!tip.isEmpty()) statusBar()->showMessage(tip, 8000);
+}
 void TForm1::Image1MouseUp(Qt::MouseButton, int x, int y) { editor_.Image1MouseUp(x, y); }
 void TForm1::Image1DblClick() { editor_.Image1DblClick(); }
 void TForm1::Image1GestureLost() {

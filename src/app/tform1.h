@@ -55,6 +55,7 @@ class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
   void N8Click();            // the left tool bar on or off
   void N18Click();           // the top tool bar on or off
   void N20Click();           // element names on or off
+  void ElementNamesClick();  // names from PNML files instead of P1, t1
   void N17Click();           // Clear
   void N12Click();           // one step
   void ToolButton7Click();   // Start
@@ -67,7 +68,9 @@ class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
   void Timer1Timer();
   void Save_Change();  // the matrix editor's buffers into the net
 
+  // Saves in the format the name's extension gives (.pnml or .xml: PNML).
   bool SaveToFile(const QString& fileName);
+  bool SaveToFile(const QString& fileName, FileFormat format);
   // Opens a file as Open does, without the dialog.
   void OpenFile(const QString& fileName);
   // The same after Open's question whether to save the net's changes.
@@ -114,6 +117,7 @@ class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
   QAction* ToolButton11 = nullptr;
   QAction *N2 = nullptr, *N5 = nullptr, *N4 = nullptr, *N3 = nullptr, *N6 = nullptr;
   QAction *N8 = nullptr, *N18 = nullptr, *N20 = nullptr, *N17 = nullptr;
+  QAction* ElementNamesItem = nullptr;
   QAction *N11 = nullptr, *N12 = nullptr, *N13 = nullptr, *N24 = nullptr, *N22 = nullptr, *N19 = nullptr;
   QAction* UndoItem = nullptr;
   QAction* RedoItem = nullptr;
@@ -149,6 +153,11 @@ class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
   // Clears the net and reads a file into it as one command; the error, if
   // any, is shown once the partial net is on the screen.
   bool OpenAsCommand(const QString& text, const QString& fileName);
+  // The same for a PNML file, which is read whole before anything changes:
+  // a refused file leaves the net and the current file as they were.
+  bool OpenPnmlAsCommand(const QString& text, const QString& fileName, const std::string& bytes);
+  // The name of the element under the pointer, as its tool tip.
+  void ShowElementTip(int x, int y);
   // Asks whether to save unsaved changes; false when the command is to stop.
   bool MaySetNetAside();
   bool SaveToCurrentOrAsk();
@@ -169,6 +178,7 @@ class TForm1 : public QMainWindow, public CanvasMouse, public EditorHost {
   TTextOptions* TextOptions_ = nullptr;
 
   bool activated_ = false;
+  bool namesNoticeShown_ = false;  // that a net file keeps no names, said once per net
   bool appCursorSet_ = false;
 };
 

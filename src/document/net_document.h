@@ -17,6 +17,7 @@ namespace petri {
 // The formats a net is read from and written to.
 enum class FileFormat {
   NetText,  // the plain-text net file (Windows-1251)
+  Pnml,     // the interchange format of Petri net tools
 };
 
 // Which file the net belongs to and what the window caption says about it.

@@ -3,6 +3,7 @@
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
 
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,6 +49,13 @@ std::vector<LayoutPoint> graphLayout(const std::vector<bool>& isPlace, const std
   agattr(g.get(), AGRAPH, Text("nodesep"), Text("0.3"));
   agattr(g.get(), AGRAPH, Text("ranksep"), Text("0.6"));
   agattr(g.get(), AGRAPH, Text("overlap"), Text("prism"));
+  // Stretched to the canvas's room (1130 by 615 pixels, in inches): a long
+  // layered chain then uses the height too instead of shrinking to a line.
+  agattr(g.get(), AGRAPH, Text("size"), Text("11.7,6.4!"));
+  agattr(g.get(), AGRAPH, Text("ratio"), Text("fill"));
+  // A fixed seed for sfdp's start: the same net gets the same picture every
+  // time it is opened (or reloaded).
+  agattr(g.get(), AGRAPH, Text("start"), Text("1"));
   // The canvas draws arcs as straight lines, so no edge routing; crossing
   // reduction and ranking dominate the rest, and fewer passes give almost
   // the same picture in a tenth of the time.
@@ -75,6 +83,9 @@ std::vector<LayoutPoint> graphLayout(const std::vector<bool>& isPlace, const std
     if (e.from < 0 || e.from >= n || e.to < 0 || e.to >= n) continue;
     agedge(g.get(), nodes[static_cast<size_t>(e.from)], nodes[static_cast<size_t>(e.to)], nullptr, 1);
   }
+  // sfdp and its overlap removal draw from the C library's generators.
+  srand48(1);
+  std::srand(1);
   if (gvLayout(gvc, g.get(), layered ? "dot" : "sfdp") != 0) return {};
   std::vector<LayoutPoint> points(static_cast<size_t>(n));
   // Graphviz works in points with y growing upwards; the canvas in pixels

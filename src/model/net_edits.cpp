@@ -156,8 +156,12 @@ std::unique_ptr<NetEdit> RecordChanged(const NetStore& store, int index, const R
 
 }  // namespace
 
-std::string elementName(const Place& p) { return "P" + std::to_string(p.number); }
-std::string elementName(const Transition& t) { return "t" + std::to_string(t.number); }
+std::string elementName(const Place& p) {
+  return "P" + std::to_string(p.number) + (p.name.empty() ? "" : " «" + p.name + "»");
+}
+std::string elementName(const Transition& t) {
+  return "t" + std::to_string(t.number) + (t.name.empty() ? "" : " «" + t.name + "»");
+}
 std::string elementName(const Label& c) { return "надписи «" + c.text + "»"; }
 
 std::unique_ptr<NetEdit> elementAdded(const NetStore& store, ElementKind kind, int index, int countBefore) {

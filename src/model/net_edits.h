@@ -26,8 +26,8 @@ class NetEdit {
   std::string text_;
 };
 
-// "P3", "t2", or the label's text in quotes: how the edit texts name
-// elements.
+// "P3", "t2" (with the name in quotes when the element has one: "P3
+// «склад»"), or the label's text in quotes: how the edit texts name elements.
 std::string elementName(const Place& p);
 std::string elementName(const Transition& t);
 std::string elementName(const Label& c);

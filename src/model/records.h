@@ -25,6 +25,7 @@ struct Place {
   int x = 0;
   int y = 0;
   std::string name;                    // UTF-8; empty unless a file gave one
+  std::string id;                      // its id in the PNML file it came from, kept for saving; or empty
   ArcToTransition* outArcs = nullptr;  // arcs from this place to transitions
   Place* next = nullptr;
   bool operator==(const Place&) const = default;
@@ -39,6 +40,7 @@ struct Transition {
   int x = 0;
   int y = 0;
   std::string name;               // UTF-8; empty unless a file gave one
+  std::string id;                 // its id in the PNML file it came from, kept for saving; or empty
   ArcToPlace* outArcs = nullptr;  // arcs from this transition to places
   ArcToPlace* inArcs = nullptr;   // mirrors of the arcs from places to it
   Transition* next = nullptr;

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cctype>
-#include <limits>
 #include <cstdint>
+#include <limits>
 #include <pugixml.hpp>
 #include <unordered_map>
 #include <unordered_set>
@@ -42,18 +42,9 @@ pugi::xml_node OwnBlock(const pugi::xml_node& n) {
   return {};
 }
 
-std::string Capitalised(std::string_view kind) {
-  // The kinds are Cyrillic words; their first letter is two bytes.
-  static const std::pair<std::string_view, std::string_view> kUpper[] = {
-      {"позиция", "Позиция"},   {"переход", "Переход"}, {"дуга", "Дуга"},      {"ссылка", "Ссылка"},
-      {"страница", "Страница"}, {"сеть", "Сеть"},       {"элемент", "Элемент"}};
-  for (const auto& [lower, upper] : kUpper)
-    if (kind == lower) return std::string(upper);
-  return std::string(kind);
-}
-
+// "Дуга «a3»: reason." The kind opens the message, so it comes capitalised.
 FileResult Refuse(std::string_view kind, std::string_view id, const std::string& reason) {
-  return FileResult::fail(Capitalised(kind) + " " + Quote(id) + ": " + reason + ".");
+  return FileResult::fail(std::string(kind) + " " + Quote(id) + ": " + reason + ".");
 }
 
 // Line and column (in characters) of a byte offset of the UTF-8 text.
@@ -198,7 +189,7 @@ FileResult DocumentReader::Count(std::string_view kind, std::string_view id, std
 }
 
 FileResult DocumentReader::ReadNode(const pugi::xml_node& n, bool isPlace) {
-  const std::string_view kind = isPlace ? "позиция" : "переход";
+  const std::string_view kind = isPlace ? "Позиция" : "Переход";
   int& count = isPlace ? net_.placeNodes : net_.transitionNodes;
   if (count >= kMaxElementNumber)
     return Refuse(kind, n.attribute("id").value(),
@@ -212,6 +203,10 @@ FileResult DocumentReader::ReadNode(const pugi::xml_node& n, bool isPlace) {
   node.id = n.attribute("id").value();
   node.isPlace = isPlace;
   if (const pugi::xml_node name = Child(n, "name")) LabelText(name, node.name);
+  // A name is a one-line caption: line breaks and other control characters
+  // become blanks (a carriage return would not even survive the next read).
+  for (char& c : node.name)
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
   node.name = std::string(trimmed(node.name));
   if (const pugi::xml_node pos = Child(Child(n, "graphics"), "position")) {
     if (!parseCoordinate(pos.attribute("x").value(), node.x) || !parseCoordinate(pos.attribute("y").value(), node.y))
@@ -238,16 +233,16 @@ FileResult DocumentReader::ReadNode(const pugi::xml_node& n, bool isPlace) {
 }
 
 FileResult DocumentReader::ReadArc(const pugi::xml_node& n) {
-  if (FileResult r = Register("дуга", n, Kind::Arc, static_cast<int>(arcs_.size())); !r.ok) return r;
+  if (FileResult r = Register("Дуга", n, Kind::Arc, static_cast<int>(arcs_.size())); !r.ok) return r;
   PendingArc a{n, 1};
   const std::string type = ArcType(n, legacy_);
-  if (!type.empty() && type != "normal") return Refuse("дуга", a.Id(), ArcTypeProblem(type));
-  if (FileResult r = Count("дуга", a.Id(), "вес", Child(n, "inscription"), a.weight); !r.ok) return r;
+  if (!type.empty() && type != "normal") return Refuse("Дуга", a.Id(), ArcTypeProblem(type));
+  if (FileResult r = Count("Дуга", a.Id(), "вес", Child(n, "inscription"), a.weight); !r.ok) return r;
   if (const pugi::xml_node own = OwnBlock(n)) {
     int v = 0;
     if (ToInt(own.child_value("weight"), v)) a.weight = v;
   } else if (a.weight == 0) {
-    return Refuse("дуга", a.Id(), "вес «0»: у дуги вес не меньше 1");
+    return Refuse("Дуга", a.Id(), "вес «0»: у дуги вес не меньше 1");
   }
   arcs_.push_back(std::move(a));
   return {};
@@ -266,7 +261,7 @@ FileResult DocumentReader::ReadOwnNetBlock(const pugi::xml_node& block) {
     Label l;
     l.text = c.attribute("text").value();
     if (!ToInt(c.attribute("x").value(), l.x) || !ToInt(c.attribute("y").value(), l.y))
-      return Refuse("элемент", "label", "координаты надписи " + Quote(l.text) + " не целые числа");
+      return Refuse("Элемент", "label", "координаты надписи " + Quote(l.text) + " не целые числа");
     net_.labels.push_back(std::move(l));
   }
   return {};
@@ -279,12 +274,12 @@ FileResult DocumentReader::Resolve(std::string_view from, std::string_view id, i
   for (size_t steps = 0; steps <= references_.size(); ++steps) {
     const auto it = ids_.find(current);
     if (it == ids_.end())
-      return via == nullptr ? Refuse("дуга", from, "неизвестный элемент " + Quote(current))
-                            : Refuse("ссылка", via->id, "указывает на неизвестный элемент " + Quote(current));
+      return via == nullptr ? Refuse("Дуга", from, "неизвестный элемент " + Quote(current))
+                            : Refuse("Ссылка", via->id, "указывает на неизвестный элемент " + Quote(current));
     const Entry e = it->second;
     if (e.kind == Kind::Place || e.kind == Kind::Transition) {
       if (via != nullptr && via->toPlace != (e.kind == Kind::Place))
-        return Refuse("ссылка", via->id,
+        return Refuse("Ссылка", via->id,
                       std::string(via->toPlace ? "ссылка на позицию указывает на переход "
                                                : "ссылка на переход указывает на позицию ") +
                           Quote(current));
@@ -292,24 +287,24 @@ FileResult DocumentReader::Resolve(std::string_view from, std::string_view id, i
       return {};
     }
     if (e.kind != Kind::PlaceReference && e.kind != Kind::TransitionReference)
-      return via == nullptr ? Refuse("дуга", from, Quote(current) + " — не позиция и не переход")
-                            : Refuse("ссылка", via->id, Quote(current) + " — не позиция и не переход");
+      return via == nullptr ? Refuse("Дуга", from, Quote(current) + " — не позиция и не переход")
+                            : Refuse("Ссылка", via->id, Quote(current) + " — не позиция и не переход");
     if (via != nullptr && via->toPlace != (e.kind == Kind::PlaceReference))
-      return Refuse("ссылка", via->id,
+      return Refuse("Ссылка", via->id,
                     std::string(via->toPlace ? "ссылка на позицию указывает на ссылку на переход "
                                              : "ссылка на переход указывает на ссылку на позицию ") +
                         Quote(current));
     via = &references_[static_cast<size_t>(e.index)];
     current = via->target;
   }
-  return Refuse("ссылка", via != nullptr ? via->id : current, "ссылки образуют цикл");
+  return Refuse("Ссылка", via != nullptr ? via->id : current, "ссылки образуют цикл");
 }
 
 FileResult DocumentReader::FinishArcs() {
   std::unordered_set<std::string_view> arcIds(arcs_.size());
   for (const PendingArc& a : arcs_)
     if (ids_.count(a.Id()) || !arcIds.insert(a.Id()).second)
-      return Refuse("дуга", a.Id(), "идентификатор встречается в файле дважды");
+      return Refuse("Дуга", a.Id(), "идентификатор встречается в файле дважды");
   // Parallel arcs between the same two nodes act as one of their summed
   // weight; the store keeps one arc per pair.
   std::unordered_map<std::uint64_t, size_t> seen;
@@ -322,7 +317,7 @@ FileResult DocumentReader::FinishArcs() {
     const Node& sn = net_.nodes[static_cast<size_t>(s)];
     const Node& tn = net_.nodes[static_cast<size_t>(t)];
     if (sn.isPlace == tn.isPlace)
-      return Refuse("дуга", id,
+      return Refuse("Дуга", id,
                     std::string(sn.isPlace ? "соединяет две позиции" : "соединяет два перехода") + " (" + Quote(sn.id) +
                         " и " + Quote(tn.id) + "), а дуга идёт от позиции к переходу или обратно");
     const std::uint64_t key = (std::uint64_t{static_cast<std::uint32_t>(s)} << 32) | static_cast<std::uint32_t>(t);
@@ -334,7 +329,7 @@ FileResult DocumentReader::FinishArcs() {
     Arc& first = net_.arcs[it->second];
     const long long sum = static_cast<long long>(first.weight) + a.weight;
     if (sum > std::numeric_limits<int>::max() || sum < std::numeric_limits<int>::min())
-      return Refuse("дуга", id,
+      return Refuse("Дуга", id,
                     "вес вместе с параллельной дугой " + Quote(first.id) + " больше " +
                         std::to_string(std::numeric_limits<int>::max()));
     first.weight = static_cast<int>(sum);
@@ -346,9 +341,9 @@ FileResult DocumentReader::FinishArcs() {
 FileResult DocumentReader::Read(const pugi::xml_node& netNode) {
   const std::string_view type = netNode.attribute("type").value();
   if (IsHighLevelType(type))
-    return Refuse("сеть", netNode.attribute("id").value(),
+    return Refuse("Сеть", netNode.attribute("id").value(),
                   "тип " + Quote(type) + " — цветная (высокоуровневая) сеть; открываются только сети место/переход");
-  if (FileResult r = Register("сеть", netNode, Kind::Net, 0); !r.ok) return r;
+  if (FileResult r = Register("Сеть", netNode, Kind::Net, 0); !r.ok) return r;
   if (const pugi::xml_node own = OwnBlock(netNode)) {
     if (FileResult r = ReadOwnNetBlock(own); !r.ok) return r;
   }
@@ -368,13 +363,13 @@ FileResult DocumentReader::Read(const pugi::xml_node& netNode) {
         pugi::xml_node owner = parent;
         while (owner && !owner.attribute("id")) owner = owner.parent();
         return Refuse(
-            "элемент", owner ? owner.attribute("id").value() : "",
+            "Элемент", owner ? owner.attribute("id").value() : "",
             "<" + std::string(name) + "> — это цветная (высокоуровневая) сеть; открываются только сети место/переход");
       } else if (onPage && (name == "place" || name == "transition")) {
         if (FileResult r = ReadNode(n, name == "place"); !r.ok) return r;
       } else if (onPage && (name == "referencePlace" || name == "referenceTransition")) {
         const bool toPlace = name == "referencePlace";
-        if (FileResult r = Register("ссылка", n, toPlace ? Kind::PlaceReference : Kind::TransitionReference,
+        if (FileResult r = Register("Ссылка", n, toPlace ? Kind::PlaceReference : Kind::TransitionReference,
                                     static_cast<int>(references_.size()));
             !r.ok)
           return r;
@@ -382,7 +377,7 @@ FileResult DocumentReader::Read(const pugi::xml_node& netNode) {
       } else if (onPage && name == "arc") {
         if (FileResult r = ReadArc(n); !r.ok) return r;
       } else if (onPage && name == "page") {
-        if (FileResult r = Register("страница", n, Kind::Page, 0); !r.ok) return r;
+        if (FileResult r = Register("Страница", n, Kind::Page, 0); !r.ok) return r;
       }
     }
     if (descend && n.first_child()) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <unordered_map>
 
 #include "layout/canvas_fit.h"
 #include "layout/net_layout.h"
@@ -48,6 +50,23 @@ int WholePixel(double v) {
                                      static_cast<double>(std::numeric_limits<int>::max())));
 }
 
+// Some tools write one placeholder position for every node (several MCC
+// models put all at 100, 100): when more than half of the nodes share
+// their spot with another of their kind, the positions are no drawing.
+bool Stacked(const Net& net) {
+  std::unordered_map<std::uint64_t, int> spots[2];  // places, transitions
+  for (const Node& n : net.nodes) {
+    const auto x = static_cast<std::uint32_t>(WholePixel(n.x));
+    const auto y = static_cast<std::uint32_t>(WholePixel(n.y));
+    ++spots[n.isPlace ? 0 : 1][(std::uint64_t{x} << 32) | y];
+  }
+  size_t shared = 0;
+  for (const auto& kind : spots)
+    for (const auto& [spot, count] : kind)
+      if (count > 1) shared += static_cast<size_t>(count);
+  return shared * 2 > net.nodes.size();
+}
+
 // Positions from the file, or none when the net must be laid out.
 std::vector<CanvasPoint> FilePositions(const Net& net, const PnmlReadOptions& options, PnmlReadInfo& info) {
   const size_t n = net.nodes.size();
@@ -74,6 +93,11 @@ std::vector<CanvasPoint> FilePositions(const Net& net, const PnmlReadOptions& op
     for (size_t i = 0; i < n; ++i) exact[i] = {WholePixel(points[i].x), WholePixel(points[i].y)};
     return exact;
   }
+  if (Stacked(net)) {
+    if (options.layout)
+      info.notes.push_back("Положения в файле совпадают у многих элементов: сеть расположена автоматически.");
+    return {};
+  }
   if (!fitsCanvas(points)) info.notes.push_back("Сеть не помещалась на холст и уменьшена.");
   return fitIntoCanvas(points, isPlace, true);
 }
@@ -95,26 +119,34 @@ FileResult parsePnml(std::string_view bytes, NetStore& store, PnmlReadInfo& info
   const std::vector<CanvasPoint> at = FilePositions(net, options, info);
   const bool layOut = at.size() != net.nodes.size();
 
-  std::vector<Place*> places(net.nodes.size(), nullptr);
-  std::vector<Transition*> transitions(net.nodes.size(), nullptr);
   size_t p = 0;
   size_t t = 0;
   for (size_t i = 0; i < net.nodes.size(); ++i) {
     const Node& n = net.nodes[i];
     if (n.isPlace) {
       store.placeCount = placeNumbers[p++];
-      Place* rec = store.EndPlace;
       store.appendPlace(layOut ? 0 : at[i].x, layOut ? 0 : at[i].y, n.tokens);
-      rec->name = n.name;
-      places[i] = rec;
     } else {
       store.transitionCount = transitionNumbers[t++];
-      Transition* rec = store.EndTransition;
       store.appendTransition(layOut ? 0 : at[i].x, layOut ? 0 : at[i].y, n.priority, n.delay);
-      rec->name = n.name;
-      transitions[i] = rec;
     }
     if (!n.name.empty()) ++info.namedElements;
+  }
+  // The records in list order are the nodes of their kind in file order.
+  std::vector<Place*> places(net.nodes.size(), nullptr);
+  std::vector<Transition*> transitions(net.nodes.size(), nullptr);
+  auto nextPlace = store.places().begin();
+  auto nextTransition = store.transitions().begin();
+  for (size_t i = 0; i < net.nodes.size(); ++i) {
+    if (net.nodes[i].isPlace) {
+      places[i] = &*nextPlace++;
+      places[i]->name = net.nodes[i].name;
+      places[i]->id = net.nodes[i].id;
+    } else {
+      transitions[i] = &*nextTransition++;
+      transitions[i]->name = net.nodes[i].name;
+      transitions[i]->id = net.nodes[i].id;
+    }
   }
   // Each push goes to the head of its lists, so the last arc goes first:
   // the lists then hold the arcs in file order, and writing the net again

@@ -29,18 +29,34 @@ void AppendPosition(pugi::xml_node parent, int x, int y) {
   pos.append_attribute("y") = y;
 }
 
-// Ids from the element numbers; a number that occurs twice (possible in
-// hand-made net files) gets a suffix.
+// Ids as read in, where the element came from a PNML file (tools that refer
+// to elements by id, such as the properties of the Model Checking Contest,
+// keep working); otherwise from the element numbers, with a suffix where a
+// number occurs twice (possible in hand-made net files) or an id is taken.
 class Ids {
  public:
+  explicit Ids(const NetStore& store) {
+    for (const Place& p : store.places())
+      if (!p.id.empty()) used_.insert(p.id);
+    for (const Transition& t : store.transitions())
+      if (!t.id.empty()) used_.insert(t.id);
+  }
+  template <class Rec>
+  std::string For(const Rec& r, char kind) {
+    if (!r.id.empty() && kept_.insert(r.id).second) return r.id;
+    return Make(kind, r.number);
+  }
   std::string Make(char kind, int number) {
     std::string id = kind + std::to_string(number);
-    for (int k = 2; !used_.insert(id).second; ++k) id = kind + std::to_string(number) + "-" + std::to_string(k);
+    for (int k = 2; used_.count(id) || !made_.insert(id).second; ++k)
+      id = kind + std::to_string(number) + "-" + std::to_string(k);
     return id;
   }
 
  private:
-  std::unordered_set<std::string> used_;
+  std::unordered_set<std::string> used_;  // ids read in
+  std::unordered_set<std::string> kept_;  // of those, given out
+  std::unordered_set<std::string> made_;  // made here
 };
 
 struct StringWriter : pugi::xml_writer {
@@ -75,10 +91,10 @@ FileResult serializePnml(const NetStore& store, std::string& bytes) {
 
   pugi::xml_node page = net.append_child("page");
   page.append_attribute("id") = "page1";
-  Ids ids;
+  Ids ids(store);
   std::unordered_map<const void*, std::string> idOf;
   for (const Place& p : store.places()) {
-    const std::string id = ids.Make('p', p.number);
+    const std::string id = ids.For(p, 'p');
     idOf[&p] = id;
     pugi::xml_node e = page.append_child("place");
     e.append_attribute("id") = id.c_str();
@@ -90,7 +106,7 @@ FileResult serializePnml(const NetStore& store, std::string& bytes) {
     if (p.tokens < 0) AppendNumber(block, "tokens", p.tokens);
   }
   for (const Transition& t : store.transitions()) {
-    const std::string id = ids.Make('t', t.number);
+    const std::string id = ids.For(t, 't');
     idOf[&t] = id;
     pugi::xml_node e = page.append_child("transition");
     e.append_attribute("id") = id.c_str();
@@ -104,7 +120,7 @@ FileResult serializePnml(const NetStore& store, std::string& bytes) {
   int arcNumber = 0;
   const auto appendArc = [&](const void* source, const void* target, int weight) {
     pugi::xml_node e = page.append_child("arc");
-    e.append_attribute("id") = ("a" + std::to_string(++arcNumber)).c_str();
+    e.append_attribute("id") = ids.Make('a', ++arcNumber).c_str();
     e.append_attribute("source") = idOf[source].c_str();
     e.append_attribute("target") = idOf[target].c_str();
     if (weight > 1) AppendText(e, "inscription", std::to_string(weight));

@@ -8,7 +8,7 @@
 namespace petri {
 
 // The net as a PNML document of the 2009 grammar in UTF-8: one P/T net on
-// one page, ids p<number>, t<number>, a1 …, names, markings (left out when
+// one page, the ids read in (else p<number>, t<number>), a1 … for arcs, names, markings (left out when
 // 0), weights (left out when 1) and positions. Priorities, delays, the
 // element numbers, the counters and the labels go into the editor's own
 // tool-specific blocks, with markings and weights that PNML cannot hold

@@ -16,14 +16,19 @@ void NetRenderer::clearImage() {
   canvas_.SetPenColor(colors::Black);
 }
 
-void NetRenderer::drawPlace(int x, int y, int number, int tokens) {
+std::string NetRenderer::Caption(char kind, int number, std::string_view name) const {
+  if (showElementNames && !name.empty()) return std::string(name);
+  return kind + std::to_string(number);
+}
+
+void NetRenderer::drawPlace(int x, int y, int number, int tokens, std::string_view name) {
   x = DrawableCoordinate(x);
   y = DrawableCoordinate(y);
   canvas_.SetPenWidth(3);
   canvas_.SetBrushColor(colors::Silver);
   canvas_.Ellipse(x - 20, y - 20, x + 20, y + 20);
   canvas_.SetBrushColor(colors::White);
-  if (showNames) canvas_.TextOut(x - 30, y + 20, "P" + std::to_string(number));
+  if (showNames) canvas_.TextOut(x - 30, y + 20, Caption('P', number, name));
   if (tokens != 0) drawTokens(x, y, tokens);
 }
 
@@ -66,7 +71,7 @@ void NetRenderer::drawTokens(int x, int y, int count) {
   }
 }
 
-void NetRenderer::drawTransition(int x, int y, int number, int delayCount) {
+void NetRenderer::drawTransition(int x, int y, int number, int delayCount, std::string_view name) {
   x = DrawableCoordinate(x);
   y = DrawableCoordinate(y);
   canvas_.SetPenWidth(3);
@@ -78,7 +83,7 @@ void NetRenderer::drawTransition(int x, int y, int number, int delayCount) {
     canvas_.SetFontBold(false);
   }
   canvas_.SetBrushColor(colors::White);
-  if (showNames) canvas_.TextOut(x - 17, y + 20, "t" + std::to_string(number));
+  if (showNames) canvas_.TextOut(x - 17, y + 20, Caption('t', number, name));
 }
 
 void NetRenderer::drawLabel(int x, int y, const std::string& text) {
@@ -143,9 +148,10 @@ void drawWholeNet(Canvas& canvas, const NetStore& store, bool names) {
 }
 
 void NetRenderer::draw(const NetStore& store) {
-  for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next) drawPlace(p->x, p->y, p->number, p->tokens);
+  for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next)
+    drawPlace(p->x, p->y, p->number, p->tokens, p->name);
   for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next)
-    drawTransition(t->x, t->y, t->number, t->delayLeft);
+    drawTransition(t->x, t->y, t->number, t->delayLeft, t->name);
   for (const Label* c = store.FirstLabel; c != store.EndLabel; c = c->next) drawLabel(c->x, c->y, c->text);
   for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next)
     for (const ArcToTransition* a = p->outArcs; a != nullptr; a = a->next)

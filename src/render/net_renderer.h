@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "model/net_store.h"
 #include "render/canvas.h"
@@ -15,11 +16,14 @@ class NetRenderer {
 
   // The "Надписи" switch: element names are drawn only while it is on.
   bool showNames = true;
+  // The "Имена элементов" switch: an element with a name (from a PNML file)
+  // is captioned with it instead of P1 or t1.
+  bool showElementNames = false;
 
   void clearImage();
-  void drawPlace(int x, int y, int number, int tokens);
+  void drawPlace(int x, int y, int number, int tokens, std::string_view name = {});
   void drawTokens(int x, int y, int count);
-  void drawTransition(int x, int y, int number, int delayCount);
+  void drawTransition(int x, int y, int number, int delayCount, std::string_view name = {});
   void drawLabel(int x, int y, const std::string& text);
   void drawArc(int x1, int y1, int x2, int y2, int weight);
   void draw(const NetStore& store);
@@ -32,6 +36,8 @@ class NetRenderer {
   TextExtent measureLabel(const std::string& text) { return {canvas_.TextWidth(text), canvas_.TextHeight(text)}; }
 
  private:
+  std::string Caption(char kind, int number, std::string_view name) const;
+
   Canvas& canvas_;
 };
 

@@ -9,7 +9,9 @@
 #include <sstream>
 
 #include "files/net_file.h"
+#include "pnml/any_net_file.h"
 #include "support/net_builder.h"
+#include "support/shared_pnml.h"
 
 namespace petri {
 namespace {
@@ -166,6 +168,47 @@ TEST(Cli, CheckReadsPnmlAndCountsNames) {
   EXPECT_NE(refused.err.find(bad.string()), std::string::npos) << refused.err;
   EXPECT_NE(refused.err.find("«stop»: ингибиторные"), std::string::npos) << refused.err;
   fs::remove(bad);
+}
+
+// check on every shared file from the field: the counts of the file, or the
+// refusal with exit code 1.
+TEST(Cli, CheckEverySharedPnmlFile) {
+  const auto files = test::SharedPnmlFiles();
+  if (files.empty()) GTEST_SKIP() << "no shared PNML files";
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.string());
+    NetStore store;
+    NetFormat format = NetFormat::NetFile;
+    const FileResult read = loadNetFile(f.string(), store, &format);
+    const Result r = Cli("check '" + f.string() + "'");
+    if (!read.ok) {
+      EXPECT_EQ(r.code, 1);
+      EXPECT_EQ(r.err, read.message + "\n");
+      continue;
+    }
+    const NetCounts n = countNet(store);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "places " + std::to_string(n.Places) + ", transitions " + std::to_string(n.Transitions) +
+                         ", arcs " + std::to_string(n.Arcs) + ", labels 0, PoziciaCount " +
+                         std::to_string(store.placeCount) + ", PerehodCount " + std::to_string(store.transitionCount) +
+                         ", names " + std::to_string(countNames(store)) + ", format PNML\n");
+  }
+}
+
+TEST(Cli, RunAndRenderTakePnml) {
+  const Result run = Cli("run '" + Data("pnml/standard-2009.pnml") + "' --steps 1 --json");
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(
+      run.out,
+      "{\"step\":1,\"permitted\":true,\"time\":1,\"fired\":[1],\"tokens\":{\"1\":1,\"2\":3},\"delay_left\":{}}\n");
+  const std::string png = (fs::temp_directory_path() / ("seti-pnml-" + std::to_string(::getpid()) + ".png")).string();
+  const Result render = Cli("render '" + Data("pnml/standard-2009.pnml") + "' '" + png + "'");
+  ASSERT_EQ(render.code, 0) << render.err;
+  const QImage img(QString::fromStdString(png));
+  EXPECT_EQ(img.size(), QSize(1200, 700));
+  // The place "готов" at (100, 200) as the file puts it: its grey disc.
+  EXPECT_EQ(img.pixelColor(100, 185), QColor(192, 192, 192));
+  fs::remove(png);
 }
 
 TEST(Cli, ConvertBetweenTheFormatsKeepsTheNet) {

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "files/net_file.h"
-#include "gui/gui_fixture.h"
+#include "gui/file_fixture.h"
 #include "support/net_builder.h"
 
 namespace petri {
@@ -15,25 +15,8 @@ namespace {
 
 using Answer = UserPrompts::SaveAnswer;
 
-class FileCommands : public test::GuiTest {
+class FileCommands : public test::FileTest {
  protected:
-  void SetUp() override {
-    GuiTest::SetUp();
-    dir_ = std::filesystem::temp_directory_path() / ("seti-petri-gui-" + std::to_string(::getpid()) + "-" +
-                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override {
-    GuiTest::TearDown();
-    std::filesystem::remove_all(dir_);
-  }
-  QString Path(const char* name) const { return QString::fromStdString((dir_ / name).string()); }
-  static std::string Bytes(const QString& path) {
-    std::string b;
-    readFileBytes(path.toStdString(), b);
-    return b;
-  }
   // As one change of the net, so that it counts as unsaved.
   void DrawSmallNet() {
     form().Document().changeWholeNet(QStringLiteral("net"), [this] {
@@ -42,7 +25,6 @@ class FileCommands : public test::GuiTest {
       form().Store().addInputArc(1, 1, 1);
     });
   }
-  std::filesystem::path dir_;
 };
 
 TEST_F(FileCommands, SaveAtStartOpensDialogEvenIfCaptionNamesAFile) {

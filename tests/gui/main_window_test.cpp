@@ -65,6 +65,7 @@ TEST_F(GuiTest, MenusHoldEveryItemWithCaptionImageAndHint) {
        {{"N8", "Панель инструментов", false, ""},
         {"N18", "Панель запуска", false, ""},
         {"N20", "Надписи", false, ""},
+        {"ElementNamesItem", "Имена элементов", false, ""},
         {"ZoomMenu", "Масштаб", false, ""},
         {"LanguageMenu", "Язык", false, ""}}},
       {"&Рисунок", {{"N17", "Очистить", false, ""}}},

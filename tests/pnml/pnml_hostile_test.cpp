@@ -47,8 +47,9 @@ TEST(PnmlHostile, FiftyMegabytesOfParallelArcsLoadAsOneArc) {
   NetStore store;
   const FileResult r = Read(doc, store);
   ASSERT_TRUE(r.ok) << r.message;
-  ASSERT_NE(store.FirstPlace->outArcs, nullptr);
-  EXPECT_EQ(store.FirstPlace->outArcs->weight, arcs);
+  const Place& p = *store.places().begin();
+  ASSERT_NE(p.outArcs, nullptr);
+  EXPECT_EQ(p.outArcs->weight, arcs);
   EXPECT_EQ(countNet(store).Arcs, 1);
 }
 
@@ -128,8 +129,8 @@ TEST(PnmlHostile, EntitiesOfADoctypeAreNeverExpanded) {
     NetStore store;
     const FileResult r = Read(body + "</page></net></pnml>", store);
     ASSERT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(store.FirstPlace->name, "&lol9;");
-    EXPECT_EQ(store.FirstTransition->name, "&secret;");
+    EXPECT_EQ(store.places().begin()->name, "&lol9;");
+    EXPECT_EQ(store.transitions().begin()->name, "&secret;");
   }
   {
     NetStore store;

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "files/net_file.h"
 #include "support/net_builder.h"
@@ -113,6 +114,62 @@ TEST(Pnml, FirstOfSeveralNetsIsReadAndLaidOutOnTheCanvas) {
     EXPECT_TRUE(spots.insert({p.x, p.y}).second) << Positions(store);
   }
   for (const Transition& t : store.transitions()) EXPECT_TRUE(t.x >= 0 && t.x <= 1200 && t.y >= 0 && t.y <= 700);
+}
+
+TEST(Pnml, NamesAreOneLine) {
+  NetStore store;
+  PnmlReadInfo info;
+  ASSERT_TRUE(parsePnml("<pnml><net id=\"n\"><page id=\"g\"><place id=\"p\"><name><text>\n  склад&#13;&#10;№1\t&#1;x  "
+                        "</text></name></place></page></net></pnml>",
+                        store, info)
+                  .ok);
+  EXPECT_EQ(store.places().begin()->name, "склад  №1  x");
+}
+
+std::string AtPositions(const std::vector<std::pair<int, int>>& places) {
+  std::string doc =
+      "<?xml version=\"1.0\"?><pnml xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\"><net id=\"n\" "
+      "type=\"http://www.pnml.org/version-2009/grammar/ptnet\"><page id=\"g\">";
+  int i = 0;
+  for (const auto& [x, y] : places)
+    doc += "<place id=\"p" + std::to_string(++i) + "\"><graphics><position x=\"" + std::to_string(x) + "\" y=\"" +
+           std::to_string(y) + "\"/></graphics></place>";
+  return doc + "</page></net></pnml>";
+}
+
+TEST(Pnml, PositionsAreKeptOrMovedApartOrReplaced) {
+  struct Case {
+    std::vector<std::pair<int, int>> given;
+    const char* expected;  // Positions(); empty: laid out
+  };
+  const Case cases[] = {
+      // Fits: kept as they stand.
+      {{{100, 100}, {200, 100}, {300, 400}, {500, 500}, {900, 600}},
+       "P1@100,100 P2@200,100 P3@300,400 P4@500,500 P5@900,600 "},
+      // One spot shared by two of five: the later place moves to the nearest free pixel.
+      {{{100, 100}, {100, 100}, {300, 400}, {500, 500}, {900, 600}},
+       "P1@100,100 P2@99,99 P3@300,400 P4@500,500 P5@900,600 "},
+      // Too big: moved to start at (50, 50) and scaled down until it fits.
+      {{{0, 0}, {2200, 0}, {2200, 1200}}, "P1@50,50 P2@1178,50 P3@1178,665 "},
+      // Every place on one placeholder spot: no drawing, so laid out.
+      {{{100, 100}, {100, 100}, {100, 100}, {100, 100}}, ""},
+  };
+  for (const Case& c : cases) {
+    NetStore store;
+    PnmlReadInfo info;
+    const FileResult r = parsePnml(AtPositions(c.given), store, info);
+    ASSERT_TRUE(r.ok) << r.message;
+    EXPECT_TRUE(info.hadPositions);
+    if (*c.expected != '\0') {
+      EXPECT_EQ(Positions(store), c.expected);
+      continue;
+    }
+    std::set<std::pair<int, int>> spots;
+    for (const Place& p : store.places()) spots.insert({p.x, p.y});
+    EXPECT_EQ(spots.size(), c.given.size()) << Positions(store);
+    ASSERT_FALSE(info.notes.empty());
+    EXPECT_NE(info.notes.back().find("совпадают"), std::string::npos);
+  }
 }
 
 }  // namespace

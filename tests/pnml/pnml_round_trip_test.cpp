@@ -12,6 +12,7 @@
 #include "pnml/pnml_reader.h"
 #include "pnml/pnml_writer.h"
 #include "support/round_trip_nets.h"
+#include "support/shared_pnml.h"
 
 namespace petri {
 namespace {
@@ -32,20 +33,21 @@ std::string PnmlBytes(const NetStore& s) {
   return bytes;
 }
 
-// Everything the store holds, arcs sorted (their list order is not kept).
-std::string Content(const NetStore& s) {
+// Everything the store holds, arcs sorted (their list order is not kept);
+// names left out on request (a net file has no place for them).
+std::string Content(const NetStore& s, bool names = true) {
   std::string d = "P=" + std::to_string(s.placeCount) + " T=" + std::to_string(s.transitionCount) + "\n";
   for (const Place& p : s.places()) {
-    d += "P" + std::to_string(p.number) + " [" + p.name + "] " + std::to_string(p.x) + "," + std::to_string(p.y) +
-         " tok " + std::to_string(p.tokens) + " ->";
+    d += "P" + std::to_string(p.number) + " [" + (names ? p.name : "") + "] " + std::to_string(p.x) + "," +
+         std::to_string(p.y) + " tok " + std::to_string(p.tokens) + " ->";
     std::vector<std::pair<int, int>> arcs = test::Arcs(p.outArcs);
     std::sort(arcs.begin(), arcs.end());
     for (const auto& [t, w] : arcs) d += " t" + std::to_string(t) + "x" + std::to_string(w);
     d += "\n";
   }
   for (const Transition& t : s.transitions()) {
-    d += "t" + std::to_string(t.number) + " [" + t.name + "] " + std::to_string(t.x) + "," + std::to_string(t.y) +
-         " pr " + std::to_string(t.priority) + " de " + std::to_string(t.delay) + " ->";
+    d += "t" + std::to_string(t.number) + " [" + (names ? t.name : "") + "] " + std::to_string(t.x) + "," +
+         std::to_string(t.y) + " pr " + std::to_string(t.priority) + " de " + std::to_string(t.delay) + " ->";
     std::vector<std::pair<int, int>> arcs = test::Arcs(t.outArcs);
     std::sort(arcs.begin(), arcs.end());
     for (const auto& [p, w] : arcs) d += " P" + std::to_string(p) + "x" + std::to_string(w);
@@ -102,19 +104,25 @@ TEST(PnmlWriter, WritesThe2009GrammarWithOwnBlocks) {
   EXPECT_EQ(x.find("<text>1</text>"), std::string::npos) << x;
 }
 
-std::vector<fs::path> SharedPnmlFiles() {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (const auto& e : fs::recursive_directory_iterator(SETI_SHARED_PNML, ec)) {
-    const std::string ext = e.path().extension().string();
-    if (e.is_regular_file() && (ext == ".pnml" || ext == ".xml")) files.push_back(e.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
+TEST(PnmlWriter, KeepsTheIdsReadInAndMakesFreshOnesForNewElements) {
+  NetStore s;
+  PnmlReadInfo info;
+  ASSERT_TRUE(parsePnml("<pnml><net id=\"n\"><page id=\"g\"><place id=\"a1\"/><transition id=\"p2\"/>"
+                        "<arc id=\"x\" source=\"a1\" target=\"p2\"/></page></net></pnml>",
+                        s, info)
+                  .ok);
+  test::AddPlace(s, 500, 500);  // P2, no id of its own
+  const std::string x = PnmlBytes(s);
+  for (const char* part : {"<place id=\"a1\">", "<transition id=\"p2\">", "<place id=\"p2-2\">",
+                           "<arc id=\"a1-2\" source=\"a1\" target=\"p2\" />"})
+    EXPECT_NE(x.find(part), std::string::npos) << part << "\n" << x;
+  NetStore back;
+  ASSERT_TRUE(parsePnml(x, back, info).ok);
+  EXPECT_EQ(Content(back), Content(s));
 }
 
 TEST(SharedPnml, ReadWriteReadKeepsEverything) {
-  const std::vector<fs::path> files = SharedPnmlFiles();
+  const std::vector<fs::path> files = test::SharedPnmlFiles();
   if (files.empty()) GTEST_SKIP() << "no shared PNML files at " << SETI_SHARED_PNML;
   int trips = 0;
   for (const fs::path& f : files) {
@@ -128,6 +136,10 @@ TEST(SharedPnml, ReadWriteReadKeepsEverything) {
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(Content(second), Content(first));
     EXPECT_EQ(PnmlBytes(second), written);
+    // Through a net file everything but the names comes back too.
+    NetStore viaNetFile;
+    ASSERT_TRUE(parseNet(NetBytes(first), viaNetFile).ok);
+    EXPECT_EQ(Content(viaNetFile, false), Content(first, false));
     ++trips;
   }
   EXPECT_GT(trips, 0);

@@ -1,7 +1,10 @@
 // Every PNML file of the shared collection from the field: P/T nets open with
 // the counts of the file, coloured ones are refused.
+#include "support/shared_pnml.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -19,22 +22,12 @@ namespace fs = std::filesystem;
 
 const fs::path kShared = SETI_SHARED_PNML;
 
-std::vector<fs::path> SharedFiles() {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  if (!fs::is_directory(kShared, ec)) return files;
-  for (const auto& e : fs::recursive_directory_iterator(kShared, ec)) {
-    const std::string ext = e.path().extension().string();
-    if (e.is_regular_file() && (ext == ".pnml" || ext == ".xml")) files.push_back(e.path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
 struct Known {
   int places = 0;
   int transitions = 0;
   int arcs = 0;
+  int maxWeight = 0;
+  long long tokens = 0;  // of the initial marking
 };
 
 // mcc/known.csv: model,P,T,arcs,…
@@ -45,12 +38,9 @@ std::map<std::string, Known> KnownCounts() {
   std::getline(in, line);
   while (std::getline(in, line)) {
     std::stringstream ss(line);
-    std::string model, p, t, a;
-    std::getline(ss, model, ',');
-    std::getline(ss, p, ',');
-    std::getline(ss, t, ',');
-    std::getline(ss, a, ',');
-    known[model] = {std::stoi(p), std::stoi(t), std::stoi(a)};
+    std::string model, p, t, a, w, m0;
+    for (std::string* field : {&model, &p, &t, &a, &w, &m0}) std::getline(ss, *field, ',');
+    known[model] = {std::stoi(p), std::stoi(t), std::stoi(a), std::stoi(w), std::stoll(m0)};
   }
   return known;
 }
@@ -61,7 +51,7 @@ const std::map<std::string, std::string> kRefused = {
 };
 
 TEST(SharedPnml, PlaceTransitionNetsOpenWithTheirCountsAndColouredOnesAreRefused) {
-  const std::vector<fs::path> files = SharedFiles();
+  const std::vector<fs::path> files = test::SharedPnmlFiles();
   if (files.empty()) GTEST_SKIP() << "no shared PNML files at " << kShared;
   const std::map<std::string, Known> known = KnownCounts();
   int compared = 0;
@@ -87,6 +77,17 @@ TEST(SharedPnml, PlaceTransitionNetsOpenWithTheirCountsAndColouredOnesAreRefused
       EXPECT_EQ(n.Places, k->second.places);
       EXPECT_EQ(n.Transitions, k->second.transitions);
       EXPECT_EQ(n.Arcs, k->second.arcs);
+      long long tokens = 0;
+      int maxWeight = 0;
+      for (const Place& p : store.places()) {
+        tokens += p.tokens;
+        for (const ArcToTransition* a = p.outArcs; a != nullptr; a = a->next)
+          maxWeight = std::max(maxWeight, a->weight);
+      }
+      for (const Transition& t : store.transitions())
+        for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next) maxWeight = std::max(maxWeight, a->weight);
+      EXPECT_EQ(tokens, k->second.tokens);
+      EXPECT_EQ(maxWeight, k->second.maxWeight);
       ++compared;
     }
     std::set<std::pair<int, int>> placeSpots;

@@ -195,6 +195,29 @@ TEST(Render, NamesSwitchLeavesTokensDelaysLabelsAndWeights) {
   EXPECT_EQ(texts, (std::vector<std::string>{"P1", "7", "2", "t1", "Вход", "3"}));
 }
 
+TEST(Render, ElementNamesReplaceNumbersOnlyWhereGivenAndOnlyWhenSwitchedOn) {
+  NetStore s;
+  test::AddPlace(s, 100, 100)->name = "склад";
+  test::AddPlace(s, 300, 100);
+  test::AddTransition(s, 200, 100)->name = "произвести";
+  RecordingCanvas canvas;
+  NetRenderer r(canvas);
+  const auto texts = [&] {
+    canvas.Ops.clear();
+    r.draw(s);
+    std::vector<std::pair<std::string, int>> v;
+    for (const Op& o : canvas.OfKind("text")) v.emplace_back(o.text, o.X1);
+    return v;
+  };
+  using Texts = std::vector<std::pair<std::string, int>>;
+  EXPECT_EQ(texts(), (Texts{{"P1", 70}, {"P2", 270}, {"t1", 183}}));
+  r.showElementNames = true;
+  EXPECT_EQ(texts(), (Texts{{"склад", 70}, {"P2", 270}, {"произвести", 183}}));
+  // "Надписи" off hides names as it hides numbers.
+  r.showNames = false;
+  EXPECT_EQ(texts(), Texts{});
+}
+
 TEST(Render, DrawOrderPlacesTransitionsLabelsThenArcsNewestFirst) {
   NetStore s;
   test::AddPlace(s, 100, 100);

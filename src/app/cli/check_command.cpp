@@ -14,7 +14,8 @@ const char* const kCheckHelp =
     "usage: seti-petri-cli check NET.txt|NET.pnml\n"
     "Reads the net (a net file or PNML, told by its content) and prints places,\n"
     "transitions, arcs, labels, the two counters, the number of named places and\n"
-    "transitions and the format read, or the error the editor would show. Files over 256 MB are refused unread.\n";
+    "transitions and the format read, or the error the editor would show. Files over\n"
+    "256 MB are refused unread.\n";
 
 }  // namespace
 
