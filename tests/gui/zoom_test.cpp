@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 
 #include "app/zoom_controller.h"
+#include "editor/element_dialogs.h"
 #include "export/net_picture.h"
 #include "gui/gui_fixture.h"
 #include "gui/screenshots.h"
@@ -143,6 +144,24 @@ TEST_F(ZoomTest, ToolsWorkAtEveryScale) {
     EXPECT_EQ(countNet(s).Arcs, 0);
     click(105, 95);
     EXPECT_EQ(test::PlaceNumbers(s), std::vector<int>({2}));
+
+    // A label: made where clicked, moved by its text, deleted there.
+    prompts().OnDialog = [](QDialog& d) {
+      static_cast<TTextOptions&>(d).Edit1->setText(QStringLiteral("Вход"));
+      return true;
+    };
+    form().ToolButton19->trigger();
+    click(600, 300);
+    ASSERT_FALSE(s.labels().empty());
+    EXPECT_EQ(s.labels().begin()->x, 600);
+    EXPECT_EQ(s.labels().begin()->y, 300);
+    form().ToolButton4->trigger();
+    drag(604, 304, 704, 354);  // even: at 50 % a pixel of the window spans two of the net
+    EXPECT_EQ(s.labels().begin()->x, 704);
+    EXPECT_EQ(s.labels().begin()->y, 354);
+    form().ToolButton5->trigger();
+    click(710, 360);
+    EXPECT_TRUE(s.labels().empty());
     form().ToolButton5->trigger();
   }
 }
