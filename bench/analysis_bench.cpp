@@ -43,7 +43,8 @@ void BM_AnalyseModel(benchmark::State& state) {
     benchmark::DoNotOptimize(states);
   }
   state.SetLabel(model + ", " + std::to_string(states) + " states");
-  state.counters["states/s"] = benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["states/s"] =
+      benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_AnalyseModel)
     ->ArgsProduct({{0, 1, 2, 3}, {1, 4}})

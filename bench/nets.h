@@ -46,6 +46,37 @@ inline void BuildDrawingNet(NetStore& s, int places, int transitions, int arcs) 
   s.addLabel(10, 680, "Сеть для замеров");
 }
 
+// n transitions, each with one place of its own that it takes a token from
+// and gives it back to: all n are permitted on every step.
+inline void BuildSelfLoops(NetStore& s, int n) {
+  for (int i = 0; i < n; ++i) {
+    ++s.placeCount;
+    s.appendPlace(20 + (i % 40) * 29, 20 + (i / 40) * 29, 1);
+    ++s.transitionCount;
+    s.appendTransition(35 + (i % 40) * 29, 35 + (i / 40) * 29, 0, 0);
+    s.addInputArc(i + 1, i + 1, 1);
+    s.addOutputArc(i + 1, i + 1, 1);
+  }
+}
+
+// n places with a token each and n transitions; t_i takes a token from P_i
+// and from P_(i+n/2) and moves both one place on: neighbours compete for
+// their tokens, and the net stays live.
+inline void BuildMesh(NetStore& s, int n) {
+  for (int i = 0; i < n; ++i) {
+    ++s.placeCount;
+    s.appendPlace(20 + (i % 40) * 29, 20 + (i / 40) * 29, 1);
+  }
+  for (int i = 0; i < n; ++i) {
+    ++s.transitionCount;
+    s.appendTransition(35 + (i % 40) * 29, 35 + (i / 40) * 29, 0, 0);
+    for (const int from : {i, (i + n / 2) % n}) {
+      s.addInputArc(from + 1, i + 1, 1);
+      s.addOutputArc((from + 1) % n + 1, i + 1, 1);
+    }
+  }
+}
+
 // A ring of n places and n transitions, t_i moving a token from P_i to
 // P_(i+1); `tokens` tokens spread evenly over it. Few transitions are
 // permitted at a time: most draws of a step miss.

@@ -16,6 +16,7 @@
 #include "app/cli/run_steps.h"
 #include "files/net_file.h"
 #include "nets.h"
+#include "pnml/any_net_file.h"
 #include "sim/compiled_simulator.h"
 
 extern char** environ;
@@ -94,6 +95,22 @@ void BM_RunLinked(benchmark::State& state, const NetFile* f) {
   SetRates(state, *f);
 }
 
+// `run NET --steps N --runs 64 --threads T`: the spread of 64 independent
+// runs; with T threads it should take close to 1/T of the time of one.
+void BM_RunSpread(benchmark::State& state, const NetFile* f) {
+  const auto threads = std::to_string(state.range(0));
+  const std::string steps = std::to_string(f->steps / 16);
+  for (auto _ : state) {
+    std::ostringstream out;
+    std::ostringstream err;
+    if (RunCli({"run", f->path, "--steps", steps, "--runs", "64", "--threads", threads}, out, err) != 0)
+      state.SkipWithError(err.str().c_str());
+    benchmark::DoNotOptimize(out.str());
+  }
+  state.counters["runs/s"] = benchmark::Counter(64.0 * static_cast<double>(state.iterations()),
+                                                benchmark::Counter::kIsRate);
+}
+
 // Start-up and one `check` of a small net as a user runs it: a new process.
 void BM_CheckStartup(benchmark::State& state, const NetFile* f) {
   const std::string cli = SETI_CLI;
@@ -117,8 +134,27 @@ void BM_CheckStartup(benchmark::State& state, const NetFile* f) {
   posix_spawn_file_actions_destroy(&actions);
 }
 
+// The contest's models and the steps each run makes, converted from the
+// shared PNML files when they are there.
+struct Model {
+  const char* name;
+  long long steps;
+};
+const Model kModels[] = {
+    {"Kanban-PT-00005", 1000000},
+    {"SwimmingPool-PT-01", 1000000},
+    {"FMS-PT-00005", 1000000},
+    {"Dekker-PT-010", 200000},
+};
+
 void Register() {
   std::vector<NetFile>& files = Files();
+  for (const Model& m : kModels) {
+    NetStore s;
+    const std::string pnml = std::string(SETI_PNML_DIR) + "/mcc/" + m.name + ".pnml";
+    if (std::error_code ec; !fs::exists(pnml, ec) || !loadNetFile(pnml, s, nullptr).ok) continue;
+    files.push_back(WriteNet(m.name, s, m.steps));
+  }
   {
     NetStore s;
     bench::BuildPermittedNet(s, 16);
@@ -126,8 +162,13 @@ void Register() {
   }
   {
     NetStore s;
-    bench::BuildPermittedNet(s, 1000);
-    files.push_back(WriteNet("permitted-1000", s, 2000));
+    bench::BuildSelfLoops(s, 1000);
+    files.push_back(WriteNet("self-loops-1000", s, 5000));
+  }
+  {
+    NetStore s;
+    bench::BuildMesh(s, 1000);
+    files.push_back(WriteNet("mesh-1000", s, 20000));
   }
   {
     NetStore s;
@@ -138,6 +179,15 @@ void Register() {
     if (f.path.empty()) continue;
     benchmark::RegisterBenchmark(("BM_Run/" + f.name).c_str(), BM_Run, &f)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_RunLinked/" + f.name).c_str(), BM_RunLinked, &f)->Unit(benchmark::kMillisecond);
+  }
+  if (!files.empty() && !files.front().path.empty()) {
+    benchmark::RegisterBenchmark(("BM_RunSpread/" + files.front().name).c_str(), BM_RunSpread, &files.front())
+        ->Arg(1)
+        ->Arg(2)
+        ->Arg(4)
+        ->Arg(8)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   }
   {
     NetStore s;

@@ -1,11 +1,13 @@
 // What a user does with a net just read: draw it, click on it, step it. Any
-// net the reader accepts must survive all of it without undefined behaviour.
+// net the reader accepts must survive all of it without undefined behaviour,
+// and the companion's compiled step must draw and fire as the editor's.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "files/net_file.h"
 #include "render/net_renderer.h"
+#include "sim/compiled_simulator.h"
 #include "sim/firing.h"
 
 namespace {
@@ -41,11 +43,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store.transitionAt(y, x, found);
     store.labelAt(x, x, found, measure);
   }
+  const petri::CompiledNet compiled(store);
+  petri::CompiledSimulator fast(compiled, 0);
   petri::RandomSource random;
   petri::Simulator sim(store, random);
   for (int step = 0; step < 16; ++step) {
-    sim.step();
+    if (sim.step() != fast.step()) __builtin_trap();
     renderer.draw(store);
+    if (fast.randomState() != random.State()) __builtin_trap();
+    std::size_t i = 0;
+    for (const petri::Place& p : store.places())
+      if (fast.tokens()[i++] != p.tokens) __builtin_trap();
+    i = 0;
+    for (const petri::Transition& t : store.transitions())
+      if (fast.delayLeft()[i++] != t.delayLeft) __builtin_trap();
   }
   return 0;
 }

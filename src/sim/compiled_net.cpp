@@ -18,6 +18,7 @@ constexpr std::int64_t kTableMinimum = 1 << 16;
 // compiled into a fixed number of steps.
 constexpr std::size_t kMostFixedChanges = 8;
 constexpr std::size_t kMostFixedUpdates = 16;
+static_assert(kMostFixedChanges <= CompiledNet::kSpares && kMostFixedUpdates <= CompiledNet::kSpares);
 
 }  // namespace
 
@@ -99,8 +100,15 @@ CompiledNet::CompiledNet(const NetStore& store) : drawRange_(store.transitionCou
   if (mostChanges > 0 && mostChanges <= kMostFixedChanges && mostUpdates <= kMostFixedUpdates) {
     fixedChanges_ = mostChanges;
     fixedUpdates_ = std::max<std::size_t>(mostUpdates, 1);
-    paddedChanges_.assign(nt * fixedChanges_, TokenChange{0, 0});
-    paddedUpdates_.assign(nt * fixedUpdates_, CountUpdate{0, 0, 0, 0});
+    paddedChanges_.resize(nt * fixedChanges_);
+    paddedUpdates_.resize(nt * fixedUpdates_);
+    for (std::size_t t = 0; t < nt; ++t) {
+      for (std::size_t k = 0; k < fixedChanges_; ++k)
+        paddedChanges_[t * fixedChanges_ + k] = {static_cast<std::uint32_t>(np + k), 0};
+      for (std::size_t k = 0; k < fixedUpdates_; ++k)
+        paddedUpdates_[t * fixedUpdates_ + k] = {static_cast<std::uint32_t>(nt + k), static_cast<std::uint32_t>(np), 0,
+                                                 0};
+    }
     for (std::size_t t = 0; t < nt; ++t) {
       std::size_t k = 0;
       std::size_t u = 0;
@@ -145,7 +153,7 @@ CompiledNet::CompiledNet(const NetStore& store) : drawRange_(store.transitionCou
   }
 }
 
-void CompiledNet::writeBack(NetStore& store, const std::vector<int>& tokens, const std::vector<int>& delayLeft) const {
+void CompiledNet::writeBack(NetStore& store, std::span<const int> tokens, const std::vector<int>& delayLeft) const {
   std::size_t i = 0;
   for (Place& p : store.places()) {
     assert(i < tokens.size());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "model/net_store.h"
@@ -28,6 +29,10 @@ class CompiledNet {
   std::size_t placeCount() const { return placeNumbers_.size(); }
   std::size_t transitionCount() const { return transitionNumbers_.size(); }
 
+  // Whether each firing was compiled into the same number of steps (nets
+  // whose transitions change few places and counts) or walks its changes.
+  bool firesInFixedSteps() const { return fixedChanges_ != 0; }
+
   // The store's transition counter: draws pick numbers 1 to drawRange.
   std::int32_t drawRange() const { return drawRange_; }
 
@@ -44,7 +49,12 @@ class CompiledNet {
   // Writes tokens and countdowns into a store whose elements are those this
   // net was compiled from; clears every transition's step mark, as a step
   // does.
-  void writeBack(NetStore& store, const std::vector<int>& tokens, const std::vector<int>& delayLeft) const;
+  void writeBack(NetStore& store, std::span<const int> tokens, const std::vector<int>& delayLeft) const;
+
+  // Spare places and transitions behind the real ones that padded firings
+  // change by nothing: each padding step has its own, so that no padding
+  // waits for another.
+  static constexpr std::size_t kSpares = 16;
 
  private:
   friend class CompiledSimulator;
@@ -73,9 +83,10 @@ class CompiledNet {
   std::vector<std::int32_t> consumerWeight_;
 
   // When no transition changes many places or counts: each firing as the
-  // same number of changes and count updates, padded with ones that change
-  // nothing (place 0, delta 0), so that a firing takes no branch on which
-  // transition it is. fixedChanges_ is 0 when the net is not compiled so.
+  // same number of changes and count updates, padded with ones of spare
+  // places and transitions that change nothing, so that a firing takes no
+  // branch on which transition it is. fixedChanges_ is 0 when the net is not
+  // compiled so.
   struct CountUpdate {
     std::uint32_t transition;  // whose count of unmet inputs may change
     std::uint32_t place;

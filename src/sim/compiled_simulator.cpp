@@ -8,11 +8,11 @@ namespace petri {
 namespace {
 
 // The random source's generator, s -> s * kMultiplier + 1 (mod 2^32), and
-// its jump-ahead: kLanes draws further on, s_(i+j) = kJumpA[j] * s_i +
-// kJumpC[j], so that the draws of a batch are computed independently of one
-// another instead of waiting each for the one before.
+// its jump-ahead, s_(i+j) = kJumps.a[j] * s_i + kJumps.c[j] for j up to
+// kLanes, so that the draws of a batch are computed independently of one
+// another instead of each waiting for the one before.
 constexpr std::uint32_t kMultiplier = 134775813u;
-constexpr int kLanes = 8;
+constexpr int kLanes = 4;
 
 struct Jumps {
   std::array<std::uint32_t, kLanes + 1> a{};
@@ -44,8 +44,9 @@ CompiledSimulator::CompiledSimulator(const CompiledNet& net, std::uint32_t rando
       tokens_(net.initialTokens()),
       delayLeft_(net.initialDelayLeft()),
       firings_(net.transitionCount(), 0),
-      unmet_(net.transitionCount(), 0),
+      unmet_(net.transitionCount() + CompiledNet::kSpares, 0),
       marks_(net.drawTable_.empty() ? net.transitionCount() : net.drawTable_.size(), 0) {
+  tokens_.resize(net.placeCount() + CompiledNet::kSpares, 0);
   const std::size_t nt = net.transitionCount();
   for (std::size_t t = 0; t < nt; ++t) {
     // A transition without input arcs is never permitted: one input that is
@@ -92,13 +93,10 @@ bool CompiledSimulator::step(std::vector<int>* fired) {
   }
 
   if (count > 0) {
-    std::uint8_t* marks = marks_.data();
     if (!net_.drawTable_.empty()) {
-      const int* numbers = net_.transitionNumbers_.data();
-      for (std::size_t i = 0; i < count; ++i) marks[static_cast<std::size_t>(numbers[marked[i]] - 1)] = 1;
       drawOrderFromTable(count);
     } else {
-      for (std::size_t i = 0; i < count; ++i) marks[marked[i]] = 1;
+      for (std::size_t i = 0; i < count; ++i) marks_[marked[i]] = 1;
       drawOrderFromList(count);
     }
     processOrder(count, fired);
@@ -111,42 +109,106 @@ bool CompiledSimulator::step(std::vector<int>* fired) {
   return true;
 }
 
-// Each marked transition is drawn once; the draws in between miss. The batch
-// is processed without a branch on the drawn mark; when the last mark is
-// taken within a batch, the random state goes back to that draw's.
-void CompiledSimulator::drawOrderFromTable(std::size_t count) {
-  const auto n = static_cast<std::uint32_t>(net_.drawRange_);
-  const std::int32_t* table = net_.drawTable_.data();
-  std::uint8_t* marks = marks_.data();
-  std::uint32_t* order = order_.data();
+namespace {
+
+// The marks of a step by drawn number - 1. Taking a mark answers whether it
+// was set and clears it. For draw ranges up to 64 the marks are the bits of
+// one register: in memory, a mark cleared and then read again a few draws
+// later stalls the processor, and in a small range that is frequent. (Two
+// or more words cost more instructions than the stalls they save.)
+struct MemoryMarks {
+  std::uint32_t* marks;  // words rather than bytes: measured faster
+  std::uint32_t peek(std::uint32_t k) const { return marks[k]; }
+  std::uint32_t take(std::uint32_t k) {
+    const std::uint32_t hit = marks[k];
+    marks[k] = 0;
+    return hit;
+  }
+};
+
+struct BitMarks64 {
+  std::uint64_t bits = 0;
+  std::uint32_t peek(std::uint32_t k) const { return static_cast<std::uint32_t>(bits >> k) & 1u; }
+  std::uint32_t take(std::uint32_t k) {
+    const auto hit = static_cast<std::uint32_t>(bits >> k) & 1u;
+    bits &= ~(std::uint64_t{1} << k);
+    return hit;
+  }
+};
+
+// Takes the marks hit by one batch of drawn numbers, in the order drawn,
+// without a branch on the marks. Returns the lane of the last mark taken
+// when no mark is left, or -1.
+template <class Marks>
+[[gnu::always_inline]] inline int TakeBatch(const std::uint32_t* drawn, Marks& marks, std::uint32_t* order,
+                                            std::size_t& taken, std::size_t& remaining) {
+  int last = 0;
+  // Unrolled: as a loop (which the compiler leaves it) it is a tenth slower.
+#pragma GCC unroll 8
+  for (int j = 0; j < kLanes; ++j) {
+    const std::uint32_t k = drawn[j];
+    const std::uint32_t hit = marks.take(k);
+    order[taken] = k;
+    taken += hit;
+    remaining -= hit;
+    last = hit ? j : last;
+  }
+  return remaining == 0 ? last : -1;
+}
+
+template <class Marks, bool kLookFirst>
+std::uint32_t DrawPortable(std::uint32_t s, std::uint32_t n, Marks marks, std::uint32_t* order, std::size_t remaining) {
   std::size_t taken = 0;
-  std::size_t remaining = count;
-  std::uint32_t s = random_;
   for (;;) {
     std::uint32_t states[kLanes];
     std::uint32_t drawn[kLanes];
+#pragma GCC unroll 8
     for (int j = 0; j < kLanes; ++j) {
       states[j] = kJumps.a[j + 1] * s + kJumps.c[j + 1];
       drawn[j] = Scale(states[j], n);
     }
-    int last = 0;
-    for (int j = 0; j < kLanes; ++j) {
-      const std::uint32_t k = drawn[j];
-      const std::uint8_t hit = marks[k];
-      marks[k] = 0;
-      order[taken] = k;
-      taken += hit;
-      remaining -= hit;
-      last = hit ? j : last;
+    std::uint32_t any = 1;
+    if constexpr (kLookFirst) {
+      any = 0;
+      for (int j = 0; j < kLanes; ++j) any |= marks.peek(drawn[j]);
     }
-    if (remaining == 0) {
-      s = states[last];
-      break;
+    if (any != 0) {
+      if (const int last = TakeBatch(drawn, marks, order, taken, remaining); last >= 0) return states[last];
     }
     s = states[kLanes - 1];
   }
-  random_ = s;
-  for (std::size_t i = 0; i < taken; ++i) order[i] = static_cast<std::uint32_t>(table[order[i]]);
+}
+
+}  // namespace
+
+template <class Marks>
+std::uint32_t CompiledSimulator::drawWith(Marks marks, std::size_t count) {
+  const auto n = static_cast<std::uint32_t>(net_.drawRange_);
+  // With few marks in a wide range most batches miss altogether; a look
+  // before taking then saves the work, elsewhere it costs a branch.
+  if (count * 8 < n) return DrawPortable<Marks, true>(random_, n, marks, order_.data(), count);
+  return DrawPortable<Marks, false>(random_, n, marks, order_.data(), count);
+}
+
+// Each marked transition is drawn once; the draws in between miss. When the
+// last mark is taken within a batch, the random state goes back to that
+// draw's.
+void CompiledSimulator::drawOrderFromTable(std::size_t count) {
+  const int* numbers = net_.transitionNumbers_.data();
+  const std::uint32_t* marked = marked_.data();
+  const std::int32_t range = net_.drawRange_;
+  if (range <= 64) {
+    BitMarks64 bits;
+    for (std::size_t i = 0; i < count; ++i) bits.bits |= std::uint64_t{1} << (numbers[marked[i]] - 1);
+    random_ = drawWith(bits, count);
+  } else {
+    std::uint32_t* marks = marks_.data();
+    for (std::size_t i = 0; i < count; ++i) marks[static_cast<std::size_t>(numbers[marked[i]] - 1)] = 1;
+    random_ = drawWith(MemoryMarks{marks}, count);
+  }
+  std::uint32_t* order = order_.data();
+  const std::int32_t* table = net_.drawTable_.data();
+  for (std::size_t i = 0; i < count; ++i) order[i] = static_cast<std::uint32_t>(table[order[i]]);
 }
 
 // For a draw range far larger than the net (hand-made files), the drawn

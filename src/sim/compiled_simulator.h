@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "sim/compiled_net.h"
@@ -32,30 +33,33 @@ class CompiledSimulator {
 
   std::uint32_t randomState() const { return random_; }
   // By place, in list order.
-  const std::vector<int>& tokens() const { return tokens_; }
+  std::span<const int> tokens() const { return {tokens_.data(), net_.placeCount()}; }
   // By transition, in list order.
   const std::vector<int>& delayLeft() const { return delayLeft_; }
   const std::vector<std::int64_t>& firings() const { return firings_; }
   bool permitted(std::size_t t) const { return unmet_[t] == 0; }
 
-  void writeBack(NetStore& store) const { net_.writeBack(store, tokens_, delayLeft_); }
+  void writeBack(NetStore& store) const { net_.writeBack(store, tokens(), delayLeft_); }
 
  private:
   void drawOrderFromTable(std::size_t count);
+  template <class Marks>
+  std::uint32_t drawWith(Marks marks, std::size_t count);
   void drawOrderFromList(std::size_t count);
   void processOrder(std::size_t count, std::vector<int>* fired);
 
   const CompiledNet& net_;
   std::uint32_t random_;
-  std::vector<int> tokens_;
+  std::vector<int> tokens_;  // and spare places that padded firings change by 0
   std::vector<int> delayLeft_;
   std::vector<std::int64_t> firings_;
   // Input arcs whose place holds fewer tokens than the weight, plus one for
-  // a transition without input arcs: 0 is permitted.
+  // a transition without input arcs: 0 is permitted. Spare counts behind
+  // them take the updates of padded firings.
   std::vector<std::int32_t> unmet_;
   // Scratch of one step; the marks are all clear between steps.
   std::vector<std::uint32_t> marked_;
-  std::vector<std::uint8_t> marks_;  // by drawn number - 1 (table), or by transition
+  std::vector<std::uint32_t> marks_;  // by drawn number - 1 (table), or by transition
   std::vector<std::uint32_t> order_;
 };
 

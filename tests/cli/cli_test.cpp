@@ -153,6 +153,50 @@ TEST(Cli, OnlyRenderLoadsQt) {
   fs::remove(svg);
 }
 
+// The spread keeps every run's tokens: a count of runs that would need too
+// much memory for the net is refused before any run.
+TEST(Cli, RunsThatWouldNotFitAreRefused) {
+  NetStore s;
+  for (int i = 0; i < 60; ++i) test::AddPlace(s, 40 * i, 100, 1);
+  std::string bytes;
+  ASSERT_TRUE(serializeNet(s, bytes).ok);
+  const std::string net =
+      (fs::temp_directory_path() / ("seti-cli-wide-" + std::to_string(::getpid()) + ".txt")).string();
+  ASSERT_TRUE(writeFileAtomically(net, bytes).ok);
+  const Result r = Cli("run '" + net + "' --steps 1 --runs 1000000");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("--runs 1000000 on a net of 60 places"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.out.empty());
+  EXPECT_EQ(Cli("run '" + net + "' --steps 1 --runs 1000").code, 0);
+  fs::remove(net);
+}
+
+// Without its drawing module beside it, render says which file it missed;
+// the other commands do not need it.
+TEST(Cli, RenderWithoutItsModuleSaysSo) {
+  const fs::path dir = fs::temp_directory_path() / ("seti-cli-alone-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path alone = dir / "seti-petri-cli";
+  fs::copy_file(SETI_CLI, alone, fs::copy_options::overwrite_existing);
+  const std::string net = "'" + Data("worked-example.txt") + "'";
+  const auto run = [&alone](const std::string& args) {
+    Result r;
+    const std::string cmd = "'" + alone.string() + "' " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    for (size_t n = 0; p != nullptr && (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+    const int status = p != nullptr ? pclose(p) : -1;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+  };
+  const Result render = run("render " + net + " '" + (dir / "x.png").string() + "'");
+  EXPECT_EQ(render.code, 1);
+  EXPECT_NE(render.out.find((dir / "seti-petri-render.so").string()), std::string::npos) << render.out;
+  EXPECT_FALSE(fs::exists(dir / "x.png"));
+  EXPECT_EQ(run("check " + net).code, 0);
+  fs::remove_all(dir);
+}
+
 TEST(Cli, CheckReadsPnmlAndCountsNames) {
   const Result r = Cli("check '" + Data("pnml/standard-2009.pnml") + "'");
   EXPECT_EQ(r.code, 0) << r.err;

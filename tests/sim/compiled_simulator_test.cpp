@@ -54,7 +54,8 @@ void CompareSteps(NetStore& reference, RandomSource& random, NetStore& copy, int
     std::vector<int> fired;
     ASSERT_EQ(fast.step(&fired), expected) << what << ", step " << step;
     ASSERT_EQ(fired, rec.numbers) << what << ", step " << step;
-    ASSERT_EQ(fast.tokens(), Tokens(reference)) << what << ", step " << step;
+    ASSERT_EQ(std::vector<int>(fast.tokens().begin(), fast.tokens().end()), Tokens(reference))
+        << what << ", step " << step;
     ASSERT_EQ(fast.delayLeft(), DelayLeft(reference)) << what << ", step " << step;
     ASSERT_EQ(fast.randomState(), random.State()) << what << ", step " << step;
   }
@@ -67,15 +68,29 @@ void CompareSteps(NetStore& reference, RandomSource& random, NetStore& copy, int
 }
 
 TEST(CompiledSimulator, DrawsAsTheReferenceOnRandomNets) {
+  int fixed = 0;
+  int walked = 0;
+  int wide = 0;
+  int sparse = 0;
   for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
     NetStore reference;
     NetStore copy;
     test::BuildRandomNet(reference, seed);
     test::BuildRandomNet(copy, seed);
+    const CompiledNet compiled(copy);
+    ++(compiled.firesInFixedSteps() ? fixed : walked);
+    if (compiled.drawRange() > 64) ++wide;
+    if (compiled.drawRange() > 8 * static_cast<std::int32_t>(compiled.transitionCount())) ++sparse;
     RandomSource random(seed % 7 == 0 ? seed * 2654435761u : 0u);
     CompareSteps(reference, random, copy, 40, "net " + std::to_string(seed));
     if (HasFatalFailure()) return;
   }
+  // Both ways of compiling a firing were compared, marks in a word and in
+  // memory, and draws that look before they take.
+  EXPECT_GT(fixed, 100);
+  EXPECT_GT(walked, 100);
+  EXPECT_GT(wide, 100);
+  EXPECT_GT(sparse, 100);
 }
 
 // The editor's use: steps, an edit, more steps on a view compiled again, with

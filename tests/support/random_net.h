@@ -70,6 +70,7 @@ inline void BuildRandomNet(NetStore& s, std::uint32_t seed) {
     ts.erase(ts.begin() + static_cast<std::ptrdiff_t>(at));
   }
   if (chance(15)) s.transitionCount += pick(1, 20);
+  if (chance(12)) s.transitionCount += pick(60, 150);  // beyond one word of marks
   if (handMade && chance(10)) s.transitionCount = pick(-2, 2);
 }
 

@@ -12,8 +12,9 @@ namespace {
 
 const char* const kMainHelp =
     "usage: seti-petri-cli COMMAND ...\n"
-    "  run NET.txt --steps N [--out OUT.txt] [--json] [--summary]\n"
-    "                       fire the net N steps from a fresh start\n"
+    "  run NET.txt --steps N [--out OUT.txt] [--json] [--summary] [--seed S]\n"
+    "      [--runs K [--threads T]]\n"
+    "                       fire the net N steps from a fresh start, or K runs and their spread\n"
     "  render NET.txt OUT.png|OUT.svg [--no-names]\n"
     "                       draw the net as the editor shows it after opening it\n"
     "  check NET.txt        read the net and print a one-line summary\n"
@@ -31,11 +32,8 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"run", cli::runCommand},
-    {"render", cli::renderCommand},
-    {"check", cli::checkCommand},
-    {"convert", cli::convertCommand},
-    {"analyze", cli::analyzeCommand},
+    {"run", cli::runCommand},         {"render", cli::renderCommand},   {"check", cli::checkCommand},
+    {"convert", cli::convertCommand}, {"analyze", cli::analyzeCommand},
 };
 
 }  // namespace

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <ostream>
+#include <string>
 
 #include "app/cli/cli_common.h"
 #include "app/cli/commands.h"
@@ -10,6 +12,9 @@
 namespace petri::cli {
 
 namespace {
+
+// Token counts that --runs keeps at most (200 MB).
+constexpr long long kMostSpreadCells = 50'000'000;
 
 const char* const kRunHelp =
     "usage: seti-petri-cli run NET.txt --steps N [--out OUT.txt] [--json] [--summary] [--seed S]\n"
@@ -40,6 +45,14 @@ int runCommand(const std::vector<std::string>& a, std::ostream& out, std::ostrea
   NetStore store;
   if (const int rc = loadNet(o.net, store, err); rc != kOk) return rc;
   if (o.runs) {
+    // The interval needs every run's tokens of every place at once.
+    const long long cells = *o.runs * std::max(countNet(store).Places, 1);
+    if (cells > kMostSpreadCells)
+      return usage(err,
+                   "--runs " + std::to_string(*o.runs) + " on a net of " + std::to_string(countNet(store).Places) +
+                       " places would keep more than " + std::to_string(kMostSpreadCells) +
+                       " token counts; take fewer runs",
+                   kRunHelp);
     runSpread(store, o, out);
     return kOk;
   }

@@ -13,7 +13,7 @@ class CompiledEngine : public RunEngine {
  public:
   CompiledEngine(const NetStore& store, std::uint32_t seed) : net_(store), sim_(net_, seed) {}
   bool step(std::vector<int>* fired) override { return sim_.step(fired); }
-  const std::vector<int>& tokens() override { return sim_.tokens(); }
+  std::span<const int> tokens() override { return sim_.tokens(); }
   const std::vector<int>& delayLeft() override { return sim_.delayLeft(); }
   std::int64_t firingsShown(std::size_t t) override {
     const std::int32_t counted = net_.countedAs(t);
@@ -37,7 +37,7 @@ class LinkedEngine : public RunEngine, private FiringListener {
     fired_ = fired;
     return sim_.step(this);
   }
-  const std::vector<int>& tokens() override {
+  std::span<const int> tokens() override {
     tokens_.clear();
     for (const Place& p : store_.places()) tokens_.push_back(p.tokens);
     return tokens_;
@@ -113,7 +113,7 @@ void runSteps(const NetStore& store, const RunOptions& o, RunEngine& engine, std
   if (o.summary) {
     for (long long step = 1; step <= steps; ++step)
       if (engine.step(nullptr)) ++time;
-    const std::vector<int>& tokens = engine.tokens();
+    const std::span<const int> tokens = engine.tokens();
     const auto token = [&tokens](std::size_t i) { return tokens[i]; };
     const auto firings = [&engine](std::size_t i) { return engine.firingsShown(i); };
     if (o.json) {
@@ -137,7 +137,7 @@ void runSteps(const NetStore& store, const RunOptions& o, RunEngine& engine, std
     fired.clear();
     const bool permitted = engine.step(&fired);
     if (permitted) ++time;
-    const std::vector<int>& tokens = engine.tokens();
+    const std::span<const int> tokens = engine.tokens();
     const std::vector<int>& delayLeft = engine.delayLeft();
     const auto token = [&tokens](std::size_t i) { return tokens[i]; };
     if (o.json) {

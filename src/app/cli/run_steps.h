@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "app/cli/run_options.h"
@@ -20,7 +21,7 @@ class RunEngine {
   // `fired` in firing order, when it is given.
   virtual bool step(std::vector<int>* fired) = 0;
   // By place, in list order.
-  virtual const std::vector<int>& tokens() = 0;
+  virtual std::span<const int> tokens() = 0;
   // By transition, in list order.
   virtual const std::vector<int>& delayLeft() = 0;
   // The firings the summary shows for the transition at `index` in list
