@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,12 +55,13 @@ BENCHMARK(BM_AnalyseModel)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true);
 
-// Peak memory of the whole report, measured in a child process that does
-// nothing else: its maximum resident set as the kernel counts it.
+// Peak memory of the whole report: the companion's analyze in a process of
+// its own, its maximum resident set as the kernel counts it (wait4). The
+// figure includes the program itself (its libraries, some 16 MB).
 void BM_AnalysePeakMemory(benchmark::State& state) {
   const std::string model = kModels[state.range(0)];
-  analysis::DenseNet net;
-  if (!loadModel(model, net)) {
+  const std::string file = (std::filesystem::path(SETI_SHARED_PNML) / "mcc" / (model + ".pnml")).string();
+  if (!std::filesystem::exists(file)) {
     state.SkipWithError("shared models absent");
     return;
   }
@@ -67,13 +69,15 @@ void BM_AnalysePeakMemory(benchmark::State& state) {
   for (auto _ : state) {
     const pid_t child = fork();
     if (child == 0) {
-      analysis::AnalysisOptions o;
-      const analysis::AnalysisReport r = analysis::analyseNet(net, o);
-      _exit(r.complete ? 0 : 1);
+      const int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, STDOUT_FILENO);
+      execl(SETI_CLI, SETI_CLI, "analyze", file.c_str(), "--json", static_cast<char*>(nullptr));
+      _exit(127);
     }
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("analyze failed");
     peakKb = usage.ru_maxrss;
   }
   state.SetLabel(model);

@@ -2,6 +2,201 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru">
 <context>
+    <name>petri::AnalysisWindows</name>
+    <message>
+        <source>Анализ</source>
+        <translation>Analysis</translation>
+    </message>
+    <message>
+        <source>Свойства сети…</source>
+        <translation>Net properties…</translation>
+    </message>
+    <message>
+        <source>Граф достижимости…</source>
+        <translation>Reachability graph…</translation>
+    </message>
+    <message>
+        <source>Инварианты…</source>
+        <translation>Invariants…</translation>
+    </message>
+    <message>
+        <source>Построение пространства состояний…</source>
+        <translation>Building the state space…</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Анализ сети</source>
+        <translation>Net analysis</translation>
+    </message>
+    <message>
+        <source>Найдено состояний: %1 (%2 в секунду)</source>
+        <translation>States found: %1 (%2 a second)</translation>
+    </message>
+    <message>
+        <source>да</source>
+        <translation>yes</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>no</translation>
+    </message>
+    <message>
+        <source>неизвестно</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>Инвариантов слишком много, чтобы их перечислить.</source>
+        <translation>There are too many invariants to list them.</translation>
+    </message>
+    <message>
+        <source>Нет.</source>
+        <translation>None.</translation>
+    </message>
+    <message>
+        <source>P-инварианты</source>
+        <translation>P-invariants</translation>
+    </message>
+    <message>
+        <source>T-инварианты</source>
+        <translation>T-invariants</translation>
+    </message>
+    <message>
+        <source>Свойства сети</source>
+        <translation>Net properties</translation>
+    </message>
+    <message>
+        <source>Свойства</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>Учитывать приоритеты (срабатывают только разрешённые переходы высшего приоритета)</source>
+        <translation>Take priorities into account (only enabled transitions of the highest priority fire)</translation>
+    </message>
+    <message>
+        <source>Показать</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Границы позиций</source>
+        <translation>Bounds of places</translation>
+    </message>
+    <message>
+        <source>не ограничена</source>
+        <translation>unbounded</translation>
+    </message>
+    <message>
+        <source>Позиция</source>
+        <translation>Place</translation>
+    </message>
+    <message>
+        <source>Начальная разметка</source>
+        <translation>Initial marking</translation>
+    </message>
+    <message>
+        <source>Граница</source>
+        <translation>Bound</translation>
+    </message>
+    <message>
+        <source>Переходы</source>
+        <translation>Transitions</translation>
+    </message>
+    <message>
+        <source>Переход</source>
+        <translation>Transition</translation>
+    </message>
+    <message>
+        <source>Мёртвый</source>
+        <translation>Dead</translation>
+    </message>
+    <message>
+        <source>Живой</source>
+        <translation>Live</translation>
+    </message>
+    <message>
+        <source>Граф достижимости</source>
+        <translation>Reachability graph</translation>
+    </message>
+    <message>
+        <source>Состояний: %1, дуг: %2.</source>
+        <translation>States: %1, arcs: %2.</translation>
+    </message>
+    <message>
+        <source>Пространство состояний построено не до конца (найдено %1 состояний).</source>
+        <translation>The state space was not built to the end (%1 states found).</translation>
+    </message>
+    <message>
+        <source>Сеть не ограничена: граф достижимости бесконечен.</source>
+        <translation>The net is unbounded: the reachability graph is infinite.</translation>
+    </message>
+    <message>
+        <source>Показать разметку M%1</source>
+        <translation>Show marking M%1</translation>
+    </message>
+    <message>
+        <source>Начальное состояние выделено жирной рамкой, тупики — красным.</source>
+        <translation>The initial state has a bold frame, deadlocks are red.</translation>
+    </message>
+    <message>
+        <source>Граф слишком велик, чтобы его нарисовать (больше %1 состояний); его можно сохранить.</source>
+        <translation>The graph is too large to draw (more than %1 states); it can be saved.</translation>
+    </message>
+    <message>
+        <source>Сохранить %1…</source>
+        <translation>Save %1…</translation>
+    </message>
+    <message>
+        <source>Сохранить граф</source>
+        <translation>Save the graph</translation>
+    </message>
+    <message>
+        <source>Инварианты</source>
+        <translation>Invariants</translation>
+    </message>
+    <message>
+        <source>Сеть покрыта P-инвариантами, поэтому структурно ограничена.</source>
+        <translation>The net is covered by P-invariants, so it is structurally bounded.</translation>
+    </message>
+    <message>
+        <source>Сеть не покрыта P-инвариантами.</source>
+        <translation>The net is not covered by P-invariants.</translation>
+    </message>
+    <message>
+        <source>Сеть покрыта T-инвариантами.</source>
+        <translation>The net is covered by T-invariants.</translation>
+    </message>
+    <message>
+        <source>Сеть не покрыта T-инвариантами.</source>
+        <translation>The net is not covered by T-invariants.</translation>
+    </message>
+    <message>
+        <source>Сеть изменилась после анализа. Запустите анализ снова.</source>
+        <translation>The net changed after the analysis. Run the analysis again.</translation>
+    </message>
+    <message>
+        <source>В этой разметке больше меток, чем редактор может показать.</source>
+        <translation>This marking has more tokens than the editor can show.</translation>
+    </message>
+    <message>
+        <source>Показ последовательности срабатываний…</source>
+        <translation>Showing the firing sequence…</translation>
+    </message>
+    <message>
+        <source>Пропустить</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>Срабатывает %1 (%2 из %3)</source>
+        <translation>Firing %1 (%2 of %3)</translation>
+    </message>
+    <message>
+        <source>Показать последовательность</source>
+        <translation>Show the sequence</translation>
+    </message>
+</context>
+<context>
     <name>petri::EditorTexts</name>
     <message>
         <source>фишки </source>
@@ -348,6 +543,10 @@
     <message>
         <source>Имена элементов</source>
         <translation>Element names</translation>
+    </message>
+    <message>
+        <source>&amp;Анализ</source>
+        <translation>&amp;Analysis</translation>
     </message>
 </context>
 <context>

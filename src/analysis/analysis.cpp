@@ -26,7 +26,6 @@ void fromStateSpace(AnalysisReport& r, ExploreResult& e, const AnalysisOptions& 
     r.deadlockPath = pathTo(*e.store, static_cast<uint64_t>(e.firstDeadlock));
   }
   if (maxBound > 1) r.safe = Answer::No;
-  const size_t words = e.fired.size();
   const bool allFired = transitionsWhere(r, e.fired, false).empty();
   if (allFired) r.quasiLive = Answer::Yes;
   if (!complete) return;
@@ -51,7 +50,6 @@ void fromStateSpace(AnalysisReport& r, ExploreResult& e, const AnalysisOptions& 
     r.stop = StopReason::Cancelled;
     return;
   }
-  (void)words;
   r.liveTransitions = transitionsWhere(r, l.live, true);
   r.live = r.liveTransitions->size() == r.net.transitionCount() ? Answer::Yes : Answer::No;
   r.reversible = l.reversible ? Answer::Yes : Answer::No;
@@ -60,7 +58,7 @@ void fromStateSpace(AnalysisReport& r, ExploreResult& e, const AnalysisOptions& 
 
 void fromCoverability(AnalysisReport& r, const AnalysisOptions& options) {
   CoverabilityOptions co;
-  co.maxNodes = options.maxCoverabilityNodes;
+  co.maxNodes = std::min(options.maxCoverabilityNodes, options.explore.maxStates);
   co.cancel = options.explore.cancel;
   const CoverabilityResult c = coverabilityGraph(r.net, *r.program, co);
   r.bounded = Answer::No;
@@ -70,6 +68,9 @@ void fromCoverability(AnalysisReport& r, const AnalysisOptions& options) {
     r.pump = c.pump;
   }
   if (!c.complete) {
+    r.stop = c.stop == CoverabilityResult::Stop::Cancelled  ? StopReason::Cancelled
+             : c.stop == CoverabilityResult::Stop::Overflow ? StopReason::Overflow
+                                                            : StopReason::StateLimit;
     // The pumping sequence found first still proves the net unbounded.
     for (uint32_t p : c.pumped) r.unboundedPlaces.push_back(p);
     return;

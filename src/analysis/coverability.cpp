@@ -45,7 +45,11 @@ CoverabilityResult coverabilityGraph(const DenseNet& net, const FiringProgram& p
   std::vector<uint64_t> bits(words), next(places);
   bool firstOmega = true;
   for (uint32_t v = 0; v < nodes.size(); ++v) {
-    if (options.cancel && options.cancel->load(std::memory_order_relaxed)) return r;
+    if (options.cancel && options.cancel->load(std::memory_order_relaxed)) {
+      r.stop = CoverabilityResult::Stop::Cancelled;
+      r.nodes = nodes.size();
+      return r;
+    }
     const std::vector<uint64_t> m = nodes[v].m;
     for (size_t p = 0; p < places; ++p) {
       if (m[p] == kOmega)
@@ -104,6 +108,7 @@ CoverabilityResult coverabilityGraph(const DenseNet& net, const FiringProgram& p
       if (added) nodes.push_back({next, v, t});
     });
     if (overflow || nodes.size() > options.maxNodes) {
+      r.stop = overflow ? CoverabilityResult::Stop::Overflow : CoverabilityResult::Stop::NodeLimit;
       r.nodes = nodes.size();
       return r;
     }

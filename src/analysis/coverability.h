@@ -23,6 +23,7 @@ struct CoverabilityOptions {
 
 struct CoverabilityResult {
   bool complete = false;  // false: the node limit, a cancel or a count past 64 bits stopped it
+  enum class Stop { None, NodeLimit, Cancelled, Overflow } stop = Stop::None;
   uint64_t nodes = 0;
   uint64_t edges = 0;
   std::vector<bool> unbounded;                  // per place

@@ -15,8 +15,17 @@ using Clock = std::chrono::steady_clock;
 constexpr uint64_t kGrain = 256;          // markings a thread takes at a time
 constexpr uint64_t kMaxBatch = 1u << 16;  // markings per batch at most
 
+// The successors of one marking, packed and hashed, waiting to be entered.
+struct Pending {
+  uint64_t v = 0;
+  const uint64_t* enabled = nullptr;
+  size_t n = 0;
+  std::vector<uint64_t> keys, hashes;
+  std::vector<uint32_t> via;
+};
+
 // What one thread finds in one batch; merged only when the batch stands.
-struct Local {
+struct alignas(64) Local {
   std::vector<uint64_t> bounds;
   unsigned __int128 maxTotal = 0;
   uint64_t edges = 0;
@@ -28,9 +37,11 @@ struct Local {
   uint32_t overflowTransition = 0, overflowPlace = 0;
   std::vector<uint64_t> widen;  // per place: a count that did not fit, or 0
   bool needsWider = false;
-  // Scratch.
-  std::vector<uint64_t> m, next, keys, hashes, enabled, fireable;
-  std::vector<uint32_t> via;
+  StateStore::IndexBlock block;
+  // Scratch: the successors of two markings, one being entered while the
+  // other is prepared.
+  std::vector<uint64_t> m, next, enabled, fireable;
+  Pending pending[2];
 
   void reset(size_t places, size_t tWords) {
     bounds.assign(places, 0);
@@ -57,7 +68,9 @@ class Explorer {
  private:
   std::vector<uint32_t> initialWidths() const;
   void expandBatch(uint64_t from, uint64_t to);
-  void expand(uint64_t v, Local& l);
+  void prepare(uint64_t v, Local& l, Pending& p);
+  void commit(Local& l, Pending& p);
+  void expandRange(uint64_t a, uint64_t b, Local& l);
   bool coversAncestor(uint64_t v, const uint64_t* m, int64_t& ancestor) const;
   void repack(const std::vector<uint64_t>& widen);
   void noteBounds(const uint64_t* m, std::vector<uint64_t>& bounds, unsigned __int128& total) const;
@@ -109,14 +122,13 @@ bool Explorer::coversAncestor(uint64_t v, const uint64_t* m, int64_t& ancestor) 
   return false;
 }
 
-void Explorer::expand(uint64_t v, Local& l) {
+void Explorer::prepare(uint64_t v, Local& l, Pending& p) {
   const StateLayout& layout = store_->layout();
   const size_t words = store_->words();
-  const size_t places = program_.places();
   layout.unpack(store_->packed(v), l.m.data());
   noteBounds(l.m.data(), l.bounds, l.maxTotal);
   const uint64_t* en = store_->enabled(v);
-  std::copy(en, en + tWords_, l.fireable.begin());
+  copyWords(en, tWords_, l.fireable.data());
   program_.fireable(l.fireable.data());
   bool any = false;
   for (size_t w = 0; w < tWords_; ++w) any |= l.fireable[w] != 0;
@@ -133,11 +145,13 @@ void Explorer::expand(uint64_t v, Local& l) {
   }
   const uint64_t* pk = store_->packed(v);
   size_t n = 0;
+  p.v = v;
+  p.enabled = en;
   forEachBit(l.fireable.data(), tWords_, [&](uint32_t t) {
     l.fired[t / 64] |= uint64_t{1} << (t % 64);
     ++l.edges;
-    uint64_t* key = l.keys.data() + n * words;
-    std::copy(pk, pk + words, key);
+    uint64_t* key = p.keys.data() + n * words;
+    copyWords(pk, words, key);
     uint32_t place = 0;
     if (!program_.firePacked(t, layout, key, place)) {
       // Either the count passes 64 bits or only its field.
@@ -157,27 +171,46 @@ void Explorer::expand(uint64_t v, Local& l) {
       }
       return;
     }
-    l.hashes[n] = StateStore::hash(key, words);
-    store_->prefetch(l.hashes[n]);
-    l.via[n] = t;
+    p.hashes[n] = StateStore::hash(key, words);
+    store_->prefetch(p.hashes[n]);
+    p.via[n] = t;
     ++n;
   });
+  p.n = n;
+}
+
+void Explorer::commit(Local& l, Pending& p) {
+  const StateLayout& layout = store_->layout();
+  const size_t words = store_->words();
+  const size_t n = p.n;
+  for (size_t k = 0; k < n; ++k) store_->prefetchMarking(p.hashes[k]);
   for (size_t k = 0; k < n; ++k) {
-    const uint64_t* key = l.keys.data() + k * words;
-    const StateStore::Found f = store_->insert(key, l.hashes[k], static_cast<uint32_t>(v), l.via[k]);
+    const uint64_t* key = p.keys.data() + k * words;
+    const StateStore::Found f = store_->insert(key, p.hashes[k], static_cast<uint32_t>(p.v), p.via[k], &l.block);
     if (!f.added) continue;
     uint64_t* e = store_->enabled(f.index);
-    std::copy(en, en + tWords_, e);
-    program_.updateEnabledPacked(l.via[k], layout, key, e);
+    copyWords(p.enabled, tWords_, e);
+    program_.updateEnabledPacked(p.via[k], layout, key, e);
   }
-  (void)places;
+}
+
+// Markings a..b-1, each one's successors prepared (and their table slots
+// fetched) while the one before is entered: the memory of one waits while
+// the other computes.
+void Explorer::expandRange(uint64_t a, uint64_t b, Local& l) {
+  if (a >= b) return;
+  prepare(a, l, l.pending[0]);
+  for (uint64_t v = a, cur = 0; v < b; ++v, cur ^= 1) {
+    if (v + 1 < b) prepare(v + 1, l, l.pending[cur ^ 1]);
+    commit(l, l.pending[cur]);
+  }
 }
 
 void Explorer::expandBatch(uint64_t from, uint64_t to) {
   for (Local& l : locals_) l.reset(program_.places(), tWords_);
   const bool parallel = pool_ && to - from >= 2 * kGrain;
   if (!parallel) {
-    for (uint64_t v = from; v < to; ++v) expand(v, locals_[0]);
+    expandRange(from, to, locals_[0]);
     return;
   }
   cursor_.store(from, std::memory_order_relaxed);
@@ -187,7 +220,7 @@ void Explorer::expandBatch(uint64_t from, uint64_t to) {
       const uint64_t a = cursor_.fetch_add(kGrain, std::memory_order_relaxed);
       if (a >= to) return;
       const uint64_t b = std::min(to, a + kGrain);
-      for (uint64_t v = a; v < b; ++v) expand(v, l);
+      expandRange(a, b, l);
     }
   });
 }
@@ -206,9 +239,7 @@ void Explorer::repack(const std::vector<uint64_t>& widen) {
   for (uint64_t i = 0; i < n; ++i) {
     store_->layout().unpack(store_->packed(i), m.data());
     layout.pack(m.data(), key.data());
-    const StateStore::Found f =
-        fresh->insert(key.data(), StateStore::hash(key.data(), key.size()), store_->parent(i), store_->via(i));
-    (void)f;
+    fresh->insert(key.data(), StateStore::hash(key.data(), key.size()), store_->parent(i), store_->via(i));
   }
   // Enabled sets are kept only for markings not expanded yet.
   for (uint64_t i = store_->enabledReleasedBefore(); i < n; ++i) {
@@ -249,9 +280,11 @@ ExploreResult Explorer::run() {
   for (Local& l : locals_) {
     l.m.resize(program_.places());
     l.next.resize(program_.places());
-    l.keys.resize(fanout * maxWords);
-    l.hashes.resize(fanout);
-    l.via.resize(fanout);
+    for (Pending& p : l.pending) {
+      p.keys.resize(fanout * maxWords);
+      p.hashes.resize(fanout);
+      p.via.resize(fanout);
+    }
     l.enabled.resize(tWords_);
     l.fireable.resize(tWords_);
   }
@@ -286,21 +319,29 @@ ExploreResult Explorer::run() {
         break;
       }
       // A batch may add up to `fanout` markings per marking; the table must
-      // hold them all without growing, and the limit must not be passed by much.
-      uint64_t batch =
-          std::min<uint64_t>({levelEnd - a, kMaxBatch, std::max<uint64_t>(1, (maxStates - found) / fanout)});
-      // Room in the table for a little more keeps it near its load.
-      batch = std::min<uint64_t>(batch, std::max<uint64_t>(2 * kGrain * threads, found / 32 / fanout));
+      // hold them all without growing, and the limit must not be passed by
+      // much. The table grows only when it has no room for a batch big enough
+      // to keep the threads busy; otherwise the batch takes the room there is.
+      const uint64_t wanted = std::min<uint64_t>(
+          {levelEnd - a, 16 * kGrain * threads, std::max<uint64_t>(1, (maxStates - found) / fanout)});
       const size_t perState = 8 * store_->words() + 8 + 8 * tWords_;
-      while (batch > 1 && store_->memoryBytes() + store_->reserveCost(batch * fanout) + batch * fanout * perState >
+      uint64_t least = wanted;
+      while (least > 1 && store_->memoryBytes() + store_->reserveCost(least * fanout) + least * fanout * perState >
                               options_.maxMemoryBytes)
-        batch /= 2;
-      if (store_->memoryBytes() + store_->reserveCost(batch * fanout) > options_.maxMemoryBytes) {
+        least /= 2;
+      if (store_->memoryBytes() + store_->reserveCost(least * fanout) > options_.maxMemoryBytes) {
         stopWith(StopReason::MemoryLimit);
         break;
       }
-      store_->reserve(batch * fanout);
+      store_->reserve(least * fanout, pool_.get());
+      const uint64_t batch =
+          std::max<uint64_t>(least, std::min<uint64_t>({levelEnd - a, kMaxBatch, store_->headroom() / fanout,
+                                                        std::max<uint64_t>(1, (maxStates - found) / fanout),
+                                                        least == wanted ? kMaxBatch : least}));
       expandBatch(a, a + batch);
+      std::vector<StateStore::IndexBlock*> blocks;
+      for (Local& l : locals_) blocks.push_back(&l.block);
+      store_->closeBatch(blocks);
       bool wider = false;
       std::vector<uint64_t> widen(program_.places(), 0);
       for (const Local& l : locals_)

@@ -36,7 +36,8 @@ std::string reachabilityDot(const AnalysisReport& r, uint64_t maxStates) {
     store.layout().unpack(store.packed(i), m.data());
     bool dead = true;
     for (uint64_t b : succ.fireable(i)) dead = dead && b == 0;
-    dot += "  s" + std::to_string(i) + " [label=\"M" + std::to_string(i) + ": " + escaped(markingText(r, m)) + "\"";
+    dot += "  s" + std::to_string(i) + " [id=\"s" + std::to_string(i) + "\", label=\"M" + std::to_string(i) + ": " +
+           escaped(markingText(r, m)) + "\"";
     if (i == 0) dot += ", style=bold, penwidth=2";
     if (dead) dot += ", color=red, fontcolor=red";
     dot += "];\n";

@@ -43,6 +43,9 @@ InvariantSet farkas(size_t rows, size_t cols, const std::vector<std::vector<int6
                     const InvariantOptions& options) {
   InvariantSet result;
   const size_t words = (rows + 63) / 64;
+  const size_t maxRows =
+      std::max<size_t>(rows, std::min(options.maxRows, options.maxCells / std::max<size_t>(1, rows + cols)));
+  uint64_t work = 0;
   std::vector<Row> current;
   current.reserve(rows);
   for (size_t i = 0; i < rows; ++i) {
@@ -74,6 +77,11 @@ InvariantSet farkas(size_t rows, size_t cols, const std::vector<std::vector<int6
         // A combination whose support holds a row already kept is not minimal.
         bool redundant = false;
         for (size_t k = 0; k < next.size() && !redundant; ++k) redundant = supportContains(support, next[k].support);
+        work += next.size() * words + cols + rows;
+        if (work > options.maxWork) {
+          result.complete = false;
+          return result;
+        }
         if (redundant) continue;
         const int64_t ka = -b.rest[c];  // positive
         const int64_t kb = a.rest[c];   // positive
@@ -103,7 +111,7 @@ InvariantSet farkas(size_t rows, size_t cols, const std::vector<std::vector<int6
           }
         }
         next.push_back(std::move(r));
-        if (next.size() > options.maxRows) {
+        if (next.size() > maxRows) {
           result.complete = false;
           return result;
         }

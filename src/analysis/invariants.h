@@ -23,6 +23,11 @@ struct InvariantSet {
 
 struct InvariantOptions {
   size_t maxRows = 20000;  // intermediate rows at most, per elimination step
+  // Entries of all rows together at most (a row holds one per place and
+  // transition), so that a large net gets fewer rows: memory stays bounded.
+  size_t maxCells = size_t{8} << 20;
+  // Support comparisons at most, so that the time stays bounded too.
+  uint64_t maxWork = uint64_t{400} << 20;
 };
 
 // Farkas' algorithm with the support rule of Martínez and Silva: a row whose

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 
 #include "analysis/successors.h"
 #include "analysis/worker_pool.h"
@@ -46,16 +45,19 @@ bool allReachInitial(const StateStore& store, const FiringProgram& program, unsi
         if (a >= frontier.size()) return;
         const size_t b = std::min(frontier.size(), a + kGrain);
         for (size_t k = a; k < b; ++k) {
+          // The frontier lies scattered over the store: fetch ahead.
+          if (k + 8 < b) __builtin_prefetch(store.packed(frontier[k + 8]));
           const uint64_t* pk = store.packed(frontier[k]);
           size_t c = 0;
           for (uint32_t t = 0; t < program.transitions(); ++t) {
             uint64_t* key = keys.data() + c * words;
-            std::copy(pk, pk + words, key);
+            copyWords(pk, words, key);
             if (!program.unfirePacked(t, store.layout(), key)) continue;
             hashes[c] = StateStore::hash(key, words);
             store.prefetch(hashes[c]);
             ++c;
           }
+          for (size_t q = 0; q < c; ++q) store.prefetchMarking(hashes[q]);
           for (size_t q = 0; q < c; ++q) {
             const int64_t j = store.find(keys.data() + q * words, hashes[q]);
             if (j < 0) continue;
@@ -82,6 +84,18 @@ bool allReachInitial(const StateStore& store, const FiringProgram& program, unsi
 
 constexpr uint8_t kOnStack = 1, kDone = 2, kLeaves = 4;
 
+// The first set bit at or after `from`.
+bool nextBit(const uint64_t* bits, size_t words, uint32_t from, uint32_t& bit) {
+  for (size_t w = from / 64; w < words; ++w) {
+    uint64_t b = bits[w];
+    if (w == from / 64) b &= ~uint64_t{0} << (from % 64);
+    if (b == 0) continue;
+    bit = static_cast<uint32_t>(w * 64 + __builtin_ctzll(b));
+    return true;
+  }
+  return false;
+}
+
 LivenessResult tarjan(const StateStore& store, const FiringProgram& program, const std::atomic<bool>* cancel) {
   LivenessResult r;
   const uint64_t n = store.size();
@@ -94,6 +108,9 @@ LivenessResult tarjan(const StateStore& store, const FiringProgram& program, con
     uint32_t nextT;
   };
   std::vector<Frame> frames;
+  // The transitions that may fire in each frame's marking, kept beside the
+  // frames so that going on with a marking needs no new enabledness test.
+  std::vector<uint64_t> frameBits;
   Successors succ(store, program);
   r.live.assign(words, ~uint64_t{0});
   uint64_t components = 0;
@@ -103,6 +120,8 @@ LivenessResult tarjan(const StateStore& store, const FiringProgram& program, con
     stack.push_back(v);
     status[v] = kOnStack;
     frames.push_back({v, 0});
+    const std::vector<uint64_t>& bits = succ.fireable(v);
+    frameBits.insert(frameBits.end(), bits.begin(), bits.begin() + static_cast<long>(words));
   };
   visit(0);
   uint64_t steps = 0;
@@ -112,9 +131,9 @@ LivenessResult tarjan(const StateStore& store, const FiringProgram& program, con
     Frame& f = frames.back();
     const uint32_t v = f.v;
     uint32_t t = 0;
-    uint64_t w = 0;
-    if (succ.next(v, f.nextT, t, w)) {
+    if (nextBit(frameBits.data() + frameBits.size() - words, words, f.nextT, t)) {
       f.nextT = t + 1;
+      const uint64_t w = succ.successor(v, t);
       if (index[w] == 0)
         visit(static_cast<uint32_t>(w));
       else if (status[w] & kOnStack)
@@ -124,6 +143,7 @@ LivenessResult tarjan(const StateStore& store, const FiringProgram& program, con
       continue;
     }
     frames.pop_back();
+    frameBits.resize(frameBits.size() - words);
     if (low[v] == index[v]) {
       ++components;
       size_t top = stack.size();

@@ -48,7 +48,7 @@ std::string optionalNames(const std::optional<std::vector<uint32_t>>& ids, const
   return ids ? names(*ids, all) : "null";
 }
 
-std::string invariants(const InvariantSet& set, const std::vector<std::string>& all, const char* kind,
+std::string invariants(const InvariantSet& set, const std::vector<std::string>& all,
                        const std::vector<std::optional<uint64_t>>* values) {
   if (!set.complete) return "null";
   std::string s = "[";
@@ -66,7 +66,6 @@ std::string invariants(const InvariantSet& set, const std::vector<std::string>& 
       if (v) text += " = " + std::to_string(*v);
     }
     s += ", \"text\": " + quoted(text) + "}";
-    (void)kind;
   }
   return s + (set.invariants.empty() ? "]" : "\n  ]");
 }
@@ -98,8 +97,8 @@ std::string reportJson(const AnalysisReport& r) {
   o.add("quasi_live", answer(r.quasiLive));
   o.add("reversible", answer(r.reversible));
   o.add("home_marking", answer(r.homeMarking));
-  o.add("p_invariants", invariants(r.placeInvariants, places, "place", &r.placeInvariantValues));
-  o.add("t_invariants", invariants(r.transitionInvariants, transitions, "transition", nullptr));
+  o.add("p_invariants", invariants(r.placeInvariants, places, &r.placeInvariantValues));
+  o.add("t_invariants", invariants(r.transitionInvariants, transitions, nullptr));
   o.add("covered_by_p_invariants",
         r.placeInvariants.complete ? (r.placeInvariants.covered ? "true" : "false") : "null");
   o.add("covered_by_t_invariants",
@@ -120,6 +119,7 @@ std::string reportJson(const AnalysisReport& r) {
                 r.livenessSeconds, r.totalSeconds);
   o.add("seconds", timing);
   o.add("threads", std::to_string(r.threads));
+  o.add("depth", std::to_string(r.depth));
   o.add("complete", r.complete ? "true" : "false");
   return o.close();
 }

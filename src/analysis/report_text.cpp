@@ -73,7 +73,11 @@ std::vector<ReportLine> reportLines(const AnalysisReport& r) {
   std::vector<ReportLine> lines;
   auto add = [&](std::string text) { lines.push_back({std::move(text), {}, false}); };
   if (!r.complete) {
-    std::string why = r.stopText();
+    const std::string why = r.stop == StopReason::StateLimit ? "достигнут предел числа состояний"
+                            : r.stop == StopReason::MemoryLimit ? "исчерпан отведённый объём памяти"
+                            : r.stop == StopReason::Cancelled ? "отменён"
+                            : r.stop == StopReason::Overflow  ? "число меток превысило бы 2^64"
+                                                              : "";
     add("Анализ не завершён" + (why.empty() ? std::string() : " (" + why + ")") + ": найдено " +
         groupedNumber(r.statesFound) + " состояний; ответы ниже — только то, что уже известно.");
   }
@@ -94,7 +98,8 @@ std::vector<ReportLine> reportLines(const AnalysisReport& r) {
   }
   if (r.maxTokensPlace)
     add("Сеть " + std::to_string(*r.maxTokensPlace) + "-ограничена: ни в одной позиции не бывает больше " +
-        std::to_string(*r.maxTokensPlace) + " меток.");
+        std::to_string(*r.maxTokensPlace) +
+        (*r.maxTokensPlace % 10 == 1 && *r.maxTokensPlace % 100 != 11 ? " метки." : " меток."));
   if (r.maxTokensMarking) add("Наибольшее число меток в одной разметке: " + std::to_string(*r.maxTokensMarking) + ".");
   add(yesNo(r.safe, "Сеть безопасна (не больше одной метки в позиции).", "Сеть не безопасна.",
             "Безопасность сети неизвестна."));

@@ -16,6 +16,7 @@ StateLayout::StateLayout(const std::vector<uint32_t>& widths) : widths_(widths) 
     used += w;
   }
   words_ = word + 1;
+  bitsUsed_ = used;
 }
 
 }  // namespace petri::analysis

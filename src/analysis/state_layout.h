@@ -22,6 +22,8 @@ class StateLayout {
   explicit StateLayout(const std::vector<uint32_t>& widths);
 
   size_t words() const { return words_; }
+  // One word with its top bit unused: the word itself can be a table key.
+  bool fitsOneWordWithSpare() const { return words_ == 1 && bitsUsed_ < 64; }
   const std::vector<uint32_t>& widths() const { return widths_; }
   uint64_t maxValue(size_t place) const { return fields_[place].mask; }
 
@@ -46,7 +48,14 @@ class StateLayout {
   std::vector<PlaceField> fields_;
   std::vector<uint32_t> widths_;
   size_t words_ = 1;
+  uint32_t bitsUsed_ = 0;  // in the last word
 };
+
+// Copies a few words: a call to memmove for one or two words costs more than
+// the copy.
+inline void copyWords(const uint64_t* from, size_t words, uint64_t* to) {
+  for (size_t i = 0; i < words; ++i) to[i] = from[i];
+}
 
 // Bits needed to hold v.
 inline uint32_t bitsFor(uint64_t v) {

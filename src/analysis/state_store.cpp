@@ -1,18 +1,26 @@
 #include "analysis/state_store.h"
 
+#include <sys/mman.h>
+
 #include <cstring>
+#include <new>
+
+#include "analysis/worker_pool.h"
 
 namespace petri::analysis {
 
 namespace {
 
-constexpr uint64_t kBusy = 0xFFFFFFFFu;  // low half of a slot being filled
 constexpr size_t kDirSize = (uint64_t{1} << 32) >> StateStore::kChunkBits;
 
 }  // namespace
 
 StateStore::StateStore(const StateLayout& layout, size_t enabledWords)
-    : layout_(layout), words_(layout.words()), enabledWords_(enabledWords), dir_(new std::atomic<Chunk*>[kDirSize]) {
+    : layout_(layout),
+      words_(layout.words()),
+      enabledWords_(enabledWords),
+      dir_(new std::atomic<Chunk*>[kDirSize]),
+      direct_(layout.fitsOneWordWithSpare()) {
   for (size_t i = 0; i < kDirSize; ++i) dir_[i].store(nullptr, std::memory_order_relaxed);
 }
 
@@ -37,52 +45,96 @@ StateStore::Chunk* StateStore::chunkForWrite(uint64_t i) {
   return expected;
 }
 
-StateStore::Found StateStore::insert(const uint64_t* key, uint64_t h, uint32_t parent, uint32_t via) {
-  const uint64_t tag = h >> 32;
+StateStore::Found StateStore::insert(const uint64_t* key, uint64_t h, uint32_t parent, uint32_t via,
+                                     IndexBlock* block) {
+  const uint64_t want = slotKey(key, h);
   const uint64_t mask = capacity_ - 1;
   for (size_t pos = slotOf(h);; pos = (pos + 1) & mask) {
-    uint64_t s = slots_[pos].load(std::memory_order_acquire);
-    for (;;) {
-      if (s == 0) {
-        if (!slots_[pos].compare_exchange_weak(s, (tag << 32) | kBusy, std::memory_order_acq_rel,
-                                               std::memory_order_acquire))
-          continue;  // s holds what another thread put there
-        const uint64_t i = count_.fetch_add(1, std::memory_order_relaxed);
+    Slot& slot = slots_[pos];
+    uint64_t k = slot.key.load(std::memory_order_acquire);
+    if (k == 0) {
+      if (slot.key.compare_exchange_strong(k, want, std::memory_order_acq_rel, std::memory_order_acquire)) {
+        uint64_t i = 0;
+        if (block) {
+          if (block->next == block->end) {
+            block->next = count_.fetch_add(kBlockSize, std::memory_order_relaxed);
+            block->end = block->next + kBlockSize;
+          }
+          i = block->next++;
+        } else {
+          i = count_.fetch_add(1, std::memory_order_relaxed);
+        }
         Chunk* c = chunkForWrite(i);
-        const size_t k = i & (kChunkStates - 1);
-        std::memcpy(c->words.get() + k * words_, key, 8 * words_);
-        c->parent[k] = parent;
-        c->via[k] = via;
-        slots_[pos].store((tag << 32) | (i + 1), std::memory_order_release);
+        const size_t at = i & (kChunkStates - 1);
+        copyWords(key, words_, c->words.get() + at * words_);
+        c->parent[at] = parent;
+        c->via[at] = via;
+        slot.index.store(i + 1, std::memory_order_release);
         return {i, true};
       }
-      if ((s >> 32) == tag && (s & 0xFFFFFFFFu) == kBusy) {
+      // k now holds what another thread put there.
+    }
+    if (k != want) continue;
+    uint64_t idx = slot.index.load(std::memory_order_acquire);
+    while (idx == 0) {  // another thread is filling it in
 #if defined(__x86_64__)
-        __builtin_ia32_pause();
+      __builtin_ia32_pause();
 #endif
-        s = slots_[pos].load(std::memory_order_acquire);
-        continue;
-      }
-      break;
+      idx = slot.index.load(std::memory_order_acquire);
     }
-    if ((s >> 32) == tag) {
-      const uint64_t i = (s & 0xFFFFFFFFu) - 1;
-      if (same(packed(i), key, words_)) return {i, false};
-    }
+    if (direct_ || same(packed(idx - 1), key, words_)) return {idx - 1, false};
   }
+}
+
+void StateStore::closeBatch(const std::vector<IndexBlock*>& blocks) {
+  constexpr uint32_t kUnused = kNoParent - 1;
+  std::vector<uint64_t> holes;
+  for (IndexBlock* b : blocks) {
+    for (uint64_t i = b->next; i < b->end; ++i) {
+      chunkForWrite(i)->parent[i & (kChunkStates - 1)] = kUnused;
+      holes.push_back(i);
+    }
+    *b = {};
+  }
+  const uint64_t n = count_.load(std::memory_order_relaxed);
+  const uint64_t kept = n - holes.size();
+  // The markings above the new end fill the holes below it, the last first;
+  // all of them belong to the same level, so their order does not matter.
+  uint64_t top = n;
+  for (uint64_t hole : holes) {
+    if (hole >= kept) continue;
+    do --top;
+    while (chunk(top)->parent[top & (kChunkStates - 1)] == kUnused);
+    Chunk* r = chunk(top);
+    Chunk* w = chunk(hole);
+    const size_t ra = top & (kChunkStates - 1), wa = hole & (kChunkStates - 1);
+    const uint64_t* key = r->words.get() + ra * words_;
+    copyWords(key, words_, w->words.get() + wa * words_);
+    w->parent[wa] = r->parent[ra];
+    w->via[wa] = r->via[ra];
+    if (enabledWords_ && w->enabled && r->enabled)
+      copyWords(r->enabled.get() + ra * enabledWords_, enabledWords_, w->enabled.get() + wa * enabledWords_);
+    const uint64_t h = hash(key, words_);
+    for (size_t pos = slotOf(h);; pos = (pos + 1) & (capacity_ - 1))
+      if (slots_[pos].index.load(std::memory_order_relaxed) == top + 1) {
+        slots_[pos].index.store(hole + 1, std::memory_order_relaxed);
+        break;
+      }
+  }
+  count_.store(kept, std::memory_order_release);
 }
 
 int64_t StateStore::find(const uint64_t* key, uint64_t h) const {
   if (capacity_ == 0) return -1;
-  const uint64_t tag = h >> 32;
+  const uint64_t want = slotKey(key, h);
   const uint64_t mask = capacity_ - 1;
   for (size_t pos = slotOf(h);; pos = (pos + 1) & mask) {
-    const uint64_t s = slots_[pos].load(std::memory_order_acquire);
-    if (s == 0) return -1;
-    if ((s >> 32) == tag) {
-      const uint64_t i = (s & 0xFFFFFFFFu) - 1;
-      if (same(packed(i), key, words_)) return static_cast<int64_t>(i);
-    }
+    const Slot& slot = slots_[pos];
+    const uint64_t k = slot.key.load(std::memory_order_acquire);
+    if (k == 0) return -1;
+    if (k != want) continue;
+    const uint64_t idx = slot.index.load(std::memory_order_acquire);
+    if (idx != 0 && (direct_ || same(packed(idx - 1), key, words_))) return static_cast<int64_t>(idx - 1);
   }
 }
 
@@ -94,28 +146,61 @@ uint64_t StateStore::capacityFor(uint64_t states) const {
 
 size_t StateStore::reserveCost(uint64_t more) const {
   const uint64_t cap = capacityFor(size() + more);
-  return cap > capacity_ ? static_cast<size_t>(cap * 8) : 0;
+  return cap > capacity_ ? static_cast<size_t>(cap * sizeof(Slot)) : 0;
 }
 
-void StateStore::reserve(uint64_t more) {
+void StateStore::reserve(uint64_t more, WorkerPool* pool) {
   const uint64_t cap = capacityFor(size() + more);
   if (cap <= capacity_) return;
   uint32_t bits = 0;
   while ((uint64_t{1} << bits) < cap) ++bits;
-  std::unique_ptr<std::atomic<uint64_t>[]> fresh(new std::atomic<uint64_t>[cap]);
-  for (uint64_t i = 0; i < cap; ++i) fresh[i].store(0, std::memory_order_relaxed);
-  // The tag is the hash's upper half, and the slot is the tag's top bits: a
-  // word moves to its new place without reading its marking.
-  for (uint64_t i = 0; i < capacity_; ++i) {
-    const uint64_t s = slots_[i].load(std::memory_order_relaxed);
-    if (s == 0) continue;
-    uint64_t pos = (s >> 32) >> (32 - bits);
-    while (fresh[pos].load(std::memory_order_relaxed) != 0) pos = (pos + 1) & (cap - 1);
-    fresh[pos].store(s, std::memory_order_relaxed);
-  }
+  Slots fresh = allocateSlots(cap);
+  // Threads share the move in slices of the old table; a slot of the new one
+  // is claimed with compare-and-swap as in insert.
+  constexpr uint64_t kSlice = 1 << 16;
+  std::atomic<uint64_t> cursor{0};
+  auto move = [&](unsigned) {
+    for (;;) {
+      const uint64_t a = cursor.fetch_add(kSlice, std::memory_order_relaxed);
+      if (a >= capacity_) return;
+      for (uint64_t i = a; i < std::min(capacity_, a + kSlice); ++i) {
+        const uint64_t k = slots_[i].key.load(std::memory_order_relaxed);
+        if (k == 0) continue;
+        const uint64_t idx = slots_[i].index.load(std::memory_order_relaxed);
+        const uint64_t marking = k - 1;
+        const uint64_t h = direct_ ? hash(&marking, 1) : k;  // the top bits place it
+        for (uint64_t pos = h >> (64 - bits);; pos = (pos + 1) & (cap - 1)) {
+          uint64_t empty = 0;
+          if (fresh[pos].key.compare_exchange_strong(empty, k, std::memory_order_relaxed)) {
+            fresh[pos].index.store(idx, std::memory_order_relaxed);
+            break;
+          }
+        }
+      }
+    }
+  };
+  if (pool && capacity_ >= 4 * kSlice)
+    pool->run(move);
+  else
+    move(0);
   slots_ = std::move(fresh);
   capacity_ = cap;
   bits_ = bits;
+}
+
+StateStore::Slots StateStore::allocateSlots(uint64_t count) {
+  constexpr size_t kHuge = size_t{2} << 20;
+  const size_t bytes = (static_cast<size_t>(count) * sizeof(Slot) + kHuge - 1) / kHuge * kHuge;
+  void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  madvise(p, bytes, MADV_HUGEPAGE);  // a hint; without it the table still works
+  // Fresh anonymous memory reads as zeros: every slot is empty already.
+  Slot* slots = std::launder(reinterpret_cast<Slot*>(p));
+  return Slots(slots, MappedDeleter{bytes});
+}
+
+void MappedDeleter::operator()(void* p) const {
+  if (p) munmap(p, bytes);
 }
 
 void StateStore::releaseEnabledBefore(uint64_t i) {
@@ -136,7 +221,7 @@ void StateStore::dropTable() {
 }
 
 size_t StateStore::memoryBytes() const {
-  return chunkBytes_.load(std::memory_order_relaxed) + static_cast<size_t>(capacity_ * 8) + kDirSize * 8;
+  return chunkBytes_.load(std::memory_order_relaxed) + static_cast<size_t>(capacity_ * sizeof(Slot)) + kDirSize * 8;
 }
 
 }  // namespace petri::analysis

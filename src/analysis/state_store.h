@@ -10,10 +10,21 @@
 // The set of packed markings found so far, each with its index (the order of
 // discovery), its parent and the transition that led to it. Markings live in
 // fixed-size chunks that never move, so several threads can add markings while
-// others read; the index of open addressing holds only (hash tag, index) words.
+// others read. The table of open addressing holds (key, index) pairs: the key
+// is the marking itself when it fits one word with a bit to spare, so that a
+// lookup touches one cache line; otherwise a 64-bit hash, and the marking is
+// compared on a match.
 namespace petri::analysis {
 
+class WorkerPool;
+
 inline constexpr uint32_t kNoParent = UINT32_MAX;
+
+// Gives back memory taken with mmap.
+struct MappedDeleter {
+  size_t bytes = 0;
+  void operator()(void* p) const;
+};
 
 class StateStore {
  public:
@@ -58,18 +69,38 @@ class StateStore {
     uint64_t index;
     bool added;
   };
+  // Indices a thread takes a few at a time, so that threads adding markings
+  // do not all meet on one counter. What is left when a batch ends is given
+  // back by closeBatch.
+  struct IndexBlock {
+    uint64_t next = 0, end = 0;
+  };
+  static constexpr uint64_t kBlockSize = 64;
   // Finds the packed marking or adds it with its parent and transition
   // (written before other threads can see the marking; its enabled set is the
   // caller's to fill before the marking is expanded). Safe to call from
   // several threads while the table has room (see reserve).
-  Found insert(const uint64_t* key, uint64_t hash, uint32_t parent, uint32_t via);
+  Found insert(const uint64_t* key, uint64_t hash, uint32_t parent, uint32_t via, IndexBlock* block = nullptr);
+  // Ends a batch of insertions: the indices left in the blocks are filled
+  // with markings from the end (their table entries follow them), so that
+  // indices stay without gaps. Not concurrent with insert.
+  void closeBatch(const std::vector<IndexBlock*>& blocks);
   // Index of a packed marking, or -1.
   int64_t find(const uint64_t* key, uint64_t hash) const;
   void prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[slotOf(hash)]); }
+  // With the slot already at hand: fetches the marking its home slot names
+  // when the tag matches, so that the comparison does not wait for it. Not
+  // needed when the table holds the markings themselves.
+  void prefetchMarking(uint64_t hash) const {
+    if (direct_) return;
+    const Slot& s = slots_[slotOf(hash)];
+    const uint64_t i = s.index.load(std::memory_order_relaxed);
+    if (s.key.load(std::memory_order_relaxed) == (hash | 1) && i != 0) __builtin_prefetch(packed(i - 1));
+  }
 
   // Grows the table so that `more` insertions keep its load under 7/8. Not
   // concurrent with insert.
-  void reserve(uint64_t more);
+  void reserve(uint64_t more, WorkerPool* pool = nullptr);
   // Frees the enabled sets of the chunks wholly before index i.
   void releaseEnabledBefore(uint64_t i);
   uint64_t enabledReleasedBefore() const { return releasedBefore_; }
@@ -78,6 +109,11 @@ class StateStore {
   bool hasTable() const { return capacity_ != 0; }
 
   size_t memoryBytes() const;
+  // Insertions the table takes before it passes its load.
+  uint64_t headroom() const {
+    const uint64_t room = capacity_ / 8 * 7;
+    return room > size() ? room - size() : 0;
+  }
   // Bytes that `reserve(more)` would add.
   size_t reserveCost(uint64_t more) const;
 
@@ -90,7 +126,10 @@ class StateStore {
   };
   Chunk* chunk(uint64_t i) const { return dir_[i >> kChunkBits].load(std::memory_order_acquire); }
   Chunk* chunkForWrite(uint64_t i);
-  size_t slotOf(uint64_t hash) const { return static_cast<size_t>((hash >> 32) >> (32 - bits_)); }
+  size_t slotOf(uint64_t hash) const { return static_cast<size_t>(hash >> (64 - bits_)); }
+  // What a slot holds for a marking: the one-word marking plus one, or the
+  // hash with its lowest bit set (then the marking is compared as well).
+  uint64_t slotKey(const uint64_t* key, uint64_t hash) const { return direct_ ? key[0] + 1 : hash | 1; }
   uint64_t capacityFor(uint64_t states) const;
 
   StateLayout layout_;
@@ -99,7 +138,16 @@ class StateStore {
   std::atomic<uint64_t> count_{0};
   std::unique_ptr<std::atomic<Chunk*>[]> dir_;
   std::atomic<size_t> chunkBytes_{0};
-  std::unique_ptr<std::atomic<uint64_t>[]> slots_;
+  struct alignas(16) Slot {
+    std::atomic<uint64_t> key{0};    // 0: empty
+    std::atomic<uint64_t> index{0};  // index plus one; 0 while being filled
+  };
+  // The table, in memory the kernel may back with huge pages: a lookup goes
+  // to a random place, and with small pages nearly each one missed the TLB.
+  using Slots = std::unique_ptr<Slot[], MappedDeleter>;
+  static Slots allocateSlots(uint64_t count);
+  Slots slots_;
+  bool direct_ = false;
   uint64_t capacity_ = 0;
   uint32_t bits_ = 0;
   uint64_t releasedBefore_ = 0;

@@ -28,7 +28,7 @@ class Successors {
     size_t n = 0;
     forEachBit(bits_.data(), bits_.size(), [&](uint32_t t) {
       uint64_t* key = keys_.data() + n * words;
-      std::copy(pk, pk + words, key);
+      copyWords(pk, words, key);
       uint32_t place = 0;
       program_.firePacked(t, store_.layout(), key, place);
       hashes_[n] = StateStore::hash(key, words);
@@ -38,10 +38,8 @@ class Successors {
     for (size_t k = 0; k < n; ++k)
       if (!call(f, via_[k], static_cast<uint64_t>(store_.find(keys_.data() + k * words, hashes_[k])))) return;
   }
-  // The successor by the first transition t >= from that may fire; false when
-  // there is none.
-  bool next(uint64_t i, uint32_t from, uint32_t& t, uint64_t& j);
-  const std::vector<uint64_t>& marking() const { return m_; }
+  // The marking that firing t (which may fire there) leads to from marking i.
+  uint64_t successor(uint64_t i, uint32_t t);
 
  private:
   template <class F>
@@ -54,7 +52,7 @@ class Successors {
 
   const StateStore& store_;
   const FiringProgram& program_;
-  std::vector<uint64_t> m_, next_, keys_, hashes_, bits_;
+  std::vector<uint64_t> m_, keys_, hashes_, bits_;
   std::vector<uint32_t> via_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -27,8 +28,8 @@ class WorkerPool {
   std::mutex mutex_;
   std::condition_variable start_, done_;
   const std::function<void(unsigned)>* job_ = nullptr;
-  unsigned long generation_ = 0;
-  unsigned running_ = 0;
+  std::atomic<unsigned long> generation_{0};
+  std::atomic<unsigned> running_{0};
   bool quit_ = false;
 };
 

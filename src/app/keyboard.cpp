@@ -31,6 +31,7 @@ const struct {
     {"N7", QT_TRANSLATE_NOOP("petri::TForm1", "&Вид")},
     {"N16", QT_TRANSLATE_NOOP("petri::TForm1", "&Рисунок")},
     {"N10", QT_TRANSLATE_NOOP("petri::TForm1", "Выполни&ть")},
+    {"AnalysisMenu", QT_TRANSLATE_NOOP("petri::TForm1", "&Анализ")},
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QUndoStack>
 
+#include "analysis_ui/analysis_menu.h"
 #include "app/icons.h"
 #include "app/language.h"
 #include "app/picture_commands.h"
@@ -196,6 +197,7 @@ void TForm1::BuildMenus() {
   N22 = withImage(item(run, "N22", tr("Табличный редактор сети"), &TForm1::ToolButton17Click), 5);
   run->addSeparator()->setObjectName(QStringLiteral("N21"));
   N19 = withImage(item(run, "N19", tr("Установка таймера"), &TForm1::ToolButton11Click), 3, tr("Установить таймер"));
+  installAnalysisMenu(this, document_);
 }
 
 void TForm1::BuildToolBars() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis.h"
+#include "analysis/report_text.h"
 #include "test_nets.h"
 
 namespace petri::analysis {
@@ -64,6 +65,10 @@ TEST(Limits, StopAtTheStateLimitWithWhatWasFound) {
   EXPECT_EQ(r.live, Answer::Unknown);
   EXPECT_EQ(r.reversible, Answer::Unknown);
   EXPECT_FALSE(r.deadTransitions.has_value());
+  const std::vector<ReportLine> lines = reportLines(r);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].text.rfind("Анализ не завершён (достигнут предел числа состояний): найдено ", 0), 0u)
+      << lines[0].text;
 }
 
 TEST(Limits, StopAtTheMemoryBudget) {

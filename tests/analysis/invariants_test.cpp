@@ -131,6 +131,9 @@ TEST(InvariantCap, GivesUpInsteadOfGrowing) {
   small.maxRows = 10;
   const InvariantSet capped = placeInvariants(net, small);
   EXPECT_FALSE(capped.complete);
+  InvariantOptions brief;
+  brief.maxWork = 50;
+  EXPECT_FALSE(placeInvariants(net, brief).complete);
 }
 
 }  // namespace

@@ -90,5 +90,46 @@ TEST(ModelCheckingContest, EveryKnownAnswerMatches) {
   }
 }
 
+// The shared files that are known to be unbounded are recognised, with the
+// places that grow and a pump that really raises them.
+TEST(SharedUnboundedNets, AreRecognisedWithTheirPump) {
+  const std::filesystem::path dir(SETI_SHARED_PNML);
+  const struct {
+    const char* file;
+    std::vector<std::string> unbounded;
+  } nets[] = {
+      {"woped/MailboxUnbounded.pnml", {"mailbox"}},
+      {"tapaal/abp-test001.pnml", {"Medium_A", "Medium_B", "Medium_C", "Medium_D"}},
+  };
+  for (const auto& n : nets) {
+    if (!std::filesystem::exists(dir / n.file)) GTEST_SKIP() << "no shared file " << n.file;
+    SCOPED_TRACE(n.file);
+    NetStore store;
+    PnmlReadOptions read;
+    read.layout = false;
+    ASSERT_TRUE(loadNetFile((dir / n.file).string(), store, nullptr, nullptr, read).ok);
+    const AnalysisReport r = analyseNet(denseNetFromStore(store), {});
+    ASSERT_TRUE(r.complete);
+    EXPECT_EQ(r.bounded, Answer::No);
+    EXPECT_FALSE(r.states.has_value());
+    std::vector<std::string> names;
+    for (uint32_t p : r.unboundedPlaces) names.push_back(r.net.places()[p].name);
+    EXPECT_EQ(names, n.unbounded);
+    std::vector<uint32_t> twice = r.pumpPrefix;
+    const std::vector<uint64_t> before = markingAfter(r.net, twice);
+    twice.insert(twice.end(), r.pump.begin(), r.pump.end());
+    twice.insert(twice.end(), r.pump.begin(), r.pump.end());
+    // Each transition of prefix, pump, pump is enabled when it fires.
+    const FiringProgram program(r.net, false);
+    for (size_t k = 0; k < twice.size(); ++k) {
+      const std::vector<uint64_t> m = markingAfter(r.net, std::vector<uint32_t>(twice.begin(), twice.begin() + k));
+      EXPECT_TRUE(program.isEnabled(twice[k], m.data())) << "step " << k;
+    }
+    const std::vector<uint64_t> after = markingAfter(r.net, twice);
+    for (size_t p = 0; p < before.size(); ++p) EXPECT_GE(after[p], before[p]);
+    EXPECT_NE(after, before);
+  }
+}
+
 }  // namespace
 }  // namespace petri::analysis

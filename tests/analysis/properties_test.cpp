@@ -313,6 +313,19 @@ TEST(Unbounded, PumpRaisesTheUnboundedPlaces) {
   EXPECT_TRUE(r.coverabilityNodes.has_value());
 }
 
+// The state limit holds for the coverability graph too; what it proved
+// (unbounded) stays.
+TEST(Unbounded, CoverabilityStopsAtTheStateLimit) {
+  AnalysisOptions o;
+  o.explore.maxStates = 3;
+  const AnalysisReport r =
+      analyseNet(makeNet("A=1 B C D", {"T1: A -> A + B", "T2: B -> C", "T3: C -> D", "T4: D -> B"}), o);
+  EXPECT_FALSE(r.complete);
+  EXPECT_EQ(r.stop, StopReason::StateLimit);
+  EXPECT_EQ(r.bounded, Answer::No);
+  EXPECT_EQ(placeNames(r.net, r.unboundedPlaces), (Names{"B"}));
+}
+
 TEST(Report, TellsHowDelaysAndPrioritiesWereTreated) {
   const AnalysisReport plain = analyseNet(makeNet("P1=1", {"T1: P1 -> P1"}), {});
   EXPECT_EQ(plain.treatment(), "");

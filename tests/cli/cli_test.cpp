@@ -12,6 +12,7 @@
 #include "pnml/any_net_file.h"
 #include "support/net_builder.h"
 #include "support/shared_pnml.h"
+#include "support/temp_dir.h"
 
 namespace petri {
 namespace {
@@ -355,6 +356,47 @@ TEST(Cli, VersionsAndEditorHelpWithoutDisplay) {
   const Result bad = RunProgram(SETI_EDITOR, "--lang de");
   EXPECT_EQ(bad.code, 2);
   EXPECT_NE(bad.err.find("--lang takes ru or en, not 'de'"), std::string::npos) << bad.err;
+}
+
+using AnalyzeCli = test::TempDir;
+
+TEST_F(AnalyzeCli, ReportsTheWorkedExampleAsJson) {
+  const Result r = Cli("analyze '" + Data("worked-example.txt") + "' --json");
+  ASSERT_EQ(r.code, 0) << r.err;
+  for (const char* part : {"\"states\": 6,", "\"edges\": 7,", "\"deadlock\": true,",
+                           "\"deadlock_path\": [\"t1\", \"t3\"],", "\"safe\": false,", "\"complete\": true"})
+    EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+  const Result text = Cli("analyze '" + Data("worked-example.txt") + "'");
+  EXPECT_EQ(text.code, 0);
+  EXPECT_NE(text.out.find("Тупик достижим (тупиковых разметок: 2); кратчайший путь к нему: t1 t3."), std::string::npos)
+      << text.out;
+}
+
+TEST_F(AnalyzeCli, ExitCodesTellWhatHappened) {
+  EXPECT_EQ(Cli("analyze '" + Path("missing.txt") + "'").code, 1);
+  EXPECT_EQ(Cli("analyze").code, 2);
+  EXPECT_EQ(Cli("analyze '" + Data("worked-example.txt") + "' --threads many").code, 2);
+  EXPECT_EQ(Cli("analyze '" + Data("worked-example.txt") + "' --bogus").code, 2);
+  const Result limited = Cli("analyze '" + Data("worked-example.txt") + "' --max-states 2 --json");
+  EXPECT_EQ(limited.code, 3) << limited.err;
+  EXPECT_NE(limited.out.find("\"complete\": false"), std::string::npos) << limited.out;
+  EXPECT_NE(limited.out.find("\"stopped\": \"the state limit was reached\""), std::string::npos) << limited.out;
+}
+
+TEST_F(AnalyzeCli, WritesTheGraphAsDotOrSvg) {
+  const Result dot = Cli("analyze '" + Data("worked-example.txt") + "' --graph '" + Path("g.dot") + "'");
+  ASSERT_EQ(dot.code, 0) << dot.err;
+  std::ifstream d(Path("g.dot"));
+  std::string first;
+  std::getline(d, first);
+  EXPECT_EQ(first, "digraph reachability {");
+  const Result svg = Cli("analyze '" + Data("worked-example.txt") + "' --graph '" + Path("g.svg") + "'");
+  ASSERT_EQ(svg.code, 0) << svg.err;
+  std::ifstream v(Path("g.svg"));
+  std::stringstream all;
+  all << v.rdbuf();
+  EXPECT_NE(all.str().find("<svg"), std::string::npos);
+  EXPECT_EQ(Cli("analyze '" + Data("worked-example.txt") + "' --graph '" + Path("g.png") + "'").code, 2);
 }
 
 // The manual page names every command the companion's help lists.

@@ -80,6 +80,10 @@ TEST_F(GuiTest, MenusHoldEveryItemWithCaptionImageAndHint) {
         {"N22", "Табличный редактор сети", true, ""},
         {"N21", "", false, ""},
         {"N19", "Установка таймера", true, "Установить таймер"}}},
+      {"&Анализ",
+       {{"AnalysisProperties", "Свойства сети…", false, ""},
+        {"AnalysisGraph", "Граф достижимости…", false, ""},
+        {"AnalysisInvariants", "Инварианты…", false, ""}}},
   };
   const QList<QAction*> top = form().menuBar()->actions();
   ASSERT_EQ(top.size(), static_cast<int>(menus.size()));

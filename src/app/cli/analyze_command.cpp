@@ -41,10 +41,6 @@ bool parseCount(const std::string& s, uint64_t& v) {
 
 int writeGraph(const analysis::AnalysisReport& r, const std::string& path, std::ostream& err) {
   const bool svg = endsWith(path, ".svg");
-  if (!svg && !endsWith(path, ".dot")) {
-    err << "seti-petri-cli: the graph file must end in .dot or .svg\n";
-    return kUsage;
-  }
   const uint64_t limit = svg ? 500 : 100000;
   const std::string dot = analysis::reachabilityDot(r, limit);
   if (dot.empty()) {
@@ -107,6 +103,8 @@ int analyzeCommand(const std::vector<std::string>& a, std::ostream& out, std::os
     }
   }
   if (net.empty()) return usage(err, "one net file is needed", kAnalyzeHelp);
+  if (!graph.empty() && !endsWith(graph, ".dot") && !endsWith(graph, ".svg"))
+    return usage(err, "the graph file must end in .dot or .svg", kAnalyzeHelp);
   NetStore store;
   // The analysis needs no positions: PNML without them is not laid out.
   PnmlReadOptions read;

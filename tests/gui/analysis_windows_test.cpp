@@ -1,0 +1,231 @@
+#include "analysis_ui/analysis_windows.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QSvgWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include "document/net_document.h"
+#include "gui/gui_fixture.h"
+#include "gui/screenshot.h"
+#include "support/net_builder.h"
+
+namespace petri {
+namespace {
+
+using test::GuiTest;
+
+QAction* analysisItem(TForm1& f, const char* name) {
+  QMenu* menu = f.menuBar()->findChild<QMenu*>(QStringLiteral("AnalysisMenu"));
+  return menu ? menu->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
+}
+
+template <class W>
+W* shownWindow(TForm1& f) {
+  for (W* w : f.findChildren<W*>())
+    if (w->isVisible()) return w;
+  return nullptr;
+}
+
+QString allText(QWidget* w) {
+  QString s;
+  for (QLabel* l : w->findChildren<QLabel*>()) s += l->text() + "\n";
+  return s;
+}
+
+class AnalysisGuiTest : public GuiTest {
+ protected:
+  // Chooses the menu item and waits for its window.
+  template <class W>
+  W* openFromMenu(const char* item) {
+    analysisItem(form(), item)->trigger();
+    WaitFor([&] { return shownWindow<W>(form()) != nullptr; });
+    return shownWindow<W>(form());
+  }
+};
+
+// P1 (1 token) → t1 → P2 → t2 → P3, and t3 from P1 to P4: two deadlocks, the
+// nearer one a step away.
+void buildChain(NetStore& s) {
+  for (int i = 0; i < 4; ++i) test::AddPlace(s, 100 + 150 * i, 150, i == 0 ? 1 : 0);
+  for (int i = 0; i < 3; ++i) test::AddTransition(s, 175 + 150 * i, 250);
+  s.addInputArc(1, 1, 1);
+  s.addOutputArc(2, 1, 1);
+  s.addInputArc(2, 2, 1);
+  s.addOutputArc(3, 2, 1);
+  s.addInputArc(1, 3, 1);
+  s.addOutputArc(4, 3, 1);
+}
+
+TEST_F(AnalysisGuiTest, AnalysisMenuFollowsRunWithItsThreeItems) {
+  const QList<QAction*> top = form().menuBar()->actions();
+  ASSERT_GE(top.size(), 2);
+  EXPECT_EQ(top[top.size() - 2]->text().remove('&'), QStringLiteral("Выполнить"));
+  EXPECT_EQ(top.back()->text().remove('&'), QStringLiteral("Анализ"));
+  QStringList items;
+  for (QAction* a : top.back()->menu()->actions()) items << a->text();
+  EXPECT_EQ(items, QStringList({"Свойства сети…", "Граф достижимости…", "Инварианты…"}));
+}
+
+TEST_F(AnalysisGuiTest, PropertiesWindowTellsAndReplaysTheDeadlockAsOneCommand) {
+  buildChain(form().Store());
+  form().Document().notifyChanged();
+  PropertiesWindow* w = openFromMenu<PropertiesWindow>("AnalysisProperties");
+  ASSERT_NE(w, nullptr);
+  const QString text = allText(w);
+  EXPECT_TRUE(text.contains(QStringLiteral("Достижимых состояний: 4"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("кратчайший путь к нему: t3"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("P1 + P2 + P3 + P4 = 1"))) << text.toStdString();
+  auto* bounds = w->findChild<QTableWidget*>(QStringLiteral("BoundsTable"));
+  ASSERT_NE(bounds, nullptr);
+  EXPECT_EQ(bounds->rowCount(), 4);
+  EXPECT_EQ(bounds->item(0, 2)->text(), QStringLiteral("1"));
+  test::KeepScreenshot(*w, QStringLiteral("analysis-properties"));
+
+  const int commands = form().Document().undoStack().count();
+  QPushButton* show = w->findChild<QPushButton*>(QStringLiteral("ShowWitness"));
+  ASSERT_NE(show, nullptr);
+  show->click();
+  ASSERT_TRUE(WaitFor([&] { return form().Document().undoStack().count() == commands + 1; }));
+  std::vector<int> tokens;
+  for (const Place& p : form().Store().places()) tokens.push_back(p.tokens);
+  EXPECT_EQ(tokens, (std::vector<int>{0, 0, 0, 1}));
+  form().Document().undoStack().undo();
+  tokens.clear();
+  for (const Place& p : form().Store().places()) tokens.push_back(p.tokens);
+  EXPECT_EQ(tokens, (std::vector<int>{1, 0, 0, 0}));
+  w->close();
+}
+
+TEST_F(AnalysisGuiTest, ReplayRefusesANetChangedSinceTheAnalysis) {
+  buildChain(form().Store());
+  PropertiesWindow* w = openFromMenu<PropertiesWindow>("AnalysisProperties");
+  ASSERT_NE(w, nullptr);
+  form().Store().FirstPlace->tokens = 3;
+  const int commands = form().Document().undoStack().count();
+  QTimer::singleShot(200, [] {
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(top)) box->accept();
+  });
+  w->findChild<QPushButton*>(QStringLiteral("ShowWitness"))->click();
+  Spin(300);
+  EXPECT_EQ(form().Document().undoStack().count(), commands);
+  EXPECT_EQ(form().Store().FirstPlace->tokens, 3);
+  w->close();
+}
+
+TEST_F(AnalysisGuiTest, GraphWindowDrawsSmallStateSpaces) {
+  buildChain(form().Store());
+  ReachabilityGraphWindow* w = openFromMenu<ReachabilityGraphWindow>("AnalysisGraph");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(allText(w).contains(QStringLiteral("Состояний: 4, дуг: 3.")));
+  auto* picture = w->findChild<QSvgWidget*>(QStringLiteral("GraphPicture"));
+  ASSERT_NE(picture, nullptr);
+  EXPECT_GT(picture->width(), 50);
+  for (const char* b : {"SaveDOT", "SaveSVG", "SavePNG"}) {
+    QPushButton* save = w->findChild<QPushButton*>(QString::fromLatin1(b));
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(save->isEnabled()) << b;
+  }
+  test::KeepScreenshot(*w, QStringLiteral("analysis-graph"));
+  // A click on a state puts its marking on the net, undoably.
+  auto* states = w->findChild<QListWidget*>(QStringLiteral("StateList"));
+  ASSERT_NE(states, nullptr);
+  ASSERT_EQ(states->count(), 4);
+  EXPECT_EQ(states->item(3)->text(), QStringLiteral("M3: P3=1"));
+  emit states->itemClicked(states->item(3));
+  std::vector<int> tokens;
+  for (const Place& p : form().Store().places()) tokens.push_back(p.tokens);
+  EXPECT_EQ(tokens, (std::vector<int>{0, 0, 1, 0}));
+  form().Document().undoStack().undo();
+  EXPECT_EQ(form().Store().FirstPlace->tokens, 1);
+  // A click on the drawn state does the same.
+  QSvgRenderer* svg = picture->renderer();
+  ASSERT_TRUE(svg->elementExists(QStringLiteral("s2")));
+  const QRectF box = svg->transformForElement(QStringLiteral("s2")).mapRect(svg->boundsOnElement(QStringLiteral("s2")));
+  const QRectF view = svg->viewBoxF();
+  const QPoint at(static_cast<int>((box.center().x() - view.x()) * picture->width() / view.width()),
+                  static_cast<int>((box.center().y() - view.y()) * picture->height() / view.height()));
+  QTest::mouseClick(picture, Qt::LeftButton, {}, at);
+  tokens.clear();
+  for (const Place& p : form().Store().places()) tokens.push_back(p.tokens);
+  EXPECT_EQ(tokens, (std::vector<int>{0, 0, 0, 1}));  // M2: P4=1
+  EXPECT_EQ(form().Document().undoStack().undoText(), QStringLiteral("Показать разметку M2"));
+  w->close();
+}
+
+TEST_F(AnalysisGuiTest, InvariantsWindowListsEquations) {
+  buildChain(form().Store());
+  InvariantsWindow* w = openFromMenu<InvariantsWindow>("AnalysisInvariants");
+  ASSERT_NE(w, nullptr);
+  const QString text = allText(w);
+  EXPECT_TRUE(text.contains(QStringLiteral("P1 + P2 + P3 + P4 = 1"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("структурно ограничена")));
+  test::KeepScreenshot(*w, QStringLiteral("analysis-invariants"));
+  w->close();
+}
+
+TEST_F(AnalysisGuiTest, PrioritiesCanBeTurnedOnForANetThatHasThem) {
+  // T2 has the higher priority: with priorities only T2 fires from P1.
+  NetStore& s = form().Store();
+  for (int i = 0; i < 3; ++i) test::AddPlace(s, 100 + 150 * i, 150, i == 0 ? 1 : 0);
+  test::AddTransition(s, 175, 250, 0);
+  test::AddTransition(s, 325, 250, 1);
+  s.addInputArc(1, 1, 1);
+  s.addOutputArc(2, 1, 1);
+  s.addInputArc(1, 2, 1);
+  s.addOutputArc(3, 2, 1);
+  PropertiesWindow* w = openFromMenu<PropertiesWindow>("AnalysisProperties");
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(allText(w).contains(QStringLiteral("Достижимых состояний: 3")));
+  auto* box = w->findChild<QCheckBox*>(QStringLiteral("UsePriorities"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(box->isChecked());
+  box->setChecked(true);
+  ASSERT_TRUE(WaitFor([&] {
+    PropertiesWindow* again = shownWindow<PropertiesWindow>(form());
+    return again && allText(again).contains(QStringLiteral("Достижимых состояний: 2"));
+  }));
+  PropertiesWindow* again = shownWindow<PropertiesWindow>(form());
+  EXPECT_TRUE(allText(again).contains(QStringLiteral("Приоритеты учтены")));
+  EXPECT_TRUE(again->findChild<QCheckBox*>(QStringLiteral("UsePriorities"))->isChecked());
+  again->close();
+}
+
+TEST_F(AnalysisGuiTest, CancelStopsTheAnalysisAndTheWindowSaysSo) {
+  // Thirteen independent cycles of three places: 3^13 markings, more than
+  // the analysis gets through before it sees the cancel.
+  NetStore& s = form().Store();
+  for (int c = 0; c < 13; ++c) {
+    for (int i = 0; i < 3; ++i) test::AddPlace(s, 40 + 80 * c, 100 + 150 * i, i == 0 ? 1 : 0);
+    for (int i = 0; i < 3; ++i) {
+      test::AddTransition(s, 70 + 80 * c, 170 + 150 * i);
+      s.addInputArc(3 * c + i + 1, 3 * c + i + 1, 1);
+      s.addOutputArc(3 * c + (i + 1) % 3 + 1, 3 * c + i + 1, 1);
+    }
+  }
+  analysisItem(form(), "AnalysisProperties")->trigger();
+  // The dialog exists at once (it shows only after a moment): its Cancel.
+  auto* progress = form().findChild<QProgressDialog*>(QStringLiteral("AnalysisProgress"));
+  ASSERT_NE(progress, nullptr);
+  auto* cancel = progress->findChild<QPushButton*>();
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_EQ(cancel->text(), QStringLiteral("Отмена"));
+  cancel->click();
+  ASSERT_TRUE(WaitFor([&] { return shownWindow<PropertiesWindow>(form()) != nullptr; }, 20000));
+  const QString text = allText(shownWindow<PropertiesWindow>(form()));
+  EXPECT_TRUE(text.contains(QStringLiteral("Анализ не завершён (отменён)"))) << text.toStdString();
+  shownWindow<PropertiesWindow>(form())->close();
+}
+
+}  // namespace
+}  // namespace petri
