@@ -2,6 +2,7 @@
 
 #include "editor/canvas_editor.h"
 #include "nets.h"
+#include "no_host.h"
 #include "render/qimage_canvas.h"
 
 namespace petri {
@@ -25,17 +26,6 @@ BENCHMARK(BM_FullRedraw)
     ->Args({200, 200, 2000})
     ->Unit(benchmark::kMillisecond);
 
-class NoHost : public EditorHost {
- public:
-  void SetCanvasCursor(CursorShape) override {}
-  void SetAppCursor(CursorShape) override {}
-  std::optional<int> AskTokens(int, int) override { return std::nullopt; }
-  std::optional<PriorityDelay> AskPriorityDelay(int, int, int) override { return std::nullopt; }
-  std::optional<std::string> AskLabelText(const std::string&) override { return std::nullopt; }
-  void ShowStatus(const std::string&) override {}
-  void netEdited(std::unique_ptr<NetEdit>) override {}
-};
-
 // One mouse movement of a drag: the element goes to the pointer, the picture
 // is wiped and the whole net drawn again.
 void BM_DragMovement(benchmark::State& state) {
@@ -43,7 +33,7 @@ void BM_DragMovement(benchmark::State& state) {
   bench::BuildDrawingNet(s, 50, 50, 500);
   QImageCanvas canvas(1200, 700);
   NetRenderer r(canvas);
-  NoHost host;
+  bench::NoHost host;
   CanvasEditor ed(s, r, host);
   ed.S.ToolMode = 4;
   ed.Image1MouseDown(true, s.FirstPlace->x, s.FirstPlace->y);

@@ -473,10 +473,6 @@
         <translation>Petri nets</translation>
     </message>
     <message>
-        <source>Файл «%1» не найден.</source>
-        <translation>File “%1” not found.</translation>
-    </message>
-    <message>
         <source>Чтобы перезагрузить сеть, ее нужно сохранить!</source>
         <translation>Save the net to reload it!</translation>
     </message>

@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
+#include <algorithm>
 
 #include "analysis_ui/analysis_menu.h"
 #include "app/icons.h"
@@ -323,6 +324,8 @@ void TForm1::FormActivate() {
 void TForm1::ShowTime() {
   Label1->setText(QString::number(document_.stepCount()));
   Label1->adjustSize();
+  // The panel keeps its designed width until the count needs more.
+  Panel1->setFixedWidth(std::max(115, Label1->x() + Label1->width() + 2));
 }
 
 void TForm1::ShowCaption() {
@@ -495,14 +498,19 @@ bool TForm1::SaveToFile(const QString& fileName, FileFormat format) {
 }
 
 bool TForm1::OpenAsCommand(const QString& text, const QString& fileName) {
-  if (std::string bytes; readFileBytes(Local(fileName), bytes).ok && looksLikePnml(bytes))
-    return OpenPnmlAsCommand(text, fileName, bytes);
-  FileResult r;
+  // A file that is no net (or a folder, or too large) leaves the net and the
+  // current file as they are.
+  std::string bytes;
+  FileResult r = readFileBytes(Local(fileName), bytes);
+  if (r.ok && looksLikePnml(bytes)) return OpenPnmlAsCommand(text, fileName, bytes);
+  if (r.ok && !hasNetHeader(bytes)) r = FileResult::fail(notANetMessage("«" + escapeControls(Local(fileName)) + "»"));
+  if (!r.ok) {
+    prompts_->Error(this, QString::fromStdString(r.message));
+    return false;
+  }
   document_.changeWholeNet(text, [&] {
     ClearNet();
-    std::string bytes;
-    r = readFileBytes(Local(fileName), bytes);
-    if (r.ok) r = parseNet(bytes, document_.store());
+    r = parseNet(bytes, document_.store());
     // A half-read net is never anybody's file: Save must ask for a name. The
     // caption keeps its text then.
     FileState file = document_.file();
@@ -584,10 +592,6 @@ void TForm1::N5Click() {
 
 void TForm1::OpenFile(const QString& fileName) {
   ToolButton9Click();
-  if (!fileExists(Local(fileName))) {
-    prompts_->Error(this, tr("Файл «%1» не найден.").arg(fileName));
-    return;
-  }
   ReleaseTools();
   OpenAsCommand(tr("открытие %1").arg(QFileInfo(fileName).fileName()), fileName);
 }

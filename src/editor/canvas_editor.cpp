@@ -227,7 +227,7 @@ void CanvasEditor::LabelPress(int x, int y) {
       c = store_.labelAtIndex(index);
       if (c == nullptr) return;
       const Label before = *c;
-      c->text = *text;
+      c->setText(*text);
       Redraw();
       host_.netEdited(labelChanged(store_, index, before, "текст " + elementName(before)));
     }

@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 #include "files/net_file.h"
 
@@ -84,9 +86,25 @@ bool LeadsToDescriptor(std::string path) {
 
 // Into a FIFO, a device or a descriptor's file, as any program writing to
 // it would: no temporary file, nothing renamed.
+// A FIFO opens for writing only once someone reads it: the open waits for a
+// reader a while (a command in a pipeline may start later), never forever.
+int OpenForWriting(const std::string& path, int flags) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | flags);
+    if (fd >= 0) {
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+      return fd;
+    }
+    if (errno != ENXIO || std::chrono::steady_clock::now() >= deadline) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 FileResult WriteInPlace(const std::string& path, std::string_view bytes, int flags) {
-  Descriptor fd(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | flags));
-  if (!fd.valid()) return FileResult::fail(SaveError(path, errno));
+  Descriptor fd(OpenForWriting(path, flags));
+  if (!fd.valid())
+    return FileResult::fail(SaveError(path, errno == ENXIO ? "его никто не читает" : std::strerror(errno)));
   int err = WriteAll(fd.get(), bytes);
   const int closeErr = fd.close();
   if (err == 0) err = closeErr;

@@ -141,9 +141,13 @@ Label* NetStore::labelAt(int X, int Y, bool& Found, const TextMeasure& measure) 
   EndLabel->y = Y;
   Label* c = FirstLabel;
   while (c != EndLabel) {
-    if (Distance(X, c->x) <= measure(c->text).Width) {
-      if (Distance(Y, c->y) <= measure(c->text).Height) break;
+    if (c->measuredWidth < 0 || c->measuredSize != c->text.size()) {
+      const TextExtent e = measure(c->text);
+      c->measuredWidth = e.Width;
+      c->measuredHeight = e.Height;
+      c->measuredSize = c->text.size();
     }
+    if (Distance(X, c->x) <= c->measuredWidth && Distance(Y, c->y) <= c->measuredHeight) break;
     c = c->next;
   }
   Found = c != EndLabel;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <utility>
 
 namespace petri {
 
@@ -52,7 +54,20 @@ struct Label {
   int x = 0;
   int y = 0;
   Label* next = nullptr;
-  bool operator==(const Label&) const = default;
+
+  // The text's extent in the canvas font, kept by hit tests so that a long
+  // text is measured once per change, not on every click; -1 until then.
+  int measuredWidth = -1;
+  int measuredHeight = -1;
+  std::size_t measuredSize = 0;  // the text's length when measured: a direct assignment still shows
+  // A new text, measured afresh at the next hit test.
+  void setText(std::string t) {
+    text = std::move(t);
+    measuredWidth = -1;
+  }
+
+  // Equal elements: the measured extent is a cache and takes no part.
+  bool operator==(const Label& o) const { return text == o.text && x == o.x && y == o.y && next == o.next; }
 };
 
 }  // namespace petri

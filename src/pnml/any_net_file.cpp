@@ -21,7 +21,7 @@ FileResult parseNetBytes(std::string_view bytes, const std::string& path, NetSto
   const bool pnml = looksLikePnml(bytes);
   if (format != nullptr) *format = pnml ? NetFormat::Pnml : NetFormat::NetFile;
   if (!pnml) {
-    if (!hasNetHeader(bytes)) return FileResult::fail(notANetMessage("«" + path + "»"));
+    if (!hasNetHeader(bytes)) return FileResult::fail(notANetMessage("«" + escapeControls(path) + "»"));
     return parseNet(bytes, store);
   }
   PnmlReadInfo local;

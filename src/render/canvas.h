@@ -52,6 +52,16 @@ class Canvas {
   virtual int TextWidth(const std::string& utf8) = 0;
   virtual int TextHeight(const std::string& utf8) = 0;
 
+  // What is drawn between BeginKeptLayer(key) and EndKeptLayer() the canvas
+  // may keep; when the same key comes again it stamps that picture and
+  // returns true, and the caller draws nothing and ends nothing. The key
+  // must tell everything the layer shows. By default nothing is kept.
+  virtual bool BeginKeptLayer(std::uint64_t key) {
+    (void)key;
+    return false;
+  }
+  virtual void EndKeptLayer() {}
+
  private:
   Rgb penColor_ = colors::Black;
   int penWidth_ = 1;

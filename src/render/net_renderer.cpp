@@ -1,7 +1,9 @@
 #include "render/net_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <numbers>
 
@@ -91,18 +93,55 @@ void NetRenderer::drawLabel(int x, int y, const std::string& text) {
   canvas_.TextOut(DrawableCoordinate(x), DrawableCoordinate(y), text);
 }
 
-ArrowGeometry computeArrow(int x1, int y1, int x2, int y2) {
-  const double theta = std::atan2(double(y2) - y1, double(x2) - x1) * 180.0 / std::numbers::pi;
+namespace {
+
+struct HeadOffsets {
+  int X1, Y1, X2, Y2;
+};
+
+HeadOffsets ComputeHead(double dx, double dy) {
+  const double theta = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
   const double a1 = (theta + 165.0) * std::numbers::pi / 180.0;
   const double a2 = (theta - 165.0) * std::numbers::pi / 180.0;
+  return {RoundHalfEven(15.0 * std::cos(a1)), RoundHalfEven(15.0 * std::sin(a1)), RoundHalfEven(15.0 * std::cos(a2)),
+          RoundHalfEven(15.0 * std::sin(a2))};
+}
+
+// The head depends on the arc's direction alone, and the arcs of a large
+// net share few directions: a small table of recent ones saves the angles.
+HeadOffsets HeadFor(int x1, int y1, int x2, int y2) {
+  struct Slot {
+    std::int64_t dx = 0;
+    std::int64_t dy = 0;
+    HeadOffsets head{};
+    bool used = false;
+  };
+  static thread_local std::array<Slot, 4096> table;
+  const std::int64_t dx = std::int64_t{x2} - x1;
+  const std::int64_t dy = std::int64_t{y2} - y1;
+  const std::uint64_t h = (static_cast<std::uint64_t>(dx) * 0x9E3779B97F4A7C15ull) ^
+                          (static_cast<std::uint64_t>(dy) * 0xC2B2AE3D27D4EB4Full);
+  Slot& slot = table[(h >> 40) % table.size()];
+  if (!slot.used || slot.dx != dx || slot.dy != dy) slot = {dx, dy, ComputeHead(double(dx), double(dy)), true};
+  return slot.head;
+}
+
+}  // namespace
+
+ArrowGeometry computeArrow(int x1, int y1, int x2, int y2) {
+  const HeadOffsets head = HeadFor(x1, y1, x2, y2);
   ArrowGeometry g{};
-  g.HeadX1 = x2 + RoundHalfEven(15.0 * std::cos(a1));
-  g.HeadY1 = y2 + RoundHalfEven(15.0 * std::sin(a1));
-  g.HeadX2 = x2 + RoundHalfEven(15.0 * std::cos(a2));
-  g.HeadY2 = y2 + RoundHalfEven(15.0 * std::sin(a2));
-  g.WeightX = std::min(x1, x2) + RoundHalfEven(std::fabs(double(x2) - x1) / 2.0 - 2.0);
-  g.WeightY = std::min(y1, y2) + RoundHalfEven(std::fabs(double(y2) - y1) / 2.0) - 5;
+  g.HeadX1 = x2 + head.X1;
+  g.HeadY1 = y2 + head.Y1;
+  g.HeadX2 = x2 + head.X2;
+  g.HeadY2 = y2 + head.Y2;
+  WeightPosition(x1, y1, x2, y2, g.WeightX, g.WeightY);
   return g;
+}
+
+void WeightPosition(int x1, int y1, int x2, int y2, int& x, int& y) {
+  x = std::min(x1, x2) + RoundHalfEven(std::fabs(double(x2) - x1) / 2.0 - 2.0);
+  y = std::min(y1, y2) + RoundHalfEven(std::fabs(double(y2) - y1) / 2.0) - 5;
 }
 
 void Canvas::Arrow(int x1, int y1, int x2, int y2) {
@@ -120,8 +159,10 @@ void NetRenderer::drawArc(int x1, int y1, int x2, int y2, int weight) {
   canvas_.SetPenWidth(1);
   canvas_.Arrow(x1, y1, x2, y2);
   if (weight != 0) {
-    const ArrowGeometry g = computeArrow(x1, y1, x2, y2);
-    canvas_.TextOut(g.WeightX, g.WeightY, std::to_string(weight));
+    int x = 0;
+    int y = 0;
+    WeightPosition(x1, y1, x2, y2, x, y);
+    canvas_.TextOut(x, y, std::to_string(weight));
   }
 }
 
@@ -147,18 +188,59 @@ void drawWholeNet(Canvas& canvas, const NetStore& store, bool names) {
   r.draw(store);
 }
 
+namespace {
+
+// Every arc as drawn, in drawing order: equal keys, equal pictures of the
+// arcs. Each arc's values are mixed independently and folded in with a
+// rotation, so that the walk over millions of arcs is not one long chain of
+// multiplications.
+struct ArcsKey {
+  std::uint64_t hash = 0x9E3779B97F4A7C15ull;
+  std::size_t count = 0;
+  static std::uint64_t Mix(std::uint64_t v) {
+    v ^= v >> 33;
+    v *= 0xFF51AFD7ED558CCDull;
+    v ^= v >> 33;
+    return v;
+  }
+  void Fold(std::uint64_t v) { hash = ((hash << 7) | (hash >> 57)) ^ Mix(v); }
+  void Arc(int sx, int sy, int tx, int ty, int weight) {
+    const auto u = [](int v) { return std::uint64_t{static_cast<std::uint32_t>(v)}; };
+    Fold((u(sx) | u(sy) << 32) ^ Mix(u(tx) | u(ty) << 32) ^ (u(weight) * 0xC2B2AE3D27D4EB4Full));
+    ++count;
+  }
+};
+
+}  // namespace
+
 void NetRenderer::draw(const NetStore& store) {
   for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next)
     drawPlace(p->x, p->y, p->number, p->tokens, p->name);
   for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next)
     drawTransition(t->x, t->y, t->number, t->delayLeft, t->name);
   for (const Label* c = store.FirstLabel; c != store.EndLabel; c = c->next) drawLabel(c->x, c->y, c->text);
+
+  // The arcs of a large net are the same from step to step: a canvas may
+  // keep their picture and stamp it again, which costs a walk over them
+  // instead of drawing every pixel of every arc.
+  ArcsKey key;
+  for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next)
+    for (const ArcToTransition* a = p->outArcs; a != nullptr; a = a->next)
+      key.Arc(p->x, p->y, a->target->x, a->target->y, a->weight);
+  for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next)
+    for (const ArcToPlace* a = t->outArcs; a != nullptr; a = a->next)
+      key.Arc(t->x, t->y, a->target->x, a->target->y, a->weight);
+  key.Fold(canvas_.BrushColor().R | canvas_.BrushColor().G << 8 | canvas_.BrushColor().B << 16);
+  const bool kept = key.count >= kKeptArcs;
+  if (kept && canvas_.BeginKeptLayer(key.hash)) return;
+
   for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next)
     for (const ArcToTransition* a = p->outArcs; a != nullptr; a = a->next)
       drawTrimmedArc(p->x, p->y, a->target->x, a->target->y, a->weight);
   for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next)
     for (const ArcToPlace* a = t->outArcs; a != nullptr; a = a->next)
       drawTrimmedArc(t->x, t->y, a->target->x, a->target->y, a->weight);
+  if (kept) canvas_.EndKeptLayer();
 }
 
 }  // namespace petri

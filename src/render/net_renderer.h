@@ -26,7 +26,10 @@ class NetRenderer {
   void drawTransition(int x, int y, int number, int delayCount, std::string_view name = {});
   void drawLabel(int x, int y, const std::string& text);
   void drawArc(int x1, int y1, int x2, int y2, int weight);
+  // The whole net. Nets of at least kKeptArcs arcs draw their arcs as a
+  // kept layer of the canvas (see Canvas::BeginKeptLayer).
   void draw(const NetStore& store);
+  static constexpr std::size_t kKeptArcs = 20000;
 
   // An arrow between two element centres, trimmed by 24 pixels at both ends.
   // Two equal centres cannot be trimmed and draw nothing.
@@ -51,5 +54,7 @@ struct ArrowGeometry {
   int WeightX, WeightY;
 };
 ArrowGeometry computeArrow(int x1, int y1, int x2, int y2);
+// The weight's corner alone, with no angles to compute.
+void WeightPosition(int x1, int y1, int x2, int y2, int& x, int& y);
 
 }  // namespace petri

@@ -2,6 +2,7 @@
 
 #include <QPen>
 #include <QRectF>
+#include <algorithm>
 
 #include "render/raster_line.h"
 
@@ -9,6 +10,43 @@ namespace petri {
 
 namespace {
 QColor ToQColor(Rgb c) { return QColor(c.R, c.G, c.B); }
+
+bool HasBinaryAlpha(const QImage& img) {
+  for (int y = 0; y < img.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < img.width(); ++x)
+      if (qAlpha(row[x]) != 0 && qAlpha(row[x]) != 255) return false;
+  }
+  return true;
+}
+
+// Within the picture only; `img` is 32 bits a pixel.
+void FillPixels(QImage& img, const QRect& box, std::uint32_t color) {
+  const QRect r = box.intersected(img.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
+    std::fill(row + r.left(), row + r.right() + 1, color);
+  }
+}
+
+void CopyOpaquePixels(QImage& img, int left, int top, const QImage& sprite) {
+  const QRect r = QRect(left, top, sprite.width(), sprite.height()).intersected(img.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
+    const auto* from = reinterpret_cast<const std::uint32_t*>(sprite.constScanLine(y - top));
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const std::uint32_t v = from[x - left];
+      if ((v >> 24) == 0xFF) row[x] = v;
+    }
+  }
+}
+
+// Black text with its baseline starting at (x, y).
+void DrawTextRun(QPainter& p, const QFont& font, int x, int y, const QString& text) {
+  p.setFont(font);
+  p.setPen(Qt::black);
+  p.drawText(x, y, text);
+}
 }  // namespace
 
 QFont CanvasFont(bool bold) {
@@ -18,6 +56,10 @@ QFont CanvasFont(bool bold) {
   f.setBold(bold);
   // Crisp pixels, as the small bitmap fonts of such canvases have.
   f.setStyleStrategy(QFont::NoAntialias);
+  // Glyphs stand where the font's own advances put them, summed over the
+  // whole text. A hinting desktop would otherwise round every advance to
+  // whole pixels, opening gaps inside words and closing them between words.
+  f.setHintingPreference(QFont::PreferNoHinting);
   return f;
 }
 
@@ -28,6 +70,23 @@ qsizetype VisibleTextLength(const QString& text, int x, int width) {
   qsizetype n = static_cast<qsizetype>(room);
   if (text.at(n - 1).isHighSurrogate()) --n;  // never half a character
   return n;
+}
+
+QString VisibleText(const std::string& utf8, int x, int width, bool* whole) {
+  if (whole != nullptr) *whole = utf8.empty();
+  if (x >= width) return {};
+  // No character takes more than four bytes; a cut inside one moves back to its start.
+  const long long room = (static_cast<long long>(width) - x + 64) * 4;
+  size_t bytes = utf8.size();
+  if (static_cast<long long>(bytes) > room) {
+    bytes = static_cast<size_t>(room);
+    while (bytes > 0 && (static_cast<unsigned char>(utf8[bytes]) & 0xC0) == 0x80) --bytes;
+  }
+  QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(bytes));
+  const qsizetype shown = VisibleTextLength(text, x, width);
+  if (whole != nullptr) *whole = bytes == utf8.size() && shown == text.size();
+  text.truncate(shown);
+  return text;
 }
 
 QtCanvas::QtCanvas(QPaintDevice* device, int width, int height)
@@ -57,6 +116,29 @@ QImageCanvas::QImageCanvas(int width, int height)
 QImageCanvas::QImageCanvas(std::unique_ptr<Storage> storage, int width, int height)
     : QtCanvas(&storage->image, width, height), storage_(std::move(storage)) {
   storage_->image.fill(Qt::white);
+  target_ = &storage_->image;
+}
+
+bool QImageCanvas::BeginKeptLayer(std::uint64_t key) {
+  if (keptValid_ && keptKey_ == key) {
+    Painter().drawImage(0, 0, kept_);
+    return true;
+  }
+  if (kept_.size() != storage_->image.size())
+    kept_ = QImage(storage_->image.size(), QImage::Format_ARGB32_Premultiplied);
+  kept_.fill(Qt::transparent);
+  keptValid_ = false;
+  keptKey_ = key;
+  Retarget(&kept_);
+  target_ = &kept_;
+  return false;
+}
+
+void QImageCanvas::EndKeptLayer() {
+  Retarget(&storage_->image);
+  target_ = &storage_->image;
+  keptValid_ = true;
+  Painter().drawImage(0, 0, kept_);
 }
 
 const QImage& QImageCanvas::Image() {
@@ -101,9 +183,7 @@ void QtCanvas::TextOut(int x, int y, const std::string& utf8) {
   const QFontMetrics& m = FontBold() ? boldMetrics_ : regularMetrics_;
   QPainter& p = Painter();
   p.fillRect(QRect(x, y, m.horizontalAdvance(text), m.height()), ToQColor(BrushColor()));
-  p.setFont(FontBold() ? bold_ : regular_);
-  p.setPen(Qt::black);
-  p.drawText(x, y + m.ascent(), text);
+  DrawTextRun(p, Font(), x, y + m.ascent(), text);
 }
 
 void QtCanvas::FillAll() { Painter().fillRect(QRect(0, 0, width_, height_), ToQColor(BrushColor())); }
@@ -173,7 +253,7 @@ void QImageCanvas::Ellipse(int x1, int y1, int x2, int y2) {
 void QImageCanvas::Line(int x1, int y1, int x2, int y2) {
   if (PenWidth() <= 1) {
     Painter();  // the image is our own from here on: writing its pixels copies nothing
-    QImage& img = storage_->image;
+    QImage& img = *target_;
     const Rgb c = PenColor();
     const std::uint32_t color = 0xFF000000u | (std::uint32_t{c.R} << 16) | (std::uint32_t{c.G} << 8) | c.B;
     DrawRasterLine(reinterpret_cast<std::uint32_t*>(img.bits()), img.width(), img.height(),
@@ -184,11 +264,18 @@ void QImageCanvas::Line(int x1, int y1, int x2, int y2) {
 }
 
 void QImageCanvas::TextOut(int x, int y, const std::string& utf8) {
+  const QFontMetrics& m = Metrics();
+  if (x >= Width() || y >= Height() || y + m.height() <= 0) return;
+  // Only what can show is drawn and cached: a label of megabytes costs a
+  // sprite of the picture's width.
+  bool whole = false;
+  const QString text = VisibleText(utf8, x, Width(), &whole);
   textKey_.assign(1, FontBold() ? 'B' : 'T');
-  textKey_ += utf8;
+  if (whole)
+    textKey_ += utf8;
+  else
+    textKey_ += text.toStdString();
   const SpriteCache::Sprite& s = sprites_.Get(textKey_, [&] {
-    const QString text = QString::fromStdString(utf8);
-    const QFontMetrics& m = Metrics();
     const int advance = m.horizontalAdvance(text);
     // Glyphs may reach past the advance; the sprite holds all of them.
     const QRect ink = m.boundingRect(text).united(QRect(0, -m.ascent(), advance, m.height())).adjusted(-2, -2, 2, 2);
@@ -199,13 +286,20 @@ void QImageCanvas::TextOut(int x, int y, const std::string& utf8) {
     sprite.OffsetY = ink.top() + m.ascent();
     sprite.Advance = advance;
     sprite.Height = m.height();
-    QPainter sp(&sprite.Image);
-    sp.setFont(Font());
-    sp.setPen(Qt::black);
-    sp.drawText(-ink.left(), -ink.top(), text);
+    {
+      QPainter sp(&sprite.Image);
+      DrawTextRun(sp, Font(), -ink.left(), -ink.top(), text);
+    }
+    sprite.BinaryAlpha = HasBinaryAlpha(sprite.Image);
     return sprite;
   });
   QPainter& p = Painter();
+  if (s.BinaryAlpha) {
+    // Millions of arc weights: set the pixels here, as a painter would.
+    FillPixels(*target_, QRect(x, y, s.Advance, s.Height), 0xFF000000u | BrushQColor().rgb());
+    CopyOpaquePixels(*target_, x + s.OffsetX, y + s.OffsetY, s.Image);
+    return;
+  }
   p.fillRect(QRect(x, y, s.Advance, s.Height), BrushQColor());
   p.drawImage(x + s.OffsetX, y + s.OffsetY, s.Image);
 }

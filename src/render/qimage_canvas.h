@@ -19,6 +19,9 @@ QFont CanvasFont(bool bold);
 // least a pixel wide; the margin covers glyphs that reach back). A label of
 // megabytes then costs what the picture shows of it.
 qsizetype VisibleTextLength(const QString& text, int x, int width);
+// The visible part of a UTF-8 text, converting no more of it than can show;
+// `whole` tells whether that is all of it.
+QString VisibleText(const std::string& utf8, int x, int width, bool* whole = nullptr);
 
 // A canvas that paints with Qt on any paint device (an image, an SVG file).
 // A painter stays open between operations (opening one per shape costs more
@@ -42,6 +45,11 @@ class QtCanvas : public Canvas {
 
  protected:
   QPainter& Painter();
+  // Paints on another device from here on.
+  void Retarget(QPaintDevice* device) {
+    Release();
+    device_ = device;
+  }
   void ApplyPenAndBrush(QPainter& p);
   const QFont& Font() const { return FontBold() ? bold_ : regular_; }
   const QFontMetrics& Metrics() const { return FontBold() ? boldMetrics_ : regularMetrics_; }
@@ -74,6 +82,14 @@ class QImageCanvas : public QtCanvas {
 
   // The finished picture; closes the open painter first.
   const QImage& Image();
+  // What the cached sprites take.
+  std::size_t SpriteBytes() const { return sprites_.Bytes(); }
+
+  // One layer is kept: a transparent picture of what was drawn into it.
+  // Everything drawn is opaque, so stamping it gives the pixels that
+  // drawing gave.
+  bool BeginKeptLayer(std::uint64_t key) override;
+  void EndKeptLayer() override;
 
  private:
   // Draws a box shape of the current pen and brush through the cache.
@@ -81,7 +97,11 @@ class QImageCanvas : public QtCanvas {
   void StampShape(char kind, int x1, int y1, int x2, int y2, DrawShape draw);
 
   SpriteCache sprites_;
-  std::string textKey_;  // reused, so that a cached text costs no allocation
+  std::string textKey_;
+  QImage* target_ = nullptr;  // where lines go: the picture or the layer being drawn
+  QImage kept_;
+  std::uint64_t keptKey_ = 0;
+  bool keptValid_ = false;  // reused, so that a cached text costs no allocation
   // Constructed before the base class paints on it.
   struct Storage {
     QImage image;

@@ -54,6 +54,34 @@ void Walk(std::uint32_t* pixels, int width, int height, int stride, int x1, int 
   int y = y1;
   // Without the test every pixel is inside, and so is the walking pointer.
   std::uint32_t* p = kCheck ? nullptr : pixels + static_cast<long>(y1) * stride + x1;
+  if constexpr (!kCheck) {
+    // The same walk with the major axis stepping on every pixel (it always
+    // does), so that only the minor step is a choice: half the tests.
+    if (dx >= -dy) {
+      for (int n = dx; n > 0; --n) {
+        *p = color;
+        const int e2 = 2 * err;
+        err += dy;
+        p += sx;
+        if (e2 <= dx) {
+          err += dx;
+          p += stepY;
+        }
+      }
+    } else {
+      for (int n = -dy; n > 0; --n) {
+        *p = color;
+        const int e2 = 2 * err;
+        err += dx;
+        p += stepY;
+        if (e2 >= dy) {
+          err += dy;
+          p += sx;
+        }
+      }
+    }
+    return;
+  }
   for (int n = std::max(dx, -dy); n > 0; --n) {
     if constexpr (kCheck) {
       if (static_cast<unsigned>(x) < static_cast<unsigned>(width) &&

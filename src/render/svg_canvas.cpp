@@ -40,7 +40,8 @@ std::string XmlText(std::string_view s) {
   while (!s.empty()) {
     const size_t n = SequenceLength(s);
     const auto c = static_cast<unsigned char>(s[0]);
-    if (n == 0 || (n == 1 && (c < 0x20 || c == 0x7F)) || (n == 2 && c == 0xC2 && static_cast<unsigned char>(s[1]) < 0xA0)) {
+    if (n == 0 || (n == 1 && (c < 0x20 || c == 0x7F)) ||
+        (n == 2 && c == 0xC2 && static_cast<unsigned char>(s[1]) < 0xA0)) {
       out += "\xEF\xBF\xBD";
       s.remove_prefix(n == 0 ? 1 : n);
       continue;
@@ -61,10 +62,11 @@ std::string XmlText(std::string_view s) {
 SvgCanvas::SvgCanvas(int width, int height)
     : width_(width),
       height_(height),
+      device_(1, 1, QImage::Format_RGB32),
       regular_(CanvasFont(false)),
       bold_(CanvasFont(true)),
-      regularMetrics_(regular_),
-      boldMetrics_(bold_) {}
+      regularMetrics_(regular_, &device_),
+      boldMetrics_(bold_, &device_) {}
 
 void SvgCanvas::Number(std::string& out, double v) {
   char buf[32];
@@ -151,13 +153,13 @@ void SvgCanvas::TextOut(int x, int y, const std::string& utf8) {
   if (x >= width_ || y >= height_) return;
   const QFontMetrics& m = Metrics();
   if (y + m.height() <= 0) return;
-  QString text = QString::fromStdString(utf8);
-  text.truncate(VisibleTextLength(text, x, width_));
-  const bool shortAscii =
-      !arcs_.empty() && utf8.size() <= 16 &&
-      std::all_of(utf8.begin(), utf8.end(), [](char c) { return c > 32 && c < 127 && c != '<' && c != '&'; });
+  const QString text = VisibleText(utf8, x, width_);
+  const bool shortAscii = !arcs_.empty() && utf8.size() <= 16 && std::all_of(utf8.begin(), utf8.end(), [](char c) {
+    return c > 32 && c < 127 && c != '<' && c != '&';
+  });
   if (shortAscii) {
-    // Over the arcs: gathered, each character at its own advance.
+    std::string key = std::to_string(x) + ',' + std::to_string(y) + (FontBold() ? 'B' : 'T') + Hex(BrushColor()) + utf8;
+    if (!written_.insert(std::move(key)).second) return;
     auto [it, added] = advances_.try_emplace((FontBold() ? "B" : "T") + utf8, 0);
     if (added) it->second = m.horizontalAdvance(text);
     TextRun& run = runs_[{FontBold(), Key(BrushColor())}];
@@ -167,13 +169,12 @@ void SvgCanvas::TextOut(int x, int y, const std::string& utf8) {
     Number(run.backgrounds, y + m.height() / 2.0);
     run.backgrounds += 'h';
     Number(run.backgrounds, it->second);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-      Number(run.xs, x + (i == 0 ? 0 : m.horizontalAdvance(text.left(i))));
-      run.xs += ' ';
-      Number(run.ys, y + m.ascent());
-      run.ys += ' ';
-    }
-    run.chars += utf8;
+    run.texts += "<text";
+    Attribute(run.texts, "x", x);
+    Attribute(run.texts, "y", y + m.ascent());
+    run.texts += '>';
+    run.texts += utf8;
+    run.texts += "</text>\n";
     return;
   }
   const int advance = m.horizontalAdvance(text);
@@ -221,9 +222,10 @@ std::string SvgCanvas::Finish() {
   Number(head, hx);
   head += ' ';
   Number(head, hy);
-  doc += "<defs><marker id=\"head\" markerUnits=\"userSpaceOnUse\" orient=\"auto\" overflow=\"visible\">"
-         "<path d=\"" +
-         head + "\" fill=\"none\" stroke=\"#000000\"/></marker></defs>\n";
+  doc +=
+      "<defs><marker id=\"head\" markerUnits=\"userSpaceOnUse\" orient=\"auto\" overflow=\"visible\">"
+      "<path d=\"" +
+      head + "\" fill=\"none\" stroke=\"#000000\"/></marker></defs>\n";
   doc += body_;
   if (!arcs_.empty()) {
     doc += "<g transform=\"translate(.5 .5)\" fill=\"none\" stroke=\"#000000\" marker-end=\"url(#head)\">\n";
@@ -236,9 +238,9 @@ std::string SvgCanvas::Finish() {
                 static_cast<std::uint8_t>(brush)};
     doc += "<path d=\"" + run.backgrounds + "\" stroke=\"" + Hex(c) + "\"";
     Attribute(doc, "stroke-width", (bold ? boldMetrics_ : regularMetrics_).height());
-    doc += "/>\n<text x=\"" + run.xs + "\" y=\"" + run.ys + "\"";
+    doc += "/>\n<g";
     if (bold) doc += " font-weight=\"bold\"";
-    doc += ">" + run.chars + "</text>\n";
+    doc += ">\n" + run.texts + "</g>\n";
   }
   doc += afterArcs_;
   doc += "</svg>\n";

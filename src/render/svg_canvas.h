@@ -2,9 +2,11 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 
 #include "render/canvas.h"
 
@@ -45,6 +47,7 @@ class SvgCanvas : public Canvas {
 
   int width_;
   int height_;
+  QImage device_;  // measured as on the raster picture
   QFont regular_;
   QFont bold_;
   QFontMetrics regularMetrics_;
@@ -53,15 +56,15 @@ class SvgCanvas : public Canvas {
   std::string arcs_;
   std::string afterArcs_;
   // Short texts over the arcs (their weights), gathered by font and
-  // background: one path of backgrounds and one <text> with a position for
-  // every character.
+  // background: one path of backgrounds, then the texts. All of them stand
+  // over every arc, so a text drawn again at the same spot adds nothing and
+  // is written once (a full net has millions of arcs but few such spots).
   struct TextRun {
     std::string backgrounds;
-    std::string xs;
-    std::string ys;
-    std::string chars;
+    std::string texts;
   };
   std::map<std::tuple<bool, int>, TextRun> runs_;
+  std::unordered_set<std::string> written_;
   std::map<std::string, int> advances_;  // of the short texts, measured once
 };
 

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <QColor>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -26,12 +31,14 @@ struct Result {
 };
 
 // Runs a built program as a user would, with no display; `env` sets more
-// of its environment (NAME=VALUE ...).
-Result RunProgram(const char* program, const std::string& args, const std::string& env = "") {
+// of its environment (NAME=VALUE ...), `shell` runs in the same shell before
+// it (a limit set there applies to the program).
+Result RunProgram(const char* program, const std::string& args, const std::string& env = "",
+                  const std::string& shell = "") {
   const fs::path dir = fs::temp_directory_path();
   const std::string errFile = (dir / ("seti-cli-err-" + std::to_string(::getpid()))).string();
-  const std::string cmd =
-      "env -u DISPLAY -u QT_QPA_PLATFORM " + env + " '" + std::string(program) + "' " + args + " 2>'" + errFile + "'";
+  const std::string cmd = shell + "env -u DISPLAY -u QT_QPA_PLATFORM " + env + " '" + std::string(program) + "' " +
+                          args + " 2>'" + errFile + "'";
   Result r;
   FILE* p = popen(cmd.c_str(), "r");
   if (p == nullptr) return r;
@@ -49,6 +56,7 @@ Result RunProgram(const char* program, const std::string& args, const std::strin
 }
 
 Result Cli(const std::string& args, const std::string& env = "") { return RunProgram(SETI_CLI, args, env); }
+Result CliAfter(const std::string& shell, const std::string& args) { return RunProgram(SETI_CLI, args, "", shell); }
 
 std::string Data(const char* name) { return std::string(SETI_TEST_DATA) + "/" + name; }
 
@@ -414,6 +422,175 @@ TEST(Cli, ManualPageHasEveryCommand) {
     ++commands;
   }
   EXPECT_GT(commands, 0);
+}
+
+using CliFiles = test::TempDir;
+
+using test::Contents;
+
+// A net whose file is some kilobytes, written to `path`.
+void WriteLargeNet(const std::string& path) {
+  NetStore s;
+  for (int i = 0; i < 300; ++i) test::AddPlace(s, 30 + (i % 30) * 38, 30 + (i / 30) * 60, i % 3);
+  test::AddTransition(s, 600, 650);
+  for (int i = 1; i <= 300; ++i) s.addInputArc(i, 1, 1);
+  std::string bytes;
+  ASSERT_TRUE(serializeNet(s, bytes).ok);
+  ASSERT_TRUE(writeFileAtomically(path, bytes).ok);
+}
+
+// Under a file-size limit the program used to die of SIGXFSZ with no word,
+// leaving its temporary file; now the write fails like any other.
+TEST_F(CliFiles, FileSizeLimitIsAnErrorWithMessage) {
+  const std::string net = Path("net.txt");
+  const std::string out = Path("out.txt");
+  WriteLargeNet(net);
+  { std::ofstream(out) << "earlier"; }
+  for (const std::string& args :
+       {"run '" + net + "' --steps 1 --out '" + out + "'", "render '" + net + "' '" + out + ".png'"}) {
+    if (args.find(".png") != std::string::npos) {
+      std::ofstream(out + ".png") << "earlier";
+    }
+    const Result r = CliAfter("ulimit -f 2; ", args);
+    EXPECT_EQ(r.code, 1) << args << "\n" << r.err;
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Contents(out), "earlier");
+  EXPECT_EQ(Contents(out + ".png"), "earlier");
+  EXPECT_EQ(Entries(), 3);
+}
+
+// On a full file system the picture was cut short and the earlier one lost,
+// with exit 0. A tiny tmpfs when the test may mount one, else the file-size
+// limit stands in for the full disk.
+TEST_F(CliFiles, PictureOntoFullDiskFailsAndKeepsTheEarlierOne) {
+  const std::string net = Path("net.txt");
+  WriteLargeNet(net);
+  const std::string disk = Path("disk");
+  fs::create_directory(disk);
+  const bool mounted = ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") == 0;
+  const std::string shell = mounted ? "" : "ulimit -f 16; ";
+  for (const char* name : {"earlier.png", "earlier.svg"}) {
+    const std::string pic = disk + "/" + name;
+    { std::ofstream(pic) << "earlier picture"; }
+    if (mounted) {  // what is left of the disk is taken by a filler
+      std::ofstream filler(disk + "/filler", std::ios::binary);
+      const std::string block(4096, 'x');
+      while (filler.write(block.data(), block.size())) {
+      }
+    }
+    const Result r = CliAfter(shell, "render '" + net + "' '" + pic + "'");
+    EXPECT_EQ(r.code, 1) << name << "\n" << r.err;
+    EXPECT_NE(r.err.find(pic), std::string::npos) << r.err;
+    EXPECT_EQ(Contents(pic), "earlier picture");
+    fs::remove(disk + "/filler");
+  }
+  const size_t left = std::distance(fs::directory_iterator(disk), fs::directory_iterator());
+  if (mounted) ::umount(disk.c_str());
+  EXPECT_EQ(left, 2u);
+}
+
+TEST_F(CliFiles, PictureOntoFolderOrUnwritableTargetFails) {
+  const std::string net = Path("net.txt");
+  WriteLargeNet(net);
+  fs::create_directory(Path("pic.svg"));
+  const Result folder = Cli("render '" + net + "' '" + Path("pic.svg") + "'");
+  EXPECT_EQ(folder.code, 1);
+  EXPECT_NE(folder.err.find(Path("pic.svg")), std::string::npos) << folder.err;
+  const Result missing = Cli("render '" + net + "' '" + Path("no/pic.png") + "'");
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_NE(missing.err.find(Path("no/pic.png")), std::string::npos) << missing.err;
+}
+
+TEST_F(CliFiles, OutToAFifoAndEmptyOutName) {
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const Result r = Cli("run '" + Data("worked-example.txt") + "' --steps 0 --out '" + fifo + "' & timeout 10 cat '" +
+                       fifo + "' > '" + Path("got.txt") + "'; wait; ");
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+  EXPECT_EQ(Contents(Path("got.txt")).substr(0, 10), Contents(Data("worked-example.txt")).substr(0, 10));
+  const Result empty = Cli("run '" + Data("worked-example.txt") + "' --steps 1 --out ''");
+  EXPECT_EQ(empty.code, 2);
+  EXPECT_NE(empty.err.find("--out needs a file name"), std::string::npos) << empty.err;
+}
+
+TEST_F(CliFiles, CheckNamesFoldersAndFilesThatAreNoNet) {
+  fs::create_directory(Path("folder"));
+  const Result folder = Cli("check '" + Path("folder") + "'");
+  EXPECT_EQ(folder.code, 1);
+  EXPECT_NE(folder.err.find("это папка"), std::string::npos) << folder.err;
+  { std::ofstream(Path("one-line.txt")) << "2 1 P(1,1,1,1)"; }
+  const Result noNet = Cli("check '" + Path("one-line.txt") + "'");
+  EXPECT_EQ(noNet.code, 1);
+  EXPECT_EQ(noNet.err,
+            "Файл «" + Path("one-line.txt") + "» не является файлом сети: нет строки с числом позиций и переходов.\n");
+}
+
+// The SVG is the PNG's picture: the same shapes where the PNG has them (the
+// SVG drawn by Qt's own SVG renderer), one marker for every arrow head, one
+// group of arcs, texts as text.
+TEST_F(CliFiles, SvgShowsThePicturesOfThePng) {
+  NetStore s;
+  test::BuildExampleNet(s);
+  test::AddTransition(s, 400, 300, 0, 0);
+  s.addOutputArc(2, 2, 7);
+  std::string bytes;
+  ASSERT_TRUE(serializeNet(s, bytes).ok);
+  const std::string net = Path("net.txt");
+  ASSERT_TRUE(writeFileAtomically(net, bytes).ok);
+  ASSERT_EQ(Cli("render '" + net + "' '" + Path("p.png") + "'").code, 0);
+  ASSERT_EQ(Cli("render '" + net + "' '" + Path("p.svg") + "'").code, 0);
+  const std::string svg = Contents(Path("p.svg"));
+  const auto count = [&](const std::string& part) {
+    size_t n = 0;
+    for (size_t at = svg.find(part); at != std::string::npos; at = svg.find(part, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<marker"), 1u);
+  EXPECT_EQ(count("marker-end="), 1u);
+  EXPECT_EQ(count("<ellipse"), 2u + 3u);  // two places; the token area and two tokens of P1
+  EXPECT_NE(svg.find(">P1</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">Вход</text>"), std::string::npos);
+  EXPECT_NE(svg.find("#c0c0c0"), std::string::npos);
+
+  if (QGuiApplication::instance() == nullptr) {  // fonts for the SVG's texts
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "cli_tests";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+  }
+  const QImage png(QString::fromStdString(Path("p.png")));
+  QSvgRenderer renderer(QString::fromStdString(Path("p.svg")));
+  ASSERT_TRUE(renderer.isValid());
+  QImage drawn(1200, 700, QImage::Format_RGB32);
+  drawn.fill(Qt::white);
+  {
+    QPainter p(&drawn);
+    renderer.render(&p);
+  }
+  // Dark pixels of each picture with a dark pixel of the other within one
+  // pixel. Qt's SVG renderer draws no markers, so the PNG's arrow heads
+  // have no counterpart there.
+  const auto matched = [](const QImage& from, const QImage& in) {
+    int dark = 0;
+    int found = 0;
+    for (int y = 1; y < 699; ++y)
+      for (int x = 1; x < 1199; ++x) {
+        if (qGray(from.pixel(x, y)) >= 128) continue;
+        ++dark;
+        bool near = false;
+        for (int dy = -1; dy <= 1 && !near; ++dy)
+          for (int dx = -1; dx <= 1 && !near; ++dx) near = qGray(in.pixel(x + dx, y + dy)) < 200;
+        found += near;
+      }
+    return std::pair{found, dark};
+  };
+  const auto [pngFound, pngDark] = matched(png, drawn);
+  const auto [svgFound, svgDark] = matched(drawn, png);
+  EXPECT_GT(pngDark, 1000);
+  EXPECT_GT(pngFound, pngDark * 85 / 100) << pngFound << " of " << pngDark;
+  EXPECT_GT(svgFound, svgDark * 97 / 100) << svgFound << " of " << svgDark;
 }
 
 }  // namespace

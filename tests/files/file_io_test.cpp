@@ -21,12 +21,7 @@ namespace fs = std::filesystem;
 using WriteTarget = test::TempDir;
 using ReadSource = test::TempDir;
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::Contents;
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 

@@ -201,5 +201,26 @@ TEST_F(FileCommands, FileOnCommandLineOpensAtStart) {
   EXPECT_EQ(prompts().Errors.size(), 1);
 }
 
+// A file that is no net used to read as an empty net, which the next Save
+// wrote over it. Now it is refused and the net and its file stay.
+TEST_F(FileCommands, FileThatIsNoNetOrAFolderChangesNothing) {
+  DrawSmallNet();
+  prompts().SaveNames = {Path("a.txt")};
+  form().N3Click();
+  { std::ofstream(Path("notes.txt").toStdString()) << "one long line without a line end"; }
+  std::filesystem::create_directory(dir_ / "folder");
+  prompts().OpenNames = {Path("notes.txt")};
+  form().N5Click();
+  form().OpenFile(Path("folder"));
+  ASSERT_EQ(prompts().Errors.size(), 2);
+  EXPECT_EQ(prompts().Errors[0],
+            "Файл «" + Path("notes.txt") + "» не является файлом сети: нет строки с числом позиций и переходов.");
+  EXPECT_TRUE(prompts().Errors[1].contains("это папка")) << prompts().Errors[1].toStdString();
+  EXPECT_EQ(countNet(form().Store()).Arcs, 1);
+  EXPECT_EQ(Caption(), Path("a.txt"));
+  form().N4Click();  // saves to the net's own file, not over the notes
+  EXPECT_EQ(Bytes(Path("notes.txt")), "one long line without a line end");
+}
+
 }  // namespace
 }  // namespace petri

@@ -137,6 +137,23 @@ TEST_F(GuiTest, ToolBarsHoldTheirButtonsWithHints) {
   EXPECT_EQ(form().Label1->pos(), QPoint(80, 1));
 }
 
+// The fifth digit of the step count was cut off by the fixed panel.
+TEST_F(GuiTest, TimePanelGrowsWithTheStepCount) {
+  for (const int count : {7, 12345, 123456789}) {
+    form().Document().setStepCount(count - 1);
+    test::AddPlace(form().Store(), 100, 100, 1);  // something to fire
+    test::AddTransition(form().Store(), 200, 100);
+    form().Store().addInputArc(form().Store().placeCount, form().Store().transitionCount, 1);
+    form().Store().addOutputArc(form().Store().placeCount, form().Store().transitionCount, 1);
+    form().N12Click();
+    ASSERT_EQ(TimeShown(form()), QString::number(count));
+    const QFontMetrics m(form().Label1->font());
+    EXPECT_LE(form().Label1->x() + m.horizontalAdvance(TimeShown(form())), form().Panel1->width()) << count;
+    EXPECT_GE(form().Label1->width(), m.horizontalAdvance(TimeShown(form()))) << count;
+    EXPECT_GE(form().Panel1->width(), 115);
+  }
+}
+
 TEST_F(GuiTest, ToolGroupHoldsAtMostOneDownAndAllMayBeUp) {
   form().ToolButton1->trigger();
   EXPECT_EQ(form().Editor().S.ToolMode, 1);

@@ -108,6 +108,64 @@ TEST(QImageCanvas, StampsGiveTheSamePixelsAsDirectDrawing) {
 
 // A hand-made file may put elements anywhere; drawing them stays harmless
 // and leaves the picture's own part intact.
+// Every distinct text was cached as an image of its full width, without a
+// limit: a file of long labels took gigabytes to draw.
+TEST(QImageCanvas, TextSpritesStayWithinTheirBudgetAndLongTextsAreCut) {
+  QImageCanvas canvas(1200, 700);
+  for (int i = 0; i < 3000; ++i) canvas.TextOut(10 + i % 1000, i % 600, std::to_string(i) + std::string(60, 'w'));
+  EXPECT_LE(canvas.SpriteBytes(), SpriteCache::kDefaultBudget);
+  EXPECT_GT(canvas.SpriteBytes(), SpriteCache::kDefaultBudget / 2);
+
+  // A label of a megabyte shows the same pixels as the part of it that fits.
+  const std::string longText(1 << 20, 'm');
+  QImageCanvas whole(300, 40);
+  whole.TextOut(-50, 10, longText);
+  EXPECT_LT(whole.SpriteBytes(), size_t{1} << 20);
+  QImageCanvas part(300, 40);
+  part.TextOut(-50, 10, longText.substr(0, 600));
+  EXPECT_EQ(whole.Image(), part.Image());
+}
+
+// Draws straight onto the picture, keeping nothing.
+class DirectCanvas : public QImageCanvas {
+ public:
+  using QImageCanvas::QImageCanvas;
+  bool BeginKeptLayer(std::uint64_t) override { return false; }
+  void EndKeptLayer() override {}
+};
+
+// A large net's arcs are kept as a layer and stamped on the next draw: the
+// pixels stay those of drawing everything, also after the net changed.
+TEST(QImageCanvas, KeptArcsGiveThePixelsOfDrawingThem) {
+  NetStore s;
+  for (int i = 0; i < 100; ++i) {
+    test::AddPlace(s, 30 + (i % 20) * 57, 30 + (i / 20) * 130, i % 6);
+    test::AddTransition(s, 50 + (i % 20) * 57, 90 + (i / 20) * 130);
+  }
+  for (int p = 1; p <= 100; ++p)
+    for (int t = 1; t <= 100; ++t) {
+      s.addInputArc(p, t, 1 + (p + t) % 3);
+      s.addOutputArc(p, t, 1);
+    }
+  ASSERT_GE(static_cast<size_t>(countNet(s).Arcs), NetRenderer::kKeptArcs);
+  QImageCanvas kept(1200, 700);
+  NetRenderer keeping(kept);
+  const auto drawnDirectly = [&s] {
+    DirectCanvas direct(1200, 700);
+    NetRenderer r(direct);
+    r.clearImage();
+    r.draw(s);
+    return direct.Image().copy();
+  };
+  for (int round = 0; round < 3; ++round) {
+    keeping.clearImage();
+    keeping.draw(s);
+    EXPECT_EQ(kept.Image(), drawnDirectly()) << round;
+    if (round == 1) s.placeByNumber(7)->x += 40;  // the arcs move: drawn afresh
+    s.placeByNumber(3)->tokens += 1;              // tokens alone: the arcs are stamped
+  }
+}
+
 TEST(QImageCanvas, ElementsAtExtremeCoordinates) {
   NetStore s;
   const int far[] = {INT_MIN, -(1 << 28), -70000, 70000, 1 << 28, INT_MAX};

@@ -134,6 +134,30 @@ TEST(NetStore, LabelHitAreaIsSymmetricAboutItsPoint) {
   EXPECT_FALSE(found);
 }
 
+// Each click measured every label again; a label of megabytes froze the
+// editor for seconds on every click.
+TEST(NetStore, LabelIsMeasuredOncePerTextChange) {
+  NetStore s;
+  s.addLabel(100, 100, "label");
+  s.addLabel(500, 500, "other");
+  std::vector<std::string> measured;
+  const TextMeasure measure = [&](const std::string& text) {
+    measured.push_back(text);
+    return TextExtent{static_cast<int>(text.size()) * 6, 13};
+  };
+  bool found = false;
+  for (int click = 0; click < 3; ++click) s.labelAt(500, 500, found, measure);
+  EXPECT_TRUE(found);
+  EXPECT_EQ(measured, (std::vector<std::string>{"label", "other"}));
+  Label* first = &*s.labels().begin();
+  first->setText("a much longer label");
+  EXPECT_EQ(s.labelAt(210, 100, found, measure), first);
+  first->text = "ab";  // straight into the field: another length still shows
+  s.labelAt(210, 100, found, measure);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(measured, (std::vector<std::string>{"label", "other", "a much longer label", "ab"}));
+}
+
 TEST(NetStore, NumbersKeepGapsAndLookupMissesDeletedNumber) {
   NetStore s;
   AddTransition(s, 10, 10);

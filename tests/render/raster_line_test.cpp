@@ -47,6 +47,31 @@ TEST(RasterLine, ConnectedAndCloseToTheIdealLine) {
   }
 }
 
+// A line wholly inside the picture takes the fast walk, one crossing its
+// edge the checked one: both give the same pixels, for every line between
+// points of a small grid (in the wide picture all of them are inside, in
+// the narrow one most cross its right edge).
+TEST(RasterLine, FastAndCheckedWalksAgree) {
+  for (int x1 = 0; x1 < 13; ++x1)
+    for (int y1 = 0; y1 < 13; ++y1)
+      for (int x2 = 0; x2 < 13; ++x2)
+        for (int y2 = 0; y2 < 13; ++y2) {
+          // Drawn with one end outside, the part inside is what the fast walk
+          // of the whole line puts there.
+          Picture big;
+          big.W = 60;
+          big.px.assign(static_cast<size_t>(big.W * big.H), 0);
+          DrawRasterLine(big.px.data(), big.W, big.H, big.W, x1 + 5, y1 + 5, x2 + 5, y2 + 5, 1);
+          Picture narrow;
+          narrow.W = 10;
+          narrow.px.assign(static_cast<size_t>(narrow.W * narrow.H), 0);
+          DrawRasterLine(narrow.px.data(), narrow.W, narrow.H, narrow.W, x1 + 5, y1 + 5, x2 + 5, y2 + 5, 1);
+          for (int y = 0; y < narrow.H; ++y)
+            for (int x = 0; x < narrow.W; ++x)
+              ASSERT_EQ(narrow.At(x, y), big.At(x, y)) << x1 << "," << y1 << " " << x2 << "," << y2 << " at " << x;
+        }
+}
+
 TEST(RasterLine, SkipsPixelsOutsideAndCutsFarLines) {
   Picture p;
   DrawRasterLine(p.px.data(), p.W, p.H, p.W, -10, 10, 50, 10, 1);

@@ -4,9 +4,19 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace petri::test {
+
+// The whole file as bytes; empty when it cannot be read.
+inline std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
 
 // A fresh folder per test, named after the process and the test, removed
 // afterwards.

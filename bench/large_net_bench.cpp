@@ -1,0 +1,234 @@
+// The net at its limits and files built to hurt: a full 1000 x 1000 net
+// (every place linked both ways to every transition), labels of megabytes.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "document/net_document.h"
+#include "editor/canvas_editor.h"
+#include "files/net_file.h"
+#include "no_host.h"
+#include "render/qimage_canvas.h"
+#include "render/svg_canvas.h"
+#include "sim/firing.h"
+
+namespace petri {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Places on a grid over the canvas, transitions between them.
+void BuildFullNet(NetStore& s, int n) {
+  for (int i = 0; i < n; ++i) {
+    ++s.placeCount;
+    s.addPlace(20 + (i % 40) * 29, 20 + (i / 40) * 27, 1);
+    ++s.transitionCount;
+    s.addTransition(34 + (i % 40) * 29, 33 + (i / 40) * 27, 0, 0);
+  }
+  for (int p = 1; p <= n; ++p)
+    for (int t = 1; t <= n; ++t) {
+      s.addInputArc(p, t, 1);
+      s.addOutputArc(p, t, 1);
+    }
+}
+
+std::string TempPath(const std::string& name) {
+  return (fs::temp_directory_path() / ("seti-bench-" + std::to_string(::getpid()) + "-" + name)).string();
+}
+
+// The net file of the full 1000 x 1000 net, written once.
+const std::string& FullNetFile() {
+  static const std::string path = [] {
+    NetStore s;
+    BuildFullNet(s, 1000);
+    std::string bytes;
+    serializeNet(s, bytes);
+    const std::string p = TempPath("full-1000.txt");
+    writeFileAtomically(p, bytes);
+    return p;
+  }();
+  return path;
+}
+
+// Opening as the editor opens: read, check, rebuild the net, draw it.
+void BM_OpenFull1000(benchmark::State& state) {
+  const std::string& path = FullNetFile();
+  QImageCanvas canvas(1200, 700);
+  NetRenderer r(canvas);
+  for (auto _ : state) {
+    NetStore s;
+    std::string bytes;
+    readNetFile(path, bytes);
+    parseNet(bytes, s);
+    r.clearImage();
+    r.draw(s);
+    canvas.Release();
+  }
+}
+BENCHMARK(BM_OpenFull1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One step of the editor as its window makes it: the document fires (and
+// records the step for undo), then the net is drawn over the picture.
+void BM_StepFull1000(benchmark::State& state) {
+  NetDocument doc;
+  BuildFullNet(doc.store(), 1000);
+  QImageCanvas canvas(1200, 700);
+  NetRenderer r(canvas);
+  r.draw(doc.store());
+  for (auto _ : state) {
+    doc.step();
+    r.draw(doc.store());
+    canvas.Release();
+  }
+}
+BENCHMARK(BM_StepFull1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The shares of a step: the firing rule alone, and the redraw with the
+// arcs' picture kept.
+void BM_StepFull1000NoDrawing(benchmark::State& state) {
+  NetStore s;
+  BuildFullNet(s, 1000);
+  RandomSource random;
+  Simulator sim(s, random);
+  for (auto _ : state) sim.step();
+}
+BENCHMARK(BM_StepFull1000NoDrawing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RedrawFull1000Kept(benchmark::State& state) {
+  NetStore s;
+  BuildFullNet(s, 1000);
+  QImageCanvas canvas(1200, 700);
+  NetRenderer r(canvas);
+  r.draw(s);
+  for (auto _ : state) {
+    r.clearImage();
+    r.draw(s);
+    canvas.Release();
+  }
+}
+BENCHMARK(BM_RedrawFull1000Kept)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The shares of opening: reading and checking the file, rebuilding the net.
+void BM_ReadFull1000(benchmark::State& state) {
+  const std::string& path = FullNetFile();
+  for (auto _ : state) {
+    NetStore s;
+    std::string bytes;
+    readNetFile(path, bytes);
+    parseNet(bytes, s);
+  }
+}
+BENCHMARK(BM_ReadFull1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The companion's SVG of the full net (what its render module draws); the
+// file size is a counter.
+void BM_SvgFull1000(benchmark::State& state) {
+  NetStore s;
+  BuildFullNet(s, 1000);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    SvgCanvas canvas(1200, 700);
+    NetRenderer r(canvas);
+    r.clearImage();
+    r.draw(s);
+    bytes = canvas.Finish().size();
+  }
+  state.counters["svg_MB"] = static_cast<double>(bytes) / (1 << 20);
+}
+BENCHMARK(BM_SvgFull1000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A net file of `count` labels of `length` bytes each.
+std::string LongLabelFile(int count, int length) {
+  NetStore s;
+  for (int i = 0; i < count; ++i) s.addLabel(10 + i % 50, 10 + (i * 13) % 680, std::string(length, 'a' + i % 26));
+  std::string bytes;
+  serializeNet(s, bytes);
+  const std::string p = TempPath("labels-" + std::to_string(count) + "x" + std::to_string(length) + ".txt");
+  writeFileAtomically(p, bytes);
+  return p;
+}
+
+// The peak memory of the running program: VmHWM of its own address space
+// (the rusage of a forked child would count the benchmark's memory too).
+double PeakMB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  bool companion = false;  // not yet the forked copy of the benchmark before its exec
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Name:", 0) == 0) companion = line.find("seti-petri-cli") != std::string::npos;
+    if (companion && line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  }
+  return 0;
+}
+
+// The whole companion rendering the file, in a child, its peak memory
+// watched while it runs: counters give the file and the peak beyond it.
+void BM_RenderLongLabels(benchmark::State& state) {
+  const std::string net = LongLabelFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const std::string png = TempPath("labels.png");
+  double peakMB = 0;
+  for (auto _ : state) {
+    const pid_t child = fork();
+    if (child == 0) {
+      execl(SETI_CLI, SETI_CLI, "render", net.c_str(), png.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      peakMB = std::max(peakMB, PeakMB(child));
+      usleep(500);
+    }
+  }
+  const double fileMB = static_cast<double>(fs::file_size(net)) / (1 << 20);
+  state.counters["file_MB"] = fileMB;
+  state.counters["peak_MB"] = peakMB;
+  state.counters["beyond_file_MB"] = peakMB - fileMB;
+  fs::remove(net);
+  fs::remove(png);
+}
+BENCHMARK(BM_RenderLongLabels)->Args({1600, 10000})->Args({1, 10000000})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A click in move mode beside a label of 10 MB, after the first one.
+void BM_ClickBesideLongLabel(benchmark::State& state) {
+  NetStore s;
+  s.addLabel(10, 10, std::string(10'000'000, 'w'));
+  QImageCanvas canvas(1200, 700);
+  NetRenderer r(canvas);
+  r.draw(s);
+  bench::NoHost host;
+  CanvasEditor ed(s, r, host);
+  ed.S.ToolMode = 4;
+  ed.Image1MouseDown(true, 600, 600);
+  ed.Image1MouseUp(600, 600);
+  for (auto _ : state) {
+    ed.Image1MouseDown(true, 600, 600);
+    ed.Image1MouseUp(600, 600);
+  }
+}
+BENCHMARK(BM_ClickBesideLongLabel)->Unit(benchmark::kMicrosecond);
+
+// The first click after the label's text changed: it is measured once.
+void BM_FirstClickAfterTextChange(benchmark::State& state) {
+  NetStore s;
+  s.addLabel(10, 10, std::string(10'000'000, 'w'));
+  QImageCanvas canvas(1200, 700);
+  NetRenderer r(canvas);
+  bench::NoHost host;
+  CanvasEditor ed(s, r, host);
+  ed.S.ToolMode = 4;
+  Label& label = *s.labels().begin();
+  for (auto _ : state) {
+    label.setText(std::string(10'000'000, 'w'));
+    ed.Image1MouseDown(true, 600, 600);
+    ed.Image1MouseUp(600, 600);
+  }
+}
+BENCHMARK(BM_FirstClickAfterTextChange)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace petri
