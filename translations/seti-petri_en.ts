@@ -248,6 +248,21 @@
     </message>
 </context>
 <context>
+    <name>petri::LabelDialog</name>
+    <message>
+        <source>Введите текст комментария:</source>
+        <translation>Enter the comment text:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
     <name>petri::LanguageSwitcher</name>
     <message>
         <source>Язык</source>
@@ -255,91 +270,7 @@
     </message>
 </context>
 <context>
-    <name>petri::NetDocument</name>
-    <message>
-        <source>шаг %1</source>
-        <translation>step %1</translation>
-    </message>
-    <message>
-        <source>выполнение (%1 шагов)</source>
-        <translation>run (%1 steps)</translation>
-    </message>
-</context>
-<context>
-    <name>petri::NetFileDialog</name>
-    <message>
-        <source>Сети Петри (*.txt)</source>
-        <translation>Petri nets (*.txt)</translation>
-    </message>
-    <message>
-        <source>Все файлы (*)</source>
-        <translation>All files (*)</translation>
-    </message>
-</context>
-<context>
-    <name>petri::PictureCommands</name>
-    <message>
-        <source>Рисунок PNG (*.png)</source>
-        <translation>PNG picture (*.png)</translation>
-    </message>
-    <message>
-        <source>Рисунок SVG (*.svg)</source>
-        <translation>SVG picture (*.svg)</translation>
-    </message>
-    <message>
-        <source>Документ PDF (*.pdf)</source>
-        <translation>PDF document (*.pdf)</translation>
-    </message>
-    <message>
-        <source>Экспорт рисунка</source>
-        <translation>Export picture</translation>
-    </message>
-    <message>
-        <source>Масштаб рисунка, %:</source>
-        <translation>Picture scale, %:</translation>
-    </message>
-    <message>
-        <source>Экспорт рисунка…</source>
-        <translation>Export picture…</translation>
-    </message>
-    <message>
-        <source>Сохранить рисунок сети в PNG, SVG или PDF</source>
-        <translation>Save a picture of the net as PNG, SVG or PDF</translation>
-    </message>
-    <message>
-        <source>Печать…</source>
-        <translation>Print…</translation>
-    </message>
-    <message>
-        <source>Напечатать сеть на одной странице</source>
-        <translation>Print the net on one page</translation>
-    </message>
-    <message>
-        <source>СЕТИ ПЕТРИ</source>
-        <translation>PETRI NETS</translation>
-    </message>
-    <message>
-        <source>Печать</source>
-        <translation>Print</translation>
-    </message>
-</context>
-<context>
-    <name>petri::RecentFiles</name>
-    <message>
-        <source>Недавние файлы</source>
-        <translation>Recent files</translation>
-    </message>
-    <message>
-        <source>Из недавних файлов убраны отсутствующие: %1</source>
-        <translation>Missing files dropped from the recent files: %1</translation>
-    </message>
-    <message>
-        <source>Файл «%1» не найден и убран из недавних файлов.</source>
-        <translation>File “%1” not found and dropped from the recent files.</translation>
-    </message>
-</context>
-<context>
-    <name>petri::TForm1</name>
+    <name>petri::MainWindow</name>
     <message>
         <source>СЕТИ ПЕТРИ</source>
         <translation>PETRI NETS</translation>
@@ -369,6 +300,18 @@
         <translation>Exit</translation>
     </message>
     <message>
+        <source>Правка</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>Отменить</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Повторить</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
         <source>Вид</source>
         <translation>View</translation>
     </message>
@@ -383,6 +326,10 @@
     <message>
         <source>Надписи</source>
         <translation>Names</translation>
+    </message>
+    <message>
+        <source>Имена элементов</source>
+        <translation>Element names</translation>
     </message>
     <message>
         <source>Рисунок</source>
@@ -469,34 +416,6 @@
         <translation>Text labels</translation>
     </message>
     <message>
-        <source>Сети Петри</source>
-        <translation>Petri nets</translation>
-    </message>
-    <message>
-        <source>Чтобы перезагрузить сеть, ее нужно сохранить!</source>
-        <translation>Save the net to reload it!</translation>
-    </message>
-    <message>
-        <source>Позиция P%1</source>
-        <translation>Place P%1</translation>
-    </message>
-    <message>
-        <source>Переход t%1</source>
-        <translation>Transition t%1</translation>
-    </message>
-    <message>
-        <source>Правка</source>
-        <translation>Edit</translation>
-    </message>
-    <message>
-        <source>Отменить</source>
-        <translation>Undo</translation>
-    </message>
-    <message>
-        <source>Повторить</source>
-        <translation>Redo</translation>
-    </message>
-    <message>
         <source>очистка</source>
         <translation>clearing</translation>
     </message>
@@ -509,59 +428,32 @@
         <translation>new net</translation>
     </message>
     <message>
+        <source>Сети Петри</source>
+        <translation>Petri nets</translation>
+    </message>
+    <message>
         <source>открытие %1</source>
         <translation>opening %1</translation>
+    </message>
+    <message>
+        <source>Чтобы перезагрузить сеть, ее нужно сохранить!</source>
+        <translation>Save the net to reload it!</translation>
     </message>
     <message>
         <source>перезагрузка сети</source>
         <translation>reloading the net</translation>
     </message>
     <message>
-        <source>&amp;Файл</source>
-        <translation>&amp;File</translation>
+        <source>Позиция P%1</source>
+        <translation>Place P%1</translation>
     </message>
     <message>
-        <source>&amp;Правка</source>
-        <translation>&amp;Edit</translation>
-    </message>
-    <message>
-        <source>&amp;Вид</source>
-        <translation>&amp;View</translation>
-    </message>
-    <message>
-        <source>&amp;Рисунок</source>
-        <translation>&amp;Picture</translation>
-    </message>
-    <message>
-        <source>Выполни&amp;ть</source>
-        <translation>&amp;Run</translation>
-    </message>
-    <message>
-        <source>Имена элементов</source>
-        <translation>Element names</translation>
-    </message>
-    <message>
-        <source>&amp;Анализ</source>
-        <translation>&amp;Analysis</translation>
+        <source>Переход t%1</source>
+        <translation>Transition t%1</translation>
     </message>
 </context>
 <context>
-    <name>petri::TPerehodOptions</name>
-    <message>
-        <source>Приоритет выполнения:</source>
-        <translation>Firing priority:</translation>
-    </message>
-    <message>
-        <source>Задержка </source>
-        <translation>Delay </translation>
-    </message>
-    <message>
-        <source>OK</source>
-        <translation>OK</translation>
-    </message>
-</context>
-<context>
-    <name>petri::TPetriEdit</name>
+    <name>petri::MatrixEditor</name>
     <message>
         <source>Табличный редктор</source>
         <translation>Table editor</translation>
@@ -616,7 +508,76 @@
     </message>
 </context>
 <context>
-    <name>petri::TPositionOptions</name>
+    <name>petri::NetDocument</name>
+    <message>
+        <source>шаг %1</source>
+        <translation>step %1</translation>
+    </message>
+    <message>
+        <source>выполнение по таймеру, шагов: %1</source>
+        <translation>timed run, steps: %1</translation>
+    </message>
+</context>
+<context>
+    <name>petri::NetFileDialog</name>
+    <message>
+        <source>Сети Петри (*.txt)</source>
+        <translation>Petri nets (*.txt)</translation>
+    </message>
+    <message>
+        <source>Все файлы (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+</context>
+<context>
+    <name>petri::PictureCommands</name>
+    <message>
+        <source>Рисунок PNG (*.png)</source>
+        <translation>PNG picture (*.png)</translation>
+    </message>
+    <message>
+        <source>Рисунок SVG (*.svg)</source>
+        <translation>SVG picture (*.svg)</translation>
+    </message>
+    <message>
+        <source>Документ PDF (*.pdf)</source>
+        <translation>PDF document (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Экспорт рисунка</source>
+        <translation>Export picture</translation>
+    </message>
+    <message>
+        <source>Масштаб рисунка, %:</source>
+        <translation>Picture scale, %:</translation>
+    </message>
+    <message>
+        <source>Экспорт рисунка…</source>
+        <translation>Export picture…</translation>
+    </message>
+    <message>
+        <source>Сохранить рисунок сети в PNG, SVG или PDF</source>
+        <translation>Save a picture of the net as PNG, SVG or PDF</translation>
+    </message>
+    <message>
+        <source>Печать…</source>
+        <translation>Print…</translation>
+    </message>
+    <message>
+        <source>Напечатать сеть на одной странице</source>
+        <translation>Print the net on one page</translation>
+    </message>
+    <message>
+        <source>СЕТИ ПЕТРИ</source>
+        <translation>PETRI NETS</translation>
+    </message>
+    <message>
+        <source>Печать</source>
+        <translation>Print</translation>
+    </message>
+</context>
+<context>
+    <name>petri::PlaceDialog</name>
     <message>
         <source>Количество фишек</source>
         <translation>Number of tokens</translation>
@@ -627,22 +588,49 @@
     </message>
 </context>
 <context>
-    <name>petri::TTextOptions</name>
+    <name>petri::RecentFiles</name>
     <message>
-        <source>Введите текст комментария:</source>
-        <translation>Enter the comment text:</translation>
+        <source>Недавние файлы</source>
+        <translation>Recent files</translation>
     </message>
     <message>
-        <source>Отмена</source>
-        <translation>Cancel</translation>
+        <source>Из недавних файлов убраны отсутствующие: %1</source>
+        <translation>Missing files dropped from the recent files: %1</translation>
     </message>
     <message>
-        <source>OK</source>
-        <translation>OK</translation>
+        <source>Файл «%1» не найден и убран из недавних файлов.</source>
+        <translation>File “%1” not found and dropped from the recent files.</translation>
     </message>
 </context>
 <context>
-    <name>petri::TTimerOptions</name>
+    <name>petri::TForm1</name>
+    <message>
+        <source>&amp;Файл</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Правка</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>&amp;Вид</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>&amp;Рисунок</source>
+        <translation>&amp;Picture</translation>
+    </message>
+    <message>
+        <source>Выполни&amp;ть</source>
+        <translation>&amp;Run</translation>
+    </message>
+    <message>
+        <source>&amp;Анализ</source>
+        <translation>&amp;Analysis</translation>
+    </message>
+</context>
+<context>
+    <name>petri::TimerDialog</name>
     <message>
         <source>Установка таймера</source>
         <translation>Timer setting</translation>
@@ -650,6 +638,21 @@
     <message>
         <source>Установить</source>
         <translation>Set</translation>
+    </message>
+</context>
+<context>
+    <name>petri::TransitionDialog</name>
+    <message>
+        <source>Приоритет выполнения:</source>
+        <translation>Firing priority:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Задержка </source>
+        <translation>Delay </translation>
     </message>
 </context>
 <context>

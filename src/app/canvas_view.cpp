@@ -81,15 +81,15 @@ QPoint CanvasView::netPoint(const QMouseEvent* e) const {
 
 void CanvasView::mousePressEvent(QMouseEvent* e) {
   const QPoint pt = netPoint(e);
-  mouse_.Image1MouseDown(e->button(), pt.x(), pt.y());
+  mouse_.canvasPressed(e->button(), pt.x(), pt.y());
   netChanged();
 }
 
 // Gestures change the net only while a button is held.
 void CanvasView::mouseMoveEvent(QMouseEvent* e) {
-  if (e->buttons() == Qt::NoButton) mouse_.Image1GestureLost();
+  if (e->buttons() == Qt::NoButton) mouse_.canvasGestureLost();
   const QPoint pt = netPoint(e);
-  mouse_.Image1MouseMove(pt.x(), pt.y());
+  mouse_.canvasMoved(pt.x(), pt.y());
   if (e->buttons() != Qt::NoButton)
     netChanged();
   else
@@ -98,21 +98,21 @@ void CanvasView::mouseMoveEvent(QMouseEvent* e) {
 
 void CanvasView::mouseReleaseEvent(QMouseEvent* e) {
   const QPoint pt = netPoint(e);
-  mouse_.Image1MouseUp(e->button(), pt.x(), pt.y());
+  mouse_.canvasReleased(e->button(), pt.x(), pt.y());
   netChanged();
   emit gestureEnded();
 }
 
 void CanvasView::focusOutEvent(QFocusEvent* e) {
   QWidget::focusOutEvent(e);
-  mouse_.Image1GestureLost();
+  mouse_.canvasGestureLost();
   netChanged();
 }
 
 // Qt delivers the second press of a double click as this event: the
 // double-click notification comes first, then the press itself.
 void CanvasView::mouseDoubleClickEvent(QMouseEvent* e) {
-  mouse_.Image1DblClick();
+  mouse_.canvasDoubleClicked();
   mousePressEvent(e);
 }
 

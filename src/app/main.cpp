@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
   // run only.
   const petri::Language language = petri::languageFromCode(c.language).value_or(petri::savedLanguage());
   petri::LanguageSwitcher::instance().apply(language);
-  petri::AppWindows windows = petri::CreateAppWindows();
-  windows.Form1->show();
+  petri::AppWindows windows = petri::createAppWindows();
+  windows.mainWindow->show();
   // A net file named on the command line opens as Open would open it.
-  if (!c.file.isEmpty()) windows.Form1->OpenFile(c.file);
+  if (!c.file.isEmpty()) windows.mainWindow->openFile(c.file);
   return QApplication::exec();
 }

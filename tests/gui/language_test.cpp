@@ -20,8 +20,8 @@
 #include "editor/element_dialogs.h"
 #include "gui/gui_fixture.h"
 #include "gui/screenshots.h"
-#include "matrix/petri_edit.h"
-#include "sim/timer_options.h"
+#include "matrix/matrix_editor.h"
+#include "sim/timer_dialog.h"
 #include "support/net_builder.h"
 
 namespace petri {
@@ -86,17 +86,17 @@ class LanguageTest : public ::testing::Test {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
   }
   void TearDown() override {
-    windows_.Form1.reset();
+    windows_.mainWindow.reset();
     LanguageSwitcher::instance().apply(Language::Russian);
   }
   void open() {
     auto prompts = std::make_unique<test::ScriptedPrompts>();
     prompts_ = prompts.get();
-    windows_ = CreateAppWindows(std::move(prompts));
-    windows_.Form1->show();
+    windows_ = createAppWindows(std::move(prompts));
+    windows_.mainWindow->show();
     QApplication::processEvents();
   }
-  TForm1& form() { return *windows_.Form1; }
+  MainWindow& form() { return *windows_.mainWindow; }
 
   QTemporaryDir settingsDir_;
   AppWindows windows_;
@@ -151,7 +151,7 @@ TEST_F(LanguageTest, EveryWindowAndDialogSpeaksEnglish) {
   ASSERT_TRUE(LanguageSwitcher::instance().apply(Language::English));
   open();
   EXPECT_EQ(form().windowTitle(), QStringLiteral("PETRI NETS[*]"));
-  EXPECT_EQ(form().N2->text(), QStringLiteral("New"));
+  EXPECT_EQ(form().newItem->text(), QStringLiteral("New"));
   EXPECT_EQ(joined(cyrillic(shownTexts())), "");
 
   // The dialogs as the commands open them.
@@ -165,26 +165,26 @@ TEST_F(LanguageTest, EveryWindowAndDialogSpeaksEnglish) {
     d.hide();
     return false;
   };
-  NetStore& s = form().Store();
+  NetStore& s = form().store();
   test::AddPlace(s, 100, 100);
   test::AddTransition(s, 200, 100);
   s.addLabel(300, 300, "Вход");  // the net's own text stays as it is
-  form().ToolButton11->trigger();
-  form().ToolButton17->trigger();
-  form().ToolButton1->trigger();
-  form().Editor().S.DoubleClicked = true;
-  QTest::mouseClick(form().Image1, Qt::LeftButton, {}, QPoint(100, 100));
-  form().ToolButton2->trigger();
-  form().Editor().S.DoubleClicked = true;
-  QTest::mouseClick(form().Image1, Qt::LeftButton, {}, QPoint(200, 100));
-  form().ToolButton19->trigger();
-  QTest::mouseClick(form().Image1, Qt::LeftButton, {}, QPoint(500, 500));
+  form().timerButton->trigger();
+  form().matrixButton->trigger();
+  form().placeToolButton->trigger();
+  form().tools().doubleClick();
+  QTest::mouseClick(form().canvas, Qt::LeftButton, {}, QPoint(100, 100));
+  form().transitionToolButton->trigger();
+  form().tools().doubleClick();
+  QTest::mouseClick(form().canvas, Qt::LeftButton, {}, QPoint(200, 100));
+  form().labelToolButton->trigger();
+  QTest::mouseClick(form().canvas, Qt::LeftButton, {}, QPoint(500, 500));
   EXPECT_EQ(opened.size(), 5) << joined(opened);
 
   // The program's own message boxes.
   for (auto ask : std::initializer_list<std::function<void()>>{
-           [] { UserPrompts().AskSaveChanges(nullptr); },
-           [] { UserPrompts().Message(nullptr, QStringLiteral("x")); },
+           [] { UserPrompts().askSaveChanges(nullptr); },
+           [] { UserPrompts().message(nullptr, QStringLiteral("x")); },
            [] { PicturePrompts().pngScalePercent(nullptr); },
        }) {
     bool seen = false;
@@ -202,22 +202,22 @@ TEST_F(LanguageTest, EveryWindowAndDialogSpeaksEnglish) {
   }
 
   // Edits with the mouse: the undo items name them in English.
-  form().ToolButton1->trigger();
-  QTest::mouseClick(form().Image1, Qt::LeftButton, {}, QPoint(400, 100));
-  EXPECT_EQ(form().UndoItem->statusTip(), QStringLiteral("Undo: adding P2"));
-  form().ToolButton4->trigger();
-  QTest::mousePress(form().Image1, Qt::LeftButton, {}, QPoint(400, 100));
-  QTest::mouseMove(form().Image1, QPoint(450, 150));
-  QTest::mouseRelease(form().Image1, Qt::LeftButton, {}, QPoint(450, 150));
-  form().ToolButton5->trigger();
-  QTest::mouseClick(form().Image1, Qt::LeftButton, {}, QPoint(305, 305));
+  form().placeToolButton->trigger();
+  QTest::mouseClick(form().canvas, Qt::LeftButton, {}, QPoint(400, 100));
+  EXPECT_EQ(form().undoItem->statusTip(), QStringLiteral("Undo: adding P2"));
+  form().moveToolButton->trigger();
+  QTest::mousePress(form().canvas, Qt::LeftButton, {}, QPoint(400, 100));
+  QTest::mouseMove(form().canvas, QPoint(450, 150));
+  QTest::mouseRelease(form().canvas, Qt::LeftButton, {}, QPoint(450, 150));
+  form().deleteToolButton->trigger();
+  QTest::mouseClick(form().canvas, Qt::LeftButton, {}, QPoint(305, 305));
   EXPECT_EQ(joined(cyrillic(shownTexts())), "");
-  form().UndoItem->trigger();
-  EXPECT_EQ(form().RedoItem->statusTip(), QStringLiteral("Redo: deleting label «Вход»"));
+  form().undoItem->trigger();
+  EXPECT_EQ(form().redoItem->statusTip(), QStringLiteral("Redo: deleting label «Вход»"));
 
   // An opened net keeps its own texts; the window around it is English.
   form().resize(1000, 640);
-  form().OpenFile(QStringLiteral(SETI_TEST_DATA "/worked-example.txt"));
+  form().openFile(QStringLiteral(SETI_TEST_DATA "/worked-example.txt"));
   EXPECT_EQ(joined(cyrillic(shownTexts())), "");
   test::keepScreenshot(form(), "main-window-en.png");
 }
@@ -238,7 +238,7 @@ std::string difference(const QStringList& now, const QStringList& was) {
 TEST_F(LanguageTest, StartedInEnglishSwitchesToTheRussianTexts) {
   open();
   const QStringList russian = shownTexts();
-  windows_.Form1.reset();
+  windows_.mainWindow.reset();
   ASSERT_TRUE(LanguageSwitcher::instance().apply(Language::English));
   open();
   ASSERT_EQ(joined(cyrillic(shownTexts())), "");
@@ -262,8 +262,8 @@ TEST_F(LanguageTest, MenuSwitchesBothWaysAndRemembers) {
   EXPECT_TRUE(english->isChecked());
   EXPECT_EQ(savedLanguage(), Language::English);
   EXPECT_EQ(joined(cyrillic(shownTexts())), "");
-  EXPECT_EQ(form().ToolButton1->toolTip(), QStringLiteral("Draw a place"));
-  EXPECT_EQ(form().Zoom->showAllAction()->text(), QStringLiteral("Show all"));
+  EXPECT_EQ(form().placeToolButton->toolTip(), QStringLiteral("Draw a place"));
+  EXPECT_EQ(form().zoom->showAllAction()->text(), QStringLiteral("Show all"));
 
   back->trigger();
   EXPECT_EQ(savedLanguage(), Language::Russian);

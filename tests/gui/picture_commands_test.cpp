@@ -33,9 +33,9 @@ class PictureCommandsTest : public test::GuiTest {
     GuiTest::SetUp();
     auto p = std::make_unique<ScriptedPicturePrompts>();
     scripted_ = p.get();
-    test::BuildExampleNet(form().Store());
+    test::BuildExampleNet(form().store());
     commands_ = new PictureCommands(form(),
-                                    {[this]() -> const NetStore& { return form().Store(); }, [] { return true; },
+                                    {[this]() -> const NetStore& { return form().store(); }, [] { return true; },
                                      [this](const QString& t) { errors_ << t; }},
                                     std::move(p));
   }

@@ -30,8 +30,8 @@ TEST(ZoomSteps, NextStepUpAndDown) {
 
 class ZoomTest : public GuiTest {
  protected:
-  CanvasView& view() { return *form().Image1; }
-  ZoomController& zoom() { return *form().Zoom; }
+  CanvasView& view() { return *form().canvas; }
+  ZoomController& zoom() { return *form().zoom; }
   // The widget point of a net point, for a mouse event.
   QPoint at(int x, int y) {
     const QPointF w = view().toWidget(QPointF(x + 0.5, y + 0.5));
@@ -54,7 +54,7 @@ class ZoomTest : public GuiTest {
   }
   // What the viewport shows, in net coordinates.
   QRectF seen() {
-    QWidget* vp = form().ScrollBox->viewport();
+    QWidget* vp = form().canvasScroll->viewport();
     return QRectF(view().toNet(view().mapFrom(vp, QPointF(0, 0))),
                   view().toNet(view().mapFrom(vp, QPointF(vp->width(), vp->height()))));
   }
@@ -64,9 +64,10 @@ class ZoomTest : public GuiTest {
 // net drawn afresh, pixel for pixel; after a round trip through other scales
 // too.
 TEST_F(ZoomTest, AtOneHundredPerCentTheCanvasIsThePicture) {
-  test::BuildExampleNet(form().Store());
-  form().Editor().Redraw();
-  const QImage expected = netImage(form().Store(), true, 1.0);
+  test::BuildExampleNet(form().store());
+  form().renderer().clearImage();
+  form().renderer().draw(form().store());
+  const QImage expected = netImage(form().store(), true, 1.0);
   EXPECT_EQ(view().grab().toImage().convertToFormat(QImage::Format_RGB32), expected);
   zoom().stepAction(2.0)->trigger();
   EXPECT_EQ(view().size(), QSize(2400, 1400));
@@ -79,9 +80,9 @@ TEST_F(ZoomTest, AtOneHundredPerCentTheCanvasIsThePicture) {
 // An opened net shows whole and in place at every scale.
 TEST_F(ZoomTest, OpenedNetShowsAtEveryScale) {
   form().resize(1000, 640);
-  form().OpenFile(QStringLiteral(SETI_TEST_DATA "/worked-example.txt"));
+  form().openFile(QStringLiteral(SETI_TEST_DATA "/worked-example.txt"));
   ASSERT_TRUE(prompts().Errors.isEmpty());
-  NetStore& s = form().Store();
+  NetStore& s = form().store();
   ASSERT_FALSE(s.places().empty());
   for (double scale : {0.25, 0.5, 2.0, 4.0}) {
     zoom().stepAction(scale)->trigger();
@@ -96,8 +97,8 @@ TEST_F(ZoomTest, OpenedNetShowsAtEveryScale) {
       EXPECT_NEAR(qGray(shot.pixel(inside.toPoint())), 192, 20) << scale << " P" << p.number;
     }
     if (scale == 2.0) {
-      form().ScrollBox->horizontalScrollBar()->setValue(100);
-      form().ScrollBox->verticalScrollBar()->setValue(0);
+      form().canvasScroll->horizontalScrollBar()->setValue(100);
+      form().canvasScroll->verticalScrollBar()->setValue(0);
       test::keepScreenshot(form(), "zoom-200.png");
     }
   }
@@ -108,17 +109,17 @@ TEST_F(ZoomTest, OpenedNetShowsAtEveryScale) {
 TEST_F(ZoomTest, ToolsWorkAtEveryScale) {
   for (double scale : {2.0, 0.5}) {
     SCOPED_TRACE(scale);
-    form().N17->trigger();  // Clear
+    form().clearItem->trigger();  // Clear
     zoom().stepAction(scale)->trigger();
     ASSERT_DOUBLE_EQ(view().scale(), scale);
-    NetStore& s = form().Store();
-    form().ToolButton1->trigger();
+    NetStore& s = form().store();
+    form().placeToolButton->trigger();
     click(100, 100);
     click(300, 100);
     click(300, 100);  // a token
-    form().ToolButton2->trigger();
+    form().transitionToolButton->trigger();
     click(200, 100);
-    form().ToolButton3->trigger();
+    form().arcToolButton->trigger();
     drag(100, 100, 200, 100);
     ASSERT_EQ(test::PlaceNumbers(s), std::vector<int>({1, 2}));
     const Place& p1 = *s.placeByNumber(1);
@@ -131,14 +132,14 @@ TEST_F(ZoomTest, ToolsWorkAtEveryScale) {
     EXPECT_LT(qGray(shownAt(300.5, 100.5).rgb()), 60);
     EXPECT_NEAR(qGray(shownAt(200.5, 110.5).rgb()), 192, 12);
 
-    form().ToolButton4->trigger();
+    form().moveToolButton->trigger();
     drag(300, 100, 500, 400);
     EXPECT_EQ(s.placeByNumber(2)->x, 500);
     EXPECT_EQ(s.placeByNumber(2)->y, 400);
     EXPECT_LT(qGray(shownAt(500.5, 400.5).rgb()), 60);
     EXPECT_GT(qGray(shownAt(300.5, 100.5).rgb()), 240);
 
-    form().ToolButton5->trigger();
+    form().deleteToolButton->trigger();
     click(200, 100);
     EXPECT_TRUE(test::TransitionNumbers(s).empty());
     EXPECT_EQ(countNet(s).Arcs, 0);
@@ -147,31 +148,31 @@ TEST_F(ZoomTest, ToolsWorkAtEveryScale) {
 
     // A label: made where clicked, moved by its text, deleted there.
     prompts().OnDialog = [](QDialog& d) {
-      static_cast<TTextOptions&>(d).Edit1->setText(QStringLiteral("Вход"));
+      static_cast<LabelDialog&>(d).textBox->setText(QStringLiteral("Вход"));
       return true;
     };
-    form().ToolButton19->trigger();
+    form().labelToolButton->trigger();
     click(600, 300);
     ASSERT_FALSE(s.labels().empty());
     EXPECT_EQ(s.labels().begin()->x, 600);
     EXPECT_EQ(s.labels().begin()->y, 300);
-    form().ToolButton4->trigger();
+    form().moveToolButton->trigger();
     drag(604, 304, 704, 354);  // even: at 50 % a pixel of the window spans two of the net
     EXPECT_EQ(s.labels().begin()->x, 704);
     EXPECT_EQ(s.labels().begin()->y, 354);
-    form().ToolButton5->trigger();
+    form().deleteToolButton->trigger();
     click(710, 360);
     EXPECT_TRUE(s.labels().empty());
-    form().ToolButton5->trigger();
+    form().deleteToolButton->trigger();
   }
 }
 
 // The arc being drawn shows on the scaled canvas too.
 TEST_F(ZoomTest, RubberBandArcShowsWhenScaled) {
-  NetStore& s = form().Store();
+  NetStore& s = form().store();
   test::AddPlace(s, 100, 100);
   zoom().stepAction(2.0)->trigger();
-  form().ToolButton3->trigger();
+  form().arcToolButton->trigger();
   QTest::mousePress(&view(), Qt::LeftButton, {}, at(100, 100));
   for (int x : {200, 300}) {
     const QPoint to = at(x, 100);
@@ -189,7 +190,7 @@ TEST_F(ZoomTest, RubberBandArcShowsWhenScaled) {
 // always the net as it is.
 TEST_F(ZoomTest, UnchangedNetIsNotDrawnAgain) {
   form().resize(900, 600);
-  NetStore& s = form().Store();
+  NetStore& s = form().store();
   test::AddPlace(s, 100, 100, 1);
   int draws = 0;
   const auto drawNet = view().drawScene;
@@ -198,8 +199,8 @@ TEST_F(ZoomTest, UnchangedNetIsNotDrawnAgain) {
     drawNet(c);
   };
   zoom().stepAction(2.0)->trigger();
-  form().ScrollBox->horizontalScrollBar()->setValue(0);
-  form().ScrollBox->verticalScrollBar()->setValue(0);
+  form().canvasScroll->horizontalScrollBar()->setValue(0);
+  form().canvasScroll->verticalScrollBar()->setValue(0);
   view().repaint();
   const int first = draws;
   EXPECT_GE(first, 1);
@@ -208,7 +209,7 @@ TEST_F(ZoomTest, UnchangedNetIsNotDrawnAgain) {
     view().repaint();
   }
   EXPECT_EQ(draws, first);
-  form().ToolButton1->trigger();
+  form().placeToolButton->trigger();
   click(100, 100);  // a second token
   view().repaint();
   EXPECT_GT(draws, first);
@@ -222,7 +223,7 @@ TEST_F(ZoomTest, UnchangedNetIsNotDrawnAgain) {
 // outside the picture, as large as fits but not above 400 %.
 TEST_F(ZoomTest, ShowAllFitsEveryElement) {
   form().resize(900, 600);
-  NetStore& s = form().Store();
+  NetStore& s = form().store();
   test::AddPlace(s, -500, -300);
   test::AddPlace(s, 3000, 2000);
   test::AddTransition(s, 400, 300);
@@ -232,7 +233,7 @@ TEST_F(ZoomTest, ShowAllFitsEveryElement) {
   EXPECT_LT(qGray(shownAt(-499.5, -280.5).rgb()), 100);  // the rim of the first place
   for (QAction* a : zoom().menu()->actions()) EXPECT_FALSE(a->isChecked()) << a->text().toStdString();
 
-  form().N17->trigger();
+  form().clearItem->trigger();
   test::AddPlace(s, 100, 100);
   zoom().showAllAction()->trigger();
   EXPECT_DOUBLE_EQ(view().scale(), 4.0);
@@ -243,10 +244,10 @@ TEST_F(ZoomTest, ShowAllFitsEveryElement) {
 // An element dragged off the picture at a reduced scale stays reachable:
 // the canvas grows to hold it.
 TEST_F(ZoomTest, CanvasGrowsWithElementsDraggedOutside) {
-  NetStore& s = form().Store();
+  NetStore& s = form().store();
   test::AddPlace(s, 100, 100);
   zoom().stepAction(0.5)->trigger();
-  form().ToolButton4->trigger();
+  form().moveToolButton->trigger();
   drag(100, 100, 1500, 900);
   EXPECT_EQ(s.placeByNumber(1)->x, 1500);
   EXPECT_GE(view().area().right(), 1520);
@@ -258,7 +259,7 @@ TEST_F(ZoomTest, CanvasGrowsWithElementsDraggedOutside) {
 // the wheel alone scrolls.
 TEST_F(ZoomTest, CtrlWheelZoomsAtTheMouse) {
   form().resize(900, 600);
-  QWidget* viewport = form().ScrollBox->viewport();
+  QWidget* viewport = form().canvasScroll->viewport();
   const QPointF under = view().toNet(QPointF(300, 200));
   const QPoint before = view().mapTo(viewport, QPoint(300, 200));
   const auto wheel = [this](QPoint where, int delta, Qt::KeyboardModifiers mods) {
