@@ -530,6 +530,21 @@
     </message>
 </context>
 <context>
+    <name>petri::NetPicture</name>
+    <message>
+        <source>Масштаб рисунка «%1» должен быть больше 0 и не больше 800 %.</source>
+        <translation>The scale of the picture “%1” must be above 0 and at most 800 %.</translation>
+    </message>
+    <message>
+        <source>Рисунок «%1» должен быть файлом .png, .svg или .pdf.</source>
+        <translation>The picture “%1” must be a .png, .svg or .pdf file.</translation>
+    </message>
+    <message>
+        <source>Не удалось нарисовать рисунок «%1».</source>
+        <translation>Could not draw the picture “%1”.</translation>
+    </message>
+</context>
+<context>
     <name>petri::PictureCommands</name>
     <message>
         <source>Рисунок PNG (*.png)</source>

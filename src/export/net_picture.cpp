@@ -1,6 +1,7 @@
 #include "export/net_picture.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QPdfWriter>
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,9 @@ namespace petri {
 namespace {
 
 const QRectF kPictureArea(0, 0, kPictureWidth, kPictureHeight);
+
+// A message in the language shown, naming the file.
+FileResult failure(const QString& text, const QString& path) { return FileResult::fail(text.arg(path).toStdString()); }
 
 }  // namespace
 
@@ -107,10 +111,13 @@ Fit fitInto(const QRectF& area, const QRectF& target) {
 
 FileResult exportNetPicture(const NetStore& store, bool names, const QString& path, double scale) {
   if (!(scale > 0.0 && scale <= kMaxPictureScale))
-    return FileResult::fail("Масштаб рисунка «" + path.toStdString() + "» должен быть больше 0 и не больше 800 %.");
+    return failure(QCoreApplication::translate("petri::NetPicture",
+                                               "Масштаб рисунка «%1» должен быть больше 0 и не больше 800 %."),
+                   path);
   PictureFormat format{};
   if (!pictureFormatOf(path, format))
-    return FileResult::fail("Рисунок «" + path.toStdString() + "» должен быть файлом .png, .svg или .pdf.");
+    return failure(
+        QCoreApplication::translate("petri::NetPicture", "Рисунок «%1» должен быть файлом .png, .svg или .pdf."), path);
   QByteArray bytes;
   switch (format) {
     case PictureFormat::Png:
@@ -123,7 +130,8 @@ FileResult exportNetPicture(const NetStore& store, bool names, const QString& pa
       bytes = pdfBytes(store, names);
       break;
   }
-  if (bytes.isEmpty()) return FileResult::fail("Не удалось нарисовать рисунок «" + path.toStdString() + "».");
+  if (bytes.isEmpty())
+    return failure(QCoreApplication::translate("petri::NetPicture", "Не удалось нарисовать рисунок «%1»."), path);
   return writeFileAtomically(path.toStdString(), std::string_view(bytes.constData(), bytes.size()));
 }
 
