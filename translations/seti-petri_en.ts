@@ -618,6 +618,57 @@
     </message>
 </context>
 <context>
+    <name>petri::Selection</name>
+    <message>
+        <source>Вырезать</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Вставить</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source>Удалить</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>Выделить всё</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Снять выделение</source>
+        <translation>Deselect</translation>
+    </message>
+    <message>
+        <source>перемещение %1</source>
+        <translation>moving %1</translation>
+    </message>
+    <message>
+        <source>удаление %1</source>
+        <translation>deleting %1</translation>
+    </message>
+    <message>
+        <source>вырезание %1</source>
+        <translation>cutting %1</translation>
+    </message>
+    <message>
+        <source>Вставить нельзя: %1</source>
+        <translation>Cannot paste: %1</translation>
+    </message>
+    <message>
+        <source>вставка %1</source>
+        <translation>pasting %1</translation>
+    </message>
+    <message>
+        <source>надпись</source>
+        <translation>label</translation>
+    </message>
+</context>
+<context>
     <name>petri::TForm1</name>
     <message>
         <source>&amp;Файл</source>
@@ -679,6 +730,73 @@
     <message>
         <source>Сохранить изменения?</source>
         <translation>Save the changes?</translation>
+    </message>
+</context>
+<context>
+    <name>petri::Watch</name>
+    <message>
+        <source>Подсветить разрешённые переходы</source>
+        <translation>Highlight enabled transitions</translation>
+    </message>
+    <message>
+        <source>График</source>
+        <translation>Chart</translation>
+    </message>
+    <message>
+        <source>Фишки в позициях</source>
+        <translation>Tokens in places</translation>
+    </message>
+    <message>
+        <source>Шаг</source>
+        <translation>Step</translation>
+    </message>
+    <message>
+        <source>Фишки</source>
+        <translation>Tokens</translation>
+    </message>
+    <message>
+        <source>Срабатывания переходов</source>
+        <translation>Transition firings</translation>
+    </message>
+    <message>
+        <source>Срабатывания</source>
+        <translation>Firings</translation>
+    </message>
+    <message>
+        <source>Ряды в CSV…</source>
+        <translation>Series to CSV…</translation>
+    </message>
+    <message>
+        <source>График в PNG…</source>
+        <translation>Chart to PNG…</translation>
+    </message>
+    <message>
+        <source>График в SVG…</source>
+        <translation>Chart to SVG…</translation>
+    </message>
+    <message>
+        <source>Начало, время %1</source>
+        <translation>Start, time %1</translation>
+    </message>
+    <message>
+        <source>Шаг %1, время %2: </source>
+        <translation>Step %1, time %2: </translation>
+    </message>
+    <message>
+        <source>ничего не сработало</source>
+        <translation>nothing fired</translation>
+    </message>
+    <message>
+        <source>сработал </source>
+        <translation>fired </translation>
+    </message>
+    <message>
+        <source>сработали </source>
+        <translation>fired </translation>
+    </message>
+    <message>
+        <source>Журнал</source>
+        <translation>Log</translation>
     </message>
 </context>
 <context>

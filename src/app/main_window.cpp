@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -29,7 +30,12 @@
 #include "matrix/matrix_editor.h"
 #include "model/integer_text.h"
 #include "pnml/any_net_file.h"
+#include "selection/canvas_overlay.h"
+#include "selection/selection_controller.h"
 #include "sim/timer_dialog.h"
+#include "watch/enabled_highlight.h"
+#include "watch/hover_explainer.h"
+#include "watch/run_watcher.h"
 
 namespace petri {
 
@@ -82,14 +88,31 @@ MainWindow::MainWindow(std::unique_ptr<UserPrompts> prompts)
   setCentralWidget(canvasScroll);
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
   buildDialogs();
+  addCanvasHelpers();
   buildZoomAndPictures();
 }
+
+// Selection, the highlight of transitions that may fire and the status-bar
+// explanations: all drawn or said over the canvas, none in the picture.
+void MainWindow::addCanvasHelpers() {
+  auto* overlay = new CanvasOverlay(*canvas);
+  selection_ = new SelectionController(
+      document_, *canvas, *canvasScroll, *overlay, *menuBar()->findChild<QMenu*>(QStringLiteral("EditMenu")),
+      [this](const std::string& text) { return renderer_.measureLabel(text); },
+      [this](const QString& message) { statusBar()->showMessage(message, 8000); });
+  new EnabledHighlight(document_, *overlay, *menuBar()->findChild<QMenu*>(QStringLiteral("N7")));
+  new HoverExplainer(document_, *canvas, *statusBar());
+  connect(toolGroup_, &QActionGroup::triggered, selection_, &SelectionController::clear);
+}
+
+bool MainWindow::selecting() const { return tools_.activeTool() == Tool::None; }
 
 // The children that call back into the window (the canvas, the dialogs, the
 // timer) go first, while the document, the picture and the editor they
 // reach are still whole.
 MainWindow::~MainWindow() {
   runTimer->stop();
+  delete watcher_;
   delete takeCentralWidget();
   for (QDialog* d :
        std::initializer_list<QDialog*>{timerDialog_, placeDialog_, transitionDialog_, matrixEditor_, labelDialog_})
@@ -163,6 +186,7 @@ void MainWindow::buildMenus() {
   elementNamesItem = item(view, "ElementNamesItem", tr("Имена элементов"), &MainWindow::toggleElementNames);
   elementNamesItem->setCheckable(true);
   elementNamesItem->setChecked(false);
+  watcher_ = new RunWatcher(document_, *this, *view, [this] { stopRun(); });
 
   QMenu* picture = menuBar()->addMenu(tr("Рисунок"));
   picture->setObjectName(QStringLiteral("N16"));
@@ -622,8 +646,13 @@ void MainWindow::reload() {
 
 // ---- canvas ----
 
-void MainWindow::canvasPressed(Qt::MouseButton button, int x, int y) { tools_.press(button == Qt::LeftButton, x, y); }
+void MainWindow::canvasPressed(Qt::MouseButton button, int x, int y) {
+  tools_.press(button == Qt::LeftButton, x, y);
+  if (selecting() && button == Qt::LeftButton)
+    selection_->press(x, y, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+}
 void MainWindow::canvasMoved(int x, int y) {
+  if (selecting()) selection_->move(x, y);
   tools_.move(x, y);
   showElementTip(x, y);
 }
@@ -640,9 +669,13 @@ void MainWindow::showElementTip(int x, int y) {
   canvas->setToolTip(tip);
   if (!tip.isEmpty()) statusBar()->showMessage(tip, 8000);
 }
-void MainWindow::canvasReleased(Qt::MouseButton, int x, int y) { tools_.release(x, y); }
+void MainWindow::canvasReleased(Qt::MouseButton button, int x, int y) {
+  tools_.release(x, y);
+  if (selecting() && button == Qt::LeftButton) selection_->release(x, y);
+}
 void MainWindow::canvasDoubleClicked() { tools_.doubleClick(); }
 void MainWindow::canvasGestureLost() {
+  selection_->cancel();
   if (!tools_.gestureInProgress()) return;
   tools_.cancelGesture();
   repaintCanvas();

@@ -76,7 +76,7 @@ void NetDocument::changeWholeNet(const QString& text, const std::function<void()
 
 bool NetDocument::step() {
   StepState before = stepState();
-  if (!simulator_.step()) return false;
+  if (!simulator_.step(listener_)) return false;
   setStepCount(stepCount_ + 1);
   push(new StepsCommand(*this, tr("шаг %1").arg(stepCount_), std::move(before)));
   return true;
@@ -90,7 +90,7 @@ void NetDocument::beginRun() {
 }
 
 bool NetDocument::runStep() {
-  if (!simulator_.step()) return false;
+  if (!simulator_.step(listener_)) return false;
   setStepCount(stepCount_ + 1);
   ++runSteps_;
   showModified();
