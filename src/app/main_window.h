@@ -20,6 +20,8 @@ class QToolBar;
 
 namespace petri {
 
+class PictureCommands;
+class ZoomController;
 class TimerDialog;
 class PlaceDialog;
 class TransitionDialog;
@@ -132,6 +134,8 @@ class MainWindow : public QMainWindow, public CanvasMouse, public EditorHost {
   CanvasView* canvas = nullptr;
   QScrollArea* canvasScroll = nullptr;
   QTimer* runTimer = nullptr;
+  ZoomController* zoom = nullptr;
+  PictureCommands* pictures = nullptr;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -141,6 +145,9 @@ class MainWindow : public QMainWindow, public CanvasMouse, public EditorHost {
   void buildMenus();
   void buildToolBars();
   void buildDialogs();
+  void buildZoomAndPictures();
+  // The net and the arc being drawn, afresh on any canvas.
+  void drawScene(Canvas& canvas);
   void showTime();
   void showCaption();
   void showUndoState();
@@ -157,8 +164,9 @@ class MainWindow : public QMainWindow, public CanvasMouse, public EditorHost {
   // The same for a PNML file, which is read whole before anything changes:
   // a refused file leaves the net and the current file as they were.
   bool openPnmlAsCommand(const QString& text, const QString& fileName, const std::string& bytes);
-  // The name of the element under the pointer, as its tool tip.
+  // The name of the element under the pointer, in the status bar.
   void showElementTip(int x, int y);
+  QString shownElementTip_;  // the name last put in the status bar
   // Asks whether to save unsaved changes; false when the command is to stop.
   bool maySetNetAside();
   bool saveToCurrentOrAsk();

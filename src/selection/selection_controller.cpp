@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
@@ -58,17 +59,23 @@ SelectionController::SelectionController(NetDocument& document, QWidget& canvas,
   };
   editMenu.addSeparator()->setObjectName(QStringLiteral("SelectionSeparator"));
   action(
-      "CutItem", QStringLiteral("Вырезать"), QKeySequence::Cut, [this] { cut(); }, true);
+      "CutItem", QCoreApplication::translate("petri::Selection", "Вырезать"), QKeySequence::Cut, [this] { cut(); },
+      true);
   action(
-      "CopyItem", QStringLiteral("Копировать"), QKeySequence::Copy, [this] { copy(); }, true);
+      "CopyItem", QCoreApplication::translate("petri::Selection", "Копировать"), QKeySequence::Copy, [this] { copy(); },
+      true);
   action(
-      "PasteItem", QStringLiteral("Вставить"), QKeySequence::Paste, [this] { paste(); }, true);
+      "PasteItem", QCoreApplication::translate("petri::Selection", "Вставить"), QKeySequence::Paste,
+      [this] { paste(); }, true);
   action(
-      "DeleteItem", QStringLiteral("Удалить"), QKeySequence(Qt::Key_Delete), [this] { deleteSelected(); }, true);
+      "DeleteItem", QCoreApplication::translate("petri::Selection", "Удалить"), QKeySequence(Qt::Key_Delete),
+      [this] { deleteSelected(); }, true);
   action(
-      "SelectAllItem", QStringLiteral("Выделить всё"), QKeySequence::SelectAll, [this] { selectAll(); }, true);
+      "SelectAllItem", QCoreApplication::translate("petri::Selection", "Выделить всё"), QKeySequence::SelectAll,
+      [this] { selectAll(); }, true);
   action(
-      "ClearSelection", QStringLiteral("Снять выделение"), QKeySequence(Qt::Key_Escape), [this] { clear(); }, false);
+      "ClearSelection", QCoreApplication::translate("petri::Selection", "Снять выделение"),
+      QKeySequence(Qt::Key_Escape), [this] { clear(); }, false);
   const struct {
     const char* name;
     Qt::Key key;
@@ -185,8 +192,9 @@ void SelectionController::nudge(int dx, int dy) {
 // many of them).
 void SelectionController::pushMove(int dx, int dy) {
   document_.notifyChanged();
-  document_.pushEdit(selectionMoved(document_.store(), selection_, dx, dy,
-                                    QStringLiteral("перемещение %1").arg(describe(selection_)).toStdString()));
+  document_.pushEdit(selectionMoved(
+      document_.store(), selection_, dx, dy,
+      QCoreApplication::translate("petri::Selection", "перемещение %1").arg(describe(selection_)).toStdString()));
   overlay_.update();
 }
 
@@ -195,7 +203,8 @@ void SelectionController::deleteSelected() {
   if (selection_.empty()) return;
   const Selection gone = selection_;
   selection_.clear();
-  change(QStringLiteral("удаление %1").arg(describe(gone)), [this, gone] { deleteSelection(document_.store(), gone); });
+  change(QCoreApplication::translate("petri::Selection", "удаление %1").arg(describe(gone)),
+         [this, gone] { deleteSelection(document_.store(), gone); });
 }
 
 QMimeData* SelectionController::mimeFor(const Selection& s) const {
@@ -227,7 +236,7 @@ void SelectionController::cut() {
   QGuiApplication::clipboard()->setMimeData(mimeFor(selection_));
   const Selection gone = selection_;
   selection_.clear();
-  change(QStringLiteral("вырезание %1").arg(describe(gone)),
+  change(QCoreApplication::translate("petri::Selection", "вырезание %1").arg(describe(gone)),
          [this, gone] { deleteSelection(document_.store(), gone); });
 }
 
@@ -254,7 +263,7 @@ void SelectionController::pasteAt(std::optional<QPoint> where) {
   NetStore clip;
   const FileResult r = parseNetBytes(bytes, "буфер обмена", clip, nullptr);
   if (!r.ok) {
-    say_(QStringLiteral("Вставить нельзя: %1").arg(QString::fromStdString(r.message)));
+    say_(QCoreApplication::translate("petri::Selection", "Вставить нельзя: %1").arg(QString::fromStdString(r.message)));
     return;
   }
   const NetCounts n = countNet(clip);
@@ -271,7 +280,8 @@ void SelectionController::pasteAt(std::optional<QPoint> where) {
     dy = where->y() - top;
   }
   Selection pasted;
-  change(QStringLiteral("вставка %1").arg(countText(static_cast<std::size_t>(n.Places + n.Transitions + n.Labels))),
+  change(QCoreApplication::translate("petri::Selection", "вставка %1")
+             .arg(countText(static_cast<std::size_t>(n.Places + n.Transitions + n.Labels))),
          [&] { pasted = pasteNet(document_.store(), clip, dx, dy); });
   selection_ = pasted;
   overlay_.update();
@@ -307,7 +317,7 @@ QString SelectionController::describe(const Selection& s) const {
   QStringList names;
   for (int n : s.places) names << QStringLiteral("P%1").arg(n);
   for (int n : s.transitions) names << QStringLiteral("t%1").arg(n);
-  for (std::size_t i = 0; i < s.labels.size(); ++i) names << QStringLiteral("надпись");
+  for (std::size_t i = 0; i < s.labels.size(); ++i) names << QCoreApplication::translate("petri::Selection", "надпись");
   return names.join(QStringLiteral(", "));
 }
 

@@ -1,6 +1,7 @@
 #include "watch/enabled_highlight.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QPainter>
 #include <QUndoStack>
@@ -13,7 +14,7 @@ namespace petri {
 
 EnabledHighlight::EnabledHighlight(NetDocument& document, CanvasOverlay& overlay, QMenu& view)
     : QObject(&overlay), document_(document), overlay_(overlay) {
-  action_ = view.addAction(QStringLiteral("Подсветить разрешённые переходы"));
+  action_ = view.addAction(QCoreApplication::translate("petri::Watch", "Подсветить разрешённые переходы"));
   action_->setObjectName(QStringLiteral("HighlightEnabledAction"));
   action_->setCheckable(true);
   action_->setChecked(false);

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineSeries>
@@ -34,18 +35,18 @@ QString title(const Place& p) { return QString::fromStdString(elementTitle(p)); 
 }  // namespace
 
 SeriesChartDock::SeriesChartDock(StepHistory& history, const NetStore& store, QWidget* parent)
-    : QDockWidget(QStringLiteral("График"), parent), history_(history), store_(store) {
+    : QDockWidget(QCoreApplication::translate("petri::Watch", "График"), parent), history_(history), store_(store) {
   setObjectName(QStringLiteral("ChartDock"));
 
   lineChart_ = new QChart;
-  lineChart_->setTitle(QStringLiteral("Фишки в позициях"));
+  lineChart_->setTitle(QCoreApplication::translate("petri::Watch", "Фишки в позициях"));
   lineChart_->legend()->setAlignment(Qt::AlignBottom);
   lineChart_->setMargins(QMargins(4, 4, 4, 4));
   stepAxis_ = new QValueAxis;
-  stepAxis_->setTitleText(QStringLiteral("Шаг"));
+  stepAxis_->setTitleText(QCoreApplication::translate("petri::Watch", "Шаг"));
   stepAxis_->setLabelFormat(QStringLiteral("%d"));
   tokenAxis_ = new QValueAxis;
-  tokenAxis_->setTitleText(QStringLiteral("Фишки"));
+  tokenAxis_->setTitleText(QCoreApplication::translate("petri::Watch", "Фишки"));
   tokenAxis_->setLabelFormat(QStringLiteral("%d"));
   lineChart_->addAxis(stepAxis_, Qt::AlignBottom);
   lineChart_->addAxis(tokenAxis_, Qt::AlignLeft);
@@ -54,11 +55,11 @@ SeriesChartDock::SeriesChartDock(StepHistory& history, const NetStore& store, QW
   lineView_->setRenderHint(QPainter::Antialiasing);
 
   barChart_ = new QChart;
-  barChart_->setTitle(QStringLiteral("Срабатывания переходов"));
+  barChart_->setTitle(QCoreApplication::translate("petri::Watch", "Срабатывания переходов"));
   barChart_->legend()->hide();
   barChart_->setMargins(QMargins(4, 4, 4, 4));
   auto* barSeries = new QBarSeries;
-  bars_ = new QBarSet(QStringLiteral("Срабатывания"));
+  bars_ = new QBarSet(QCoreApplication::translate("petri::Watch", "Срабатывания"));
   barSeries->append(bars_);
   barChart_->addSeries(barSeries);
   barAxis_ = new QBarCategoryAxis;
@@ -94,11 +95,11 @@ SeriesChartDock::SeriesChartDock(StepHistory& history, const NetStore& store, QW
     connect(b, &QPushButton::clicked, this, [this, filter, write] { runExport(filter, write); });
     buttons->addWidget(b);
   };
-  button("ExportCsv", QStringLiteral("Ряды в CSV…"), QStringLiteral("CSV (*.csv)"),
+  button("ExportCsv", QCoreApplication::translate("petri::Watch", "Ряды в CSV…"), QStringLiteral("CSV (*.csv)"),
          [this](const QString& f) { return exportCsv(f); });
-  button("ExportPng", QStringLiteral("График в PNG…"), QStringLiteral("PNG (*.png)"),
+  button("ExportPng", QCoreApplication::translate("petri::Watch", "График в PNG…"), QStringLiteral("PNG (*.png)"),
          [this](const QString& f) { return exportPng(f); });
-  button("ExportSvg", QStringLiteral("График в SVG…"), QStringLiteral("SVG (*.svg)"),
+  button("ExportSvg", QCoreApplication::translate("petri::Watch", "График в SVG…"), QStringLiteral("SVG (*.svg)"),
          [this](const QString& f) { return exportSvg(f); });
   buttons->addStretch();
 

@@ -1,5 +1,6 @@
 #include "watch/step_log_dock.h"
 
+#include <QCoreApplication>
 #include <QListView>
 #include <QScrollBar>
 
@@ -23,10 +24,11 @@ QVariant StepLogModel::data(const QModelIndex& index, int role) const {
 }
 
 QString StepLogModel::lineText(const StepRecord& r) const {
-  if (r.step == 0) return QStringLiteral("Начало, время %1").arg(r.time);
-  QString s = QStringLiteral("Шаг %1, время %2: ").arg(r.step).arg(r.time);
-  if (r.fired.empty()) return s + QStringLiteral("ничего не сработало");
-  s += r.fired.size() == 1 ? QStringLiteral("сработал ") : QStringLiteral("сработали ");
+  if (r.step == 0) return QCoreApplication::translate("petri::Watch", "Начало, время %1").arg(r.time);
+  QString s = QCoreApplication::translate("petri::Watch", "Шаг %1, время %2: ").arg(r.step).arg(r.time);
+  if (r.fired.empty()) return s + QCoreApplication::translate("petri::Watch", "ничего не сработало");
+  s += r.fired.size() == 1 ? QCoreApplication::translate("petri::Watch", "сработал ")
+                           : QCoreApplication::translate("petri::Watch", "сработали ");
   for (std::size_t i = 0; i < r.fired.size(); ++i) {
     if (i > 0) s += QStringLiteral(", ");
     const Transition* t = store_.transitionByNumber(r.fired[i]);
@@ -53,7 +55,7 @@ void StepLogModel::sync() {
 }
 
 StepLogDock::StepLogDock(StepHistory& history, const NetStore& store, QWidget* parent)
-    : QDockWidget(QStringLiteral("Журнал"), parent), history_(history) {
+    : QDockWidget(QCoreApplication::translate("petri::Watch", "Журнал"), parent), history_(history) {
   setObjectName(QStringLiteral("LogDock"));
   model_ = new StepLogModel(history, store, this);
   view_ = new QListView;
