@@ -22,7 +22,7 @@ static_assert(kMostFixedChanges <= CompiledNet::kSpares && kMostFixedUpdates <= 
 
 }  // namespace
 
-CompiledNet::CompiledNet(const NetStore& store) : drawRange_(store.transitionCount) {
+CompiledNet::CompiledNet(const NetStore& store, std::size_t mostConditionBits) : drawRange_(store.transitionCount) {
   std::unordered_map<const Place*, std::uint32_t> placeIndex;
   for (const Place& p : store.places()) {
     placeIndex.emplace(&p, static_cast<std::uint32_t>(placeNumbers_.size()));
@@ -122,6 +122,10 @@ CompiledNet::CompiledNet(const NetStore& store) : drawRange_(store.transitionCou
     }
   }
 
+  // A firing compiled into fixed steps takes no branch; the condition bits
+  // pay off where it does.
+  if (fixedChanges_ == 0) compileConditions(std::min(mostConditionBits, kConditionBits));
+
   // Which transitions a draw reaches, exactly as the store's look-up by
   // number answers it.
   drawable_.assign(nt, 0);
@@ -149,6 +153,42 @@ CompiledNet::CompiledNet(const NetStore& store) : drawRange_(store.transitionCou
     for (const auto& [n, t] : byNumber) {
       drawnNumbers_.push_back(n);
       drawnTransitions_.push_back(t);
+    }
+  }
+}
+
+void CompiledNet::compileConditions(std::size_t mostBits) {
+  const std::size_t nt = transitionNumbers_.size();
+  const std::size_t np = placeNumbers_.size();
+  // The distinct weights each place is tested against, in ascending order.
+  std::vector<std::vector<std::int32_t>> weights(np);
+  bool anyWithoutInputs = false;
+  for (std::size_t t = 0; t < nt; ++t) {
+    if (inBegin_[t] == inBegin_[t + 1]) anyWithoutInputs = true;
+    for (std::uint32_t a = inBegin_[t]; a < inBegin_[t + 1]; ++a)
+      weights[inArcs_[a].element].push_back(inArcs_[a].weight);
+  }
+  std::size_t bits = anyWithoutInputs ? 1 : 0;
+  for (std::vector<std::int32_t>& w : weights) {
+    std::sort(w.begin(), w.end());
+    w.erase(std::unique(w.begin(), w.end()), w.end());
+    bits += w.size();
+  }
+  if (bits > mostBits) return;
+  conditionBits_ = true;
+  conditionBegin_.push_back(0);
+  for (const std::vector<std::int32_t>& w : weights) {
+    for (const std::int32_t weight : w) conditions_.push_back({static_cast<std::uint32_t>(conditions_.size()), weight});
+    conditionBegin_.push_back(static_cast<std::uint32_t>(conditions_.size()));
+  }
+  const std::uint64_t neverMet = anyWithoutInputs ? std::uint64_t{1} << conditions_.size() : 0;
+  needs_.assign(nt, 0);
+  for (std::size_t t = 0; t < nt; ++t) {
+    if (inBegin_[t] == inBegin_[t + 1]) needs_[t] = neverMet;
+    for (std::uint32_t a = inBegin_[t]; a < inBegin_[t + 1]; ++a) {
+      const ArcEnd& arc = inArcs_[a];
+      for (std::uint32_t c = conditionBegin_[arc.element]; c < conditionBegin_[arc.element + 1]; ++c)
+        if (conditions_[c].weight == arc.weight) needs_[t] |= std::uint64_t{1} << conditions_[c].bit;
     }
   }
 }

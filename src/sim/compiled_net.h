@@ -15,7 +15,9 @@ namespace petri {
 // Places and transitions are named by their index in list order.
 class CompiledNet {
  public:
-  explicit CompiledNet(const NetStore& store);
+  // `mostConditionBits` bounds the input conditions held as bits (see
+  // below); 0 keeps counts of unmet inputs in every net.
+  explicit CompiledNet(const NetStore& store, std::size_t mostConditionBits = kConditionBits);
 
   struct ArcEnd {
     std::uint32_t element;  // index of the place or transition at the other end
@@ -32,6 +34,9 @@ class CompiledNet {
   // Whether each firing was compiled into the same number of steps (nets
   // whose transitions change few places and counts) or walks its changes.
   bool firesInFixedSteps() const { return fixedChanges_ != 0; }
+  // Whether the permitted test reads bits of met conditions rather than
+  // counts of unmet inputs.
+  bool testsConditionBits() const { return conditionBits_; }
 
   // The store's transition counter: draws pick numbers 1 to drawRange.
   std::int32_t drawRange() const { return drawRange_; }
@@ -56,8 +61,13 @@ class CompiledNet {
   // waits for another.
   static constexpr std::size_t kSpares = 16;
 
+  // The input conditions that fit in the word of met conditions.
+  static constexpr std::size_t kConditionBits = 64;
+
  private:
   friend class CompiledSimulator;
+
+  void compileConditions(std::size_t mostBits);
 
   std::int32_t drawRange_ = 0;
   std::vector<int> placeNumbers_;
@@ -97,6 +107,22 @@ class CompiledNet {
   std::size_t fixedUpdates_ = 0;
   std::vector<TokenChange> paddedChanges_;  // fixedChanges_ per transition
   std::vector<CountUpdate> paddedUpdates_;  // fixedUpdates_ per transition
+
+  // When the net has few distinct input conditions (a place holding at least
+  // a weight), each is one bit of a word that holds which are met: a
+  // transition is permitted when the bits it needs are all set, and a firing
+  // updates the bits of the places it changes rather than a count of unmet
+  // inputs of every transition those places feed (in nets where a place
+  // feeds many transitions, most of the firing's work). One bit that is
+  // never met stands for "no input arcs".
+  struct Condition {
+    std::uint32_t bit;
+    std::int32_t weight;
+  };
+  bool conditionBits_ = false;
+  std::vector<std::uint64_t> needs_;           // by transition
+  std::vector<std::uint32_t> conditionBegin_;  // by place, into conditions_
+  std::vector<Condition> conditions_;
 
   // Transitions that a draw can reach: the first in list order that bears a
   // number from 1 to drawRange. Only they take part in a step's competition.
