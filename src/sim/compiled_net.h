@@ -10,8 +10,9 @@ namespace petri {
 
 // The structure of a net as the fast firing step needs it: dense arrays in
 // the store's list order instead of linked records. It is compiled from the
-// store once and holds no pointer into it, so it stays valid after the store
-// is edited, but then describes the old net: compile again after an edit.
+// store once and follows no pointer into it, so it stays valid after the
+// store is edited, but then describes the old net: compile again after an
+// edit (describes() tells).
 // Places and transitions are named by their index in list order.
 class CompiledNet {
  public:
@@ -51,6 +52,12 @@ class CompiledNet {
   // the transition that draws under its number (-1: none, shown as 0).
   std::int32_t countedAs(std::size_t t) const { return countedAs_[t]; }
 
+  // Whether `store` still has the structure this net was compiled from: the
+  // same places and transitions in the same order, the same numbers,
+  // priorities, delays and arcs, the same transition counter. Tokens and
+  // countdowns may differ. A walk of the store, far cheaper than compiling.
+  bool describes(const NetStore& store) const;
+
   // Writes tokens and countdowns into a store whose elements are those this
   // net was compiled from; clears every transition's step mark, as a step
   // does.
@@ -70,6 +77,13 @@ class CompiledNet {
   void compileConditions(std::size_t mostBits);
 
   std::int32_t drawRange_ = 0;
+  // The records compiled, for describes() only: compared, never followed.
+  std::vector<const Place*> placeRecords_;
+  std::vector<const Transition*> transitionRecords_;
+  // Output arcs of transition t, as inArcs_ (for describes() only: firings
+  // read the summed changes).
+  std::vector<std::uint32_t> outBegin_;
+  std::vector<ArcEnd> outArcs_;
   std::vector<int> placeNumbers_;
   std::vector<int> initialTokens_;
   std::vector<int> transitionNumbers_;

@@ -47,7 +47,15 @@ CompiledSimulator::CompiledSimulator(const CompiledNet& net, std::uint32_t rando
       unmet_(net.transitionCount() + CompiledNet::kSpares, 0),
       marks_(net.drawTable_.empty() ? net.transitionCount() : net.drawTable_.size(), 0) {
   tokens_.resize(net.placeCount() + CompiledNet::kSpares, 0);
+  recount();
+  marked_.resize(net.transitionCount() + 1);
+  order_.resize(net.transitionCount() + 1);
+}
+
+void CompiledSimulator::recount() {
+  const CompiledNet& net = net_;
   const std::size_t nt = net.transitionCount();
+  std::fill(unmet_.begin(), unmet_.end(), 0);
   for (std::size_t t = 0; t < nt; ++t) {
     // A transition without input arcs is never permitted: one input that is
     // never met.
@@ -55,13 +63,21 @@ CompiledSimulator::CompiledSimulator(const CompiledNet& net, std::uint32_t rando
     for (std::uint32_t a = net.inBegin_[t]; a < net.inBegin_[t + 1]; ++a)
       if (tokens_[net.inArcs_[a].element] < net.inArcs_[a].weight) ++unmet_[t];
   }
+  met_ = 0;
   if (net.conditionBits_) {
     for (std::size_t p = 0; p < net.placeCount(); ++p)
       for (std::uint32_t c = net.conditionBegin_[p]; c < net.conditionBegin_[p + 1]; ++c)
         if (tokens_[p] >= net.conditions_[c].weight) met_ |= std::uint64_t{1} << net.conditions_[c].bit;
   }
-  marked_.resize(nt + 1);
-  order_.resize(nt + 1);
+}
+
+void CompiledSimulator::takeState(const NetStore& store, std::uint32_t randomState) {
+  std::size_t i = 0;
+  for (const Place& p : store.places()) tokens_[i++] = p.tokens;
+  i = 0;
+  for (const Transition& t : store.transitions()) delayLeft_[i++] = t.delayLeft;
+  random_ = randomState;
+  recount();
 }
 
 bool CompiledSimulator::step(std::vector<int>* fired) {

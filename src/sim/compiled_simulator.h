@@ -41,7 +41,14 @@ class CompiledSimulator {
 
   void writeBack(NetStore& store) const { net_.writeBack(store, tokens(), delayLeft_); }
 
+  // Goes on from the tokens and countdowns of a store that the net still
+  // describes, and from a random state (the editor changes all three
+  // between steps).
+  void takeState(const NetStore& store, std::uint32_t randomState);
+
  private:
+  // The permitted test's counts or bits from the tokens.
+  void recount();
   void drawOrderFromTable(std::size_t count);
   template <class Marks>
   std::uint32_t drawWith(Marks marks, std::size_t count);
