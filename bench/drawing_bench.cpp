@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "editor/canvas_editor.h"
+#include "editor/tool_manager.h"
 #include "nets.h"
 #include "no_host.h"
 #include "render/qimage_canvas.h"
@@ -34,12 +34,12 @@ void BM_DragMovement(benchmark::State& state) {
   QImageCanvas canvas(1200, 700);
   NetRenderer r(canvas);
   bench::NoHost host;
-  CanvasEditor ed(s, r, host);
-  ed.S.ToolMode = 4;
-  ed.Image1MouseDown(true, s.FirstPlace->x, s.FirstPlace->y);
+  ToolManager ed(s, r, host);
+  ed.activate(Tool::Move);
+  ed.press(true, s.placeAtIndex(0)->x, s.placeAtIndex(0)->y);
   int x = 0;
   for (auto _ : state) {
-    ed.Image1MouseMove(100 + (x++ % 500), 300);
+    ed.move(100 + (x++ % 500), 300);
     canvas.Release();
   }
 }

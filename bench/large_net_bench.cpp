@@ -11,7 +11,7 @@
 #include <string>
 
 #include "document/net_document.h"
-#include "editor/canvas_editor.h"
+#include "editor/tool_manager.h"
 #include "files/net_file.h"
 #include "no_host.h"
 #include "render/qimage_canvas.h"
@@ -227,13 +227,13 @@ void BM_ClickBesideLongLabel(benchmark::State& state) {
   NetRenderer r(canvas);
   r.draw(s);
   bench::NoHost host;
-  CanvasEditor ed(s, r, host);
-  ed.S.ToolMode = 4;
-  ed.Image1MouseDown(true, 600, 600);
-  ed.Image1MouseUp(600, 600);
+  ToolManager ed(s, r, host);
+  ed.activate(Tool::Move);
+  ed.press(true, 600, 600);
+  ed.release(600, 600);
   for (auto _ : state) {
-    ed.Image1MouseDown(true, 600, 600);
-    ed.Image1MouseUp(600, 600);
+    ed.press(true, 600, 600);
+    ed.release(600, 600);
   }
 }
 BENCHMARK(BM_ClickBesideLongLabel)->Unit(benchmark::kMicrosecond);
@@ -245,13 +245,13 @@ void BM_FirstClickAfterTextChange(benchmark::State& state) {
   QImageCanvas canvas(1200, 700);
   NetRenderer r(canvas);
   bench::NoHost host;
-  CanvasEditor ed(s, r, host);
-  ed.S.ToolMode = 4;
+  ToolManager ed(s, r, host);
+  ed.activate(Tool::Move);
   Label& label = *s.labels().begin();
   for (auto _ : state) {
     label.setText(std::string(10'000'000, 'w'));
-    ed.Image1MouseDown(true, 600, 600);
-    ed.Image1MouseUp(600, 600);
+    ed.press(true, 600, 600);
+    ed.release(600, 600);
   }
 }
 BENCHMARK(BM_FirstClickAfterTextChange)->Unit(benchmark::kMillisecond)->Iterations(3);

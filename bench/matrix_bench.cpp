@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-#include "matrix/petri_edit.h"
+#include "matrix/matrix_editor.h"
 #include "nets.h"
 
 namespace petri {
@@ -21,8 +21,8 @@ void BM_MatrixEditorOpen(benchmark::State& state) {
   double heap = 0;
   for (auto _ : state) {
     const double before = HeapMegabytes();
-    TPetriEdit dialog(nullptr);
-    dialog.Fill(Show_Grid(s));
+    MatrixEditor dialog(nullptr);
+    dialog.fill(matrixContentsOf(s));
     dialog.show();
     QApplication::processEvents();
     heap = HeapMegabytes() - before;
@@ -38,13 +38,13 @@ void BM_MatrixEditorApply(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   NetStore s;
   bench::BuildDrawingNet(s, n, n, 5 * n);
-  TPetriEdit dialog(nullptr);
-  dialog.Fill(Show_Grid(s));
+  MatrixEditor dialog(nullptr);
+  dialog.fill(matrixContentsOf(s));
   dialog.show();
   QApplication::processEvents();
   for (auto _ : state) {
-    dialog.BitBtn1Click();
-    ApplyMatrixBuffers(dialog.Buffers, s);
+    dialog.acceptTables();
+    ApplyMatrixBuffers(dialog.buffers, s);
   }
 }
 BENCHMARK(BM_MatrixEditorApply)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -4,19 +4,19 @@
 #include <optional>
 #include <string>
 
-#include "editor/canvas_editor.h"
+#include "editor/editor_host.h"
 
 namespace petri::bench {
 
 // The editor's window for benchmarks: every dialog cancelled, nothing shown.
 class NoHost : public EditorHost {
  public:
-  void SetCanvasCursor(CursorShape) override {}
-  void SetAppCursor(CursorShape) override {}
-  std::optional<int> AskTokens(int, int) override { return std::nullopt; }
-  std::optional<PriorityDelay> AskPriorityDelay(int, int, int) override { return std::nullopt; }
-  std::optional<std::string> AskLabelText(const std::string&) override { return std::nullopt; }
-  void ShowStatus(const std::string&) override {}
+  void setCanvasCursor(CursorShape) override {}
+  void setAppCursor(CursorShape) override {}
+  std::optional<int> askTokens(int, int) override { return std::nullopt; }
+  std::optional<PriorityDelay> askPriorityDelay(int, int, int) override { return std::nullopt; }
+  std::optional<std::string> askLabelText(const std::string&) override { return std::nullopt; }
+  void showStatus(const std::string&) override {}
   void netEdited(std::unique_ptr<NetEdit>) override {}
 };
 

@@ -12,25 +12,25 @@ namespace {
 // Everything a net file keeps, in list order.
 std::string Describe(const petri::NetStore& s) {
   std::string d = std::to_string(s.placeCount) + " " + std::to_string(s.transitionCount) + "\n";
-  for (const petri::Place* p = s.FirstPlace; p != s.EndPlace; p = p->next) {
-    d += "P" + std::to_string(p->number) + "," + std::to_string(p->x) + "," + std::to_string(p->y) + "," +
-         std::to_string(p->tokens) + ":";
-    for (const petri::ArcToTransition* a = p->outArcs; a; a = a->next)
+  for (const petri::Place& p : s.places()) {
+    d += "P" + std::to_string(p.number) + "," + std::to_string(p.x) + "," + std::to_string(p.y) + "," +
+         std::to_string(p.tokens) + ":";
+    for (const petri::ArcToTransition* a = p.outArcs; a; a = a->next)
       d += std::to_string(a->target->number) + "x" + std::to_string(a->weight) + " ";
     d += "\n";
   }
-  for (const petri::Transition* t = s.FirstTransition; t != s.EndTransition; t = t->next) {
-    d += "t" + std::to_string(t->number) + "," + std::to_string(t->x) + "," + std::to_string(t->y) + "," +
-         std::to_string(t->priority) + "," + std::to_string(t->delay) + ":";
-    for (const petri::ArcToPlace* a = t->inArcs; a; a = a->next)
+  for (const petri::Transition& t : s.transitions()) {
+    d += "t" + std::to_string(t.number) + "," + std::to_string(t.x) + "," + std::to_string(t.y) + "," +
+         std::to_string(t.priority) + "," + std::to_string(t.delay) + ":";
+    for (const petri::ArcToPlace* a = t.inArcs; a; a = a->next)
       d += std::to_string(a->target->number) + "x" + std::to_string(a->weight) + " ";
     d += "|";
-    for (const petri::ArcToPlace* a = t->outArcs; a; a = a->next)
+    for (const petri::ArcToPlace* a = t.outArcs; a; a = a->next)
       d += std::to_string(a->target->number) + "x" + std::to_string(a->weight) + " ";
     d += "\n";
   }
-  for (const petri::Label* c = s.FirstLabel; c != s.EndLabel; c = c->next)
-    d += "c" + c->text + "," + std::to_string(c->x) + "," + std::to_string(c->y) + "\n";
+  for (const petri::Label& c : s.labels())
+    d += "c" + c.text + "," + std::to_string(c.x) + "," + std::to_string(c.y) + "\n";
   return d;
 }
 

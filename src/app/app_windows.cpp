@@ -9,21 +9,21 @@
 
 namespace petri {
 
-AppWindows CreateAppWindows(std::unique_ptr<UserPrompts> prompts) {
+AppWindows createAppWindows(std::unique_ptr<UserPrompts> prompts) {
   AppWindows w;
-  w.Form1 = std::make_unique<TForm1>(std::move(prompts));
+  w.mainWindow = std::make_unique<MainWindow>(std::move(prompts));
   // Drop-down menus are windows of their own and take the application's
   // font, not the main window's: give them the menu bar's.
-  QApplication::setFont(w.Form1->menuBar()->font(), "QMenu");
-  w.TimerOptions = w.Form1->TimerOptions();
-  w.PositionOptions = w.Form1->PositionOptions();
-  w.PerehodOptions = w.Form1->PerehodOptions();
-  w.PetriEdit = w.Form1->PetriEdit();
-  w.TextOptions = w.Form1->TextOptions();
-  AddKeyboard(*w.Form1);
+  QApplication::setFont(w.mainWindow->menuBar()->font(), "QMenu");
+  w.timerDialog = w.mainWindow->timerDialog();
+  w.placeDialog = w.mainWindow->placeDialog();
+  w.transitionDialog = w.mainWindow->transitionDialog();
+  w.matrixEditor = w.mainWindow->matrixEditor();
+  w.labelDialog = w.mainWindow->labelDialog();
+  addKeyboard(*w.mainWindow);
   auto* settings = new QSettings(QStringLiteral("seti-petri"), QStringLiteral("seti-petri"));
-  w.Recent = new RecentFiles(*w.Form1, *settings);
-  settings->setParent(w.Recent);
+  w.recentFiles = new RecentFiles(*w.mainWindow, *settings);
+  settings->setParent(w.recentFiles);
   return w;
 }
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/tform1.h"
+#include "app/main_window.h"
 
 namespace petri {
 
@@ -12,15 +12,15 @@ class RecentFiles;
 // then the hidden timer, place, transition, matrix and label dialogs (owned
 // by the main window).
 struct AppWindows {
-  std::unique_ptr<TForm1> Form1;
-  TTimerOptions* TimerOptions = nullptr;
-  TPositionOptions* PositionOptions = nullptr;
-  TPerehodOptions* PerehodOptions = nullptr;
-  TPetriEdit* PetriEdit = nullptr;
-  TTextOptions* TextOptions = nullptr;
-  RecentFiles* Recent = nullptr;  // the file menu's recent files
+  std::unique_ptr<MainWindow> mainWindow;
+  TimerDialog* timerDialog = nullptr;
+  PlaceDialog* placeDialog = nullptr;
+  TransitionDialog* transitionDialog = nullptr;
+  MatrixEditor* matrixEditor = nullptr;
+  LabelDialog* labelDialog = nullptr;
+  RecentFiles* recentFiles = nullptr;  // the file menu's recent files
 };
 
-AppWindows CreateAppWindows(std::unique_ptr<UserPrompts> prompts = nullptr);
+AppWindows createAppWindows(std::unique_ptr<UserPrompts> prompts = nullptr);
 
 }  // namespace petri

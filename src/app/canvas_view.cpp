@@ -21,32 +21,32 @@ void CanvasView::paintEvent(QPaintEvent* e) {
 
 void CanvasView::mousePressEvent(QMouseEvent* e) {
   const QPoint pt = e->position().toPoint();
-  mouse_.Image1MouseDown(e->button(), pt.x(), pt.y());
+  mouse_.canvasPressed(e->button(), pt.x(), pt.y());
   update();
 }
 
 void CanvasView::mouseMoveEvent(QMouseEvent* e) {
-  if (e->buttons() == Qt::NoButton) mouse_.Image1GestureLost();
+  if (e->buttons() == Qt::NoButton) mouse_.canvasGestureLost();
   const QPoint pt = e->position().toPoint();
-  mouse_.Image1MouseMove(pt.x(), pt.y());
+  mouse_.canvasMoved(pt.x(), pt.y());
   update();
 }
 
 void CanvasView::mouseReleaseEvent(QMouseEvent* e) {
   const QPoint pt = e->position().toPoint();
-  mouse_.Image1MouseUp(e->button(), pt.x(), pt.y());
+  mouse_.canvasReleased(e->button(), pt.x(), pt.y());
   update();
 }
 
 void CanvasView::focusOutEvent(QFocusEvent* e) {
   QWidget::focusOutEvent(e);
-  mouse_.Image1GestureLost();
+  mouse_.canvasGestureLost();
 }
 
 // Qt delivers the second press of a double click as this event: the
 // double-click notification comes first, then the press itself.
 void CanvasView::mouseDoubleClickEvent(QMouseEvent* e) {
-  mouse_.Image1DblClick();
+  mouse_.canvasDoubleClicked();
   mousePressEvent(e);
 }
 

@@ -9,13 +9,13 @@ namespace petri {
 class CanvasMouse {
  public:
   virtual ~CanvasMouse() = default;
-  virtual void Image1MouseDown(Qt::MouseButton button, int x, int y) = 0;
-  virtual void Image1MouseMove(int x, int y) = 0;
-  virtual void Image1MouseUp(Qt::MouseButton button, int x, int y) = 0;
-  virtual void Image1DblClick() = 0;
+  virtual void canvasPressed(Qt::MouseButton button, int x, int y) = 0;
+  virtual void canvasMoved(int x, int y) = 0;
+  virtual void canvasReleased(Qt::MouseButton button, int x, int y) = 0;
+  virtual void canvasDoubleClicked() = 0;
   // The gesture under way lost the mouse or the keyboard focus: its release
   // will not come.
-  virtual void Image1GestureLost() = 0;
+  virtual void canvasGestureLost() = 0;
 };
 
 // The canvas control: shows the picture and passes the mouse on in picture

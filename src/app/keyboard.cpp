@@ -5,7 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "app/tform1.h"
+#include "app/main_window.h"
 
 namespace petri {
 
@@ -36,24 +36,24 @@ const struct {
 
 }  // namespace
 
-void AddKeyboard(TForm1& form) {
-  form.N2->setShortcuts(StandardKeys(QKeySequence::New, QKeySequence(Qt::CTRL | Qt::Key_N)));
-  form.N5->setShortcuts(StandardKeys(QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O)));
-  form.N4->setShortcuts(StandardKeys(QKeySequence::Save, QKeySequence(Qt::CTRL | Qt::Key_S)));
-  form.N3->setShortcuts(StandardKeys(QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
-  form.N6->setShortcuts(StandardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
-  form.N12->setShortcut(kStepKey);
+void addKeyboard(MainWindow& form) {
+  form.newItem->setShortcuts(StandardKeys(QKeySequence::New, QKeySequence(Qt::CTRL | Qt::Key_N)));
+  form.openItem->setShortcuts(StandardKeys(QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O)));
+  form.saveItem->setShortcuts(StandardKeys(QKeySequence::Save, QKeySequence(Qt::CTRL | Qt::Key_S)));
+  form.saveAsItem->setShortcuts(StandardKeys(QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
+  form.exitItem->setShortcuts(StandardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
+  form.stepItem->setShortcut(kStepKey);
 
   // One key for Start and Stop: it sits on the command it would carry out,
   // so that the menu shows it there.
-  QAction* start = form.N11;
-  QAction* stop = form.N13;
+  QAction* start = form.startItem;
+  QAction* stop = form.stopItem;
   const auto place = [start, stop](bool running) {
     start->setShortcut(running ? QKeySequence() : kStartStopKey);
     stop->setShortcut(running ? kStartStopKey : QKeySequence());
   };
-  place(form.ToolButton7->isChecked());
-  QObject::connect(form.ToolButton7, &QAction::toggled, start, place);
+  place(form.startButton->isChecked());
+  QObject::connect(form.startButton, &QAction::toggled, start, place);
 
   for (const auto& t : kMenuTitles)
     if (auto* menu = form.menuBar()->findChild<QMenu*>(QString::fromLatin1(t.menu)); menu != nullptr)

@@ -31,9 +31,9 @@ int main(int argc, char** argv) {
   const petri::EditorCommandLine c = petri::ParseEditorCommandLine(QApplication::arguments());
   if (c.action != petri::EditorCommandLine::Action::Run) return Answer(c);
   petri::InstallQtTranslations(app, c.language.isEmpty() ? QStringLiteral("ru") : c.language);
-  petri::AppWindows windows = petri::CreateAppWindows();
-  windows.Form1->show();
+  petri::AppWindows windows = petri::createAppWindows();
+  windows.mainWindow->show();
   // A net file named on the command line opens as Open would open it.
-  if (!c.file.isEmpty()) windows.Form1->OpenFile(c.file);
+  if (!c.file.isEmpty()) windows.mainWindow->openFile(c.file);
   return QApplication::exec();
 }

@@ -8,7 +8,7 @@
 #include <QSettings>
 #include <QStatusBar>
 
-#include "app/tform1.h"
+#include "app/main_window.h"
 
 namespace petri {
 
@@ -35,7 +35,7 @@ QStringList WithRecentFile(const QStringList& list, const QString& path, int max
   return out;
 }
 
-RecentFiles::RecentFiles(TForm1& form, QSettings& settings)
+RecentFiles::RecentFiles(MainWindow& form, QSettings& settings)
     : QObject(&form), form_(form), settings_(settings), menu_(new QMenu(tr("Недавние файлы"), &form)) {
   menu_->setObjectName(QStringLiteral("RecentFilesMenu"));
   menu_->menuAction()->setObjectName(QStringLiteral("RecentFiles"));
@@ -47,8 +47,8 @@ RecentFiles::RecentFiles(TForm1& form, QSettings& settings)
   });
   fillMenu();
   // A net that now belongs to a file, opened or saved, goes to the top.
-  connect(&form.Document(), &NetDocument::fileChanged, this, [this] {
-    const QString path = form_.Document().file().path;
+  connect(&form.document(), &NetDocument::fileChanged, this, [this] {
+    const QString path = form_.document().file().path;
     if (!path.isEmpty() && QFileInfo::exists(path)) remember(path);
   });
 }
@@ -99,7 +99,7 @@ void RecentFiles::open(const QString& path) {
         tr("Файл «%1» не найден и убран из недавних файлов.").arg(QDir::toNativeSeparators(path)), 8000);
     return;
   }
-  form_.OpenAskingToSave(path);
+  form_.openAskingToSave(path);
 }
 
 }  // namespace petri

@@ -8,7 +8,7 @@ class QSettings;
 
 namespace petri {
 
-class TForm1;
+class MainWindow;
 
 // The list with `path` put first: newest first, each file once (by its
 // absolute path), at most `max` long.
@@ -24,7 +24,7 @@ class RecentFiles : public QObject {
   static constexpr int kMaxFiles = 8;
 
   // The settings belong to the caller and outlive this object.
-  RecentFiles(TForm1& form, QSettings& settings);
+  RecentFiles(MainWindow& form, QSettings& settings);
 
   QMenu* menu() const { return menu_; }
   QStringList files() const;
@@ -36,7 +36,7 @@ class RecentFiles : public QObject {
   void fillMenu();
   void open(const QString& path);
 
-  TForm1& form_;
+  MainWindow& form_;
   QSettings& settings_;
   QMenu* menu_;
 };

@@ -20,18 +20,18 @@ UpDown::UpDown(int minimum, int maximum, int increment, int position, QWidget* p
     b->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(b);
   }
-  connect(up_, &QToolButton::clicked, this, &UpDown::ClickUp);
-  connect(down_, &QToolButton::clicked, this, &UpDown::ClickDown);
+  connect(up_, &QToolButton::clicked, this, &UpDown::clickUp);
+  connect(down_, &QToolButton::clicked, this, &UpDown::clickDown);
   setFocusPolicy(Qt::TabFocus);
 }
 
-void UpDown::SetPosition(int value) { position_ = std::clamp(value, min_, max_); }
+void UpDown::setPosition(int value) { position_ = std::clamp(value, min_, max_); }
 
-void UpDown::Step(int direction) {
+void UpDown::step(int direction) {
   const long long next = std::clamp<long long>(static_cast<long long>(position_) + direction * increment_, min_, max_);
   if (next == position_) return;
   position_ = static_cast<int>(next);
-  emit Clicked();
+  emit clicked();
 }
 
 }  // namespace petri

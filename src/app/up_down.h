@@ -14,20 +14,20 @@ class UpDown : public QWidget {
  public:
   UpDown(int minimum, int maximum, int increment, int position, QWidget* parent = nullptr);
 
-  int Position() const { return position_; }
+  int position() const { return position_; }
   // Within the range; the position of a spinner holds no more.
-  void SetPosition(int value);
-  int Minimum() const { return min_; }
-  int Maximum() const { return max_; }
+  void setPosition(int value);
+  int minimum() const { return min_; }
+  int maximum() const { return max_; }
 
-  void ClickUp() { Step(+1); }
-  void ClickDown() { Step(-1); }
+  void clickUp() { step(+1); }
+  void clickDown() { step(-1); }
 
  signals:
-  void Clicked();
+  void clicked();
 
  private:
-  void Step(int direction);
+  void step(int direction);
 
   int min_;
   int max_;

@@ -19,19 +19,19 @@ QString RunFileDialog(QWidget* parent, bool save) {
 
 }  // namespace
 
-QString UserPrompts::OpenFileName(QWidget* parent) { return RunFileDialog(parent, false); }
+QString UserPrompts::openFileName(QWidget* parent) { return RunFileDialog(parent, false); }
 
-QString UserPrompts::SaveFileName(QWidget* parent) { return RunFileDialog(parent, true); }
+QString UserPrompts::saveFileName(QWidget* parent) { return RunFileDialog(parent, true); }
 
-void UserPrompts::Error(QWidget* parent, const QString& text) {
+void UserPrompts::error(QWidget* parent, const QString& text) {
   QMessageBox::critical(parent, QStringLiteral("СЕТИ ПЕТРИ"), text);
 }
 
-void UserPrompts::Message(QWidget* parent, const QString& text) {
+void UserPrompts::message(QWidget* parent, const QString& text) {
   QMessageBox::information(parent, QStringLiteral("СЕТИ ПЕТРИ"), text, QMessageBox::Ok);
 }
 
-UserPrompts::SaveAnswer UserPrompts::AskSaveChanges(QWidget* parent) {
+UserPrompts::SaveAnswer UserPrompts::askSaveChanges(QWidget* parent) {
   const auto answer =
       QMessageBox::question(parent, QStringLiteral("СЕТИ ПЕТРИ"), QStringLiteral("Сохранить изменения?"),
                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
@@ -40,6 +40,6 @@ UserPrompts::SaveAnswer UserPrompts::AskSaveChanges(QWidget* parent) {
   return SaveAnswer::Cancel;
 }
 
-bool UserPrompts::Exec(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+bool UserPrompts::exec(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
 
 }  // namespace petri

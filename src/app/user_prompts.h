@@ -15,13 +15,13 @@ class UserPrompts {
 
   virtual ~UserPrompts() = default;
   // Empty when the user cancelled.
-  virtual QString OpenFileName(QWidget* parent);
-  virtual QString SaveFileName(QWidget* parent);
-  virtual void Error(QWidget* parent, const QString& text);
-  virtual void Message(QWidget* parent, const QString& text);
-  virtual SaveAnswer AskSaveChanges(QWidget* parent);
+  virtual QString openFileName(QWidget* parent);
+  virtual QString saveFileName(QWidget* parent);
+  virtual void error(QWidget* parent, const QString& text);
+  virtual void message(QWidget* parent, const QString& text);
+  virtual SaveAnswer askSaveChanges(QWidget* parent);
   // Shows a dialog modally; true when it was closed with the OK result.
-  virtual bool Exec(QDialog& dialog);
+  virtual bool exec(QDialog& dialog);
 };
 
 }  // namespace petri

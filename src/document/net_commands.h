@@ -52,8 +52,7 @@ class SwapCommand : public DocumentCommand {
 };
 
 // A change of the whole net: Clear, Open, Reload, the matrix editor.
-using WholeNetCommand =
-    SwapCommand<NetDocument::WholeState, &NetDocument::wholeState, &NetDocument::restoreWholeState>;
+using WholeNetCommand = SwapCommand<NetDocument::WholeState, &NetDocument::wholeState, &NetDocument::restoreWholeState>;
 // One step or a timed run: tokens, countdowns, the time panel and the
 // random generator.
 using StepsCommand = SwapCommand<NetDocument::StepState, &NetDocument::stepState, &NetDocument::restoreStepState>;

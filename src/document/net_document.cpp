@@ -5,13 +5,13 @@
 namespace petri {
 
 NetDocument::NetDocument(QObject* parent) : QObject(parent) {
-  connect(&undo_, &QUndoStack::cleanChanged, this, [this] { emit modifiedChanged(isModified()); });
+  connect(&undo_, &QUndoStack::indexChanged, this, &NetDocument::showModified);
 }
 
-NetDocument::~NetDocument() {
-  // The commands refer to the document: they go while it is still whole.
-  undo_.clear();
-}
+// The stack clears itself as it goes and says so: by then the members
+// declared after it, and the window that listens, are gone, so it says
+// nothing. Its commands touch nothing on the way.
+NetDocument::~NetDocument() { undo_.blockSignals(true); }
 
 void NetDocument::setStepCount(int n) {
   stepCount_ = n;
@@ -21,20 +21,46 @@ void NetDocument::setStepCount(int n) {
 void NetDocument::setFile(const FileState& file) {
   file_ = file;
   emit fileChanged();
+  showModified();
 }
 
-bool NetDocument::isModified() const { return !undo_.isClean() || runSteps_ > 0; }
+bool NetDocument::isModified() const {
+  if (runSteps_ > 0) return true;
+  for (const CleanMark& m : cleanMarks_)
+    if (m.index == undo_.index() && m.path == file_.path) return false;
+  return true;
+}
 
+void NetDocument::showModified() {
+  const bool modified = isModified();
+  if (modified == shownModified_) return;
+  shownModified_ = modified;
+  emit modifiedChanged(modified);
+}
+
+// The file now holds this net: earlier marks of the same file are out of
+// date.
 void NetDocument::markUnchanged() {
   commitRun();
+  std::erase_if(cleanMarks_, [this](const CleanMark& m) { return m.path == file_.path; });
+  cleanMarks_.push_back({undo_.index(), file_.path});
   undo_.setClean();
-  emit modifiedChanged(isModified());
+  showModified();
+}
+
+// A push drops the commands that could have been redone, and with them the
+// clean indices among them.
+void NetDocument::pushToStack(QUndoCommand* command) {
+  const int index = undo_.index();
+  std::erase_if(cleanMarks_, [index](const CleanMark& m) { return m.index > index; });
+  undo_.push(command);
 }
 
 void NetDocument::push(QUndoCommand* command) {
   commitRun();
-  undo_.push(command);
+  pushToStack(command);
   if (running_) runStart_ = stepState();
+  showModified();
 }
 
 void NetDocument::pushEdit(std::unique_ptr<NetEdit> edit) { push(new EditCommand(*this, std::move(edit))); }
@@ -66,7 +92,8 @@ void NetDocument::beginRun() {
 bool NetDocument::runStep() {
   if (!simulator_.step()) return false;
   setStepCount(stepCount_ + 1);
-  if (++runSteps_ == 1) emit modifiedChanged(true);
+  ++runSteps_;
+  showModified();
   return true;
 }
 
@@ -79,7 +106,8 @@ void NetDocument::commitRun() {
   if (!running_ || runSteps_ == 0) return;
   const int steps = runSteps_;
   runSteps_ = 0;
-  undo_.push(new StepsCommand(*this, QStringLiteral("выполнение (%1 шагов)").arg(steps), std::move(runStart_)));
+  pushToStack(
+      new StepsCommand(*this, QStringLiteral("выполнение по таймеру, шагов: %1").arg(steps), std::move(runStart_)));
   runStart_ = stepState();
 }
 

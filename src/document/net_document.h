@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "model/net_edits.h"
 #include "model/net_store.h"
@@ -32,7 +33,10 @@ struct FileState {
 // changes: the store, the firing step with its random source, the time
 // panel's step count, the file it belongs to, and the undo history. Every
 // change of the net is a command on the undo stack; "changed" is the stack
-// not being at its clean index.
+// not being at a clean index. A clean index is one where the net was saved
+// to or read from a file, noted with that file: undoing an Open back to the
+// net of the file before finds that net unchanged again, as does undoing
+// back to the last save.
 //
 // Undo of a step puts back the tokens, the countdowns, the time panel and
 // the random generator as they were before the step, so stepping again
@@ -56,10 +60,11 @@ class NetDocument : public QObject {
 
   const FileState& file() const { return file_; }
   void setFile(const FileState& file);
-  // The undo stack is away from its clean index, or a timed run has made
-  // steps not yet on it.
+  // The undo stack is away from every clean index of the present file, or a
+  // timed run has made steps not yet on it.
   bool isModified() const;
-  // What the net is now counts as unchanged (it was saved, or cleared).
+  // The net as it is now is the content of the present file (it was saved
+  // or read, or it is the empty net of a new document).
   void markUnchanged();
 
   // An edit the editor has applied already becomes the newest command.
@@ -113,7 +118,9 @@ class NetDocument : public QObject {
 
  private:
   void push(QUndoCommand* command);
+  void pushToStack(QUndoCommand* command);
   void commitRun();
+  void showModified();
 
   NetStore store_;
   RandomSource random_;
@@ -121,6 +128,12 @@ class NetDocument : public QObject {
   QUndoStack undo_;
   int stepCount_ = 0;
   FileState file_;
+  struct CleanMark {
+    int index;
+    QString path;
+  };
+  std::vector<CleanMark> cleanMarks_{{0, QString()}};
+  bool shownModified_ = false;
 
   bool running_ = false;
   StepState runStart_;  // where the part of the timed run not yet on the stack began

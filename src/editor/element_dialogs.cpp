@@ -46,61 +46,61 @@ class NetFileTextValidator : public QValidator {
 
 }  // namespace
 
-TPositionOptions::TPositionOptions(QWidget* parent) : PlainDialog(243, 148, 512, 342, parent) {
+PlaceDialog::PlaceDialog(QWidget* parent) : PlainDialog(243, 148, 512, 342, parent) {
   setObjectName(QStringLiteral("PositionOptions"));
-  Label1 = StaticText(this, QStringLiteral("Количество фишек"), 32, 16, 113, 16);
-  Edit1 = NumberBox(this, 32, 48, 33, 24, true);
-  UpDown1 = Spinner(this, 64, 48);
-  BitBtn1 = AddButton(QStringLiteral("OK"), 120, 48, 33, 25, true);
-  setTabOrder(Edit1, UpDown1);
-  setTabOrder(UpDown1, BitBtn1);
-  connect(UpDown1, &UpDown::Clicked, this, &TPositionOptions::UpDown1Click);
+  caption = StaticText(this, QStringLiteral("Количество фишек"), 32, 16, 113, 16);
+  tokensBox = NumberBox(this, 32, 48, 33, 24, true);
+  tokensSpinner = Spinner(this, 64, 48);
+  okButton = AddButton(QStringLiteral("OK"), 120, 48, 33, 25, true);
+  setTabOrder(tokensBox, tokensSpinner);
+  setTabOrder(tokensSpinner, okButton);
+  connect(tokensSpinner, &UpDown::clicked, this, &PlaceDialog::showSpinnerValue);
 }
 
-void TPositionOptions::UpDown1Click() { Edit1->setText(QString::number(UpDown1->Position())); }
+void PlaceDialog::showSpinnerValue() { tokensBox->setText(QString::number(tokensSpinner->position())); }
 
-TPerehodOptions::TPerehodOptions(QWidget* parent) : PlainDialog(211, 195, 514, 309, parent) {
+TransitionDialog::TransitionDialog(QWidget* parent) : PlainDialog(211, 195, 514, 309, parent) {
   setObjectName(QStringLiteral("PerehodOptions"));
-  Label1 = StaticText(this, QStringLiteral("Приоритет выполнения:"), 24, 16, 141, 16);
-  Edit1 = NumberBox(this, 32, 40, 41, 24, false);
-  UpDown1 = Spinner(this, 72, 40);
-  BitBtn1 = AddButton(QStringLiteral("OK"), 136, 64, 41, 25, true);
-  Label2 = StaticText(this, QStringLiteral("Задержка "), 32, 72, 63, 16);
-  UpDown2 = Spinner(this, 72, 96);
-  Edit2 = NumberBox(this, 32, 96, 41, 24, false);
-  setTabOrder(Edit1, UpDown1);
-  setTabOrder(UpDown1, BitBtn1);
-  setTabOrder(BitBtn1, UpDown2);
-  setTabOrder(UpDown2, Edit2);
-  connect(UpDown1, &UpDown::Clicked, this, &TPerehodOptions::UpDown1Click);
-  connect(UpDown2, &UpDown::Clicked, this, &TPerehodOptions::UpDown2Click);
+  priorityCaption = StaticText(this, QStringLiteral("Приоритет выполнения:"), 24, 16, 141, 16);
+  priorityBox = NumberBox(this, 32, 40, 41, 24, false);
+  prioritySpinner = Spinner(this, 72, 40);
+  okButton = AddButton(QStringLiteral("OK"), 136, 64, 41, 25, true);
+  delayCaption = StaticText(this, QStringLiteral("Задержка "), 32, 72, 63, 16);
+  delaySpinner = Spinner(this, 72, 96);
+  delayBox = NumberBox(this, 32, 96, 41, 24, false);
+  setTabOrder(priorityBox, prioritySpinner);
+  setTabOrder(prioritySpinner, okButton);
+  setTabOrder(okButton, delaySpinner);
+  setTabOrder(delaySpinner, delayBox);
+  connect(prioritySpinner, &UpDown::clicked, this, &TransitionDialog::showPriority);
+  connect(delaySpinner, &UpDown::clicked, this, &TransitionDialog::showDelay);
 }
 
-void TPerehodOptions::UpDown1Click() { Edit1->setText(QString::number(UpDown1->Position())); }
-void TPerehodOptions::UpDown2Click() { Edit2->setText(QString::number(UpDown2->Position())); }
+void TransitionDialog::showPriority() { priorityBox->setText(QString::number(prioritySpinner->position())); }
+void TransitionDialog::showDelay() { delayBox->setText(QString::number(delaySpinner->position())); }
 
-TTextOptions::TTextOptions(QWidget* parent) : PlainDialog(310, 170, 488, 323, parent) {
+LabelDialog::LabelDialog(QWidget* parent) : PlainDialog(310, 170, 488, 323, parent) {
   setObjectName(QStringLiteral("TextOptions"));
   setWindowTitle(BlankCaption());
-  Label1 = StaticText(this, QStringLiteral("Введите текст комментария:"), 56, 16, 170, 16);
-  Edit1 = new QLineEdit(this);
-  Edit1->setGeometry(24, 48, 257, 21);
-  Edit1->setMaxLength(32767);
-  Edit1->setValidator(new NetFileTextValidator(Edit1));
-  BitBtn1 = AddButton(QStringLiteral("OK"), 56, 88, 65, 25, true);
-  BitBtn2 = AddButton(QStringLiteral("Отмена"), 176, 88, 65, 25, false);
-  setTabOrder(Edit1, BitBtn1);
-  setTabOrder(BitBtn1, BitBtn2);
+  caption = StaticText(this, QStringLiteral("Введите текст комментария:"), 56, 16, 170, 16);
+  textBox = new QLineEdit(this);
+  textBox->setGeometry(24, 48, 257, 21);
+  textBox->setMaxLength(32767);
+  textBox->setValidator(new NetFileTextValidator(textBox));
+  okButton = AddButton(QStringLiteral("OK"), 56, 88, 65, 25, true);
+  cancelButton = AddButton(QStringLiteral("Отмена"), 176, 88, 65, 25, false);
+  setTabOrder(textBox, okButton);
+  setTabOrder(okButton, cancelButton);
 }
 
-void TTextOptions::FormShow() {
-  Edit1->setFocus(Qt::OtherFocusReason);
-  Edit1->selectAll();
+void LabelDialog::selectText() {
+  textBox->setFocus(Qt::OtherFocusReason);
+  textBox->selectAll();
 }
 
-void TTextOptions::showEvent(QShowEvent* e) {
+void LabelDialog::showEvent(QShowEvent* e) {
   PlainDialog::showEvent(e);
-  FormShow();
+  selectText();
 }
 
 }  // namespace petri

@@ -10,43 +10,43 @@
 namespace petri {
 
 // The place dialog: the token count of a place.
-class TPositionOptions : public PlainDialog {
+class PlaceDialog : public PlainDialog {
   Q_OBJECT
  public:
-  explicit TPositionOptions(QWidget* parent);
-  QLabel* Label1;
-  QLineEdit* Edit1;
-  UpDown* UpDown1;
-  QPushButton* BitBtn1;
-  void UpDown1Click();
+  explicit PlaceDialog(QWidget* parent);
+  QLabel* caption;
+  QLineEdit* tokensBox;
+  UpDown* tokensSpinner;
+  QPushButton* okButton;
+  void showSpinnerValue();
 };
 
 // The transition dialog: priority and delay.
-class TPerehodOptions : public PlainDialog {
+class TransitionDialog : public PlainDialog {
   Q_OBJECT
  public:
-  explicit TPerehodOptions(QWidget* parent);
-  QLabel* Label1;
-  QLineEdit* Edit1;
-  UpDown* UpDown1;
-  QPushButton* BitBtn1;
-  QLabel* Label2;
-  UpDown* UpDown2;
-  QLineEdit* Edit2;
-  void UpDown1Click();
-  void UpDown2Click();
+  explicit TransitionDialog(QWidget* parent);
+  QLabel* priorityCaption;
+  QLineEdit* priorityBox;
+  UpDown* prioritySpinner;
+  QPushButton* okButton;
+  QLabel* delayCaption;
+  UpDown* delaySpinner;
+  QLineEdit* delayBox;
+  void showPriority();
+  void showDelay();
 };
 
 // The label dialog. Its box takes only what a net file can hold.
-class TTextOptions : public PlainDialog {
+class LabelDialog : public PlainDialog {
   Q_OBJECT
  public:
-  explicit TTextOptions(QWidget* parent);
-  QLabel* Label1;
-  QLineEdit* Edit1;
-  QPushButton* BitBtn1;
-  QPushButton* BitBtn2;
-  void FormShow();
+  explicit LabelDialog(QWidget* parent);
+  QLabel* caption;
+  QLineEdit* textBox;
+  QPushButton* okButton;
+  QPushButton* cancelButton;
+  void selectText();
 
  protected:
   void showEvent(QShowEvent* e) override;

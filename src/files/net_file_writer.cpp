@@ -32,18 +32,18 @@ FileResult serializeNet(const NetStore& store, std::string& bytes) {
   const size_t cells = static_cast<size_t>(P) * static_cast<size_t>(T);
   std::vector<int> dPlus(cells, 0);
   std::vector<int> dMinus(cells, 0);
-  for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next) {
-    for (const ArcToTransition* a = p->outArcs; a != nullptr; a = a->next) {
+  for (const Place& p : store.places()) {
+    for (const ArcToTransition* a = p.outArcs; a != nullptr; a = a->next) {
       const int i = a->target->number;
-      if (p->number < 1 || p->number > P || i < 1 || i > T) return FileResult::fail(UnwritableArcMessage(p->number, i));
-      dPlus[static_cast<size_t>(i - 1) * P + (p->number - 1)] = a->weight;
+      if (p.number < 1 || p.number > P || i < 1 || i > T) return FileResult::fail(UnwritableArcMessage(p.number, i));
+      dPlus[static_cast<size_t>(i - 1) * P + (p.number - 1)] = a->weight;
     }
   }
-  for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next) {
-    for (const ArcToPlace* a = t->outArcs; a != nullptr; a = a->next) {
+  for (const Transition& t : store.transitions()) {
+    for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next) {
       const int j = a->target->number;
-      if (t->number < 1 || t->number > T || j < 1 || j > P) return FileResult::fail(UnwritableArcMessage(j, t->number));
-      dMinus[static_cast<size_t>(t->number - 1) * P + (j - 1)] = a->weight;
+      if (t.number < 1 || t.number > T || j < 1 || j > P) return FileResult::fail(UnwritableArcMessage(j, t.number));
+      dMinus[static_cast<size_t>(t.number - 1) * P + (j - 1)] = a->weight;
     }
   }
 
@@ -56,25 +56,25 @@ FileResult serializeNet(const NetStore& store, std::string& bytes) {
   out += "\r\n";
   AppendMatrix(out, dMinus, T, P);
   out += "\r\n";
-  for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next) {
-    if (p->number > kMaxElementNumber) return FileResult::fail(LimitMessage(std::to_string(p->number)));
-    out += PlaceLine(*p) + "\r\n";
+  for (const Place& p : store.places()) {
+    if (p.number > kMaxElementNumber) return FileResult::fail(LimitMessage(std::to_string(p.number)));
+    out += PlaceLine(p) + "\r\n";
   }
-  for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next) {
-    if (t->number > kMaxElementNumber) return FileResult::fail(LimitMessage(std::to_string(t->number)));
-    out += TransitionLine(*t) + "\r\n";
+  for (const Transition& t : store.transitions()) {
+    if (t.number > kMaxElementNumber) return FileResult::fail(LimitMessage(std::to_string(t.number)));
+    out += TransitionLine(t) + "\r\n";
   }
-  for (const Label* c = store.FirstLabel; c != store.EndLabel; c = c->next) {
-    const auto encoded = Utf8ToCp1251(c->text);
+  for (const Label& c : store.labels()) {
+    const auto encoded = Utf8ToCp1251(c.text);
     if (!encoded)
-      return FileResult::fail("Надпись " + Quoted(c->text) +
+      return FileResult::fail("Надпись " + Quoted(c.text) +
                               " содержит знаки, которые нельзя записать в файл сети (кодировка Windows-1251). "
                               "Файл не сохранён.");
-    const std::string line = LabelLine(*encoded, c->x, c->y);
+    const std::string line = LabelLine(*encoded, c.x, c.y);
     LabelFields back;
     if (encoded->find('\n') != std::string::npos || !ParseLabelLine(line, back).ok || back.text != *encoded ||
-        back.x != c->x || back.y != c->y)
-      return FileResult::fail("Надпись " + Quoted(c->text) +
+        back.x != c.x || back.y != c.y)
+      return FileResult::fail("Надпись " + Quoted(c.text) +
                               " не может быть прочитана из файла сети в том же виде. Файл не сохранён.");
     out += line + "\r\n";
   }

@@ -30,7 +30,7 @@ void MatrixBuffers::Fit(int P, int T) {
   for (auto& row : EditDMinus) Grow(row, P);
 }
 
-MatrixContents Show_Grid(const NetStore& store) {
+MatrixContents matrixContentsOf(const NetStore& store) {
   MatrixContents m;
   const int P = std::max(store.placeCount, 0);
   const int T = std::max(store.transitionCount, 0);
@@ -110,13 +110,13 @@ void ApplyMatrixBuffers(const MatrixBuffers& b, NetStore& store) {
     if (n < 1 || n > static_cast<int>(v.size())) return std::nullopt;
     return v[static_cast<size_t>(n) - 1];
   };
-  for (Place* p = store.FirstPlace; p != store.EndPlace; p = p->next)
-    if (InRange(p->number, P))
-      if (auto v = value(b.EditMarking, p->number)) p->tokens = *v;
-  for (Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next) {
-    if (!InRange(t->number, T)) continue;
-    if (auto v = value(b.EditPriority, t->number)) t->priority = *v;
-    if (auto v = value(b.EditDelay, t->number)) t->delay = *v;
+  for (Place& p : store.places())
+    if (InRange(p.number, P))
+      if (auto v = value(b.EditMarking, p.number)) p.tokens = *v;
+  for (Transition& t : store.transitions()) {
+    if (!InRange(t.number, T)) continue;
+    if (auto v = value(b.EditPriority, t.number)) t.priority = *v;
+    if (auto v = value(b.EditDelay, t.number)) t.delay = *v;
   }
   store.clearAllArcs();
   const auto cell = [](const std::vector<std::vector<int>>& m, int i, int j) {

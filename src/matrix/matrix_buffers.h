@@ -31,7 +31,7 @@ struct MatrixContents {
   int T = 0;
   MatrixBuffers Values;
 };
-MatrixContents Show_Grid(const NetStore& store);
+MatrixContents matrixContentsOf(const NetStore& store);
 
 // What the layout needs to know of the tables' contents: the width of every
 // column of each table (17 where its texts fit) and the widths of the two

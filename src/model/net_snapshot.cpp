@@ -118,8 +118,8 @@ void Unlink(Rec*& first, Rec* element) {
 
 NetSnapshot NetStore::snapshot() const {
   NetSnapshot s;
-  const Positions<Place> places(FirstPlace, EndPlace);
-  const Positions<Transition> transitions(FirstTransition, EndTransition);
+  const Positions<Place> places(firstPlace_, endPlace_);
+  const Positions<Transition> transitions(firstTransition_, endTransition_);
   for (const Place* p : places.byIndex) s.places.push_back({withoutLinks(*p), ArcEntries(p->outArcs, transitions)});
   for (const Transition* t : transitions.byIndex)
     s.transitions.push_back({withoutLinks(*t), ArcEntries(t->outArcs, places), ArcEntries(t->inArcs, places)});
@@ -142,16 +142,16 @@ void NetStore::restore(const NetSnapshot& s) {
   std::vector<Transition*> transitions;
   Place* lastPlace = nullptr;
   for (const auto& e : s.places) {
-    places.push_back(append(FirstPlace, EndPlace, lastPlace, e.record));
+    places.push_back(append(firstPlace_, endPlace_, lastPlace, e.record));
     places_.Added(places.back());
   }
   Transition* lastTransition = nullptr;
   for (const auto& e : s.transitions) {
-    transitions.push_back(append(FirstTransition, EndTransition, lastTransition, e.record));
+    transitions.push_back(append(firstTransition_, endTransition_, lastTransition, e.record));
     transitions_.Added(transitions.back());
   }
   Label* lastLabel = nullptr;
-  for (const Label& c : s.labels) append(FirstLabel, EndLabel, lastLabel, c);
+  for (const Label& c : s.labels) append(firstLabel_, endLabel_, lastLabel, c);
   for (size_t i = 0; i < places.size(); ++i) places[i]->outArcs = BuildArcs(s.places[i].outArcs, transitions);
   for (size_t i = 0; i < transitions.size(); ++i) {
     transitions[i]->outArcs = BuildArcs(s.transitions[i].outArcs, places);
@@ -182,19 +182,19 @@ void NetStore::restoreMarking(const MarkingSnapshot& m) {
   }
 }
 
-Place* NetStore::placeAtIndex(int index) const { return AtIndex(FirstPlace, EndPlace, index); }
-Transition* NetStore::transitionAtIndex(int index) const { return AtIndex(FirstTransition, EndTransition, index); }
-Label* NetStore::labelAtIndex(int index) const { return AtIndex(FirstLabel, EndLabel, index); }
-int NetStore::indexOf(const Place* p) const { return IndexOf<Place>(FirstPlace, EndPlace, p); }
-int NetStore::indexOf(const Transition* t) const { return IndexOf<Transition>(FirstTransition, EndTransition, t); }
-int NetStore::indexOf(const Label* c) const { return IndexOf<Label>(FirstLabel, EndLabel, c); }
+Place* NetStore::placeAtIndex(int index) const { return AtIndex(firstPlace_, endPlace_, index); }
+Transition* NetStore::transitionAtIndex(int index) const { return AtIndex(firstTransition_, endTransition_, index); }
+Label* NetStore::labelAtIndex(int index) const { return AtIndex(firstLabel_, endLabel_, index); }
+int NetStore::indexOf(const Place* p) const { return IndexOf<Place>(firstPlace_, endPlace_, p); }
+int NetStore::indexOf(const Transition* t) const { return IndexOf<Transition>(firstTransition_, endTransition_, t); }
+int NetStore::indexOf(const Label* c) const { return IndexOf<Label>(firstLabel_, endLabel_, c); }
 
 ElementEntry NetStore::entryOf(ElementKind kind, int index) const {
   ElementEntry e;
   e.kind = kind;
   e.index = index;
-  const Positions<Place> places(FirstPlace, EndPlace);
-  const Positions<Transition> transitions(FirstTransition, EndTransition);
+  const Positions<Place> places(firstPlace_, endPlace_);
+  const Positions<Transition> transitions(firstTransition_, endTransition_);
   if (kind == ElementKind::Place) {
     const Place* p = places.byIndex.at(static_cast<size_t>(index));
     e.place = withoutLinks(*p);
@@ -218,7 +218,7 @@ ElementEntry NetStore::entryOf(ElementKind kind, int index) const {
         if (a->target == t) e.foreign.push_back({static_cast<int>(pi), false, position, a->weight});
     }
   } else {
-    e.label = withoutLinks(*AtIndex<const Label>(FirstLabel, EndLabel, index));
+    e.label = withoutLinks(*AtIndex<const Label>(firstLabel_, endLabel_, index));
   }
   return e;
 }
@@ -229,9 +229,9 @@ void NetStore::takeElement(ElementKind kind, int index) {
   if (kind == ElementKind::Place) {
     Place* p = placeAtIndex(index);
     if (p == nullptr) return;
-    Unlink(FirstPlace, p);
-    places_.Removed(p, FirstPlace, EndPlace);
-    for (Transition* t = FirstTransition; t != EndTransition; t = t->next) {
+    Unlink(firstPlace_, p);
+    places_.Removed(p, firstPlace_, endPlace_);
+    for (Transition* t = firstTransition_; t != endTransition_; t = t->next) {
       TakeArcsTo(t->outArcs, static_cast<const Place*>(p), ignore);
       TakeArcsTo(t->inArcs, static_cast<const Place*>(p), ignore);
     }
@@ -240,9 +240,9 @@ void NetStore::takeElement(ElementKind kind, int index) {
   } else if (kind == ElementKind::Transition) {
     Transition* t = transitionAtIndex(index);
     if (t == nullptr) return;
-    Unlink(FirstTransition, t);
-    transitions_.Removed(t, FirstTransition, EndTransition);
-    for (Place* p = FirstPlace; p != EndPlace; p = p->next)
+    Unlink(firstTransition_, t);
+    transitions_.Removed(t, firstTransition_, endTransition_);
+    for (Place* p = firstPlace_; p != endPlace_; p = p->next)
       TakeArcsTo(p->outArcs, static_cast<const Transition*>(t), ignore);
     FreeArcs(t->outArcs);
     FreeArcs(t->inArcs);
@@ -250,7 +250,7 @@ void NetStore::takeElement(ElementKind kind, int index) {
   } else {
     Label* c = labelAtIndex(index);
     if (c == nullptr) return;
-    Unlink(FirstLabel, c);
+    Unlink(firstLabel_, c);
     delete c;
   }
 }
@@ -258,16 +258,16 @@ void NetStore::takeElement(ElementKind kind, int index) {
 void NetStore::insertElement(const ElementEntry& e) {
   ++revision_;
   if (e.kind == ElementKind::Label) {
-    LinkAt(FirstLabel, EndLabel, e.index, e.label);
+    LinkAt(firstLabel_, endLabel_, e.index, e.label);
     return;
   }
   std::vector<Place*> places;
-  for (Place* p = FirstPlace; p != EndPlace; p = p->next) places.push_back(p);
+  for (Place* p = firstPlace_; p != endPlace_; p = p->next) places.push_back(p);
   std::vector<Transition*> transitions;
-  for (Transition* t = FirstTransition; t != EndTransition; t = t->next) transitions.push_back(t);
+  for (Transition* t = firstTransition_; t != endTransition_; t = t->next) transitions.push_back(t);
   if (e.kind == ElementKind::Place) {
-    Place* p = LinkAt(FirstPlace, EndPlace, e.index, e.place);
-    places_.Refresh(p->number, FirstPlace, EndPlace);
+    Place* p = LinkAt(firstPlace_, endPlace_, e.index, e.place);
+    places_.Refresh(p->number, firstPlace_, endPlace_);
     p->outArcs = BuildArcs(e.outArcs, transitions);
     for (const auto& f : e.foreign) {
       if (f.owner < 0 || static_cast<size_t>(f.owner) >= transitions.size()) continue;
@@ -275,8 +275,8 @@ void NetStore::insertElement(const ElementEntry& e) {
       InsertArcAt(f.inArcs ? t->inArcs : t->outArcs, f.position, p, f.weight);
     }
   } else {
-    Transition* t = LinkAt(FirstTransition, EndTransition, e.index, e.transition);
-    transitions_.Refresh(t->number, FirstTransition, EndTransition);
+    Transition* t = LinkAt(firstTransition_, endTransition_, e.index, e.transition);
+    transitions_.Refresh(t->number, firstTransition_, endTransition_);
     t->outArcs = BuildArcs(e.outArcs, places);
     t->inArcs = BuildArcs(e.inArcs, places);
     for (const auto& f : e.foreign) {

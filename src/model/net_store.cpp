@@ -41,7 +41,7 @@ Rec* FindByBox(Rec* first, Rec* end, int x, int y, int boundX, int boundY, bool&
   Rec* r = first;
   while (!(Distance(x, r->x) <= boundX && Distance(y, r->y) <= boundY)) r = r->next;
   found = r != end;
-  return r;
+  return found ? r : nullptr;
 }
 
 }  // namespace
@@ -52,9 +52,9 @@ NetStore::~NetStore() { releaseAll(); }
 
 void NetStore::createEmpty() {
   ++revision_;
-  FirstPlace = EndPlace = new Place;
-  FirstTransition = EndTransition = new Transition;
-  FirstLabel = EndLabel = new Label;
+  firstPlace_ = endPlace_ = new Place;
+  firstTransition_ = endTransition_ = new Transition;
+  firstLabel_ = endLabel_ = new Label;
   places_.entries.clear();
   transitions_.entries.clear();
 }
@@ -63,12 +63,12 @@ void NetStore::releaseAll() {
   freePlaces();
   freeTransitions();
   freeLabels();
-  delete EndPlace;
-  delete EndTransition;
-  delete EndLabel;
-  FirstPlace = EndPlace = nullptr;
-  FirstTransition = EndTransition = nullptr;
-  FirstLabel = EndLabel = nullptr;
+  delete endPlace_;
+  delete endTransition_;
+  delete endLabel_;
+  firstPlace_ = endPlace_ = nullptr;
+  firstTransition_ = endTransition_ = nullptr;
+  firstLabel_ = endLabel_ = nullptr;
 }
 
 void NetStore::clear() {
@@ -77,36 +77,37 @@ void NetStore::clear() {
 }
 
 void NetStore::addPlace(int X, int Y, int Tokens) {
-  if (FindExact(FirstPlace, EndPlace, X, Y) == EndPlace) appendPlace(X, Y, Tokens);
+  if (FindExact(firstPlace_, endPlace_, X, Y) == endPlace_) appendPlace(X, Y, Tokens);
 }
 
 void NetStore::addTransition(int X, int Y, int Priority, int Delay) {
-  if (FindExact(FirstTransition, EndTransition, X, Y) == EndTransition) appendTransition(X, Y, Priority, Delay);
+  if (FindExact(firstTransition_, endTransition_, X, Y) == endTransition_) appendTransition(X, Y, Priority, Delay);
 }
 
 void NetStore::addLabel(int X, int Y, const std::string& Text) {
-  if (FindExact(FirstLabel, EndLabel, X, Y) == EndLabel) appendLabel(X, Y, Text);
+  if (FindExact(firstLabel_, endLabel_, X, Y) == endLabel_) appendLabel(X, Y, Text);
 }
 
 // The sentinel becomes the new element and a fresh sentinel goes behind it,
 // so the first reference never changes.
-void NetStore::appendPlace(int X, int Y, int Tokens) {
+Place* NetStore::appendPlace(int X, int Y, int Tokens) {
   ++revision_;
-  Place* p = EndPlace;
-  EndPlace = new Place;
+  Place* p = endPlace_;
+  endPlace_ = new Place;
   p->number = placeCount;
   p->tokens = Tokens;
   p->x = X;
   p->y = Y;
   p->outArcs = nullptr;
-  p->next = EndPlace;
+  p->next = endPlace_;
   places_.Added(p);
+  return p;
 }
 
-void NetStore::appendTransition(int X, int Y, int Priority, int Delay) {
+Transition* NetStore::appendTransition(int X, int Y, int Priority, int Delay) {
   ++revision_;
-  Transition* t = EndTransition;
-  EndTransition = new Transition;
+  Transition* t = endTransition_;
+  endTransition_ = new Transition;
   t->number = transitionCount;
   t->priority = Priority;
   t->delay = Delay;
@@ -116,31 +117,33 @@ void NetStore::appendTransition(int X, int Y, int Priority, int Delay) {
   t->y = Y;
   t->outArcs = nullptr;
   t->inArcs = nullptr;
-  t->next = EndTransition;
+  t->next = endTransition_;
   transitions_.Added(t);
+  return t;
 }
 
-void NetStore::appendLabel(int X, int Y, const std::string& Text) {
+Label* NetStore::appendLabel(int X, int Y, const std::string& Text) {
   ++revision_;
-  Label* c = EndLabel;
-  EndLabel = new Label;
+  Label* c = endLabel_;
+  endLabel_ = new Label;
   c->text = Text;
   c->x = X;
   c->y = Y;
-  c->next = EndLabel;
+  c->next = endLabel_;
+  return c;
 }
 
-Place* NetStore::placeAt(int X, int Y, bool& Found) { return FindByBox(FirstPlace, EndPlace, X, Y, 20, 20, Found); }
+Place* NetStore::placeAt(int X, int Y, bool& Found) { return FindByBox(firstPlace_, endPlace_, X, Y, 20, 20, Found); }
 
 Transition* NetStore::transitionAt(int X, int Y, bool& Found) {
-  return FindByBox(FirstTransition, EndTransition, X, Y, 7, 20, Found);
+  return FindByBox(firstTransition_, endTransition_, X, Y, 7, 20, Found);
 }
 
 Label* NetStore::labelAt(int X, int Y, bool& Found, const TextMeasure& measure) {
-  EndLabel->x = X;
-  EndLabel->y = Y;
-  Label* c = FirstLabel;
-  while (c != EndLabel) {
+  endLabel_->x = X;
+  endLabel_->y = Y;
+  Label* c = firstLabel_;
+  while (c != endLabel_) {
     if (c->measuredWidth < 0 || c->measuredSize != c->text.size()) {
       const TextExtent e = measure(c->text);
       c->measuredWidth = e.Width;
@@ -150,8 +153,8 @@ Label* NetStore::labelAt(int X, int Y, bool& Found, const TextMeasure& measure) 
     if (Distance(X, c->x) <= c->measuredWidth && Distance(Y, c->y) <= c->measuredHeight) break;
     c = c->next;
   }
-  Found = c != EndLabel;
-  return c;
+  Found = c != endLabel_;
+  return Found ? c : nullptr;
 }
 
 template <class Rec>
@@ -195,9 +198,9 @@ void NetStore::NumberIndex<Rec>::Refresh(int n, Rec* first, Rec* end) {
 template struct NetStore::NumberIndex<Place>;
 template struct NetStore::NumberIndex<Transition>;
 
-Transition* NetStore::transitionByNumber(int N) const { return transitions_.Find(N, FirstTransition, EndTransition); }
+Transition* NetStore::transitionByNumber(int N) const { return transitions_.Find(N, firstTransition_, endTransition_); }
 
-Place* NetStore::placeByNumber(int N) const { return places_.Find(N, FirstPlace, EndPlace); }
+Place* NetStore::placeByNumber(int N) const { return places_.Find(N, firstPlace_, endPlace_); }
 
 void NetStore::addInputArc(int PlaceNumber, int TransitionNumber, int Weight) {
   Place* p = placeByNumber(PlaceNumber);
@@ -238,7 +241,7 @@ void FreeList(Rec* first, Rec* end, ReleaseArcs releaseArcs) {
 }  // namespace
 
 void NetStore::freePlaces() {
-  FreeList(FirstTransition, EndTransition, [](Transition& t) {
+  FreeList(firstTransition_, endTransition_, [](Transition& t) {
     FreeArcList(t.outArcs);
     FreeArcList(t.inArcs);
   });
@@ -246,17 +249,17 @@ void NetStore::freePlaces() {
 }
 
 void NetStore::freeTransitions() {
-  FreeList(FirstPlace, EndPlace, [](Place& p) { FreeArcList(p.outArcs); });
+  FreeList(firstPlace_, endPlace_, [](Place& p) { FreeArcList(p.outArcs); });
   places_.entries.clear();
 }
 
 void NetStore::freeLabels() {
-  FreeList(FirstLabel, EndLabel, [](Label&) {});
+  FreeList(firstLabel_, endLabel_, [](Label&) {});
 }
 
 void NetStore::clearAllArcs() {
-  for (Place* p = FirstPlace; p != EndPlace; p = p->next) FreeArcList(p->outArcs);
-  for (Transition* t = FirstTransition; t != EndTransition; t = t->next) {
+  for (Place* p = firstPlace_; p != endPlace_; p = p->next) FreeArcList(p->outArcs);
+  for (Transition* t = firstTransition_; t != endTransition_; t = t->next) {
     FreeArcList(t->outArcs);
     FreeArcList(t->inArcs);
   }

@@ -56,9 +56,10 @@ class RecordRange {
   Rec* end_;
 };
 
-// The one net being edited. Each element list ends in a sentinel record that
-// holds no element; searches store their key in it so every walk stops there.
-// The store owns every record, every arc node and the sentinels.
+// The one net being edited: three lists (places, transitions, labels) in the
+// order elements were added, read with places(), transitions() and labels()
+// or by list position and number. The store owns every record and every arc
+// node.
 class NetStore {
  public:
   NetStore();
@@ -67,19 +68,13 @@ class NetStore {
   NetStore& operator=(const NetStore&) = delete;
 
   // The elements in list order.
-  RecordRange<Place> places() { return {FirstPlace, EndPlace}; }
-  RecordRange<const Place> places() const { return {FirstPlace, EndPlace}; }
-  RecordRange<Transition> transitions() { return {FirstTransition, EndTransition}; }
-  RecordRange<const Transition> transitions() const { return {FirstTransition, EndTransition}; }
-  RecordRange<Label> labels() { return {FirstLabel, EndLabel}; }
-  RecordRange<const Label> labels() const { return {FirstLabel, EndLabel}; }
+  RecordRange<Place> places() { return {firstPlace_, endPlace_}; }
+  RecordRange<const Place> places() const { return {firstPlace_, endPlace_}; }
+  RecordRange<Transition> transitions() { return {firstTransition_, endTransition_}; }
+  RecordRange<const Transition> transitions() const { return {firstTransition_, endTransition_}; }
+  RecordRange<Label> labels() { return {firstLabel_, endLabel_}; }
+  RecordRange<const Label> labels() const { return {firstLabel_, endLabel_}; }
 
-  Place* FirstPlace = nullptr;
-  Place* EndPlace = nullptr;
-  Transition* FirstTransition = nullptr;
-  Transition* EndTransition = nullptr;
-  Label* FirstLabel = nullptr;
-  Label* EndLabel = nullptr;
   int placeCount = 0;       // number given to the last place added
   int transitionCount = 0;  // number given to the last transition added
 
@@ -90,13 +85,14 @@ class NetStore {
   void addLabel(int X, int Y, const std::string& Text);
 
   // The same appends without the exact-position walk, for a caller that has
-  // already made sure no element of the kind stands at (X, Y).
-  void appendPlace(int X, int Y, int Tokens);
-  void appendTransition(int X, int Y, int Priority, int Delay);
-  void appendLabel(int X, int Y, const std::string& Text);
+  // already made sure no element of the kind stands at (X, Y). They answer
+  // the new element.
+  Place* appendPlace(int X, int Y, int Tokens);
+  Transition* appendTransition(int X, int Y, int Priority, int Delay);
+  Label* appendLabel(int X, int Y, const std::string& Text);
 
-  // First element in list order whose hit area holds (X, Y); the sentinel
-  // with Found cleared when none does.
+  // First element in list order whose hit area holds (X, Y); null with Found
+  // cleared when none does.
   Place* placeAt(int X, int Y, bool& Found);
   Transition* transitionAt(int X, int Y, bool& Found);
   Label* labelAt(int X, int Y, bool& Found, const TextMeasure& measure);
@@ -115,12 +111,6 @@ class NetStore {
   // transition to place.
   void pushInputArc(Place* p, Transition* t, int Weight);
   void pushOutputArc(Transition* t, Place* p, int Weight);
-
-  // Releases every element of a list (with its arc nodes) up to the sentinel.
-  // They leave the list references dangling; Clear replaces them right after.
-  void freePlaces();
-  void freeTransitions();
-  void freeLabels();
 
   // Frees the three lists and their sentinels and creates the empty store.
   // The counters are left for the caller to set.
@@ -169,6 +159,21 @@ class NetStore {
  private:
   void createEmpty();
   void releaseAll();
+  // Release every element of a list (with its arc nodes) up to the
+  // sentinel; the list references dangle until createEmpty.
+  void freePlaces();
+  void freeTransitions();
+  void freeLabels();
+
+  // Each list runs from its first record to its sentinel, which holds no
+  // element; a search stores its key in the sentinel so that every walk
+  // stops there. Nothing outside the store sees a sentinel.
+  Place* firstPlace_ = nullptr;
+  Place* endPlace_ = nullptr;
+  Transition* firstTransition_ = nullptr;
+  Transition* endTransition_ = nullptr;
+  Label* firstLabel_ = nullptr;
+  Label* endLabel_ = nullptr;
 
   // Elements by number, for the firing step's many draws and for building
   // arcs from matrices. Each slot holds the first element in list order with

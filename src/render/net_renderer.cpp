@@ -207,32 +207,30 @@ struct ArcsKey {
 }  // namespace
 
 void NetRenderer::draw(const NetStore& store) {
-  for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next)
-    drawPlace(p->x, p->y, p->number, p->tokens, p->name);
-  for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next)
-    drawTransition(t->x, t->y, t->number, t->delayLeft, t->name);
-  for (const Label* c = store.FirstLabel; c != store.EndLabel; c = c->next) drawLabel(c->x, c->y, c->text);
+  for (const Place& p : store.places()) drawPlace(p.x, p.y, p.number, p.tokens, p.name);
+  for (const Transition& t : store.transitions()) drawTransition(t.x, t.y, t.number, t.delayLeft, t.name);
+  for (const Label& c : store.labels()) drawLabel(c.x, c.y, c.text);
 
   // The arcs of a large net are the same from step to step: a canvas may
   // keep their picture and stamp it again, which costs a walk over them
   // instead of drawing every pixel of every arc.
   ArcsKey key;
-  for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next)
-    for (const ArcToTransition* a = p->outArcs; a != nullptr; a = a->next)
-      key.Arc(p->x, p->y, a->target->x, a->target->y, a->weight);
-  for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next)
-    for (const ArcToPlace* a = t->outArcs; a != nullptr; a = a->next)
-      key.Arc(t->x, t->y, a->target->x, a->target->y, a->weight);
+  for (const Place& p : store.places())
+    for (const ArcToTransition* a = p.outArcs; a != nullptr; a = a->next)
+      key.Arc(p.x, p.y, a->target->x, a->target->y, a->weight);
+  for (const Transition& t : store.transitions())
+    for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next)
+      key.Arc(t.x, t.y, a->target->x, a->target->y, a->weight);
   key.Fold(canvas_.BrushColor().R | canvas_.BrushColor().G << 8 | canvas_.BrushColor().B << 16);
   const bool kept = key.count >= kKeptArcs;
   if (kept && canvas_.BeginKeptLayer(key.hash)) return;
 
-  for (const Place* p = store.FirstPlace; p != store.EndPlace; p = p->next)
-    for (const ArcToTransition* a = p->outArcs; a != nullptr; a = a->next)
-      drawTrimmedArc(p->x, p->y, a->target->x, a->target->y, a->weight);
-  for (const Transition* t = store.FirstTransition; t != store.EndTransition; t = t->next)
-    for (const ArcToPlace* a = t->outArcs; a != nullptr; a = a->next)
-      drawTrimmedArc(t->x, t->y, a->target->x, a->target->y, a->weight);
+  for (const Place& p : store.places())
+    for (const ArcToTransition* a = p.outArcs; a != nullptr; a = a->next)
+      drawTrimmedArc(p.x, p.y, a->target->x, a->target->y, a->weight);
+  for (const Transition& t : store.transitions())
+    for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next)
+      drawTrimmedArc(t.x, t.y, a->target->x, a->target->y, a->weight);
   if (kept) canvas_.EndKeptLayer();
 }
 

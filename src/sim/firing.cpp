@@ -18,14 +18,14 @@ bool Simulator::checkEnabled(Transition& t) {
 
 int Simulator::maxPriority() const {
   int m = 0;
-  for (const Transition* t = store_.FirstTransition; t != store_.EndTransition; t = t->next)
-    if (t->enabled && t->priority > m) m = t->priority;
+  for (const Transition& t : store_.transitions())
+    if (t.enabled && t.priority > m) m = t.priority;
   return m;
 }
 
 bool Simulator::anyEnabled() const {
-  for (const Transition* t = store_.FirstTransition; t != store_.EndTransition; t = t->next)
-    if (t->enabled) return true;
+  for (const Transition& t : store_.transitions())
+    if (t.enabled) return true;
   return false;
 }
 
@@ -50,9 +50,9 @@ void Simulator::fire(Transition& t) {
 bool Simulator::step(FiringListener* listener) {
   listener_ = listener;
   bool anyPermitted = false;
-  for (Transition* t = store_.FirstTransition; t != store_.EndTransition; t = t->next) {
-    t->enabled = true;
-    if (checkEnabled(*t)) anyPermitted = true;
+  for (Transition& t : store_.transitions()) {
+    t.enabled = true;
+    if (checkEnabled(t)) anyPermitted = true;
   }
   if (!anyPermitted) return false;
 
@@ -62,18 +62,17 @@ bool Simulator::step(FiringListener* listener) {
   // left out before the priorities are compared, so that it cannot crowd out
   // the transitions that can fire. Nets whose numbers are all drawable are
   // not touched, so their draws stay the same.
-  for (Transition* t = store_.FirstTransition; t != store_.EndTransition; t = t->next) {
-    if (t->enabled &&
-        (t->number < 1 || t->number > store_.transitionCount || store_.transitionByNumber(t->number) != t))
-      t->enabled = false;
+  for (Transition& t : store_.transitions()) {
+    if (t.enabled && (t.number < 1 || t.number > store_.transitionCount || store_.transitionByNumber(t.number) != &t))
+      t.enabled = false;
   }
 
   const int m = maxPriority();
   if (m > 0) {
-    for (Transition* t = store_.FirstTransition; t != store_.EndTransition; t = t->next) {
-      if (t->enabled && t->priority < m) {
-        t->enabled = false;
-        t->delayLeft = 0;
+    for (Transition& t : store_.transitions()) {
+      if (t.enabled && t.priority < m) {
+        t.enabled = false;
+        t.delayLeft = 0;
       }
     }
   }
@@ -81,8 +80,8 @@ bool Simulator::step(FiringListener* listener) {
   // Every processing clears the mark of its transition, so counting the marks
   // answers what anyEnabled would, without a walk per draw.
   int marked = 0;
-  for (const Transition* t = store_.FirstTransition; t != store_.EndTransition; t = t->next)
-    if (t->enabled) ++marked;
+  for (const Transition& t : store_.transitions())
+    if (t.enabled) ++marked;
   for (; marked > 0; --marked) {
     Transition* t = nullptr;
     do {
@@ -91,8 +90,8 @@ bool Simulator::step(FiringListener* listener) {
     fire(*t);
   }
 
-  for (Transition* t = store_.FirstTransition; t != store_.EndTransition; t = t->next) {
-    if (t->delay != 0 && t->delayLeft > 0 && !checkEnabled(*t)) t->delayLeft = 0;
+  for (Transition& t : store_.transitions()) {
+    if (t.delay != 0 && t.delayLeft > 0 && !checkEnabled(t)) t.delayLeft = 0;
   }
 
   listener_ = nullptr;

@@ -100,7 +100,7 @@ TEST(Cli, RunOutWritesNetAfterLastStep) {
   NetStore s;
   ASSERT_TRUE(parseNet(bytes, s).ok);
   std::vector<int> tokens;
-  for (const Place* p = s.FirstPlace; p != s.EndPlace; p = p->next) tokens.push_back(p->tokens);
+  for (const Place& p : s.places()) tokens.push_back(p.tokens);
   EXPECT_EQ(tokens, (std::vector<int>{0, 1, 1, 0}));
   EXPECT_EQ(countNet(s).Arcs, 6);
 }

@@ -91,17 +91,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NetFile, LabelWithCommaReadsWhole) {
   NetStore s;
   ASSERT_TRUE(parseNet(Header() + "0 0\r\n\r\n\r\n\r\ncomment(a, b, c,10,20)\r\n", s).ok);
-  EXPECT_EQ(s.FirstLabel->text, "a, b, c");
-  EXPECT_EQ(s.FirstLabel->x, 10);
-  EXPECT_EQ(s.FirstLabel->y, 20);
+  EXPECT_EQ(s.labelAtIndex(0)->text, "a, b, c");
+  EXPECT_EQ(s.labelAtIndex(0)->x, 10);
+  EXPECT_EQ(s.labelAtIndex(0)->y, 20);
 }
 
 TEST(NetFile, LabelLinesTheOldReaderTookStayAsTheyWere) {
   NetStore s;
   ASSERT_TRUE(parseNet(Header() + "0 0\r\n\r\n\r\n\r\ncomment(abc,10,20)x)\r\ncommentXq,1,2)\r\n", s).ok);
-  EXPECT_EQ(s.FirstLabel->text, "abc");
-  EXPECT_EQ(s.FirstLabel->y, 20);
-  EXPECT_EQ(s.FirstLabel->next->text, "q");
+  EXPECT_EQ(s.labelAtIndex(0)->text, "abc");
+  EXPECT_EQ(s.labelAtIndex(0)->y, 20);
+  EXPECT_EQ(s.labelAtIndex(1)->text, "q");
 }
 
 TEST(NetFile, BadLabelGivesConversionMessage) {

@@ -50,7 +50,7 @@ TEST(NetFile, EmptyNetIs178BytesAndReadsBackWithCountersAtOne) {
   EXPECT_EQ(bytes.size(), 178u);
   NetStore back;
   ASSERT_TRUE(parseNet(bytes, back).ok);
-  EXPECT_EQ(back.FirstPlace, back.EndPlace);
+  EXPECT_EQ(back.placeAtIndex(0), nullptr);
   EXPECT_EQ(back.placeCount, 1);
   EXPECT_EQ(back.transitionCount, 1);
 }
@@ -58,26 +58,25 @@ TEST(NetFile, EmptyNetIs178BytesAndReadsBackWithCountersAtOne) {
 // Everything of a net that a file keeps, in list order.
 std::string Describe(const NetStore& s) {
   std::string d = "P=" + std::to_string(s.placeCount) + " T=" + std::to_string(s.transitionCount) + "\n";
-  for (const Place* p = s.FirstPlace; p != s.EndPlace; p = p->next) {
-    d += "P" + std::to_string(p->number) + " " + std::to_string(p->x) + "," + std::to_string(p->y) + " tok " +
-         std::to_string(p->tokens) + " ->";
-    for (const ArcToTransition* a = p->outArcs; a; a = a->next)
+  for (const Place& p : s.places()) {
+    d += "P" + std::to_string(p.number) + " " + std::to_string(p.x) + "," + std::to_string(p.y) + " tok " +
+         std::to_string(p.tokens) + " ->";
+    for (const ArcToTransition* a = p.outArcs; a; a = a->next)
       d += " t" + std::to_string(a->target->number) + "x" + std::to_string(a->weight);
     d += "\n";
   }
-  for (const Transition* t = s.FirstTransition; t != s.EndTransition; t = t->next) {
-    d += "t" + std::to_string(t->number) + " " + std::to_string(t->x) + "," + std::to_string(t->y) + " pr " +
-         std::to_string(t->priority) + " de " + std::to_string(t->delay) + " en " + std::to_string(t->enabled) +
-         " left " + std::to_string(t->delayLeft) + " in";
-    for (const ArcToPlace* a = t->inArcs; a; a = a->next)
+  for (const Transition& t : s.transitions()) {
+    d += "t" + std::to_string(t.number) + " " + std::to_string(t.x) + "," + std::to_string(t.y) + " pr " +
+         std::to_string(t.priority) + " de " + std::to_string(t.delay) + " en " + std::to_string(t.enabled) + " left " +
+         std::to_string(t.delayLeft) + " in";
+    for (const ArcToPlace* a = t.inArcs; a; a = a->next)
       d += " P" + std::to_string(a->target->number) + "x" + std::to_string(a->weight);
     d += " out";
-    for (const ArcToPlace* a = t->outArcs; a; a = a->next)
+    for (const ArcToPlace* a = t.outArcs; a; a = a->next)
       d += " P" + std::to_string(a->target->number) + "x" + std::to_string(a->weight);
     d += "\n";
   }
-  for (const Label* c = s.FirstLabel; c != s.EndLabel; c = c->next)
-    d += "c[" + c->text + "] " + std::to_string(c->x) + "," + std::to_string(c->y) + "\n";
+  for (const Label& c : s.labels()) d += "c[" + c.text + "] " + std::to_string(c.x) + "," + std::to_string(c.y) + "\n";
   return d;
 }
 

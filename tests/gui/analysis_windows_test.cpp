@@ -24,13 +24,13 @@ namespace {
 
 using test::GuiTest;
 
-QAction* analysisItem(TForm1& f, const char* name) {
+QAction* analysisItem(MainWindow& f, const char* name) {
   QMenu* menu = f.menuBar()->findChild<QMenu*>(QStringLiteral("AnalysisMenu"));
   return menu ? menu->findChild<QAction*>(QString::fromLatin1(name)) : nullptr;
 }
 
 template <class W>
-W* shownWindow(TForm1& f) {
+W* shownWindow(MainWindow& f) {
   for (W* w : f.findChildren<W*>())
     if (w->isVisible()) return w;
   return nullptr;
@@ -77,8 +77,8 @@ TEST_F(AnalysisGuiTest, AnalysisMenuFollowsRunWithItsThreeItems) {
 }
 
 TEST_F(AnalysisGuiTest, PropertiesWindowTellsAndReplaysTheDeadlockAsOneCommand) {
-  buildChain(form().Store());
-  form().Document().notifyChanged();
+  buildChain(form().store());
+  form().document().notifyChanged();
   PropertiesWindow* w = openFromMenu<PropertiesWindow>("AnalysisProperties");
   ASSERT_NE(w, nullptr);
   const QString text = allText(w);
@@ -91,40 +91,40 @@ TEST_F(AnalysisGuiTest, PropertiesWindowTellsAndReplaysTheDeadlockAsOneCommand) 
   EXPECT_EQ(bounds->item(0, 2)->text(), QStringLiteral("1"));
   test::KeepScreenshot(*w, QStringLiteral("analysis-properties"));
 
-  const int commands = form().Document().undoStack().count();
+  const int commands = form().document().undoStack().count();
   QPushButton* show = w->findChild<QPushButton*>(QStringLiteral("ShowWitness"));
   ASSERT_NE(show, nullptr);
   show->click();
-  ASSERT_TRUE(WaitFor([&] { return form().Document().undoStack().count() == commands + 1; }));
+  ASSERT_TRUE(WaitFor([&] { return form().document().undoStack().count() == commands + 1; }));
   std::vector<int> tokens;
-  for (const Place& p : form().Store().places()) tokens.push_back(p.tokens);
+  for (const Place& p : form().store().places()) tokens.push_back(p.tokens);
   EXPECT_EQ(tokens, (std::vector<int>{0, 0, 0, 1}));
-  form().Document().undoStack().undo();
+  form().document().undoStack().undo();
   tokens.clear();
-  for (const Place& p : form().Store().places()) tokens.push_back(p.tokens);
+  for (const Place& p : form().store().places()) tokens.push_back(p.tokens);
   EXPECT_EQ(tokens, (std::vector<int>{1, 0, 0, 0}));
   w->close();
 }
 
 TEST_F(AnalysisGuiTest, ReplayRefusesANetChangedSinceTheAnalysis) {
-  buildChain(form().Store());
+  buildChain(form().store());
   PropertiesWindow* w = openFromMenu<PropertiesWindow>("AnalysisProperties");
   ASSERT_NE(w, nullptr);
-  form().Store().FirstPlace->tokens = 3;
-  const int commands = form().Document().undoStack().count();
+  form().store().placeAtIndex(0)->tokens = 3;
+  const int commands = form().document().undoStack().count();
   QTimer::singleShot(200, [] {
     for (QWidget* top : QApplication::topLevelWidgets())
       if (auto* box = qobject_cast<QMessageBox*>(top)) box->accept();
   });
   w->findChild<QPushButton*>(QStringLiteral("ShowWitness"))->click();
   Spin(300);
-  EXPECT_EQ(form().Document().undoStack().count(), commands);
-  EXPECT_EQ(form().Store().FirstPlace->tokens, 3);
+  EXPECT_EQ(form().document().undoStack().count(), commands);
+  EXPECT_EQ(form().store().placeAtIndex(0)->tokens, 3);
   w->close();
 }
 
 TEST_F(AnalysisGuiTest, GraphWindowDrawsSmallStateSpaces) {
-  buildChain(form().Store());
+  buildChain(form().store());
   ReachabilityGraphWindow* w = openFromMenu<ReachabilityGraphWindow>("AnalysisGraph");
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(allText(w).contains(QStringLiteral("Состояний: 4, дуг: 3.")));
@@ -144,10 +144,10 @@ TEST_F(AnalysisGuiTest, GraphWindowDrawsSmallStateSpaces) {
   EXPECT_EQ(states->item(3)->text(), QStringLiteral("M3: P3=1"));
   emit states->itemClicked(states->item(3));
   std::vector<int> tokens;
-  for (const Place& p : form().Store().places()) tokens.push_back(p.tokens);
+  for (const Place& p : form().store().places()) tokens.push_back(p.tokens);
   EXPECT_EQ(tokens, (std::vector<int>{0, 0, 1, 0}));
-  form().Document().undoStack().undo();
-  EXPECT_EQ(form().Store().FirstPlace->tokens, 1);
+  form().document().undoStack().undo();
+  EXPECT_EQ(form().store().placeAtIndex(0)->tokens, 1);
   // A click on the drawn state does the same.
   QSvgRenderer* svg = picture->renderer();
   ASSERT_TRUE(svg->elementExists(QStringLiteral("s2")));
@@ -157,14 +157,14 @@ TEST_F(AnalysisGuiTest, GraphWindowDrawsSmallStateSpaces) {
                   static_cast<int>((box.center().y() - view.y()) * picture->height() / view.height()));
   QTest::mouseClick(picture, Qt::LeftButton, {}, at);
   tokens.clear();
-  for (const Place& p : form().Store().places()) tokens.push_back(p.tokens);
+  for (const Place& p : form().store().places()) tokens.push_back(p.tokens);
   EXPECT_EQ(tokens, (std::vector<int>{0, 0, 0, 1}));  // M2: P4=1
-  EXPECT_EQ(form().Document().undoStack().undoText(), QStringLiteral("Показать разметку M2"));
+  EXPECT_EQ(form().document().undoStack().undoText(), QStringLiteral("Показать разметку M2"));
   w->close();
 }
 
 TEST_F(AnalysisGuiTest, InvariantsWindowListsEquations) {
-  buildChain(form().Store());
+  buildChain(form().store());
   InvariantsWindow* w = openFromMenu<InvariantsWindow>("AnalysisInvariants");
   ASSERT_NE(w, nullptr);
   const QString text = allText(w);
@@ -176,7 +176,7 @@ TEST_F(AnalysisGuiTest, InvariantsWindowListsEquations) {
 
 TEST_F(AnalysisGuiTest, PrioritiesCanBeTurnedOnForANetThatHasThem) {
   // T2 has the higher priority: with priorities only T2 fires from P1.
-  NetStore& s = form().Store();
+  NetStore& s = form().store();
   for (int i = 0; i < 3; ++i) test::AddPlace(s, 100 + 150 * i, 150, i == 0 ? 1 : 0);
   test::AddTransition(s, 175, 250, 0);
   test::AddTransition(s, 325, 250, 1);
@@ -204,7 +204,7 @@ TEST_F(AnalysisGuiTest, PrioritiesCanBeTurnedOnForANetThatHasThem) {
 TEST_F(AnalysisGuiTest, CancelStopsTheAnalysisAndTheWindowSaysSo) {
   // Thirteen independent cycles of three places: 3^13 markings, more than
   // the analysis gets through before it sees the cancel.
-  NetStore& s = form().Store();
+  NetStore& s = form().store();
   for (int c = 0; c < 13; ++c) {
     for (int i = 0; i < 3; ++i) test::AddPlace(s, 40 + 80 * c, 100 + 150 * i, i == 0 ? 1 : 0);
     for (int i = 0; i < 3; ++i) {

@@ -6,8 +6,8 @@
 #include "editor/element_dialogs.h"
 #include "gui/gui_fixture.h"
 #include "gui/screenshot.h"
-#include "matrix/petri_edit.h"
-#include "sim/timer_options.h"
+#include "matrix/matrix_editor.h"
+#include "sim/timer_dialog.h"
 
 namespace petri {
 namespace {
@@ -15,8 +15,8 @@ namespace {
 class DialogLook : public test::GuiTest {
  protected:
   std::vector<QDialog*> dialogs() {
-    return {windows_.TimerOptions, windows_.PositionOptions, windows_.PerehodOptions, windows_.PetriEdit,
-            windows_.TextOptions};
+    return {windows_.timerDialog, windows_.placeDialog, windows_.transitionDialog, windows_.matrixEditor,
+            windows_.labelDialog};
   }
 };
 
@@ -36,7 +36,7 @@ TEST_F(DialogLook, EveryLabelFitsItsText) {
       EXPECT_GE(l->width(), l->sizeHint().width()) << where;
       EXPECT_GE(l->height(), l->sizeHint().height()) << where;
       const QRect inWindow(l->mapTo(d, QPoint(0, 0)), l->size());
-      if (d != windows_.PetriEdit) {  // whose client scrolls
+      if (d != windows_.matrixEditor) {  // whose client scrolls
         EXPECT_TRUE(d->rect().contains(inWindow)) << where;
       }
     }
@@ -58,7 +58,7 @@ TEST_F(DialogLook, FixedSizeDialogsOfferNoMaximising) {
 // Qt puts the program's name into a caption left empty; the label dialog's
 // caption is blank instead.
 TEST_F(DialogLook, LabelDialogHasABlankCaption) {
-  const QString caption = windows_.TextOptions->windowTitle();
+  const QString caption = windows_.labelDialog->windowTitle();
   EXPECT_FALSE(caption.isEmpty());
   EXPECT_TRUE(caption.trimmed().isEmpty());
 }

@@ -3,7 +3,7 @@
 
 #include "editor/element_dialogs.h"
 #include "gui/gui_fixture.h"
-#include "sim/timer_options.h"
+#include "sim/timer_dialog.h"
 #include "support/net_builder.h"
 
 namespace petri {
@@ -12,63 +12,63 @@ namespace {
 using test::GuiTest;
 
 TEST_F(GuiTest, PlaceDialogSpinnerBoundsAndPlainOk) {
-  TPositionOptions& d = *windows_.PositionOptions;
+  PlaceDialog& d = *windows_.placeDialog;
   EXPECT_EQ(d.size(), QSize(243, 148));
-  EXPECT_EQ(d.Label1->text(), QStringLiteral("Количество фишек"));
-  EXPECT_TRUE(d.Edit1->isReadOnly());
-  d.UpDown1->SetPosition(0);
-  d.Edit1->setText("0");
-  d.UpDown1->ClickDown();
-  EXPECT_EQ(d.Edit1->text(), QStringLiteral("0"));
-  d.UpDown1->SetPosition(100);
-  d.UpDown1->ClickUp();
-  EXPECT_EQ(d.UpDown1->Position(), 100);
-  d.UpDown1->ClickDown();
-  EXPECT_EQ(d.Edit1->text(), QStringLiteral("99"));
+  EXPECT_EQ(d.caption->text(), QStringLiteral("Количество фишек"));
+  EXPECT_TRUE(d.tokensBox->isReadOnly());
+  d.tokensSpinner->setPosition(0);
+  d.tokensBox->setText("0");
+  d.tokensSpinner->clickDown();
+  EXPECT_EQ(d.tokensBox->text(), QStringLiteral("0"));
+  d.tokensSpinner->setPosition(100);
+  d.tokensSpinner->clickUp();
+  EXPECT_EQ(d.tokensSpinner->position(), 100);
+  d.tokensSpinner->clickDown();
+  EXPECT_EQ(d.tokensBox->text(), QStringLiteral("99"));
 }
 
 // A value the spinner cannot hold comes back unchanged from a plain OK.
 TEST_F(GuiTest, DialogsDeliverRealValuesOnPlainOk) {
   prompts().OnDialog = [](QDialog&) { return true; };
-  EXPECT_EQ(form().AskTokens(1, 150), 150);
-  EXPECT_EQ(windows_.PositionOptions->windowTitle(), QStringLiteral("Позиция P1"));
-  EXPECT_EQ(windows_.PositionOptions->UpDown1->Position(), 100);
-  const auto v = form().AskPriorityDelay(4, -3, 70000);
+  EXPECT_EQ(form().askTokens(1, 150), 150);
+  EXPECT_EQ(windows_.placeDialog->windowTitle(), QStringLiteral("Позиция P1"));
+  EXPECT_EQ(windows_.placeDialog->tokensSpinner->position(), 100);
+  const auto v = form().askPriorityDelay(4, -3, 70000);
   ASSERT_TRUE(v);
   EXPECT_EQ(v->priority, -3);
   EXPECT_EQ(v->delay, 70000);
-  EXPECT_EQ(windows_.PerehodOptions->windowTitle(), QStringLiteral("Переход t4"));
+  EXPECT_EQ(windows_.transitionDialog->windowTitle(), QStringLiteral("Переход t4"));
   // The spinner moves on from its own position, not from the box.
-  windows_.PerehodOptions->UpDown1->ClickUp();
-  EXPECT_EQ(windows_.PerehodOptions->Edit1->text(), QStringLiteral("1"));
+  windows_.transitionDialog->prioritySpinner->clickUp();
+  EXPECT_EQ(windows_.transitionDialog->priorityBox->text(), QStringLiteral("1"));
 }
 
 TEST_F(GuiTest, TransitionDialogTypedValueAndSpinner) {
-  TPerehodOptions& d = *windows_.PerehodOptions;
+  TransitionDialog& d = *windows_.transitionDialog;
   prompts().OnDialog = [&d](QDialog&) {
-    d.Edit1->setText("7");
+    d.priorityBox->setText("7");
     return true;
   };
-  EXPECT_EQ(form().AskPriorityDelay(1, 0, 0)->priority, 7);
+  EXPECT_EQ(form().askPriorityDelay(1, 0, 0)->priority, 7);
   prompts().OnDialog = [&d](QDialog&) {
-    d.Edit1->setText("7");
-    d.UpDown1->ClickUp();
+    d.priorityBox->setText("7");
+    d.prioritySpinner->clickUp();
     return true;
   };
-  EXPECT_EQ(form().AskPriorityDelay(1, 0, 0)->priority, 1);
+  EXPECT_EQ(form().askPriorityDelay(1, 0, 0)->priority, 1);
 }
 
 TEST_F(GuiTest, TransitionDialogWithBadDelayChangesNothing) {
-  Transition* t = test::AddTransition(form().Store(), 300, 300, 2, 3);
-  TPerehodOptions& d = *windows_.PerehodOptions;
+  Transition* t = test::AddTransition(form().store(), 300, 300, 2, 3);
+  TransitionDialog& d = *windows_.transitionDialog;
   prompts().OnDialog = [&d](QDialog&) {
-    d.Edit1->setText("9");
-    d.Edit2->setText("abc");
+    d.priorityBox->setText("9");
+    d.delayBox->setText("abc");
     return true;
   };
-  form().Editor().S.ToolMode = 2;
-  form().Editor().S.DoubleClicked = true;
-  form().Editor().Image1MouseDown(true, 300, 300);
+  form().tools().activate(Tool::Transition);
+  form().tools().doubleClick();
+  form().tools().press(true, 300, 300);
   ASSERT_EQ(prompts().Errors.size(), 1);
   EXPECT_EQ(prompts().Errors[0], QStringLiteral("'abc' is not a valid integer value"));
   EXPECT_EQ(t->priority, 2);
@@ -76,8 +76,8 @@ TEST_F(GuiTest, TransitionDialogWithBadDelayChangesNothing) {
 }
 
 TEST_F(GuiTest, EnterAndEscapeDoNotCloseDialogs) {
-  const std::vector<QDialog*> dialogs = {windows_.PositionOptions, windows_.PerehodOptions, windows_.TextOptions,
-                                         windows_.TimerOptions};
+  const std::vector<QDialog*> dialogs = {windows_.placeDialog, windows_.transitionDialog, windows_.labelDialog,
+                                         windows_.timerDialog};
   for (QDialog* d : dialogs) {
     d->show();
     QApplication::processEvents();
@@ -92,19 +92,19 @@ TEST_F(GuiTest, EnterAndEscapeDoNotCloseDialogs) {
 }
 
 TEST_F(GuiTest, LabelDialogSelectsTextAndKeepsOutWhatFilesCannotHold) {
-  TTextOptions& d = *windows_.TextOptions;
-  d.Edit1->setText("Вход");
+  LabelDialog& d = *windows_.labelDialog;
+  d.textBox->setText("Вход");
   d.show();
   QApplication::processEvents();
-  EXPECT_TRUE(d.Edit1->hasSelectedText());
-  EXPECT_EQ(d.Edit1->selectedText(), QStringLiteral("Вход"));
-  d.Edit1->insert(QStringLiteral("снег ☃"));
-  EXPECT_EQ(d.Edit1->text(), QStringLiteral("Вход"));  // refused whole
-  d.Edit1->insert(QStringLiteral("a, b"));
-  EXPECT_EQ(d.Edit1->text(), QStringLiteral("a, b"));
+  EXPECT_TRUE(d.textBox->hasSelectedText());
+  EXPECT_EQ(d.textBox->selectedText(), QStringLiteral("Вход"));
+  d.textBox->insert(QStringLiteral("снег ☃"));
+  EXPECT_EQ(d.textBox->text(), QStringLiteral("Вход"));  // refused whole
+  d.textBox->insert(QStringLiteral("a, b"));
+  EXPECT_EQ(d.textBox->text(), QStringLiteral("a, b"));
   d.hide();
-  EXPECT_EQ(d.Label1->text(), QStringLiteral("Введите текст комментария:"));
-  EXPECT_EQ(d.BitBtn2->text(), QStringLiteral("Отмена"));
+  EXPECT_EQ(d.caption->text(), QStringLiteral("Введите текст комментария:"));
+  EXPECT_EQ(d.cancelButton->text(), QStringLiteral("Отмена"));
   EXPECT_EQ(d.size(), QSize(310, 170));
 }
 

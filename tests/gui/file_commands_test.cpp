@@ -19,10 +19,10 @@ class FileCommands : public test::FileTest {
  protected:
   // As one change of the net, so that it counts as unsaved.
   void DrawSmallNet() {
-    form().Document().changeWholeNet(QStringLiteral("net"), [this] {
-      test::AddPlace(form().Store(), 100, 100, 1);
-      test::AddTransition(form().Store(), 200, 100);
-      form().Store().addInputArc(1, 1, 1);
+    form().document().changeWholeNet(QStringLiteral("net"), [this] {
+      test::AddPlace(form().store(), 100, 100, 1);
+      test::AddTransition(form().store(), 200, 100);
+      form().store().addInputArc(1, 1, 1);
     });
   }
 };
@@ -34,150 +34,150 @@ TEST_F(FileCommands, SaveAtStartOpensDialogEvenIfCaptionNamesAFile) {
   { std::ofstream("СЕТИ ПЕТРИ") << "keep"; }
   DrawSmallNet();
   prompts().SaveNames = {Path("a.txt")};
-  form().N4Click();
+  form().save();
   std::filesystem::current_path(cwd);
   EXPECT_EQ(prompts().SaveAsked, 1);
   EXPECT_EQ(Caption(), Path("a.txt"));
   EXPECT_EQ(Bytes(Path("СЕТИ ПЕТРИ")), "keep");
-  EXPECT_FALSE(form().Modified());
+  EXPECT_FALSE(form().isModified());
 }
 
 TEST_F(FileCommands, SaveAfterSaveAsWritesWithoutDialog) {
   DrawSmallNet();
   prompts().SaveNames = {Path("a.txt")};
-  form().N3Click();
+  form().saveAs();
   ASSERT_EQ(prompts().SaveAsked, 1);
   const std::string first = Bytes(Path("a.txt"));
-  test::AddPlace(form().Store(), 300, 100);
-  form().N4Click();
+  test::AddPlace(form().store(), 300, 100);
+  form().save();
   EXPECT_EQ(prompts().SaveAsked, 1);
   EXPECT_NE(Bytes(Path("a.txt")), first);
 }
 
 TEST_F(FileCommands, CancelledSaveAsChangesNothing) {
   DrawSmallNet();
-  form().N3Click();
+  form().saveAs();
   EXPECT_EQ(Caption(), QStringLiteral("СЕТИ ПЕТРИ"));
-  EXPECT_TRUE(form().CurrentFile().isEmpty());
+  EXPECT_TRUE(form().currentFile().isEmpty());
 }
 
 TEST_F(FileCommands, FailedSaveKeepsFileCaptionAndNet) {
   DrawSmallNet();
   prompts().SaveNames = {Path("a.txt")};
-  form().N3Click();
+  form().saveAs();
   const std::string before = Bytes(Path("a.txt"));
-  form().Store().addLabel(5, 5, "снеговик ☃");
-  form().N4Click();
+  form().store().addLabel(5, 5, "снеговик ☃");
+  form().save();
   ASSERT_EQ(prompts().Errors.size(), 1);
   EXPECT_TRUE(prompts().Errors[0].contains(QStringLiteral("снеговик ☃")));
   EXPECT_EQ(Bytes(Path("a.txt")), before);
   EXPECT_EQ(Caption(), Path("a.txt"));
-  EXPECT_EQ(countNet(form().Store()).Labels, 1);
+  EXPECT_EQ(countNet(form().store()).Labels, 1);
 }
 
 TEST_F(FileCommands, OpenLoadsDrawsAndSetsCaption) {
   DrawSmallNet();
   prompts().SaveNames = {Path("a.txt")};
-  form().N3Click();
-  form().N2Click();
+  form().saveAs();
+  form().newNet();
   EXPECT_EQ(Caption(), QStringLiteral("Сети Петри"));
-  EXPECT_EQ(form().Store().FirstPlace, form().Store().EndPlace);
+  EXPECT_EQ(form().store().placeAtIndex(0), nullptr);
   prompts().OpenNames = {Path("a.txt")};
-  form().N5Click();
+  form().open();
   EXPECT_EQ(Caption(), Path("a.txt"));
-  EXPECT_EQ(countNet(form().Store()).Arcs, 1);
-  EXPECT_EQ(form().Picture().Image().pixelColor(130, 100), QColor(0, 0, 0));
+  EXPECT_EQ(countNet(form().store()).Arcs, 1);
+  EXPECT_EQ(form().picture().Image().pixelColor(130, 100), QColor(0, 0, 0));
 }
 
 TEST_F(FileCommands, OpenOfMissingNameOrCancelChangesNothingButStopsRun) {
   DrawSmallNet();
-  form().ToolButton7Click();
+  form().startRun();
   prompts().SaveAnswers = {Answer::No, Answer::No};
   prompts().OpenNames = {Path("missing.txt")};
-  form().N5Click();
-  EXPECT_FALSE(form().Timer1->isActive());
-  EXPECT_EQ(countNet(form().Store()).Places, 1);
+  form().open();
+  EXPECT_FALSE(form().runTimer->isActive());
+  EXPECT_EQ(countNet(form().store()).Places, 1);
   EXPECT_EQ(Caption(), QStringLiteral("СЕТИ ПЕТРИ"));
-  form().N5Click();  // cancelled dialog
-  EXPECT_EQ(countNet(form().Store()).Places, 1);
+  form().open();  // cancelled dialog
+  EXPECT_EQ(countNet(form().store()).Places, 1);
   EXPECT_TRUE(prompts().Errors.isEmpty());
 }
 
 TEST_F(FileCommands, FailedOpenLeavesNoCurrentFile) {
   DrawSmallNet();
   prompts().SaveNames = {Path("good.txt")};
-  form().N3Click();
+  form().saveAs();
   { std::ofstream(Path("bad.txt").toStdString()) << "header\r\n2 x\r\n"; }
   prompts().OpenNames = {Path("bad.txt")};
-  form().N5Click();
+  form().open();
   ASSERT_EQ(prompts().Errors.size(), 1);
   EXPECT_EQ(prompts().Errors[0], QStringLiteral("Invalid numeric input"));
-  EXPECT_TRUE(form().CurrentFile().isEmpty());
+  EXPECT_TRUE(form().currentFile().isEmpty());
   EXPECT_EQ(Caption(), Path("good.txt"));  // the caption keeps its text
   const std::string good = Bytes(Path("good.txt"));
   prompts().SaveNames = {};
-  form().N4Click();  // asks for a name instead of writing over good.txt
+  form().save();  // asks for a name instead of writing over good.txt
   EXPECT_EQ(prompts().SaveAsked, 2);
   EXPECT_EQ(Bytes(Path("good.txt")), good);
 }
 
 TEST_F(FileCommands, ReloadWithoutFileShowsMessageAndKeepsStartPressed) {
   DrawSmallNet();
-  form().ToolButton7Click();
-  form().ToolButton8Click();
+  form().startRun();
+  form().reload();
   ASSERT_EQ(prompts().Messages.size(), 1);
   EXPECT_EQ(prompts().Messages[0], QStringLiteral("Чтобы перезагрузить сеть, ее нужно сохранить!"));
-  EXPECT_FALSE(form().Timer1->isActive());
-  EXPECT_TRUE(form().ToolButton7->isChecked());
-  EXPECT_EQ(countNet(form().Store()).Places, 1);
+  EXPECT_FALSE(form().runTimer->isActive());
+  EXPECT_TRUE(form().startButton->isChecked());
+  EXPECT_EQ(countNet(form().store()).Places, 1);
 }
 
 TEST_F(FileCommands, ReloadDuringRunStopsItAndReadsTheSavedNet) {
   DrawSmallNet();
   prompts().SaveNames = {Path("a.txt")};
-  form().N3Click();
-  form().N12Click();
-  EXPECT_EQ(form().Label1->text(), QStringLiteral("1"));
-  EXPECT_EQ(form().Store().FirstPlace->tokens, 0);
-  form().ToolButton7Click();
-  form().ToolButton8Click();
-  EXPECT_FALSE(form().Timer1->isActive());
-  EXPECT_FALSE(form().ToolButton7->isChecked());
-  EXPECT_EQ(form().Label1->text(), QStringLiteral("0"));
-  EXPECT_EQ(form().Store().FirstPlace->tokens, 1);
+  form().saveAs();
+  form().step();
+  EXPECT_EQ(form().timeLabel->text(), QStringLiteral("1"));
+  EXPECT_EQ(form().store().placeAtIndex(0)->tokens, 0);
+  form().startRun();
+  form().reload();
+  EXPECT_FALSE(form().runTimer->isActive());
+  EXPECT_FALSE(form().startButton->isChecked());
+  EXPECT_EQ(form().timeLabel->text(), QStringLiteral("0"));
+  EXPECT_EQ(form().store().placeAtIndex(0)->tokens, 1);
   EXPECT_TRUE(prompts().Messages.isEmpty());
 }
 
 TEST_F(FileCommands, NewScrollsBackAndSetsCaption) {
   form().resize(400, 300);
   QApplication::processEvents();
-  form().ScrollBox->horizontalScrollBar()->setValue(200);
-  form().ScrollBox->verticalScrollBar()->setValue(100);
-  form().N2Click();
-  EXPECT_EQ(form().ScrollBox->horizontalScrollBar()->value(), 0);
-  EXPECT_EQ(form().ScrollBox->verticalScrollBar()->value(), 0);
+  form().canvasScroll->horizontalScrollBar()->setValue(200);
+  form().canvasScroll->verticalScrollBar()->setValue(100);
+  form().newNet();
+  EXPECT_EQ(form().canvasScroll->horizontalScrollBar()->value(), 0);
+  EXPECT_EQ(form().canvasScroll->verticalScrollBar()->value(), 0);
   EXPECT_EQ(Caption(), QStringLiteral("Сети Петри"));
 }
 
 TEST_F(FileCommands, UnsavedChangesAreAskedAbout) {
   DrawSmallNet();
   prompts().SaveAnswers = {Answer::Cancel};
-  form().N2Click();
+  form().newNet();
   EXPECT_EQ(prompts().SaveChangesAsked, 1);
-  EXPECT_EQ(countNet(form().Store()).Places, 1);  // cancelled
+  EXPECT_EQ(countNet(form().store()).Places, 1);  // cancelled
 
   prompts().SaveAnswers = {Answer::Yes};
   prompts().SaveNames = {};  // the save dialog is cancelled: so is New
-  form().N2Click();
-  EXPECT_EQ(countNet(form().Store()).Places, 1);
+  form().newNet();
+  EXPECT_EQ(countNet(form().store()).Places, 1);
 
   prompts().SaveAnswers = {Answer::Yes};
   prompts().SaveNames = {Path("kept.txt")};
-  form().N2Click();
-  EXPECT_EQ(countNet(form().Store()).Places, 0);
+  form().newNet();
+  EXPECT_EQ(countNet(form().store()).Places, 0);
   EXPECT_TRUE(std::filesystem::exists(Path("kept.txt").toStdString()));
 
-  form().N2Click();  // nothing changed since: no question
+  form().newNet();  // nothing changed since: no question
   EXPECT_EQ(prompts().SaveChangesAsked, 3);
 
   DrawSmallNet();
@@ -192,12 +192,12 @@ TEST_F(FileCommands, UnsavedChangesAreAskedAbout) {
 TEST_F(FileCommands, FileOnCommandLineOpensAtStart) {
   DrawSmallNet();
   prompts().SaveNames = {Path("a.txt")};
-  form().N3Click();
-  form().N17Click();
-  form().OpenFile(Path("a.txt"));
-  EXPECT_EQ(countNet(form().Store()).Arcs, 1);
+  form().saveAs();
+  form().clearNet();
+  form().openFile(Path("a.txt"));
+  EXPECT_EQ(countNet(form().store()).Arcs, 1);
   EXPECT_EQ(Caption(), Path("a.txt"));
-  form().OpenFile(Path("none.txt"));
+  form().openFile(Path("none.txt"));
   EXPECT_EQ(prompts().Errors.size(), 1);
 }
 
@@ -206,19 +206,19 @@ TEST_F(FileCommands, FileOnCommandLineOpensAtStart) {
 TEST_F(FileCommands, FileThatIsNoNetOrAFolderChangesNothing) {
   DrawSmallNet();
   prompts().SaveNames = {Path("a.txt")};
-  form().N3Click();
+  form().saveAs();
   { std::ofstream(Path("notes.txt").toStdString()) << "one long line without a line end"; }
   std::filesystem::create_directory(dir_ / "folder");
   prompts().OpenNames = {Path("notes.txt")};
-  form().N5Click();
-  form().OpenFile(Path("folder"));
+  form().open();
+  form().openFile(Path("folder"));
   ASSERT_EQ(prompts().Errors.size(), 2);
   EXPECT_EQ(prompts().Errors[0],
             "Файл «" + Path("notes.txt") + "» не является файлом сети: нет строки с числом позиций и переходов.");
   EXPECT_TRUE(prompts().Errors[1].contains("это папка")) << prompts().Errors[1].toStdString();
-  EXPECT_EQ(countNet(form().Store()).Arcs, 1);
+  EXPECT_EQ(countNet(form().store()).Arcs, 1);
   EXPECT_EQ(Caption(), Path("a.txt"));
-  form().N4Click();  // saves to the net's own file, not over the notes
+  form().save();  // saves to the net's own file, not over the notes
   EXPECT_EQ(Bytes(Path("notes.txt")), "one long line without a line end");
 }
 

@@ -3,6 +3,7 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include "gui/canvas_mouse.h"
 #include "gui/gui_fixture.h"
 #include "support/net_builder.h"
 
@@ -15,29 +16,25 @@ class GestureCancel : public test::GuiTest {
   void SetUp() override {
     GuiTest::SetUp();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
-    canvas_ = form().Image1;
-    form().ToolButton1->trigger();
+    canvas_ = form().canvas;
+    form().placeToolButton->trigger();
     Click(100, 100);
     Click(300, 300);
-    form().ToolButton4->trigger();
+    form().moveToolButton->trigger();
   }
-  void Click(int x, int y) { QTest::mouseClick(canvas_, Qt::LeftButton, {}, QPoint(x, y)); }
+  void Click(int x, int y) { test::ClickAt(canvas_, x, y); }
   // Press on P1 and drag it part of the way; no release.
   void StartDrag() {
     QTest::mousePress(canvas_, Qt::LeftButton, {}, QPoint(100, 100));
     Move(150, 160, Qt::LeftButton);
-    ASSERT_EQ(form().Store().FirstPlace->x, 150);
-    ASSERT_TRUE(form().Editor().gestureInProgress());
+    ASSERT_EQ(form().store().placeAtIndex(0)->x, 150);
+    ASSERT_TRUE(form().tools().gestureInProgress());
   }
-  void Move(int x, int y, Qt::MouseButtons buttons) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(x, y), canvas_->mapToGlobal(QPointF(x, y)), Qt::NoButton, buttons,
-                     Qt::NoModifier);
-    QApplication::sendEvent(canvas_, &move);
-  }
+  void Move(int x, int y, Qt::MouseButtons buttons) { test::MoveTo(canvas_, x, y, buttons); }
   void ExpectDragUndone() {
-    EXPECT_FALSE(form().Editor().gestureInProgress());
-    EXPECT_EQ(form().Store().FirstPlace->x, 100);
-    EXPECT_EQ(form().Store().FirstPlace->y, 100);
+    EXPECT_FALSE(form().tools().gestureInProgress());
+    EXPECT_EQ(form().store().placeAtIndex(0)->x, 100);
+    EXPECT_EQ(form().store().placeAtIndex(0)->y, 100);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   }
   QWidget* canvas_ = nullptr;
@@ -53,11 +50,11 @@ TEST_F(GestureCancel, MenuOpenedMidDragEndsIt) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(fileMenu));
   ExpectDragUndone();
   fileMenu->close();
-  form().ToolButton5->trigger();
+  form().deleteToolButton->trigger();
   Click(100, 100);
   QTest::mouseRelease(canvas_, Qt::LeftButton, {}, QPoint(400, 400));
-  EXPECT_EQ(test::PlaceNumbers(form().Store()), std::vector<int>({2}));
-  EXPECT_EQ(form().Store().FirstPlace->x, 300);
+  EXPECT_EQ(test::PlaceNumbers(form().store()), std::vector<int>({2}));
+  EXPECT_EQ(form().store().placeAtIndex(0)->x, 300);
 }
 
 // The pointer comes back with no button held: the release was lost.
@@ -69,7 +66,7 @@ TEST_F(GestureCancel, MoveWithoutButtonEndsTheDrag) {
 
 TEST_F(GestureCancel, ToolChangeEndsTheDrag) {
   StartDrag();
-  form().ToolButton2->trigger();
+  form().transitionToolButton->trigger();
   ExpectDragUndone();
 }
 
@@ -79,17 +76,17 @@ TEST_F(GestureCancel, UndoEndsTheDrag) {
   StartDrag();
   QTest::keyClick(&form(), Qt::Key_Z, Qt::ControlModifier);
   ExpectDragUndone();
-  EXPECT_EQ(test::PlaceNumbers(form().Store()), std::vector<int>({1}));
+  EXPECT_EQ(test::PlaceNumbers(form().store()), std::vector<int>({1}));
   QTest::mouseRelease(canvas_, Qt::LeftButton, {}, QPoint(400, 400));
-  EXPECT_EQ(form().Store().FirstPlace->x, 100);
+  EXPECT_EQ(form().store().placeAtIndex(0)->x, 100);
 }
 
 TEST_F(GestureCancel, ClearEndsTheDrag) {
   StartDrag();
-  form().N17Click();
-  EXPECT_FALSE(form().Editor().gestureInProgress());
+  form().clearNet();
+  EXPECT_FALSE(form().tools().gestureInProgress());
   QTest::mouseRelease(canvas_, Qt::LeftButton, {}, QPoint(400, 400));
-  EXPECT_EQ(countNet(form().Store()).Places, 0);
+  EXPECT_EQ(countNet(form().store()).Places, 0);
 }
 
 }  // namespace

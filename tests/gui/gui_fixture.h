@@ -28,24 +28,24 @@ class ScriptedPrompts : public UserPrompts {
   int SaveAsked = 0;
   int SaveChangesAsked = 0;
 
-  QString OpenFileName(QWidget*) override {
+  QString openFileName(QWidget*) override {
     ++OpenAsked;
     return Take(OpenNames);
   }
-  QString SaveFileName(QWidget*) override {
+  QString saveFileName(QWidget*) override {
     ++SaveAsked;
     return Take(SaveNames);
   }
-  void Error(QWidget*, const QString& text) override { Errors << text; }
-  void Message(QWidget*, const QString& text) override { Messages << text; }
-  SaveAnswer AskSaveChanges(QWidget*) override {
+  void error(QWidget*, const QString& text) override { Errors << text; }
+  void message(QWidget*, const QString& text) override { Messages << text; }
+  SaveAnswer askSaveChanges(QWidget*) override {
     ++SaveChangesAsked;
     if (SaveAnswers.empty()) return SaveAnswer::Cancel;
     const SaveAnswer a = SaveAnswers.front();
     SaveAnswers.pop_front();
     return a;
   }
-  bool Exec(QDialog& d) override { return OnDialog(d); }
+  bool exec(QDialog& d) override { return OnDialog(d); }
 
  private:
   static QString Take(std::deque<QString>& q) {
@@ -61,16 +61,16 @@ class GuiTest : public ::testing::Test {
   void SetUp() override {
     auto prompts = std::make_unique<ScriptedPrompts>();
     prompts_ = prompts.get();
-    windows_ = CreateAppWindows(std::move(prompts));
+    windows_ = createAppWindows(std::move(prompts));
     form().show();
     QApplication::processEvents();
   }
   void TearDown() override {
-    form().Timer1->stop();
-    windows_.Form1.reset();
+    form().runTimer->stop();
+    windows_.mainWindow.reset();
   }
 
-  TForm1& form() { return *windows_.Form1; }
+  MainWindow& form() { return *windows_.mainWindow; }
   // The window's caption without the place holder of the changed mark.
   QString Caption() { return form().windowTitle().remove(QStringLiteral("[*]")); }
   ScriptedPrompts& prompts() { return *prompts_; }
@@ -93,10 +93,10 @@ class GuiTest : public ::testing::Test {
   int StepsWhileModal(const std::function<void()>& command, int ms) {
     int steps = -1;
     prompts().OnDialog = [this, &steps, ms](QDialog& dialog) {
-      const int before = form().Document().stepCount();
+      const int before = form().document().stepCount();
       QTimer::singleShot(ms, &dialog, &QDialog::reject);
       dialog.exec();
-      steps = form().Document().stepCount() - before;
+      steps = form().document().stepCount() - before;
       return false;
     };
     command();

@@ -27,13 +27,13 @@ class Keyboard : public test::GuiTest {
 
 TEST_F(Keyboard, StandardKeysOfTheFileCommands) {
   const std::vector<std::pair<QAction*, QKeySequence>> keys = {
-      {form().N2, QKeySequence(Qt::CTRL | Qt::Key_N)},
-      {form().N5, QKeySequence(Qt::CTRL | Qt::Key_O)},
-      {form().N4, QKeySequence(Qt::CTRL | Qt::Key_S)},
-      {form().N3, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-      {form().N6, QKeySequence(Qt::CTRL | Qt::Key_Q)},
-      {form().N12, kStepKey},
-      {form().N11, kStartStopKey},
+      {form().newItem, QKeySequence(Qt::CTRL | Qt::Key_N)},
+      {form().openItem, QKeySequence(Qt::CTRL | Qt::Key_O)},
+      {form().saveItem, QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {form().saveAsItem, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+      {form().exitItem, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+      {form().stepItem, kStepKey},
+      {form().startItem, kStartStopKey},
   };
   for (const auto& [action, key] : keys)
     EXPECT_TRUE(action->shortcuts().contains(key)) << action->objectName().toStdString();
@@ -45,18 +45,18 @@ TEST_F(Keyboard, StandardKeysOfTheFileCommands) {
 }
 
 TEST_F(Keyboard, StepKeyStepsAndOneKeyStartsAndStops) {
-  test::BuildExampleNet(form().Store());
+  test::BuildExampleNet(form().store());
   Press(Qt::Key_F8);
-  EXPECT_EQ(form().Document().stepCount(), 1);
+  EXPECT_EQ(form().document().stepCount(), 1);
 
   Press(Qt::Key_F9);
-  EXPECT_TRUE(form().Timer1->isActive());
-  EXPECT_TRUE(form().N11->shortcut().isEmpty());  // the menu shows the key at Stop now
-  EXPECT_EQ(form().N13->shortcut(), kStartStopKey);
+  EXPECT_TRUE(form().runTimer->isActive());
+  EXPECT_TRUE(form().startItem->shortcut().isEmpty());  // the menu shows the key at Stop now
+  EXPECT_EQ(form().stopItem->shortcut(), kStartStopKey);
   Press(Qt::Key_F9);
-  EXPECT_FALSE(form().Timer1->isActive());
-  EXPECT_EQ(form().N11->shortcut(), kStartStopKey);
-  EXPECT_TRUE(form().N13->shortcut().isEmpty());
+  EXPECT_FALSE(form().runTimer->isActive());
+  EXPECT_EQ(form().startItem->shortcut(), kStartStopKey);
+  EXPECT_TRUE(form().stopItem->shortcut().isEmpty());
 }
 
 TEST_F(Keyboard, MenuMnemonicsAreDistinctAndAltEfOpensTheFileMenu) {

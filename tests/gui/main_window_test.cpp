@@ -16,19 +16,24 @@ namespace {
 
 using test::GuiTest;
 
-QString TimeShown(TForm1& f) { return f.Label1->text(); }
+QString TimeShown(MainWindow& f) { return f.timeLabel->text(); }
 
-QPoint CanvasOrigin(TForm1& f) { return f.Image1->mapTo(&f, QPoint(0, 0)); }
+QPoint CanvasOrigin(MainWindow& f) { return f.canvas->mapTo(&f, QPoint(0, 0)); }
 
 TEST_F(GuiTest, StartsWithCaptionEmptyNetAndTimeZero) {
   EXPECT_EQ(Caption(), QStringLiteral("СЕТИ ПЕТРИ"));
+  EXPECT_EQ(form().windowTitle(), QStringLiteral("СЕТИ ПЕТРИ[*]"));  // the changed mark the Qt way
+  EXPECT_FALSE(form().isWindowModified());
+  EXPECT_FALSE(form().undoItem->isEnabled());
+  EXPECT_FALSE(form().redoItem->isEnabled());
+  EXPECT_EQ(form().undoItem->statusTip(), QStringLiteral("Отменить"));
   EXPECT_EQ(TimeShown(form()), QStringLiteral("0"));
-  EXPECT_EQ(form().Store().placeCount, 0);
-  EXPECT_EQ(form().Image1->size(), QSize(1200, 700));
-  EXPECT_FALSE(form().Timer1->isActive());
-  EXPECT_EQ(form().Timer1->interval(), 500);
+  EXPECT_EQ(form().store().placeCount, 0);
+  EXPECT_EQ(form().canvas->size(), QSize(1200, 700));
+  EXPECT_FALSE(form().runTimer->isActive());
+  EXPECT_EQ(form().runTimer->interval(), 500);
   EXPECT_FALSE(form().windowIcon().isNull());
-  EXPECT_EQ(form().Picture().Image().pixelColor(600, 350), QColor(Qt::white));
+  EXPECT_EQ(form().picture().Image().pixelColor(600, 350), QColor(Qt::white));
 }
 
 TEST_F(GuiTest, DialogsAreCreatedHiddenInTheProgramsOrder) {
@@ -98,7 +103,7 @@ TEST_F(GuiTest, MenusHoldEveryItemWithCaptionImageAndHint) {
       }
     }
   }
-  for (QAction* a : {form().N8, form().N18, form().N20}) {
+  for (QAction* a : {form().toolBarItem, form().runBarItem, form().namesItem}) {
     EXPECT_TRUE(a->isCheckable());
     EXPECT_TRUE(a->isChecked());
   }
@@ -106,123 +111,123 @@ TEST_F(GuiTest, MenusHoldEveryItemWithCaptionImageAndHint) {
 
 TEST_F(GuiTest, ToolBarsHoldTheirButtonsWithHints) {
   const std::vector<std::pair<QAction*, QString>> tools = {
-      {form().ToolButton1, "Нарисовать позицию"}, {form().ToolButton2, "Нарисовать переход"},
-      {form().ToolButton3, "Нарисовать дугу"},    {form().ToolButton4, "Перемещение элемента"},
-      {form().ToolButton5, "удаление"},           {form().ToolButton19, "Текстовые метки"},
+      {form().placeToolButton, "Нарисовать позицию"}, {form().transitionToolButton, "Нарисовать переход"},
+      {form().arcToolButton, "Нарисовать дугу"},      {form().moveToolButton, "Перемещение элемента"},
+      {form().deleteToolButton, "удаление"},          {form().labelToolButton, "Текстовые метки"},
   };
   for (const auto& [a, hint] : tools) {
     EXPECT_EQ(a->toolTip(), hint);
     EXPECT_TRUE(a->isCheckable());
     EXPECT_FALSE(a->icon().isNull());
   }
-  EXPECT_EQ(form().ToolBar1->width(), 56);
-  EXPECT_EQ(form().ToolBar2->height(), 24);
-  EXPECT_EQ(form().ToolButton6->toolTip(), QStringLiteral("Выполнить сеть по шагам"));
-  EXPECT_EQ(form().ToolButton7->toolTip(), QStringLiteral("Запуск сети"));
-  EXPECT_TRUE(form().ToolButton7->isCheckable());
-  EXPECT_EQ(form().ToolButton9->toolTip(), QStringLiteral("Остановить выполнение сети"));
-  EXPECT_EQ(form().ToolButton8->toolTip(), QStringLiteral("Перезагрузить сеть"));
-  EXPECT_EQ(form().ToolButton17->toolTip(), QStringLiteral("Табличный редактор сети"));
-  EXPECT_EQ(form().ToolButton11->toolTip(), QStringLiteral("Установить таймер"));
-  EXPECT_EQ(form().Panel1->toolTip(), QStringLiteral("Время выполнения сети"));
-  EXPECT_EQ(form().Panel1->size(), QSize(115, 22));
-  const auto* caption = form().Panel1->findChild<QLabel*>(QStringLiteral("Panel1Caption"));
+  EXPECT_EQ(form().toolsBar->width(), 56);
+  EXPECT_EQ(form().runBar->height(), 24);
+  EXPECT_EQ(form().stepButton->toolTip(), QStringLiteral("Выполнить сеть по шагам"));
+  EXPECT_EQ(form().startButton->toolTip(), QStringLiteral("Запуск сети"));
+  EXPECT_TRUE(form().startButton->isCheckable());
+  EXPECT_EQ(form().stopButton->toolTip(), QStringLiteral("Остановить выполнение сети"));
+  EXPECT_EQ(form().reloadButton->toolTip(), QStringLiteral("Перезагрузить сеть"));
+  EXPECT_EQ(form().matrixButton->toolTip(), QStringLiteral("Табличный редактор сети"));
+  EXPECT_EQ(form().timerButton->toolTip(), QStringLiteral("Установить таймер"));
+  EXPECT_EQ(form().timePanel->toolTip(), QStringLiteral("Время выполнения сети"));
+  EXPECT_EQ(form().timePanel->size(), QSize(115, 22));
+  const auto* caption = form().timePanel->findChild<QLabel*>(QStringLiteral("Panel1Caption"));
   ASSERT_NE(caption, nullptr);
   EXPECT_EQ(caption->text(), QStringLiteral("        Время:"));
-  EXPECT_EQ(form().Label1->pos(), QPoint(80, 1));
+  EXPECT_EQ(form().timeLabel->pos(), QPoint(80, 1));
 }
 
 // The fifth digit of the step count was cut off by the fixed panel.
 TEST_F(GuiTest, TimePanelGrowsWithTheStepCount) {
   for (const int count : {7, 12345, 123456789}) {
-    form().Document().setStepCount(count - 1);
-    test::AddPlace(form().Store(), 100, 100, 1);  // something to fire
-    test::AddTransition(form().Store(), 200, 100);
-    form().Store().addInputArc(form().Store().placeCount, form().Store().transitionCount, 1);
-    form().Store().addOutputArc(form().Store().placeCount, form().Store().transitionCount, 1);
-    form().N12Click();
+    form().document().setStepCount(count - 1);
+    test::AddPlace(form().store(), 100, 100, 1);  // something to fire
+    test::AddTransition(form().store(), 200, 100);
+    form().store().addInputArc(form().store().placeCount, form().store().transitionCount, 1);
+    form().store().addOutputArc(form().store().placeCount, form().store().transitionCount, 1);
+    form().step();
     ASSERT_EQ(TimeShown(form()), QString::number(count));
-    const QFontMetrics m(form().Label1->font());
-    EXPECT_LE(form().Label1->x() + m.horizontalAdvance(TimeShown(form())), form().Panel1->width()) << count;
-    EXPECT_GE(form().Label1->width(), m.horizontalAdvance(TimeShown(form()))) << count;
-    EXPECT_GE(form().Panel1->width(), 115);
+    const QFontMetrics m(form().timeLabel->font());
+    EXPECT_LE(form().timeLabel->x() + m.horizontalAdvance(TimeShown(form())), form().timePanel->width()) << count;
+    EXPECT_GE(form().timeLabel->width(), m.horizontalAdvance(TimeShown(form()))) << count;
+    EXPECT_GE(form().timePanel->width(), 115);
   }
 }
 
 TEST_F(GuiTest, ToolGroupHoldsAtMostOneDownAndAllMayBeUp) {
-  form().ToolButton1->trigger();
-  EXPECT_EQ(form().Editor().S.ToolMode, 1);
-  form().ToolButton5->trigger();
-  EXPECT_FALSE(form().ToolButton1->isChecked());
-  EXPECT_TRUE(form().ToolButton5->isChecked());
-  EXPECT_EQ(form().Editor().S.ToolMode, 5);
-  EXPECT_EQ(form().Image1->cursor().shape(), Qt::PointingHandCursor);
-  form().ToolButton5->trigger();  // clicking the one that is down releases it
-  EXPECT_FALSE(form().ToolButton5->isChecked());
-  EXPECT_EQ(form().Editor().S.ToolMode, 0);
-  EXPECT_EQ(form().Image1->cursor().shape(), Qt::ArrowCursor);
+  form().placeToolButton->trigger();
+  EXPECT_EQ(static_cast<int>(form().tools().activeTool()), 1);
+  form().deleteToolButton->trigger();
+  EXPECT_FALSE(form().placeToolButton->isChecked());
+  EXPECT_TRUE(form().deleteToolButton->isChecked());
+  EXPECT_EQ(static_cast<int>(form().tools().activeTool()), 5);
+  EXPECT_EQ(form().canvas->cursor().shape(), Qt::PointingHandCursor);
+  form().deleteToolButton->trigger();  // clicking the one that is down releases it
+  EXPECT_FALSE(form().deleteToolButton->isChecked());
+  EXPECT_EQ(static_cast<int>(form().tools().activeTool()), 0);
+  EXPECT_EQ(form().canvas->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(GuiTest, ClearStopsRunReleasesToolAndResetsCounters) {
-  test::AddPlace(form().Store(), 100, 100, 1);
-  test::AddTransition(form().Store(), 200, 100);
-  form().Document().setStepCount(7);
-  form().ToolButton7Click();
-  form().ToolButton5->trigger();
+  test::AddPlace(form().store(), 100, 100, 1);
+  test::AddTransition(form().store(), 200, 100);
+  form().document().setStepCount(7);
+  form().startRun();
+  form().deleteToolButton->trigger();
   const QString caption = Caption();
-  form().N17Click();
-  EXPECT_FALSE(form().Timer1->isActive());
-  EXPECT_FALSE(form().ToolButton7->isChecked());
-  EXPECT_FALSE(form().ToolButton5->isChecked());
-  EXPECT_EQ(form().Editor().S.ToolMode, 0);
-  EXPECT_EQ(form().Image1->cursor().shape(), Qt::ArrowCursor);
-  EXPECT_EQ(form().Store().placeCount, 0);
-  EXPECT_EQ(form().Store().transitionCount, 0);
-  EXPECT_EQ(form().Store().FirstPlace, form().Store().EndPlace);
-  EXPECT_EQ(form().Document().stepCount(), 0);
+  form().clearNet();
+  EXPECT_FALSE(form().runTimer->isActive());
+  EXPECT_FALSE(form().startButton->isChecked());
+  EXPECT_FALSE(form().deleteToolButton->isChecked());
+  EXPECT_EQ(static_cast<int>(form().tools().activeTool()), 0);
+  EXPECT_EQ(form().canvas->cursor().shape(), Qt::ArrowCursor);
+  EXPECT_EQ(form().store().placeCount, 0);
+  EXPECT_EQ(form().store().transitionCount, 0);
+  EXPECT_EQ(form().store().placeAtIndex(0), nullptr);
+  EXPECT_EQ(form().document().stepCount(), 0);
   EXPECT_EQ(TimeShown(form()), QStringLiteral("0"));
   EXPECT_EQ(Caption(), caption);
-  EXPECT_EQ(form().Picture().Image().pixelColor(100, 100), QColor(Qt::white));
+  EXPECT_EQ(form().picture().Image().pixelColor(100, 100), QColor(Qt::white));
   // Numbering starts again from 1.
-  EXPECT_EQ(test::AddPlace(form().Store(), 10, 10)->number, 1);
+  EXPECT_EQ(test::AddPlace(form().store(), 10, 10)->number, 1);
 }
 
 TEST_F(GuiTest, StopWithoutRunChangesNothing) {
-  form().ToolButton9Click();
-  EXPECT_FALSE(form().Timer1->isActive());
-  EXPECT_FALSE(form().ToolButton7->isChecked());
+  form().stopRun();
+  EXPECT_FALSE(form().runTimer->isActive());
+  EXPECT_FALSE(form().startButton->isChecked());
 }
 
 TEST_F(GuiTest, ViewTogglesMoveCanvasToTheEdgesAndBack) {
   const QPoint start = CanvasOrigin(form());
   const int menuBottom = form().menuBar()->geometry().bottom() + 1;
-  EXPECT_EQ(start.x(), form().ToolBar1->geometry().right() + 1);
-  EXPECT_EQ(start.y(), form().ToolBar2->geometry().bottom() + 1);
-  form().N8->trigger();
-  form().N18->trigger();
+  EXPECT_EQ(start.x(), form().toolsBar->geometry().right() + 1);
+  EXPECT_EQ(start.y(), form().runBar->geometry().bottom() + 1);
+  form().toolBarItem->trigger();
+  form().runBarItem->trigger();
   QApplication::processEvents();
-  EXPECT_FALSE(form().N8->isChecked());
-  EXPECT_FALSE(form().N18->isChecked());
-  EXPECT_FALSE(form().ToolBar1->isVisible());
-  EXPECT_FALSE(form().ToolBar2->isVisible());
+  EXPECT_FALSE(form().toolBarItem->isChecked());
+  EXPECT_FALSE(form().runBarItem->isChecked());
+  EXPECT_FALSE(form().toolsBar->isVisible());
+  EXPECT_FALSE(form().runBar->isVisible());
   EXPECT_EQ(CanvasOrigin(form()), QPoint(0, menuBottom));
-  form().N8->trigger();
-  form().N18->trigger();
+  form().toolBarItem->trigger();
+  form().runBarItem->trigger();
   QApplication::processEvents();
-  EXPECT_TRUE(form().N8->isChecked());
+  EXPECT_TRUE(form().toolBarItem->isChecked());
   EXPECT_EQ(CanvasOrigin(form()), start);
   // With the top bar hidden alone, the left bar moves up under the menu.
-  form().N18->trigger();
+  form().runBarItem->trigger();
   QApplication::processEvents();
-  EXPECT_EQ(form().ToolBar1->geometry().top(), menuBottom);
+  EXPECT_EQ(form().toolsBar->geometry().top(), menuBottom);
   EXPECT_EQ(CanvasOrigin(form()), QPoint(start.x(), menuBottom));
 }
 
 TEST_F(GuiTest, NamesToggleRedrawsAtOnce) {
-  test::AddPlace(form().Store(), 100, 100);
-  form().Renderer().draw(form().Store());
+  test::AddPlace(form().store(), 100, 100);
+  form().renderer().draw(form().store());
   const auto nameArea = [this] {
-    const QImage& img = form().Picture().Image();
+    const QImage& img = form().picture().Image();
     int dark = 0;
     for (int y = 121; y < 134; ++y)
       for (int x = 70; x < 84; ++x)
@@ -230,38 +235,38 @@ TEST_F(GuiTest, NamesToggleRedrawsAtOnce) {
     return dark;
   };
   EXPECT_GT(nameArea(), 0);
-  form().N20->trigger();
-  EXPECT_FALSE(form().N20->isChecked());
+  form().namesItem->trigger();
+  EXPECT_FALSE(form().namesItem->isChecked());
   EXPECT_EQ(nameArea(), 0);
-  EXPECT_EQ(form().Picture().Image().pixelColor(100, 80), QColor(0, 0, 0));  // the place is still drawn
-  form().N20->trigger();
+  EXPECT_EQ(form().picture().Image().pixelColor(100, 80), QColor(0, 0, 0));  // the place is still drawn
+  form().namesItem->trigger();
   EXPECT_GT(nameArea(), 0);
 }
 
 TEST_F(GuiTest, ActivationWorkIsDoneOnlyOnce) {
-  test::AddPlace(form().Store(), 100, 100);
+  test::AddPlace(form().store(), 100, 100);
   form().hide();
   form().show();
   QApplication::processEvents();
-  EXPECT_EQ(countNet(form().Store()).Places, 1);
+  EXPECT_EQ(countNet(form().store()).Places, 1);
 }
 
 TEST_F(GuiTest, StepRaisesTimeOnlyWhenSomethingWasPermitted) {
-  test::AddPlace(form().Store(), 100, 100, 1);
-  test::AddTransition(form().Store(), 200, 100);
-  form().N12Click();  // no input arc: nothing permitted
+  test::AddPlace(form().store(), 100, 100, 1);
+  test::AddTransition(form().store(), 200, 100);
+  form().step();  // no input arc: nothing permitted
   EXPECT_EQ(TimeShown(form()), QStringLiteral("0"));
-  EXPECT_FALSE(form().Modified());
-  form().Store().addInputArc(1, 1, 1);
-  form().ToolButton6->trigger();
+  EXPECT_FALSE(form().isModified());
+  form().store().addInputArc(1, 1, 1);
+  form().stepButton->trigger();
   EXPECT_EQ(TimeShown(form()), QStringLiteral("1"));
-  EXPECT_EQ(form().Document().stepCount(), 1);
-  form().N12Click();  // the token is gone
+  EXPECT_EQ(form().document().stepCount(), 1);
+  form().step();  // the token is gone
   EXPECT_EQ(TimeShown(form()), QStringLiteral("1"));
 }
 
 TEST_F(GuiTest, ExitClosesTheWindow) {
-  form().N6Click();
+  form().exit();
   EXPECT_FALSE(form().isVisible());
 }
 

@@ -6,7 +6,7 @@
 
 #include "gui/gui_fixture.h"
 #include "gui/screenshot.h"
-#include "matrix/petri_edit.h"
+#include "matrix/matrix_editor.h"
 #include "support/net_builder.h"
 
 namespace petri {
@@ -14,10 +14,10 @@ namespace {
 
 class MatrixLook : public test::GuiTest {
  protected:
-  TPetriEdit& editor() { return *windows_.PetriEdit; }
+  MatrixEditor& editor() { return *windows_.matrixEditor; }
   // Opens the editor for the form's net, shown as the user sees it.
-  TPetriEdit& Open() {
-    editor().Fill(Show_Grid(form().Store()));
+  MatrixEditor& Open() {
+    editor().fill(matrixContentsOf(form().store()));
     editor().show();
     editor().activateWindow();
     QApplication::processEvents();
@@ -30,7 +30,7 @@ class MatrixLook : public test::GuiTest {
   // Twelve places, eleven transitions, and numbers of one, two and three
   // digits in every table.
   void BuildWideNet() {
-    NetStore& s = form().Store();
+    NetStore& s = form().store();
     for (int i = 1; i <= 12; ++i) test::AddPlace(s, 40 * i, 100, i == 11 ? 100 : i % 3);
     for (int i = 1; i <= 11; ++i) test::AddTransition(s, 40 * i, 200, i == 2 ? -3 : i == 7 ? 255 : 0, i == 5 ? 12 : 1);
     s.addInputArc(1, 1, 255);
@@ -45,12 +45,12 @@ class MatrixLook : public test::GuiTest {
 // the designed 17 pixels.
 TEST_F(MatrixLook, TextsAreNeverElided) {
   BuildWideNet();
-  TPetriEdit& e = Open();
+  MatrixEditor& e = Open();
   test::KeepScreenshot(e, QStringLiteral("matrix-editor"));
-  EXPECT_EQ(e.StringGrid1->columnWidth(2), 17);
-  EXPECT_GT(e.StringGrid1->columnWidth(1), 17);   // 255
-  EXPECT_GT(e.StringGrid1->columnWidth(12), 17);  // header 12
-  for (QTableView* g : {e.StringGrid1, e.StringGrid2, e.StringGrid3, e.StringGrid4, e.StringGrid5}) {
+  EXPECT_EQ(e.dPlusGrid->columnWidth(2), 17);
+  EXPECT_GT(e.dPlusGrid->columnWidth(1), 17);   // 255
+  EXPECT_GT(e.dPlusGrid->columnWidth(12), 17);  // header 12
+  for (QTableView* g : {e.dPlusGrid, e.dMinusGrid, e.markingGrid, e.delaysGrid, e.prioritiesGrid}) {
     QTableView wide;
     wide.setModel(g->model());
     wide.setFont(g->font());
@@ -81,32 +81,32 @@ TEST_F(MatrixLook, TextsAreNeverElided) {
 
 TEST_F(MatrixLook, TypedNumberWiderThanItsColumnWidensIt) {
   BuildWideNet();
-  TPetriEdit& e = Open();
-  QTableView* g = e.StringGrid3;
+  MatrixEditor& e = Open();
+  QTableView* g = e.markingGrid;
   const int before = g->columnWidth(3);
   const int windowBefore = e.width();
   g->model()->setData(g->model()->index(1, 3), QStringLiteral("12345"));
   EXPECT_GT(g->columnWidth(3), before);
-  EXPECT_EQ(e.StringGrid3->width(), e.Layout().Grid3Width);
+  EXPECT_EQ(e.markingGrid->width(), e.tableLayout().Grid3Width);
   EXPECT_GE(e.width(), windowBefore);
 }
 
 TEST_F(MatrixLook, TitlesStandApartForEveryWidth) {
   for (int places : {1, 3, 12}) {
-    form().N17Click();
-    for (int i = 0; i < places; ++i) test::AddPlace(form().Store(), 20 + 30 * i, 50);
-    test::AddTransition(form().Store(), 50, 150);
-    TPetriEdit& e = Open();
+    form().clearNet();
+    for (int i = 0; i < places; ++i) test::AddPlace(form().store(), 20 + 30 * i, 50);
+    test::AddTransition(form().store(), 50, 150);
+    MatrixEditor& e = Open();
     if (places == 1) test::KeepScreenshot(e, QStringLiteral("matrix-editor-one-place"));
-    const QRect title1 = e.Label1->geometry();
-    const QRect title2 = e.Label2->geometry();
-    EXPECT_GE(title1.width(), e.Label1->sizeHint().width());
-    EXPECT_GE(title2.width(), e.Label2->sizeHint().width());
-    const int firstRight = std::max(title1.right(), e.StringGrid1->geometry().right());
-    EXPECT_GT(e.StringGrid2->x(), firstRight + 10) << places;
+    const QRect title1 = e.dPlusCaption->geometry();
+    const QRect title2 = e.dMinusCaption->geometry();
+    EXPECT_GE(title1.width(), e.dPlusCaption->sizeHint().width());
+    EXPECT_GE(title2.width(), e.dMinusCaption->sizeHint().width());
+    const int firstRight = std::max(title1.right(), e.dPlusGrid->geometry().right());
+    EXPECT_GT(e.dMinusGrid->x(), firstRight + 10) << places;
     EXPECT_GT(title2.left(), firstRight + 10) << places;
     // Pixels: a clear gap of background between the titles.
-    const QImage client = e.Label1->parentWidget()->grab().toImage();
+    const QImage client = e.dPlusCaption->parentWidget()->grab().toImage();
     EXPECT_EQ(test::InkIn(client,
                           QRect(title1.right() + 2, title1.top(), title2.left() - title1.right() - 3, title1.height())),
               0)
@@ -120,16 +120,16 @@ TEST_F(MatrixLook, SameSizeAndPlaceOnEveryShowingAndNoCellSelected) {
   BuildWideNet();
   form().setGeometry(300, 40, 900, 700);  // reaches past the screen's edge
   QApplication::processEvents();
-  TPetriEdit& e = Open();
+  MatrixEditor& e = Open();
   const QRect first = e.geometry();
-  EXPECT_EQ(first.size(), QSize(e.Layout().WindowWidth, e.Layout().WindowHeight));
+  EXPECT_EQ(first.size(), QSize(e.tableLayout().WindowWidth, e.tableLayout().WindowHeight));
   for (int showing = 0; showing < 2; ++showing) {
-    for (QTableView* g : {e.StringGrid1, e.StringGrid2, e.StringGrid3, e.StringGrid4, e.StringGrid5}) {
+    for (QTableView* g : {e.dPlusGrid, e.dMinusGrid, e.markingGrid, e.delaysGrid, e.prioritiesGrid}) {
       EXPECT_FALSE(g->currentIndex().isValid()) << g->objectName().toStdString();
       EXPECT_FALSE(g->selectionModel()->hasSelection()) << g->objectName().toStdString();
       EXPECT_EQ(g->viewport()->findChild<QLineEdit*>(), nullptr) << g->objectName().toStdString();
     }
-    e.StringGrid3->setCurrentIndex(e.StringGrid3->model()->index(1, 2));  // the user picks a cell
+    e.markingGrid->setCurrentIndex(e.markingGrid->model()->index(1, 2));  // the user picks a cell
     e.hide();
     QApplication::processEvents();
     Open();

@@ -1,9 +1,13 @@
 #include <QAction>
 #include <QLabel>
 #include <QTest>
+#include <filesystem>
 
 #include "editor/element_dialogs.h"
+#include "files/net_file.h"
+#include "gui/canvas_mouse.h"
 #include "gui/gui_fixture.h"
+#include "gui/picture_check.h"
 #include "support/net_builder.h"
 
 namespace petri {
@@ -11,64 +15,96 @@ namespace {
 
 using test::GuiTest;
 
-// A whole net drawn with real mouse events on the canvas, then stepped.
-TEST_F(GuiTest, DrawNetByClickingThenStep) {
-  QWidget* canvas = form().Image1;
-  const auto click = [canvas](int x, int y) { QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(x, y)); };
-  const auto drag = [canvas](int x1, int y1, int x2, int y2) {
-    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(x1, y1));
-    QMouseEvent move(QEvent::MouseMove, QPointF(x2, y2), canvas->mapToGlobal(QPointF(x2, y2)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(canvas, &move);
-    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(x2, y2));
-  };
-
-  form().ToolButton1->trigger();
+// P1, P2 and t1 between them, the arcs P1 -> t1 -> P2, a token in P1: six
+// commands.
+void DrawWithTheMouse(MainWindow& form) {
+  QWidget* canvas = form.canvas;
+  const auto click = [canvas](int x, int y) { test::ClickAt(canvas, x, y); };
+  const auto drag = [canvas](int x1, int y1, int x2, int y2) { test::DragAlong(canvas, x1, y1, x2, y2); };
+  form.placeToolButton->trigger();
   click(100, 100);
   click(300, 100);
-  form().ToolButton2->trigger();
+  form.transitionToolButton->trigger();
   click(200, 100);
-  form().ToolButton3->trigger();
+  form.arcToolButton->trigger();
   drag(100, 100, 200, 100);
   drag(200, 100, 300, 100);
-  form().ToolButton1->trigger();
+  form.placeToolButton->trigger();
   click(100, 100);  // a token
+}
 
-  NetStore& s = form().Store();
+// A whole net drawn with real mouse events on the canvas, then stepped.
+TEST_F(GuiTest, DrawNetByClickingThenStep) {
+  DrawWithTheMouse(form());
+
+  NetStore& s = form().store();
   ASSERT_EQ(test::PlaceNumbers(s), std::vector<int>({1, 2}));
   ASSERT_EQ(test::TransitionNumbers(s), std::vector<int>({1}));
   EXPECT_EQ(countNet(s).Arcs, 2);
-  EXPECT_EQ(s.FirstPlace->tokens, 1);
-  EXPECT_TRUE(form().Modified());
+  EXPECT_EQ(s.placeAtIndex(0)->tokens, 1);
+  EXPECT_TRUE(form().isModified());
 
-  form().N12->trigger();
-  EXPECT_EQ(s.FirstPlace->tokens, 0);
-  EXPECT_EQ(s.FirstPlace->next->tokens, 1);
-  EXPECT_EQ(form().Label1->text(), QStringLiteral("1"));
-  EXPECT_EQ(form().Picture().Image().pixelColor(300, 100), QColor(0, 0, 0));  // the token dot
+  form().stepItem->trigger();
+  EXPECT_EQ(s.placeAtIndex(0)->tokens, 0);
+  EXPECT_EQ(s.placeAtIndex(1)->tokens, 1);
+  EXPECT_EQ(form().timeLabel->text(), QStringLiteral("1"));
+  EXPECT_EQ(form().picture().Image().pixelColor(300, 100), QColor(0, 0, 0));  // the token dot
 }
 
 // The second press of a double click arrives as a double-click event: the
 // first press adds a token, the dialog opens on the second.
 TEST_F(GuiTest, DoubleClickOpensPlaceDialog) {
-  QWidget* canvas = form().Image1;
+  QWidget* canvas = form().canvas;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
   QWindow* window = form().windowHandle();
   const QPoint at = canvas->mapTo(&form(), QPoint(100, 100));
   int shown = 0;
   prompts().OnDialog = [&shown](QDialog& d) {
     ++shown;
-    static_cast<TPositionOptions&>(d).UpDown1->ClickUp();
+    static_cast<PlaceDialog&>(d).tokensSpinner->clickUp();
     return true;
   };
-  form().ToolButton1->trigger();
+  form().placeToolButton->trigger();
   QTest::mouseClick(window, Qt::LeftButton, {}, at);
   QTest::qWait(700);  // not a double click with the press before
   // Through the window, as the platform delivers it: press, release, then
   // the double click in place of the second press, and release.
   QTest::mouseDClick(window, Qt::LeftButton, {}, at);
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(form().Store().FirstPlace->tokens, 2);  // one token from the first press, then 1 -> 2
+  EXPECT_EQ(form().store().placeAtIndex(0)->tokens, 2);  // one token from the first press, then 1 -> 2
+}
+
+// Drawn with the mouse, three edits taken back with Ctrl+Z and one brought
+// again with Ctrl+Y, then saved: the file holds the net on the screen.
+TEST_F(GuiTest, UndoAndRedoKeysThenSaveWriteWhatIsShown) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+  DrawWithTheMouse(form());
+
+  for (int i = 0; i < 3; ++i) QTest::keyClick(&form(), Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(&form(), Qt::Key_Y, Qt::ControlModifier);
+  const NetStore& s = form().store();
+  EXPECT_EQ(test::PlaceNumbers(s), std::vector<int>({1, 2}));
+  EXPECT_EQ(test::Arcs(s.placeAtIndex(0)->outArcs), (std::vector<std::pair<int, int>>{{1, 1}}));
+  EXPECT_EQ(countNet(s).Arcs, 1);
+  EXPECT_EQ(s.placeAtIndex(0)->tokens, 0);
+  EXPECT_TRUE(form().isWindowModified());
+
+  const auto path = std::filesystem::temp_directory_path() / ("seti-petri-keys-" + std::to_string(::getpid()) + ".txt");
+  prompts().SaveNames = {QString::fromStdString(path.string())};
+  form().saveAsItem->trigger();
+  EXPECT_FALSE(form().isWindowModified());
+  std::string bytes;
+  ASSERT_TRUE(readFileBytes(path.string(), bytes).ok);
+  std::filesystem::remove(path);
+  NetStore read;
+  ASSERT_TRUE(parseNet(bytes, read).ok);
+  EXPECT_EQ(countNet(read).Places, 2);
+  EXPECT_EQ(countNet(read).Arcs, 1);
+  QImageCanvas picture(form().picture().Width(), form().picture().Height());
+  NetRenderer renderer(picture);
+  renderer.clearImage();
+  renderer.draw(read);
+  EXPECT_TRUE(picture.Image() == form().picture().Image());
 }
 
 }  // namespace

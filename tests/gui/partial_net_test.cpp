@@ -5,7 +5,7 @@
 
 #include "gui/gui_fixture.h"
 #include "gui/picture_check.h"
-#include "matrix/petri_edit.h"
+#include "matrix/matrix_editor.h"
 #include "support/net_builder.h"
 
 namespace petri {
@@ -32,17 +32,17 @@ class PartialNet : public test::GuiTest {
 
 TEST_F(PartialNet, FailedOpenShowsThePlacesItRead) {
   prompts().OpenNames = {Path()};
-  form().N5Click();
+  form().open();
   ASSERT_EQ(prompts().Errors.size(), 1);
-  ASSERT_EQ(test::PlaceNumbers(form().Store()), std::vector<int>({1}));
-  EXPECT_EQ(form().Picture().Image().pixelColor(100, 80), QColor(0, 0, 0));  // P1's outline
+  ASSERT_EQ(test::PlaceNumbers(form().store()), std::vector<int>({1}));
+  EXPECT_EQ(form().picture().Image().pixelColor(100, 80), QColor(0, 0, 0));  // P1's outline
   EXPECT_TRUE(test::ShowsItsNet(form()));
 
   // A click where P1 is drawn gives P1 a token, drawn inside it.
-  form().ToolButton1->trigger();
-  QTest::mouseClick(form().Image1, Qt::LeftButton, {}, QPoint(100, 100));
-  EXPECT_EQ(form().Store().FirstPlace->tokens, 1);
-  EXPECT_EQ(countNet(form().Store()).Places, 1);
+  form().placeToolButton->trigger();
+  QTest::mouseClick(form().canvas, Qt::LeftButton, {}, QPoint(100, 100));
+  EXPECT_EQ(form().store().placeAtIndex(0)->tokens, 1);
+  EXPECT_EQ(countNet(form().store()).Places, 1);
   EXPECT_TRUE(test::ShowsItsNet(form()));
 }
 
@@ -53,21 +53,21 @@ TEST_F(PartialNet, FailedReloadShowsThePlacesItRead) {
     std::ifstream in(path_, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }();
-  test::BuildExampleNet(form().Store());
+  test::BuildExampleNet(form().store());
   prompts().SaveNames = {Path()};
-  form().N3Click();
+  form().saveAs();
   ASSERT_TRUE(prompts().Errors.isEmpty());
   std::ofstream(path_, std::ios::binary | std::ios::trunc) << bad;
-  form().ToolButton8Click();
+  form().reload();
   ASSERT_EQ(prompts().Errors.size(), 1);
-  ASSERT_EQ(test::PlaceNumbers(form().Store()), std::vector<int>({1}));
+  ASSERT_EQ(test::PlaceNumbers(form().store()), std::vector<int>({1}));
   EXPECT_TRUE(test::ShowsItsNet(form()));
   int places = -1;
   prompts().OnDialog = [&places](QDialog& d) {
-    places = static_cast<TPetriEdit&>(d).StringGrid3->model()->columnCount() - 1;
+    places = static_cast<MatrixEditor&>(d).markingGrid->model()->columnCount() - 1;
     return false;
   };
-  form().ToolButton17Click();
+  form().openMatrixEditor();
   EXPECT_EQ(places, 1);
 }
 

@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "app/tform1.h"
+#include "app/main_window.h"
 #include "render/net_renderer.h"
 #include "render/qimage_canvas.h"
 
@@ -10,15 +10,15 @@ namespace petri::test {
 
 // The picture the window's net gives when drawn afresh, names as the window
 // shows them: what the canvas must show after any command.
-inline QImage FreshPicture(TForm1& form) {
-  QImageCanvas canvas(form.Picture().Width(), form.Picture().Height());
+inline QImage FreshPicture(MainWindow& form) {
+  QImageCanvas canvas(form.picture().Width(), form.picture().Height());
   NetRenderer renderer(canvas);
-  renderer.showNames = form.Renderer().showNames;
+  renderer.showNames = form.renderer().showNames;
   renderer.clearImage();
-  renderer.draw(form.Store());
+  renderer.draw(form.store());
   return canvas.Image().copy();
 }
 
-inline bool ShowsItsNet(TForm1& form) { return form.Picture().Image() == FreshPicture(form); }
+inline bool ShowsItsNet(MainWindow& form) { return form.picture().Image() == FreshPicture(form); }
 
 }  // namespace petri::test

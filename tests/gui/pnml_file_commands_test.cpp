@@ -39,9 +39,9 @@ class PnmlFileCommands : public test::FileTest {
     return Path(name);
   }
   void DrawSmallNet() {
-    form().Document().changeWholeNet(QStringLiteral("net"), [this] {
-      test::AddPlace(form().Store(), 300, 300, 1);
-      test::AddTransition(form().Store(), 400, 300);
+    form().document().changeWholeNet(QStringLiteral("net"), [this] {
+      test::AddPlace(form().store(), 300, 300, 1);
+      test::AddTransition(form().store(), 400, 300);
     });
   }
 };
@@ -51,32 +51,32 @@ TEST_F(PnmlFileCommands, OpenIsOneUndoableCommandAndSetsFileAndFormat) {
   const QString path = Write("named.pnml", kNamedNet);
   prompts().OpenNames = {path};
   prompts().SaveAnswers = {UserPrompts::SaveAnswer::No};
-  form().N5Click();
+  form().open();
   ASSERT_TRUE(prompts().Errors.isEmpty()) << prompts().Errors.join("\n").toStdString();
-  EXPECT_EQ(form().CurrentFile(), path);
-  EXPECT_EQ(form().Document().file().format, FileFormat::Pnml);
-  EXPECT_FALSE(form().Modified());
-  const NetCounts n = countNet(form().Store());
+  EXPECT_EQ(form().currentFile(), path);
+  EXPECT_EQ(form().document().file().format, FileFormat::Pnml);
+  EXPECT_FALSE(form().isModified());
+  const NetCounts n = countNet(form().store());
   EXPECT_EQ(n.Places, 1);
   EXPECT_EQ(n.Arcs, 1);
-  EXPECT_EQ(form().Store().places().begin()->name, "склад");
+  EXPECT_EQ(form().store().places().begin()->name, "склад");
   EXPECT_NE(form().statusBar()->currentMessage().indexOf(QStringLiteral("открыта первая")), -1)
       << form().statusBar()->currentMessage().toStdString();
-  form().UndoClick();
-  EXPECT_EQ(countNet(form().Store()).Places, 1);
-  EXPECT_EQ(form().Store().places().begin()->x, 300);
-  EXPECT_TRUE(form().CurrentFile().isEmpty());
-  form().RedoClick();
-  EXPECT_EQ(form().Store().places().begin()->name, "склад");
-  EXPECT_EQ(form().CurrentFile(), path);
+  form().undo();
+  EXPECT_EQ(countNet(form().store()).Places, 1);
+  EXPECT_EQ(form().store().places().begin()->x, 300);
+  EXPECT_TRUE(form().currentFile().isEmpty());
+  form().redo();
+  EXPECT_EQ(form().store().places().begin()->name, "склад");
+  EXPECT_EQ(form().currentFile(), path);
 }
 
 TEST_F(PnmlFileCommands, RefusedFilesChangeNothing) {
   const QString good = Path("good.txt");
   DrawSmallNet();
   prompts().SaveNames = {good};
-  form().N3Click();
-  const int commands = form().Document().undoStack().count();
+  form().saveAs();
+  const int commands = form().document().undoStack().count();
   std::string places;
   for (int i = 0; i <= 1000; ++i) places += "<place id=\"x" + std::to_string(i) + "\"/>";
   const struct {
@@ -99,24 +99,24 @@ TEST_F(PnmlFileCommands, RefusedFilesChangeNothing) {
     SCOPED_TRACE(c.file);
     prompts().Errors.clear();
     const QString bad = Write(c.file, c.bytes);
-    form().OpenFile(bad);
+    form().openFile(bad);
     ASSERT_EQ(prompts().Errors.size(), 1);
     EXPECT_NE(prompts().Errors[0].indexOf(bad), -1) << prompts().Errors[0].toStdString();
     EXPECT_NE(prompts().Errors[0].indexOf(QString::fromUtf8(c.part)), -1) << prompts().Errors[0].toStdString();
-    EXPECT_EQ(form().CurrentFile(), good);
-    EXPECT_EQ(form().Document().file().format, FileFormat::NetText);
-    EXPECT_EQ(countNet(form().Store()).Places, 1);
-    EXPECT_EQ(form().Store().places().begin()->x, 300);
-    EXPECT_EQ(form().Document().undoStack().count(), commands);
-    EXPECT_FALSE(form().Modified());
+    EXPECT_EQ(form().currentFile(), good);
+    EXPECT_EQ(form().document().file().format, FileFormat::NetText);
+    EXPECT_EQ(countNet(form().store()).Places, 1);
+    EXPECT_EQ(form().store().places().begin()->x, 300);
+    EXPECT_EQ(form().document().undoStack().count(), commands);
+    EXPECT_FALSE(form().isModified());
   }
 }
 
 TEST_F(PnmlFileCommands, SaveKeepsPnmlAndNetFileSaysOnceThatNamesAreLost) {
   const QString path = Write("named.pnml", kNamedNet);
-  form().OpenFile(path);
-  test::AddPlace(form().Store(), 500, 500);
-  form().N4Click();
+  form().openFile(path);
+  test::AddPlace(form().store(), 500, 500);
+  form().save();
   EXPECT_EQ(prompts().SaveAsked, 0);
   EXPECT_EQ(Bytes(path).rfind("<?xml", 0), 0u);
   NetStore back;
@@ -128,42 +128,42 @@ TEST_F(PnmlFileCommands, SaveKeepsPnmlAndNetFileSaysOnceThatNamesAreLost) {
   form().statusBar()->clearMessage();
   const QString txt = Path("named.txt");
   prompts().SaveNames = {txt, txt};
-  form().N3Click();
-  EXPECT_EQ(form().Document().file().format, FileFormat::NetText);
+  form().saveAs();
+  EXPECT_EQ(form().document().file().format, FileFormat::NetText);
   EXPECT_EQ(Bytes(txt).rfind("<?xml", 0), std::string::npos);
   EXPECT_NE(form().statusBar()->currentMessage().indexOf(QStringLiteral("не сохраняются")), -1);
   form().statusBar()->clearMessage();
-  form().N3Click();
+  form().saveAs();
   EXPECT_TRUE(form().statusBar()->currentMessage().isEmpty());
 }
 
 TEST_F(PnmlFileCommands, ReloadReadsThePnmlFileAgain) {
   const QString path = Write("named.pnml", kNamedNet);
-  form().OpenFile(path);
-  test::AddPlace(form().Store(), 500, 500);
-  form().ToolButton8Click();
+  form().openFile(path);
+  test::AddPlace(form().store(), 500, 500);
+  form().reload();
   EXPECT_TRUE(prompts().Errors.isEmpty());
-  EXPECT_EQ(countNet(form().Store()).Places, 1);
-  EXPECT_EQ(form().CurrentFile(), path);
+  EXPECT_EQ(countNet(form().store()).Places, 1);
+  EXPECT_EQ(form().currentFile(), path);
 }
 
 TEST_F(PnmlFileCommands, NamesOnTheCanvasAndUnderThePointer) {
-  form().OpenFile(Write("named.pnml", kNamedNet));
-  ASSERT_FALSE(form().ElementNamesItem->isChecked());
-  const QImage numbers = form().Picture().Image().copy();
-  form().ElementNamesItem->trigger();
-  EXPECT_TRUE(form().Renderer().showElementNames);
-  EXPECT_NE(form().Picture().Image(), numbers);
-  form().ElementNamesItem->trigger();
-  EXPECT_EQ(form().Picture().Image(), numbers);
+  form().openFile(Write("named.pnml", kNamedNet));
+  ASSERT_FALSE(form().elementNamesItem->isChecked());
+  const QImage numbers = form().picture().Image().copy();
+  form().elementNamesItem->trigger();
+  EXPECT_TRUE(form().renderer().showElementNames);
+  EXPECT_NE(form().picture().Image(), numbers);
+  form().elementNamesItem->trigger();
+  EXPECT_EQ(form().picture().Image(), numbers);
 
-  form().Image1MouseMove(100, 100);
-  EXPECT_EQ(form().Image1->toolTip(), QStringLiteral("P1: склад"));
+  form().canvasMoved(100, 100);
+  EXPECT_EQ(form().canvas->toolTip(), QStringLiteral("P1: склад"));
   EXPECT_EQ(form().statusBar()->currentMessage(), QStringLiteral("P1: склад"));
-  form().Image1MouseMove(203, 110);
-  EXPECT_EQ(form().Image1->toolTip(), QStringLiteral("t1: взять"));
-  form().Image1MouseMove(600, 600);
-  EXPECT_TRUE(form().Image1->toolTip().isEmpty());
+  form().canvasMoved(203, 110);
+  EXPECT_EQ(form().canvas->toolTip(), QStringLiteral("t1: взять"));
+  form().canvasMoved(600, 600);
+  EXPECT_TRUE(form().canvas->toolTip().isEmpty());
 }
 
 // Every shared file from the field opens in the window as the reader reads
@@ -176,16 +176,16 @@ TEST_F(PnmlFileCommands, SharedFilesOpenInTheEditor) {
     NetStore expected;
     const FileResult r = loadNetFile(f.string(), expected, nullptr);
     prompts().Errors.clear();
-    const NetCounts before = countNet(form().Store());
-    form().OpenFile(QString::fromStdString(f.string()));
+    const NetCounts before = countNet(form().store());
+    form().openFile(QString::fromStdString(f.string()));
     if (!r.ok) {
       ASSERT_EQ(prompts().Errors.size(), 1);
-      EXPECT_EQ(countNet(form().Store()).Places, before.Places);
+      EXPECT_EQ(countNet(form().store()).Places, before.Places);
       continue;
     }
     EXPECT_TRUE(prompts().Errors.isEmpty()) << prompts().Errors.join("\n").toStdString();
-    EXPECT_EQ(form().Store().snapshot(), expected.snapshot());
-    EXPECT_EQ(form().CurrentFile().toStdString(), f.string());
+    EXPECT_EQ(form().store().snapshot(), expected.snapshot());
+    EXPECT_EQ(form().currentFile().toStdString(), f.string());
   }
 }
 
@@ -200,7 +200,7 @@ TEST(FileDialogs, OpenOffersBothFormatsAndSaveAsGivesTheFilterExtension) {
     d->reject();
   });
   UserPrompts prompts;
-  EXPECT_TRUE(prompts.OpenFileName(nullptr).isEmpty());
+  EXPECT_TRUE(prompts.openFileName(nullptr).isEmpty());
   EXPECT_EQ(openFilters, (QStringList{QStringLiteral("Сети Петри (*.txt)"), QStringLiteral("PNML (*.pnml *.xml)"),
                                       QStringLiteral("Все файлы (*)")}));
 
@@ -217,7 +217,7 @@ TEST(FileDialogs, OpenOffersBothFormatsAndSaveAsGivesTheFilterExtension) {
     d->selectFile(QStringLiteral("net"));
     QMetaObject::invokeMethod(d, "accept");  // as the Save button does
   });
-  const QString saved = prompts.SaveFileName(nullptr);
+  const QString saved = prompts.saveFileName(nullptr);
   EXPECT_EQ(saveFilters, (QStringList{QStringLiteral("Сети Петри (*.txt)"), QStringLiteral("PNML (*.pnml)")}));
   EXPECT_EQ(QFileInfo(saved).fileName(), QStringLiteral("net.pnml"));
   std::filesystem::remove_all(dir);

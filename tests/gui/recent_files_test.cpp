@@ -29,10 +29,10 @@ class RecentFilesMenu : public test::GuiTest {
   void SetUp() override {
     QSettings(QStringLiteral("seti-petri"), QStringLiteral("seti-petri")).remove(QStringLiteral("recentFiles"));
     GuiTest::SetUp();
-    test::BuildExampleNet(form().Store());
+    test::BuildExampleNet(form().store());
   }
   QString Path(int n) const { return QDir::cleanPath(dir_.filePath(QStringLiteral("net%1.txt").arg(n))); }
-  QMenu* menu() { return windows_.Recent->menu(); }
+  QMenu* menu() { return windows_.recentFiles->menu(); }
   QStringList Shown() {
     QStringList texts;
     for (const QAction* a : menu()->actions()) texts << a->text();
@@ -46,28 +46,28 @@ class RecentFilesMenu : public test::GuiTest {
 
 TEST_F(RecentFilesMenu, EightNewestFirstKeptForTheNextRun) {
   EXPECT_FALSE(menu()->isEnabled());
-  for (int n = 1; n <= 9; ++n) ASSERT_TRUE(form().SaveToFile(Path(n)));
+  for (int n = 1; n <= 9; ++n) ASSERT_TRUE(form().saveToFile(Path(n)));
   QStringList expected;
   for (int n = 9; n >= 2; --n) expected << Path(n);
-  EXPECT_EQ(windows_.Recent->files(), expected);
+  EXPECT_EQ(windows_.recentFiles->files(), expected);
   ASSERT_EQ(Shown().size(), 8);
   EXPECT_EQ(Shown().front(), QStringLiteral("&1 ") + QDir::toNativeSeparators(Path(9)));
   EXPECT_TRUE(menu()->isEnabled());
 
   menu()->actions()[4]->trigger();  // net5.txt
-  EXPECT_EQ(form().CurrentFile(), Path(5));
-  EXPECT_EQ(windows_.Recent->files().front(), Path(5));
+  EXPECT_EQ(form().currentFile(), Path(5));
+  EXPECT_EQ(windows_.recentFiles->files().front(), Path(5));
 
-  AppWindows next = CreateAppWindows(std::make_unique<test::ScriptedPrompts>());
-  EXPECT_EQ(next.Recent->files(), windows_.Recent->files());
-  next.Form1.reset();
+  AppWindows next = createAppWindows(std::make_unique<test::ScriptedPrompts>());
+  EXPECT_EQ(next.recentFiles->files(), windows_.recentFiles->files());
+  next.mainWindow.reset();
 }
 
 TEST_F(RecentFilesMenu, MissingFilesAreDroppedWithANote) {
-  for (int n = 1; n <= 3; ++n) ASSERT_TRUE(form().SaveToFile(Path(n)));
+  for (int n = 1; n <= 3; ++n) ASSERT_TRUE(form().saveToFile(Path(n)));
   ASSERT_TRUE(QFile::remove(Path(2)));
   Opening();
-  EXPECT_EQ(windows_.Recent->files(), QStringList({Path(3), Path(1)}));
+  EXPECT_EQ(windows_.recentFiles->files(), QStringList({Path(3), Path(1)}));
   EXPECT_EQ(Shown().size(), 2);
   EXPECT_TRUE(form().statusBar()->currentMessage().contains(QDir::toNativeSeparators(Path(2))))
       << form().statusBar()->currentMessage().toStdString();
@@ -75,24 +75,24 @@ TEST_F(RecentFilesMenu, MissingFilesAreDroppedWithANote) {
   // Gone between opening the menu and choosing the file: dropped, not opened.
   ASSERT_TRUE(QFile::remove(Path(1)));
   menu()->actions()[1]->trigger();
-  EXPECT_EQ(form().CurrentFile(), Path(3));
+  EXPECT_EQ(form().currentFile(), Path(3));
   EXPECT_TRUE(prompts().Errors.isEmpty());
-  EXPECT_EQ(windows_.Recent->files(), QStringList({Path(3)}));
+  EXPECT_EQ(windows_.recentFiles->files(), QStringList({Path(3)}));
   EXPECT_TRUE(form().statusBar()->currentMessage().contains(QStringLiteral("не найден")));
 }
 
 TEST_F(RecentFilesMenu, ChangedNetIsOfferedForSavingFirst) {
-  ASSERT_TRUE(form().SaveToFile(Path(1)));
-  ASSERT_TRUE(form().SaveToFile(Path(2)));
-  form().Document().changeWholeNet(QStringLiteral("net"), [this] { test::AddPlace(form().Store(), 300, 300); });
-  ASSERT_TRUE(form().Modified());
+  ASSERT_TRUE(form().saveToFile(Path(1)));
+  ASSERT_TRUE(form().saveToFile(Path(2)));
+  form().document().changeWholeNet(QStringLiteral("net"), [this] { test::AddPlace(form().store(), 300, 300); });
+  ASSERT_TRUE(form().isModified());
   prompts().SaveAnswers = {UserPrompts::SaveAnswer::Cancel};
   menu()->actions()[1]->trigger();  // net1.txt
   EXPECT_EQ(prompts().SaveChangesAsked, 1);
-  EXPECT_EQ(form().CurrentFile(), Path(2));  // cancelled
+  EXPECT_EQ(form().currentFile(), Path(2));  // cancelled
   prompts().SaveAnswers = {UserPrompts::SaveAnswer::No};
   menu()->actions()[1]->trigger();
-  EXPECT_EQ(form().CurrentFile(), Path(1));
+  EXPECT_EQ(form().currentFile(), Path(1));
 }
 
 }  // namespace

@@ -17,17 +17,17 @@ using test::ScriptedPrompts;
 // The canvas calls back into the window (gestures, focus) until it is gone:
 // the document it reaches must outlive it.
 TEST(WindowLifetime, TheCanvasGoesBeforeTheDocument) {
-  AppWindows w = CreateAppWindows(std::make_unique<ScriptedPrompts>());
-  w.Form1->show();
-  QPointer<NetDocument> document(&w.Form1->Document());
+  AppWindows w = createAppWindows(std::make_unique<ScriptedPrompts>());
+  w.mainWindow->show();
+  QPointer<NetDocument> document(&w.mainWindow->document());
   bool documentWhenCanvasWent = false;
-  QObject::connect(w.Form1->Image1, &QObject::destroyed,
+  QObject::connect(w.mainWindow->canvas, &QObject::destroyed,
                    [&documentWhenCanvasWent, &document] { documentWhenCanvasWent = !document.isNull(); });
-  QPointer<QDialog> dialog(w.PositionOptions);
+  QPointer<QDialog> dialog(w.placeDialog);
   bool documentWhenDialogWent = false;
   QObject::connect(dialog, &QObject::destroyed,
                    [&documentWhenDialogWent, &document] { documentWhenDialogWent = !document.isNull(); });
-  w.Form1.reset();
+  w.mainWindow.reset();
   EXPECT_TRUE(documentWhenCanvasWent);
   EXPECT_TRUE(documentWhenDialogWent);
 }
@@ -37,17 +37,17 @@ TEST(WindowLifetime, TheCanvasGoesBeforeTheDocument) {
 TEST(WindowLifetime, DialogsExistAsSoonAsTheWindowDoes) {
   auto prompts = std::make_unique<ScriptedPrompts>();
   ScriptedPrompts& answers = *prompts;
-  TForm1 form(std::move(prompts));
-  ASSERT_NE(form.PositionOptions(), nullptr);
+  MainWindow form(std::move(prompts));
+  ASSERT_NE(form.placeDialog(), nullptr);
   QString title;
   answers.OnDialog = [&title](QDialog& d) {
     title = d.windowTitle();
     return false;
   };
-  test::AddPlace(form.Store(), 100, 100);
-  form.Editor().S.ToolMode = 1;
-  form.Editor().S.DoubleClicked = true;
-  form.Editor().Image1MouseDown(true, 100, 100);
+  test::AddPlace(form.store(), 100, 100);
+  form.tools().activate(Tool::Place);
+  form.tools().doubleClick();
+  form.tools().press(true, 100, 100);
   EXPECT_EQ(title, QStringLiteral("Позиция P1"));
 }
 
@@ -63,13 +63,13 @@ TEST(WindowLifetime, NetOpenedBeforeTheFirstShowingStays) {
     ASSERT_TRUE(serializeNet(s, bytes).ok);
     std::ofstream(path, std::ios::binary) << bytes;
   }
-  AppWindows w = CreateAppWindows(std::make_unique<ScriptedPrompts>());
-  w.Form1->OpenFile(QString::fromStdString(path.string()));
-  w.Form1->show();
+  AppWindows w = createAppWindows(std::make_unique<ScriptedPrompts>());
+  w.mainWindow->openFile(QString::fromStdString(path.string()));
+  w.mainWindow->show();
   QApplication::processEvents();
-  EXPECT_EQ(countNet(w.Form1->Store()).Places, 2);
-  EXPECT_EQ(w.Form1->Store().placeCount, 2);
-  EXPECT_EQ(w.Form1->CurrentFile(), QString::fromStdString(path.string()));
+  EXPECT_EQ(countNet(w.mainWindow->store()).Places, 2);
+  EXPECT_EQ(w.mainWindow->store().placeCount, 2);
+  EXPECT_EQ(w.mainWindow->currentFile(), QString::fromStdString(path.string()));
   std::filesystem::remove(path);
 }
 

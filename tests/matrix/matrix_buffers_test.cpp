@@ -22,7 +22,7 @@ std::vector<std::string> Row(const MatrixTables& m, Table t, int row) {
 TEST(MatrixEditor, ExampleCells) {
   NetStore s;
   BuildExampleNet(s);
-  const MatrixTables m(Show_Grid(s));
+  const MatrixTables m(matrixContentsOf(s));
   using R = std::vector<std::string>;
   EXPECT_EQ(m.rows(Table::DPlus), 2);
   EXPECT_EQ(m.rows(Table::Marking), 2);
@@ -125,20 +125,20 @@ TEST(MatrixEditor, UntouchedApplyGivesSameNet) {
   BuildExampleNet(s);
   s.transitionByNumber(1)->priority = -3;
   s.transitionByNumber(1)->delayLeft = 2;
-  s.FirstPlace->outArcs->weight = 300;
-  s.FirstPlace->outArcs->target->inArcs->weight = 300;
-  const MatrixContents m = Show_Grid(s);
+  s.placeAtIndex(0)->outArcs->weight = 300;
+  s.placeAtIndex(0)->outArcs->target->inArcs->weight = 300;
+  const MatrixContents m = matrixContentsOf(s);
   ApplyMatrixBuffers(m.Values, s);
   const Transition* t = s.transitionByNumber(1);
   EXPECT_EQ(t->priority, -3);
   EXPECT_EQ(t->delay, 4);
   EXPECT_EQ(t->delayLeft, 2);
-  ASSERT_NE(s.FirstPlace->outArcs, nullptr);
-  EXPECT_EQ(s.FirstPlace->outArcs->weight, 300);
+  ASSERT_NE(s.placeAtIndex(0)->outArcs, nullptr);
+  EXPECT_EQ(s.placeAtIndex(0)->outArcs->weight, 300);
   EXPECT_EQ(t->inArcs->weight, 300);
   ASSERT_NE(t->outArcs, nullptr);
   EXPECT_EQ(t->outArcs->weight, 2);
-  EXPECT_EQ(s.FirstPlace->tokens, 2);
+  EXPECT_EQ(s.placeAtIndex(0)->tokens, 2);
 }
 
 TEST(MatrixEditor, GapsAndNetWithoutPlaces) {
@@ -148,7 +148,7 @@ TEST(MatrixEditor, GapsAndNetWithoutPlaces) {
   AddPlace(s, 100, 0);
   AddTransition(s, 0, 100);
   s.deletePlace(p2);
-  MatrixContents m = Show_Grid(s);
+  MatrixContents m = matrixContentsOf(s);
   const MatrixTables tables(m);
   EXPECT_EQ(tables.columns(Table::DPlus), 4);
   EXPECT_EQ(tables.text(Table::Marking, 2, 1), "0");
@@ -159,7 +159,7 @@ TEST(MatrixEditor, GapsAndNetWithoutPlaces) {
 
   NetStore none;
   AddTransition(none, 0, 0);
-  MatrixContents n = Show_Grid(none);
+  MatrixContents n = matrixContentsOf(none);
   const MatrixTables noPlaces(n);
   EXPECT_EQ(noPlaces.columns(Table::DPlus), 1);
   EXPECT_EQ(noPlaces.columns(Table::Marking), 1);
@@ -167,8 +167,8 @@ TEST(MatrixEditor, GapsAndNetWithoutPlaces) {
   n.Values.EditPriority[0] = 7;
   n.Values.EditDelay[0] = 2;
   ApplyMatrixBuffers(n.Values, none);
-  EXPECT_EQ(none.FirstTransition->priority, 7);
-  EXPECT_EQ(none.FirstTransition->delay, 2);
+  EXPECT_EQ(none.transitionAtIndex(0)->priority, 7);
+  EXPECT_EQ(none.transitionAtIndex(0)->delay, 2);
 }
 
 }  // namespace

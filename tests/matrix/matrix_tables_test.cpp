@@ -12,7 +12,7 @@ namespace {
 MatrixTables ExampleTables() {
   NetStore s;
   test::BuildExampleNet(s);
-  return MatrixTables(Show_Grid(s));
+  return MatrixTables(matrixContentsOf(s));
 }
 
 TEST(MatrixTables, TypedTextShowsInsteadOfTheNetsValue) {
@@ -65,7 +65,7 @@ TEST_P(FirstBadCell, IsTheFirstInReadingOrder) {
   NetStore s;
   for (int i = 0; i < 3; ++i) test::AddPlace(s, i * 50, 0);
   for (int i = 0; i < 3; ++i) test::AddTransition(s, i * 50, 100);
-  MatrixTables m(Show_Grid(s));
+  MatrixTables m(matrixContentsOf(s));
   for (const auto& [t, col, row] : GetParam().bad) m.type(t, col, row, "x");
   m.type(Table::Marking, 3, 1, "12");
   const auto read = m.read({});

@@ -18,11 +18,11 @@ TEST(Deletion, FirstLastAndOnlyPlace) {
   Place* p3 = AddPlace(s, 200, 0);
   s.deletePlace(p1);
   EXPECT_EQ(p1, nullptr);
-  EXPECT_EQ(s.FirstPlace, p2);
+  EXPECT_EQ(s.placeAtIndex(0), p2);
   s.deletePlace(p3);
-  EXPECT_EQ(p2->next, s.EndPlace);
+  EXPECT_EQ(s.placeAtIndex(1), nullptr);
   s.deletePlace(p2);
-  EXPECT_EQ(s.FirstPlace, s.EndPlace);
+  EXPECT_EQ(s.placeAtIndex(0), nullptr);
   EXPECT_EQ(s.placeCount, 3);
   EXPECT_EQ(AddPlace(s, 5, 5)->number, 4);
 }
@@ -66,12 +66,12 @@ TEST(Deletion, LabelRemovesOnlyThatLabel) {
   s.addLabel(1, 1, "a");
   s.addLabel(2, 2, "b");
   s.addLabel(3, 3, "c");
-  Label* b = s.FirstLabel->next;
+  Label* b = s.labelAtIndex(1);
   s.deleteLabel(b);
   EXPECT_EQ(b, nullptr);
-  EXPECT_EQ(s.FirstLabel->text, "a");
-  EXPECT_EQ(s.FirstLabel->next->text, "c");
-  EXPECT_EQ(s.FirstLabel->next->next, s.EndLabel);
+  EXPECT_EQ(s.labelAtIndex(0)->text, "a");
+  EXPECT_EQ(s.labelAtIndex(1)->text, "c");
+  EXPECT_EQ(s.labelAtIndex(2), nullptr);
 }
 
 }  // namespace

@@ -14,31 +14,33 @@ using test::Arcs;
 TEST(NetStore, EmptyStoreFindsNothing) {
   NetStore s;
   bool found = true;
-  EXPECT_EQ(s.placeAt(0, 0, found), s.EndPlace);
+  EXPECT_EQ(s.placeAt(0, 0, found), nullptr);
   EXPECT_FALSE(found);
   found = true;
-  EXPECT_EQ(s.transitionAt(0, 0, found), s.EndTransition);
+  EXPECT_EQ(s.transitionAt(0, 0, found), nullptr);
   EXPECT_FALSE(found);
   found = true;
-  EXPECT_EQ(s.labelAt(0, 0, found, [](const std::string&) { return TextExtent{}; }), s.EndLabel);
+  EXPECT_EQ(s.labelAt(0, 0, found, [](const std::string&) { return TextExtent{}; }), nullptr);
   EXPECT_FALSE(found);
   EXPECT_EQ(s.transitionByNumber(1), nullptr);
-  EXPECT_EQ(s.FirstPlace, s.EndPlace);
-  EXPECT_EQ(s.FirstTransition, s.EndTransition);
-  EXPECT_EQ(s.FirstLabel, s.EndLabel);
+  EXPECT_EQ(s.placeAtIndex(0), nullptr);
+  EXPECT_EQ(s.transitionAtIndex(0), nullptr);
+  EXPECT_EQ(s.labelAtIndex(0), nullptr);
 }
 
-TEST(NetStore, AppendKeepsFirstAndPutsFreshSentinelBehind) {
+TEST(NetStore, AppendKeepsEarlierElementsWhereTheyAre) {
   NetStore s;
-  Place* first = s.FirstPlace;
-  AddPlace(s, 10, 20, 3);
-  EXPECT_EQ(s.FirstPlace, first);
+  Place* first = AddPlace(s, 10, 20, 3);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(s.placeAtIndex(0), first);
   EXPECT_EQ(first->number, 1);
   EXPECT_EQ(first->tokens, 3);
   EXPECT_EQ(first->x, 10);
   EXPECT_EQ(first->y, 20);
-  EXPECT_EQ(first->next, s.EndPlace);
-  EXPECT_NE(s.EndPlace, first);
+  Place* second = AddPlace(s, 30, 40);
+  EXPECT_EQ(s.placeAtIndex(0), first);
+  EXPECT_EQ(s.placeAtIndex(1), second);
+  EXPECT_EQ(s.placeAtIndex(2), nullptr);
 
   Transition* t = AddTransition(s, 50, 60, 2, 4);
   ASSERT_NE(t, nullptr);
@@ -53,18 +55,18 @@ TEST(NetStore, AddAtExactPositionOfSameKindIsIgnored) {
   AddPlace(s, 100, 100);
   s.addPlace(100, 100, 5);  // counter left at 1 on purpose: nothing is added
   EXPECT_EQ(test::PlaceNumbers(s), std::vector<int>({1}));
-  EXPECT_EQ(s.FirstPlace->tokens, 0);
+  EXPECT_EQ(s.placeAtIndex(0)->tokens, 0);
   s.addPlace(101, 100, 0);
   EXPECT_EQ(test::PlaceNumbers(s).size(), 2u);
 
   s.addLabel(5, 5, "a");
   s.addLabel(5, 5, "b");
-  EXPECT_EQ(s.FirstLabel->text, "a");
-  EXPECT_EQ(s.FirstLabel->next, s.EndLabel);
+  EXPECT_EQ(s.labelAtIndex(0)->text, "a");
+  EXPECT_EQ(s.labelAtIndex(1), nullptr);
   // Another kind at the same point does not count.
   ++s.transitionCount;
   s.addTransition(100, 100, 0, 0);
-  EXPECT_NE(s.FirstTransition, s.EndTransition);
+  EXPECT_NE(s.transitionAtIndex(0), nullptr);
 }
 
 struct HitCase {
@@ -175,8 +177,8 @@ TEST(NetStore, LookupByNumberFindsFirstInListOrderAlsoBeyondIndex) {
   s.transitionCount = 5;
   s.addTransition(1, 1, 0, 0);
   s.addTransition(2, 2, 0, 0);  // same number: the first one answers
-  EXPECT_EQ(s.transitionByNumber(5), s.FirstTransition);
-  Transition* first = s.FirstTransition;
+  EXPECT_EQ(s.transitionByNumber(5), s.transitionAtIndex(0));
+  Transition* first = s.transitionAtIndex(0);
   s.deleteTransition(first);
   ASSERT_NE(s.transitionByNumber(5), nullptr);
   EXPECT_EQ(s.transitionByNumber(5)->x, 2);
@@ -228,9 +230,9 @@ TEST(NetStore, ClearEmptiesEverythingAndLeavesCountersToCaller) {
   s.addInputArc(1, 1, 1);
   s.addOutputArc(1, 1, 1);
   s.clear();
-  EXPECT_EQ(s.FirstPlace, s.EndPlace);
-  EXPECT_EQ(s.FirstTransition, s.EndTransition);
-  EXPECT_EQ(s.FirstLabel, s.EndLabel);
+  EXPECT_EQ(s.placeAtIndex(0), nullptr);
+  EXPECT_EQ(s.transitionAtIndex(0), nullptr);
+  EXPECT_EQ(s.labelAtIndex(0), nullptr);
   EXPECT_EQ(s.transitionByNumber(1), nullptr);
   EXPECT_EQ(s.placeCount, 1);
 }

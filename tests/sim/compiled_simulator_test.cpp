@@ -118,9 +118,10 @@ TEST(CompiledSimulator, CompiledAgainAfterAnEditGoesOnAsTheReference) {
       ++s->transitionCount;
       s->appendTransition(999, 999, 0, 1);
       s->pushInputArc(s->placeByNumber(s->placeCount), s->transitionByNumber(s->transitionCount), 1);
-      s->pushOutputArc(s->transitionByNumber(s->transitionCount), s->FirstPlace, 2);
+      s->pushOutputArc(s->transitionByNumber(s->transitionCount), s->placeAtIndex(0), 2);
       // Random nets hold counts up to the largest int: change it without overflow.
-      s->FirstPlace->tokens = s->FirstPlace->tokens == std::numeric_limits<int>::max() ? 0 : s->FirstPlace->tokens + 1;
+      s->placeAtIndex(0)->tokens =
+          s->placeAtIndex(0)->tokens == std::numeric_limits<int>::max() ? 0 : s->placeAtIndex(0)->tokens + 1;
     }
     CompareSteps(reference, random, copy, 10, "net " + std::to_string(seed) + " after the edit");
     if (HasFatalFailure()) return;
@@ -139,8 +140,8 @@ TEST(CompiledSimulator, DrawRangeFarBeyondTheNet) {
       for (const int number : {range, 5, range - 1, 0}) {
         s->transitionCount = number;
         s->appendTransition(number, 0, 0, number == 5 ? 1 : 0);
-        s->pushInputArc(s->FirstPlace, s->transitionByNumber(number), 1);
-        s->pushOutputArc(s->transitionByNumber(number), s->FirstPlace->next, 1);
+        s->pushInputArc(s->placeAtIndex(0), s->transitionByNumber(number), 1);
+        s->pushOutputArc(s->transitionByNumber(number), s->placeAtIndex(1), 1);
       }
       s->transitionCount = range;
     }
@@ -161,7 +162,7 @@ TEST(CompiledSimulator, CountsFiringsAndKeepsItsOwnState) {
   for (int i = 0; i < 5; ++i) a.step();
   EXPECT_EQ(a.firings(), (std::vector<std::int64_t>{5}));
   EXPECT_EQ(b.firings(), (std::vector<std::int64_t>{0}));
-  EXPECT_EQ(s.FirstPlace->tokens, 2);  // the store is left alone until writeBack
+  EXPECT_EQ(s.placeAtIndex(0)->tokens, 2);  // the store is left alone until writeBack
   EXPECT_NE(a.randomState(), b.randomState());
 }
 

@@ -29,7 +29,7 @@ TEST(RandomSource, ReplaysTheSameSequenceFromZero) {
 
 std::vector<int> Tokens(const NetStore& s) {
   std::vector<int> v;
-  for (const Place* p = s.FirstPlace; p != s.EndPlace; p = p->next) v.push_back(p->tokens);
+  for (const Place& p : s.places()) v.push_back(p.tokens);
   return v;
 }
 
@@ -73,7 +73,7 @@ TEST(Firing, WorkedExampleStepByStep) {
   const std::uint32_t state = random.State();
   EXPECT_FALSE(sim.step(&rec));
   EXPECT_EQ(random.State(), state);  // no draw when nothing is permitted
-  for (const Transition* t = s.FirstTransition; t != s.EndTransition; t = t->next) EXPECT_FALSE(t->enabled);
+  for (const Transition& t : s.transitions()) EXPECT_FALSE(t.enabled);
 }
 
 TEST(Firing, WorkedExampleWithT2AtPriorityOne) {
@@ -126,7 +126,7 @@ TEST_P(FiringRule, Outcome) {
   EXPECT_EQ(results, c.results);
   EXPECT_EQ(Tokens(s), c.tokens);
   std::vector<int> left;
-  for (const Transition* t = s.FirstTransition; t != s.EndTransition; t = t->next) left.push_back(t->delayLeft);
+  for (const Transition& t : s.transitions()) left.push_back(t.delayLeft);
   EXPECT_EQ(left, c.delayLeft);
 }
 
@@ -295,7 +295,7 @@ TEST(Firing, DelayShowsTwoThenOne) {
   EXPECT_EQ(t->delayLeft, 1);
   sim.step();
   EXPECT_EQ(t->delayLeft, 0);
-  EXPECT_EQ(s.FirstPlace->tokens, 0);
+  EXPECT_EQ(s.placeAtIndex(0)->tokens, 0);
 }
 
 TEST(Firing, CountdownLostToPriorityFilter) {
@@ -331,7 +331,7 @@ TEST(Firing, CountdownLostToLaterFiringOfSameStep) {
     for (int i = 0; i < warmup; ++i) random.NextInt(2);
     Simulator sim(s, random);
     sim.step();
-    EXPECT_EQ(s.FirstPlace->tokens, 0);
+    EXPECT_EQ(s.placeAtIndex(0)->tokens, 0);
     EXPECT_EQ(t1->delayLeft, 0);
   }
 }
@@ -349,7 +349,7 @@ TEST(Firing, DelaySetToZeroWhileCountingStaysUntilFilter) {
   sim.step();
   sim.step();
   EXPECT_EQ(t->delayLeft, 3);
-  EXPECT_EQ(s.FirstPlace->tokens, 1);
+  EXPECT_EQ(s.placeAtIndex(0)->tokens, 1);
 }
 
 TEST(Firing, DeletedNumberIsAMiss) {
@@ -364,7 +364,7 @@ TEST(Firing, DeletedNumberIsAMiss) {
   RandomSource random;
   Simulator sim(s, random);
   EXPECT_TRUE(sim.step());
-  EXPECT_EQ(s.FirstPlace->tokens, 3);
+  EXPECT_EQ(s.placeAtIndex(0)->tokens, 3);
 }
 
 // Transitions whose numbers no draw can reach (possible only in hand-made
@@ -379,20 +379,20 @@ TEST(Firing, UndrawableTransitionsDoNotHang) {
   s.transitionCount = 1;
   s.addTransition(50, 100, 0, 0);  // number 1
   s.addTransition(50, 150, 0, 0);  // a second number 1
-  for (Transition* t = s.FirstTransition; t != s.EndTransition; t = t->next) s.pushInputArc(s.FirstPlace, t, 1);
+  for (Transition& t : s.transitions()) s.pushInputArc(s.placeAtIndex(0), &t, 1);
   RandomSource random;
   Simulator sim(s, random);
   EXPECT_TRUE(sim.step());
-  EXPECT_EQ(s.FirstPlace->tokens, 9);  // only the first t1 fired
+  EXPECT_EQ(s.placeAtIndex(0)->tokens, 9);  // only the first t1 fired
 
   NetStore none;
   AddPlace(none, 0, 0, 1);
   none.transitionCount = 0;
   none.addTransition(50, 0, 0, 0);
-  none.pushInputArc(none.FirstPlace, none.FirstTransition, 1);
+  none.pushInputArc(none.placeAtIndex(0), none.transitionAtIndex(0), 1);
   Simulator sim2(none, random);
   EXPECT_TRUE(sim2.step());
-  EXPECT_EQ(none.FirstPlace->tokens, 1);
+  EXPECT_EQ(none.placeAtIndex(0)->tokens, 1);
 }
 
 // An undrawable transition of a high priority takes no part in the priority
@@ -410,14 +410,14 @@ TEST(Firing, UndrawableTransitionDoesNotCrowdOutTheOthers) {
   s.addTransition(50, 100, 0, 0);  // t1, priority 0
   s.transitionCount = 2;
   s.addTransition(50, 150, 2, 0);  // t2, priority 2
-  for (Transition* t = s.FirstTransition; t != s.EndTransition; t = t->next) s.pushInputArc(s.FirstPlace, t, 1);
-  s.pushOutputArc(s.transitionByNumber(2), s.placeByNumber(1)->next, 1);
+  for (Transition& t : s.transitions()) s.pushInputArc(s.placeAtIndex(0), &t, 1);
+  s.pushOutputArc(s.transitionByNumber(2), s.placeAtIndex(1), 1);
   RandomSource random;
   Simulator sim(s, random);
   for (int step = 1; step <= 3; ++step) {
     EXPECT_TRUE(sim.step(nullptr));
-    EXPECT_EQ(s.FirstPlace->tokens, 10 - step);  // t2 fired, t1 was filtered out
-    EXPECT_EQ(s.FirstPlace->next->tokens, step);
+    EXPECT_EQ(s.placeAtIndex(0)->tokens, 10 - step);  // t2 fired, t1 was filtered out
+    EXPECT_EQ(s.placeAtIndex(1)->tokens, step);
   }
 }
 

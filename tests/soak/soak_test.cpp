@@ -69,7 +69,7 @@ TEST(Soak, MillionStepsConserveTokensAndMemory) {
     renderer.draw(s);
     canvas.Release();
     int tokens = 0;
-    for (const Place* p = s.FirstPlace; p != s.EndPlace; p = p->next) tokens += p->tokens;
+    for (const Place& p : s.places()) tokens += p.tokens;
     ASSERT_EQ(tokens, 3) << "block " << block;
     if (block == 10) baseline = g_live.load();  // caches of the first drawings are filled by now
     if (block > 10) highest = std::max(highest, g_live.load());

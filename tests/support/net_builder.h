@@ -32,22 +32,15 @@ inline void BuildExampleNet(NetStore& s) {
   s.addLabel(80, 100, "Вход");
 }
 
-template <class Rec>
-std::vector<Rec*> Elements(Rec* first, Rec* end) {
-  std::vector<Rec*> v;
-  for (Rec* r = first; r != end; r = r->next) v.push_back(r);
-  return v;
-}
-
 inline std::vector<int> PlaceNumbers(const NetStore& s) {
   std::vector<int> v;
-  for (const Place* p = s.FirstPlace; p != s.EndPlace; p = p->next) v.push_back(p->number);
+  for (const Place& p : s.places()) v.push_back(p.number);
   return v;
 }
 
 inline std::vector<int> TransitionNumbers(const NetStore& s) {
   std::vector<int> v;
-  for (const Transition* t = s.FirstTransition; t != s.EndTransition; t = t->next) v.push_back(t->number);
+  for (const Transition& t : s.transitions()) v.push_back(t.number);
   return v;
 }
 

@@ -10,14 +10,14 @@ namespace petri {
 
 // The timer dialog: the pause between the steps of a timed run. It keeps its
 // own value from one showing to the next.
-class TTimerOptions : public PlainDialog {
+class TimerDialog : public PlainDialog {
   Q_OBJECT
  public:
-  explicit TTimerOptions(QWidget* parent);
-  QLineEdit* Edit1;
-  UpDown* UpDown1;
-  QPushButton* BitBtn1;
-  void UpDown1Click();
+  explicit TimerDialog(QWidget* parent);
+  QLineEdit* intervalBox;
+  UpDown* intervalSpinner;
+  QPushButton* setButton;
+  void showSpinnerValue();
 };
 
 }  // namespace petri

@@ -1,9 +1,10 @@
-#include "editor/canvas_editor.h"
-
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
+#include <tuple>
 
+#include "editor/tool_manager.h"
 #include "support/net_builder.h"
 #include "support/recording_canvas.h"
 
@@ -27,21 +28,21 @@ class FakeHost : public EditorHost {
   std::vector<std::string> Status;
   int Edits = 0;
 
-  void SetCanvasCursor(CursorShape c) override { Canvas = c; }
-  void SetAppCursor(CursorShape c) override { App = c; }
-  std::optional<int> AskTokens(int number, int tokens) override {
+  void setCanvasCursor(CursorShape c) override { Canvas = c; }
+  void setAppCursor(CursorShape c) override { App = c; }
+  std::optional<int> askTokens(int number, int tokens) override {
     Asked.push_back("P" + std::to_string(number) + "=" + std::to_string(tokens));
     return Take(tokenAnswers);
   }
-  std::optional<PriorityDelay> AskPriorityDelay(int number, int priority, int delay) override {
+  std::optional<PriorityDelay> askPriorityDelay(int number, int priority, int delay) override {
     Asked.push_back("t" + std::to_string(number) + "=" + std::to_string(priority) + "/" + std::to_string(delay));
     return Take(PriorityDelays);
   }
-  std::optional<std::string> AskLabelText(const std::string& text) override {
+  std::optional<std::string> askLabelText(const std::string& text) override {
     Asked.push_back("label[" + text + "]");
     return Take(Texts);
   }
-  void ShowStatus(const std::string& text) override { Status.push_back(text); }
+  void showStatus(const std::string& text) override { Status.push_back(text); }
   void netEdited(std::unique_ptr<NetEdit>) override { ++Edits; }
 
  private:
@@ -60,19 +61,19 @@ class Editor : public ::testing::Test {
   test::RecordingCanvas canvas;
   NetRenderer renderer{canvas};
   FakeHost host;
-  CanvasEditor ed{store, renderer, host};
+  ToolManager ed{store, renderer, host};
 
-  void Tool(int mode) { ed.S.ToolMode = mode; }
+  void Tool(int mode) { ed.activate(static_cast<petri::Tool>(mode)); }
   void Click(int x, int y) {
-    ed.Image1MouseDown(true, x, y);
-    ed.Image1MouseUp(x, y);
+    ed.press(true, x, y);
+    ed.release(x, y);
   }
   // Press, release, double-click notification with the second press, release.
   void DoubleClick(int x, int y) {
     Click(x, y);
-    ed.Image1DblClick();
-    ed.Image1MouseDown(true, x, y);
-    ed.Image1MouseUp(x, y);
+    ed.doubleClick();
+    ed.press(true, x, y);
+    ed.release(x, y);
   }
   int Fills() const { return static_cast<int>(canvas.OfKind("fill").size()); }
 };
@@ -82,13 +83,13 @@ TEST_F(Editor, PlaceModeCreatesAddsTokensAndRespectsTransitions) {
   Click(100, 100);
   ASSERT_EQ(test::PlaceNumbers(store), std::vector<int>({1}));
   Click(115, 100);  // within the place: a token
-  EXPECT_EQ(store.FirstPlace->tokens, 1);
+  EXPECT_EQ(store.placeAtIndex(0)->tokens, 1);
   Click(121, 100);  // beyond it: a new, overlapping place
   EXPECT_EQ(test::PlaceNumbers(store), std::vector<int>({1, 2}));
   AddTransition(store, 300, 100);
   Click(307, 120);  // on the transition: nothing
   EXPECT_EQ(test::PlaceNumbers(store).size(), 2u);
-  ed.Image1MouseDown(false, 500, 500);  // right button
+  ed.press(false, 500, 500);  // right button
   EXPECT_EQ(test::PlaceNumbers(store).size(), 2u);
   store.addLabel(600, 600, "label");
   Click(600, 600);  // labels never prevent creation
@@ -112,8 +113,8 @@ TEST_F(Editor, DoubleClickOnEmptyCanvasCreatesThenOpensDialog) {
   host.tokenAnswers = {5};
   DoubleClick(100, 100);
   EXPECT_EQ(host.Asked, std::vector<std::string>({"P1=0"}));
-  EXPECT_EQ(store.FirstPlace->tokens, 5);
-  EXPECT_FALSE(ed.S.DoubleClicked);
+  EXPECT_EQ(store.placeAtIndex(0)->tokens, 5);
+  EXPECT_FALSE(ed.doubleClickWaiting());
 }
 
 TEST_F(Editor, DoubleClickOnPlaceAddsTokenThenShowsIt) {
@@ -122,7 +123,7 @@ TEST_F(Editor, DoubleClickOnPlaceAddsTokenThenShowsIt) {
   host.tokenAnswers = {std::nullopt};  // closed without OK
   DoubleClick(100, 100);
   EXPECT_EQ(host.Asked, std::vector<std::string>({"P1=3"}));
-  EXPECT_EQ(store.FirstPlace->tokens, 3);
+  EXPECT_EQ(store.placeAtIndex(0)->tokens, 3);
 }
 
 TEST_F(Editor, UnusedDoubleClickWaitsForTheNextPlacePress) {
@@ -130,14 +131,14 @@ TEST_F(Editor, UnusedDoubleClickWaitsForTheNextPlacePress) {
   AddTransition(store, 300, 100);
   Tool(4);
   DoubleClick(500, 500);  // move mode: no dialog
-  EXPECT_TRUE(ed.S.DoubleClicked);
+  EXPECT_TRUE(ed.doubleClickWaiting());
   Tool(1);
   Click(300, 100);  // only a transition: kept
-  EXPECT_TRUE(ed.S.DoubleClicked);
+  EXPECT_TRUE(ed.doubleClickWaiting());
   host.tokenAnswers = {0};
   Click(100, 100);
   EXPECT_EQ(host.Asked, std::vector<std::string>({"P1=0"}));
-  EXPECT_FALSE(ed.S.DoubleClicked);
+  EXPECT_FALSE(ed.doubleClickWaiting());
 }
 
 TEST_F(Editor, TransitionDialogOnDoubleClick) {
@@ -155,31 +156,31 @@ TEST_F(Editor, DragJumpsToPointerWithoutClamping) {
   Place* p = AddPlace(store, 100, 100);
   AddTransition(store, 105, 100);
   Tool(4);
-  ed.Image1MouseDown(true, 110, 110);  // the place wins over the transition
-  EXPECT_TRUE(ed.S.Moving);
+  ed.press(true, 110, 110);  // the place wins over the transition
+  EXPECT_TRUE(ed.gestureInProgress());
   EXPECT_EQ(ed.movedPlace(), p);
   EXPECT_EQ(host.App, CursorShape::Drag);
-  ed.Image1MouseMove(300, 300);
+  ed.move(300, 300);
   EXPECT_EQ(p->x, 300);
-  ed.Image1MouseMove(-50, 900);
-  ed.Image1MouseUp(-60, 950);
+  ed.move(-50, 900);
+  ed.release(-60, 950);
   EXPECT_EQ(p->x, -60);
   EXPECT_EQ(p->y, 950);
-  EXPECT_FALSE(ed.S.Moving);
+  EXPECT_FALSE(ed.gestureInProgress());
   EXPECT_EQ(host.App, CursorShape::Default);
-  ed.Image1MouseDown(true, 700, 600);  // nothing there
-  EXPECT_FALSE(ed.S.Moving);
+  ed.press(true, 700, 600);  // nothing there
+  EXPECT_FALSE(ed.gestureInProgress());
 }
 
 TEST_F(Editor, LabelIsMovedOnlyWhereNoElementIsHit) {
   store.addLabel(100, 100, "label");
   AddPlace(store, 400, 400);
   Tool(4);
-  ed.Image1MouseDown(true, 105, 103);
-  EXPECT_EQ(ed.movedLabel(), store.FirstLabel);
+  ed.press(true, 105, 103);
+  EXPECT_EQ(ed.movedLabel(), store.labelAtIndex(0));
   EXPECT_EQ(ed.movedPlace(), nullptr);
-  ed.Image1MouseUp(200, 210);
-  EXPECT_EQ(store.FirstLabel->x, 200);
+  ed.release(200, 210);
+  EXPECT_EQ(store.labelAtIndex(0)->x, 200);
 }
 
 TEST_F(Editor, DeleteOnePressAtATime) {
@@ -202,7 +203,7 @@ TEST_F(Editor, LabelCreateEditCancelAndEmpty) {
   host.Texts = {std::string("Вход")};
   Click(50, 50);
   ASSERT_EQ(countNet(store).Labels, 1);
-  EXPECT_EQ(store.FirstLabel->text, "Вход");
+  EXPECT_EQ(store.labelAtIndex(0)->text, "Вход");
   host.Texts = {std::string("")};
   Click(300, 300);  // empty text creates nothing
   host.Texts = {std::nullopt};
@@ -210,11 +211,11 @@ TEST_F(Editor, LabelCreateEditCancelAndEmpty) {
   EXPECT_EQ(countNet(store).Labels, 1);
   host.Texts = {std::nullopt};
   Click(52, 52);  // cancel on a label keeps it
-  EXPECT_EQ(store.FirstLabel->text, "Вход");
+  EXPECT_EQ(store.labelAtIndex(0)->text, "Вход");
   host.Texts = {std::string("")};
   Click(52, 52);  // OK with an empty text keeps an empty label
   EXPECT_EQ(countNet(store).Labels, 1);
-  EXPECT_EQ(store.FirstLabel->text, "");
+  EXPECT_EQ(store.labelAtIndex(0)->text, "");
   AddPlace(store, 500, 500);
   Click(500, 500);  // on a place: nothing asked
   EXPECT_EQ(host.Asked, std::vector<std::string>({"label[]", "label[]", "label[]", "label[Вход]", "label[Вход]"}));
@@ -234,12 +235,12 @@ TEST_F(Editor, NumberingStopsAtTheFileLimit) {
 }
 
 TEST_F(Editor, ToolButtonsSetModeAndCursors) {
-  ed.ToolButtonClick(Tool::Delete, true);
-  EXPECT_EQ(ed.S.ToolMode, 5);
+  ed.toolButtonClick(petri::Tool::Delete, true);
+  EXPECT_EQ(static_cast<int>(ed.activeTool()), 5);
   EXPECT_EQ(host.Canvas, CursorShape::PointingHand);
   host.App = CursorShape::Drag;
-  ed.ToolButtonClick(Tool::Move, false);
-  EXPECT_EQ(ed.S.ToolMode, 0);
+  ed.toolButtonClick(petri::Tool::Move, false);
+  EXPECT_EQ(static_cast<int>(ed.activeTool()), 0);
   EXPECT_EQ(host.Canvas, CursorShape::Default);
   EXPECT_EQ(host.App, CursorShape::Default);
 }
@@ -258,9 +259,9 @@ TEST_P(RubberBand, ArrowFromAnchorTowardsPointer) {
   const RubberCase c = GetParam();
   AddPlace(store, 100, 100);
   Tool(3);
-  ed.Image1MouseDown(true, 100, 100);
+  ed.press(true, 100, 100);
   canvas.Ops.clear();
-  ed.Image1MouseMove(c.px, c.py);
+  ed.move(c.px, c.py);
   const auto lines = canvas.OfKind("line");
   if (!c.drawn) {
     EXPECT_TRUE(canvas.Ops.empty());
@@ -283,16 +284,16 @@ INSTANTIATE_TEST_SUITE_P(Arc, RubberBand,
 TEST_F(Editor, RubberBandHeadsAndLaterArrowsRedraw) {
   AddPlace(store, 100, 100);
   Tool(3);
-  ed.Image1MouseDown(true, 100, 100);
-  ed.Image1MouseMove(200, 100);
+  ed.press(true, 100, 100);
+  ed.move(200, 100);
   const auto first = canvas.OfKind("line");
   ASSERT_EQ(first.size(), 3u);
   EXPECT_EQ((std::vector<int>{first[1].X2, first[1].Y2, first[2].X2, first[2].Y2}),
             (std::vector<int>{178, 104, 178, 96}));
   canvas.Ops.clear();
-  ed.Image1MouseMove(100, 130);  // back inside the square: the arrow stays
+  ed.move(100, 130);  // back inside the square: the arrow stays
   EXPECT_TRUE(canvas.Ops.empty());
-  ed.Image1MouseMove(210, 100);
+  ed.move(210, 100);
   ASSERT_FALSE(canvas.Ops.empty());
   EXPECT_EQ(canvas.Ops.front().Kind, "fill");
 }
@@ -302,9 +303,9 @@ TEST_F(Editor, ArcGestureAddsArcsAndRaisesWeights) {
   Transition* t = AddTransition(store, 200, 100);
   Tool(3);
   const auto drag = [this](int x1, int y1, int x2, int y2) {
-    ed.Image1MouseDown(true, x1, y1);
-    ed.Image1MouseMove(x2, y2);
-    ed.Image1MouseUp(x2, y2);
+    ed.press(true, x1, y1);
+    ed.move(x2, y2);
+    ed.release(x2, y2);
   };
   drag(100, 100, 200, 100);
   EXPECT_EQ(Arcs(p->outArcs), V({{1, 1}}));
@@ -315,9 +316,9 @@ TEST_F(Editor, ArcGestureAddsArcsAndRaisesWeights) {
   drag(200, 100, 100, 100);  // back: a separate arc
   EXPECT_EQ(Arcs(t->outArcs), V({{1, 1}}));
   EXPECT_EQ(Arcs(p->outArcs), V({{1, 2}}));
-  EXPECT_FALSE(ed.S.ArcDragging);
-  EXPECT_TRUE(ed.S.FirstRubberBand);
-  EXPECT_EQ(ed.S.ArcStartX, 0);
+  EXPECT_FALSE(ed.arcTool().dragging());
+  EXPECT_TRUE(ed.arcTool().firstRubberBand());
+  EXPECT_EQ(ed.arcTool().startX(), 0);
 }
 
 TEST_F(Editor, ForbiddenArcGesturesChangeNothing) {
@@ -328,9 +329,9 @@ TEST_F(Editor, ForbiddenArcGesturesChangeNothing) {
   store.addLabel(500, 500, "c");
   Tool(3);
   const auto drag = [this](int x1, int y1, int x2, int y2) {
-    ed.Image1MouseDown(true, x1, y1);
-    ed.Image1MouseMove(x2, y2);
-    ed.Image1MouseUp(x2, y2);
+    ed.press(true, x1, y1);
+    ed.move(x2, y2);
+    ed.release(x2, y2);
   };
   drag(100, 100, 100, 300);  // place to place
   drag(100, 100, 500, 500);  // place to label
@@ -349,12 +350,12 @@ TEST_F(Editor, ArcFromOverlapStartsAtPlaceAndShortReleaseStillAdds) {
   AddTransition(store, 105, 100);
   Transition* far = AddTransition(store, 130, 100);
   Tool(3);
-  ed.Image1MouseDown(true, 103, 100);
-  EXPECT_EQ(ed.S.ArcDirection, "in");
+  ed.press(true, 103, 100);
+  EXPECT_EQ(ed.arcTool().direction(), "in");
   canvas.Ops.clear();
-  ed.Image1MouseMove(130, 100);  // within 44: no rubber band
+  ed.move(130, 100);  // within 44: no rubber band
   EXPECT_TRUE(canvas.Ops.empty());
-  ed.Image1MouseUp(130, 100);
+  ed.release(130, 100);
   EXPECT_EQ(Arcs(p->outArcs), V({{far->number, 1}}));
 }
 
@@ -364,25 +365,25 @@ TEST_F(Editor, RaisingOneOfTwoArcsAtSameHeight) {
   AddTransition(store, 300, 100);
   Tool(3);
   for (int x : {200, 300, 300}) {
-    ed.Image1MouseDown(true, 100, 100);
-    ed.Image1MouseUp(x, 100);
+    ed.press(true, 100, 100);
+    ed.release(x, 100);
   }
   EXPECT_EQ(Arcs(p->outArcs), V({{2, 2}, {1, 1}}));
-  ed.Image1MouseDown(true, 100, 100);
-  ed.Image1MouseUp(250, 100);  // empty canvas between them
+  ed.press(true, 100, 100);
+  ed.release(250, 100);  // empty canvas between them
   EXPECT_EQ(Arcs(p->outArcs), V({{2, 2}, {1, 1}}));
 }
 
 TEST_F(Editor, ClearResetsToolAndMoveButLeavesArcAndDoubleClickState) {
   Tool(4);
   AddPlace(store, 100, 100);
-  ed.Image1MouseDown(true, 100, 100);
-  ed.Image1DblClick();
-  ed.ResetForClear();
-  EXPECT_EQ(ed.S.ToolMode, 0);
-  EXPECT_FALSE(ed.S.Moving);
+  ed.press(true, 100, 100);
+  ed.doubleClick();
+  ed.resetForClear();
+  EXPECT_EQ(static_cast<int>(ed.activeTool()), 0);
+  EXPECT_FALSE(ed.gestureInProgress());
   EXPECT_EQ(ed.movedPlace(), nullptr);
-  EXPECT_TRUE(ed.S.DoubleClicked);
+  EXPECT_TRUE(ed.doubleClickWaiting());
   EXPECT_EQ(host.App, CursorShape::Default);
 }
 
@@ -396,10 +397,10 @@ TEST_F(Editor, ToolChangeEndsADragWhoseReleaseNeverCame) {
   Place* p = AddPlace(store, 100, 100);
   AddPlace(store, 300, 300);
   Tool(4);
-  ed.Image1MouseDown(true, 100, 100);
-  ed.Image1MouseMove(150, 160);
+  ed.press(true, 100, 100);
+  ed.move(150, 160);
   ASSERT_EQ(p->x, 150);
-  ed.ToolButtonClick(Tool::Delete, true);
+  ed.toolButtonClick(petri::Tool::Delete, true);
   EXPECT_FALSE(ed.gestureInProgress());
   EXPECT_EQ(ed.movedPlace(), nullptr);
   EXPECT_EQ(p->x, 100);
@@ -407,11 +408,11 @@ TEST_F(Editor, ToolChangeEndsADragWhoseReleaseNeverCame) {
   EXPECT_EQ(host.Edits, 0);
   EXPECT_EQ(host.App, CursorShape::Default);
   Click(100, 100);  // deletes P1
-  ed.Image1MouseMove(400, 400);
-  ed.Image1MouseUp(400, 400);
+  ed.move(400, 400);
+  ed.release(400, 400);
   EXPECT_EQ(test::PlaceNumbers(store), std::vector<int>({2}));
-  EXPECT_EQ(store.FirstPlace->x, 300);
-  EXPECT_EQ(store.FirstPlace->y, 300);
+  EXPECT_EQ(store.placeAtIndex(0)->x, 300);
+  EXPECT_EQ(store.placeAtIndex(0)->y, 300);
   EXPECT_EQ(host.Edits, 1);
 }
 
@@ -421,17 +422,84 @@ TEST_F(Editor, CancelledArcGestureLeavesNoArcAndNoRubberBand) {
   AddPlace(store, 100, 100);
   AddTransition(store, 300, 100);
   Tool(3);
-  ed.Image1MouseDown(true, 100, 100);
-  ed.Image1MouseMove(250, 100);
+  ed.press(true, 100, 100);
+  ed.move(250, 100);
   canvas.Ops.clear();
   ed.cancelGesture();
   EXPECT_FALSE(ed.gestureInProgress());
   ASSERT_FALSE(canvas.Ops.empty());
   EXPECT_EQ(canvas.Ops.front().Kind, "fill");  // drawn afresh without the band
-  ed.Image1MouseUp(300, 100);
+  ed.release(300, 100);
   EXPECT_EQ(countNet(store).Arcs, 0);
   EXPECT_EQ(host.Edits, 0);
 }
+
+// ---- whatever ends a gesture, the gesture leaves nothing behind ----
+
+struct Interruption {
+  const char* name;
+  std::function<void(ToolManager&, NetStore&)> interrupt;
+  bool netChanged;  // the interruption itself changes the net's elements
+};
+
+struct GestureCase {
+  const char* name;
+  int tool;
+  int pressX, pressY;
+};
+
+class Interrupted : public Editor, public ::testing::WithParamInterface<std::tuple<GestureCase, Interruption>> {};
+
+// P1 is dragged or an arc is drawn from it towards t1; something ends the
+// gesture before the release, which then comes over t1.
+TEST_P(Interrupted, GestureEndsWithoutAnEdit) {
+  const auto& [gesture, interruption] = GetParam();
+  AddPlace(store, 100, 100);
+  AddPlace(store, 400, 100);
+  AddTransition(store, 300, 100);
+  const NetSnapshot before = store.snapshot();
+  Tool(gesture.tool);
+  ed.press(true, gesture.pressX, gesture.pressY);
+  ed.move(250, 180);
+  ASSERT_TRUE(ed.gestureInProgress());
+  interruption.interrupt(ed, store);
+  ed.move(300, 100);
+  EXPECT_FALSE(ed.gestureInProgress());
+  EXPECT_EQ(ed.movedPlace(), nullptr);
+  ed.release(300, 100);
+  EXPECT_EQ(host.Edits, 0);
+  EXPECT_EQ(host.App, CursorShape::Default);
+  EXPECT_EQ(countNet(store).Arcs, 0);
+  if (!interruption.netChanged) {
+    EXPECT_TRUE(store.snapshot() == before);  // a dragged place is back where it stood
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, Interrupted,
+    ::testing::
+        Combine(::testing::Values(GestureCase{"Drag", 4, 100, 100}, GestureCase{"Arc", 3, 100, 100}),
+                ::testing::Values(
+                    Interruption{"ToolChange",
+                                 [](ToolManager& m, NetStore&) { m.toolButtonClick(petri::Tool::Place, true); }, false},
+                    Interruption{"SameToolAgain",
+                                 [](ToolManager& m, NetStore&) { m.toolButtonClick(m.activeTool(), false); }, false},
+                    Interruption{"GrabOrFocusLost", [](ToolManager& m, NetStore&) { m.cancelGesture(); }, false},
+                    Interruption{"Clear", [](ToolManager& m, NetStore&) { m.resetForClear(); }, false},
+                    // An undo took the newest element away: positions may name other
+                    // elements now.
+                    Interruption{"ElementRemoved",
+                                 [](ToolManager&, NetStore& s) { s.takeElement(ElementKind::Place, 1); }, true},
+                    Interruption{
+                        "NetReplaced",
+                        [](ToolManager&, NetStore& s) {
+                          NetStore other;
+                          test::BuildExampleNet(other);
+                          s.restore(other.snapshot());
+                          s.clearAllArcs();
+                        },
+                        true})),
+    [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name; });
 
 }  // namespace
 }  // namespace petri

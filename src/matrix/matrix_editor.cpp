@@ -1,4 +1,4 @@
-#include "matrix/petri_edit.h"
+#include "matrix/matrix_editor.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -46,7 +46,7 @@ QTableView* MakeGrid(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TPetriEdit::TPetriEdit(QWidget* parent) : QDialog(parent, FixedDialogFlags()) {
+MatrixEditor::MatrixEditor(QWidget* parent) : QDialog(parent, FixedDialogFlags()) {
   setObjectName(QStringLiteral("PetriEdit"));
   setWindowTitle(QStringLiteral("Табличный редктор"));
   setModal(true);
@@ -56,9 +56,9 @@ TPetriEdit::TPetriEdit(QWidget* parent) : QDialog(parent, FixedDialogFlags()) {
   scroll_->setFrameShape(QFrame::NoFrame);
   client_ = new QWidget;
   scroll_->setWidget(client_);
-  StatusBar1 = new QStatusBar(this);
-  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-  StatusBar1->setSizeGripEnabled(false);
+  hintBar = new QStatusBar(this);
+  hintBar->setObjectName(QStringLiteral("StatusBar1"));
+  hintBar->setSizeGripEnabled(false);
 
   const auto label = [this](const char* name, const QString& text) {
     auto* l = new QLabel(text, client_);
@@ -66,17 +66,17 @@ TPetriEdit::TPetriEdit(QWidget* parent) : QDialog(parent, FixedDialogFlags()) {
     l->adjustSize();
     return l;
   };
-  Label1 = label("Label1", QStringLiteral("D+ (матрица входов)"));
-  Label2 = label("Label2", QStringLiteral("D- (матрица выходов)"));
-  Label3 = label("Label3", QStringLiteral("Начальная маркировка"));
-  Label4 = label("Label4", QStringLiteral("Задержки переходов"));
-  Label5 = label("Label5", QStringLiteral("Приоритеты переходов"));
-  StringGrid1 = MakeGrid(client_, "StringGrid1");
-  StringGrid2 = MakeGrid(client_, "StringGrid2");
-  StringGrid3 = MakeGrid(client_, "StringGrid3");
-  StringGrid4 = MakeGrid(client_, "StringGrid4");
-  StringGrid5 = MakeGrid(client_, "StringGrid5");
-  grids_ = {StringGrid1, StringGrid2, StringGrid3, StringGrid4, StringGrid5};
+  dPlusCaption = label("Label1", QStringLiteral("D+ (матрица входов)"));
+  dMinusCaption = label("Label2", QStringLiteral("D- (матрица выходов)"));
+  markingCaption = label("Label3", QStringLiteral("Начальная маркировка"));
+  delaysCaption = label("Label4", QStringLiteral("Задержки переходов"));
+  prioritiesCaption = label("Label5", QStringLiteral("Приоритеты переходов"));
+  dPlusGrid = MakeGrid(client_, "StringGrid1");
+  dMinusGrid = MakeGrid(client_, "StringGrid2");
+  markingGrid = MakeGrid(client_, "StringGrid3");
+  delaysGrid = MakeGrid(client_, "StringGrid4");
+  prioritiesGrid = MakeGrid(client_, "StringGrid5");
+  grids_ = {dPlusGrid, dMinusGrid, markingGrid, delaysGrid, prioritiesGrid};
   for (size_t k = 0; k < grids_.size(); ++k) {
     const auto t = static_cast<Table>(k);
     auto* model = new MatrixTableModel(tables_, t, this);
@@ -85,30 +85,30 @@ TPetriEdit::TPetriEdit(QWidget* parent) : QDialog(parent, FixedDialogFlags()) {
     models_[k] = model;
     connect(model, &MatrixTableModel::cellTyped, this, [this, t](int col) { WidenColumn(t, col); });
   }
-  StringGrid3->setToolTip(QString());
-  StringGrid3->setProperty("hint", QStringLiteral("Количество фишек в i-й позиции"));
-  StringGrid4->setProperty("hint", QStringLiteral("Задержка срабатывания j-го перехода"));
-  StringGrid5->setProperty("hint", QStringLiteral("Приоритет срабатывания j-го перехода"));
+  markingGrid->setToolTip(QString());
+  markingGrid->setProperty("hint", QStringLiteral("Количество фишек в i-й позиции"));
+  delaysGrid->setProperty("hint", QStringLiteral("Задержка срабатывания j-го перехода"));
+  prioritiesGrid->setProperty("hint", QStringLiteral("Приоритет срабатывания j-го перехода"));
   for (QTableView* g : grids_) {
     g->viewport()->installEventFilter(this);
     g->installEventFilter(this);
   }
-  BitBtn1 = new QPushButton(QStringLiteral("ОК"), client_);
-  BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-  BitBtn2 = new QPushButton(QStringLiteral("Отмена"), client_);
-  BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-  for (QPushButton* b : {BitBtn1, BitBtn2}) {
+  okButton = new QPushButton(QStringLiteral("ОК"), client_);
+  okButton->setObjectName(QStringLiteral("BitBtn1"));
+  cancelButton = new QPushButton(QStringLiteral("Отмена"), client_);
+  cancelButton->setObjectName(QStringLiteral("BitBtn2"));
+  for (QPushButton* b : {okButton, cancelButton}) {
     b->setAutoDefault(false);
     b->setDefault(false);
   }
-  connect(BitBtn1, &QPushButton::clicked, this, &TPetriEdit::BitBtn1Click);
-  connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-  ShowError = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
-  Fill(MatrixContents{});
+  connect(okButton, &QPushButton::clicked, this, &MatrixEditor::acceptTables);
+  connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  showError = [this](const QString& text) { QMessageBox::critical(this, windowTitle(), text); };
+  fill(MatrixContents{});
 }
 
-void TPetriEdit::Fill(MatrixContents contents) {
-  Buffers.Fit(contents.P, contents.T);
+void MatrixEditor::fill(MatrixContents contents) {
+  buffers.Fit(contents.P, contents.T);
   tables_ = MatrixTables(std::move(contents));
   for (size_t k = 0; k < grids_.size(); ++k) {
     models_[k]->reload();
@@ -118,12 +118,12 @@ void TPetriEdit::Fill(MatrixContents contents) {
 }
 
 // Wide enough for the text between the style's margins and the grid line.
-int TPetriEdit::ColumnWidth(int textWidth) const {
-  const int margin = StringGrid1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, StringGrid1) + 1;
+int MatrixEditor::ColumnWidth(int textWidth) const {
+  const int margin = dPlusGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, dPlusGrid) + 1;
   return std::max(kCellSize, textWidth + 2 * margin + 1);
 }
 
-void TPetriEdit::FitColumns(Table t) {
+void MatrixEditor::FitColumns(Table t) {
   QTableView* g = Grid(t);
   const std::vector<int> widths = models_[static_cast<size_t>(t)]->columnTextWidths(g->fontMetrics());
   QHeaderView* header = g->horizontalHeader();
@@ -133,7 +133,7 @@ void TPetriEdit::FitColumns(Table t) {
 
 // A typed text sets its column's width anew (a wider number widens it), and
 // the window follows.
-void TPetriEdit::WidenColumn(Table t, int col) {
+void MatrixEditor::WidenColumn(Table t, int col) {
   QTableView* g = Grid(t);
   const int w = ColumnWidth(models_[static_cast<size_t>(t)]->columnTextWidth(g->fontMetrics(), col));
   if (w == g->columnWidth(col)) return;
@@ -141,7 +141,7 @@ void TPetriEdit::WidenColumn(Table t, int col) {
   PlaceControls();
 }
 
-MatrixExtents TPetriEdit::Extents() const {
+MatrixExtents MatrixEditor::Extents() const {
   MatrixExtents e;
   e.P = tables_.contents().P;
   e.T = tables_.contents().T;
@@ -150,31 +150,31 @@ MatrixExtents TPetriEdit::Extents() const {
     for (size_t c = 0; c < v.size(); ++c) v[c] = g->columnWidth(static_cast<int>(c));
     return v;
   };
-  e.MatrixColumns[0] = widths(StringGrid1);
-  e.MatrixColumns[1] = widths(StringGrid2);
-  e.MarkingColumns = widths(StringGrid3);
-  e.DelayColumns = widths(StringGrid4);
-  e.PriorityColumns = widths(StringGrid5);
-  e.Title1Width = Label1->sizeHint().width();
-  e.Title2Width = Label2->sizeHint().width();
+  e.MatrixColumns[0] = widths(dPlusGrid);
+  e.MatrixColumns[1] = widths(dMinusGrid);
+  e.MarkingColumns = widths(markingGrid);
+  e.DelayColumns = widths(delaysGrid);
+  e.PriorityColumns = widths(prioritiesGrid);
+  e.Title1Width = dPlusCaption->sizeHint().width();
+  e.Title2Width = dMinusCaption->sizeHint().width();
   return e;
 }
 
-void TPetriEdit::PlaceControls() {
+void MatrixEditor::PlaceControls() {
   layout_ = ComputeMatrixLayout(Extents());
   const MatrixLayout& l = layout_;
-  Label1->move(l.Label1Left, 8);
-  Label2->move(l.Label2Left, 8);
-  StringGrid1->setGeometry(l.Grid1Left, l.Grid1Top, l.Grid1Width, l.Grid1Height);
-  StringGrid2->setGeometry(l.Grid2Left, l.Grid2Top, l.Grid2Width, l.Grid2Height);
-  Label3->move(24, l.Label3Top);
-  StringGrid3->setGeometry(16, l.Grid3Top, l.Grid3Width, l.SmallGridHeight);
-  Label4->move(24, l.Label4Top);
-  StringGrid4->setGeometry(16, l.Grid4Top, l.Grid4Width, l.SmallGridHeight);
-  Label5->move(32, l.Label5Top);
-  StringGrid5->setGeometry(16, l.Grid5Top, l.Grid5Width, l.SmallGridHeight);
-  BitBtn1->setGeometry(l.Button1Left, l.ButtonsTop, 75, 25);
-  BitBtn2->setGeometry(l.Button2Left, l.ButtonsTop, 75, 25);
+  dPlusCaption->move(l.Label1Left, 8);
+  dMinusCaption->move(l.Label2Left, 8);
+  dPlusGrid->setGeometry(l.Grid1Left, l.Grid1Top, l.Grid1Width, l.Grid1Height);
+  dMinusGrid->setGeometry(l.Grid2Left, l.Grid2Top, l.Grid2Width, l.Grid2Height);
+  markingCaption->move(24, l.Label3Top);
+  markingGrid->setGeometry(16, l.Grid3Top, l.Grid3Width, l.SmallGridHeight);
+  delaysCaption->move(24, l.Label4Top);
+  delaysGrid->setGeometry(16, l.Grid4Top, l.Grid4Width, l.SmallGridHeight);
+  prioritiesCaption->move(32, l.Label5Top);
+  prioritiesGrid->setGeometry(16, l.Grid5Top, l.Grid5Width, l.SmallGridHeight);
+  okButton->setGeometry(l.Button1Left, l.ButtonsTop, 75, 25);
+  cancelButton->setGeometry(l.Button2Left, l.ButtonsTop, 75, 25);
   FitToScreen();
 }
 
@@ -183,7 +183,7 @@ void TPetriEdit::PlaceControls() {
 // size after its first showing. Up to the screen's size the window has
 // exactly that size; a larger net scrolls inside a window that fits, the
 // main window's frame standing in for the dialog's own.
-void TPetriEdit::FitToScreen() {
+void MatrixEditor::FitToScreen() {
   const QRect avail = screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);
   const QSize frame = QSize(0, 0).grownBy(FrameMargins());
   const int clientW = layout_.WindowWidth;
@@ -193,14 +193,14 @@ void TPetriEdit::FitToScreen() {
   const int h = std::min(clientH, avail.height() - frame.height());
   setFixedSize(w, h);
   scroll_->setGeometry(0, 0, w, h - kStatusHeight);
-  StatusBar1->setGeometry(0, h - kStatusHeight, w, kStatusHeight);
+  hintBar->setGeometry(0, h - kStatusHeight, w, kStatusHeight);
 }
 
 // Every showing centres the window on the main window, kept on the screen.
 // Until a window manager has framed the dialog once, the main window's
 // frame stands in for its own, so that the first showing lands where the
 // later ones do.
-void TPetriEdit::setVisible(bool visible) {
+void MatrixEditor::setVisible(bool visible) {
   if (visible && !isVisible()) {
     const QWidget* main = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
     const QRect avail = screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);
@@ -215,16 +215,16 @@ void TPetriEdit::setVisible(bool visible) {
   QDialog::setVisible(visible);
 }
 
-QMargins TPetriEdit::FrameMargins() const {
+QMargins MatrixEditor::FrameMargins() const {
   if (const QWindow* own = windowHandle(); own != nullptr && !own->frameMargins().isNull()) return own->frameMargins();
   const QWidget* main = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
   if (main != nullptr && main->windowHandle() != nullptr) return main->windowHandle()->frameMargins();
   return {};
 }
 
-void TPetriEdit::showEvent(QShowEvent* e) {
+void MatrixEditor::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
-  StatusBar1->clearMessage();
+  hintBar->clearMessage();
   // No cell is current or selected until the user picks one.
   for (QTableView* g : grids_) {
     g->clearSelection();
@@ -232,7 +232,7 @@ void TPetriEdit::showEvent(QShowEvent* e) {
   }
 }
 
-void TPetriEdit::keyPressEvent(QKeyEvent* e) {
+void MatrixEditor::keyPressEvent(QKeyEvent* e) {
   if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
     e->accept();
     return;
@@ -240,26 +240,26 @@ void TPetriEdit::keyPressEvent(QKeyEvent* e) {
   QDialog::keyPressEvent(e);
 }
 
-void TPetriEdit::ShowHint(const QString& hint) { StatusBar1->showMessage(hint); }
+void MatrixEditor::showHint(const QString& hint) { hintBar->showMessage(hint); }
 
-bool TPetriEdit::eventFilter(QObject* watched, QEvent* e) {
+bool MatrixEditor::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() == QEvent::MouseMove || e->type() == QEvent::Enter) {
     for (QTableView* g : grids_) {
       if (watched != g->viewport() && watched != g) continue;
-      if (g == StringGrid1 || g == StringGrid2) {
+      if (g == dPlusGrid || g == dMinusGrid) {
         if (e->type() != QEvent::MouseMove) break;
         const QPoint pos = static_cast<QMouseEvent*>(e)->position().toPoint();
         const QPoint at = watched == g ? g->viewport()->mapFrom(g, pos) : pos;
         const int row = g->rowAt(at.y());
         const int col = g->columnAt(at.x());
         const bool cell = row >= 0 && col >= 0;
-        ShowHint(QStringLiteral("%1*%2%3")
+        showHint(QStringLiteral("%1*%2%3")
                      .arg(cell ? row : -1)
                      .arg(cell ? col : -1)
-                     .arg(g == StringGrid1 ? QStringLiteral(" переходы*входные позиции")
-                                           : QStringLiteral(" переходы*выходные позиции")));
+                     .arg(g == dPlusGrid ? QStringLiteral(" переходы*входные позиции")
+                                         : QStringLiteral(" переходы*выходные позиции")));
       } else {
-        ShowHint(g->property("hint").toString());
+        showHint(g->property("hint").toString());
       }
       break;
     }
@@ -267,17 +267,17 @@ bool TPetriEdit::eventFilter(QObject* watched, QEvent* e) {
   return QDialog::eventFilter(watched, e);
 }
 
-void TPetriEdit::BitBtn1Click() {
+void MatrixEditor::acceptTables() {
   if (QWidget* editor = QApplication::focusWidget(); editor != nullptr) editor->clearFocus();  // commit typing
-  auto read = tables_.read(Buffers);
+  auto read = tables_.read(buffers);
   if (const auto* bad = std::get_if<MatrixTables::BadCell>(&read)) {
-    ShowError(QString::fromStdString(NotAnIntegerMessage(bad->text)));
+    showError(QString::fromStdString(NotAnIntegerMessage(bad->text)));
     QTableView* g = Grid(bad->table);
     g->setCurrentIndex(g->model()->index(bad->row, bad->col));
     g->setFocus();
     return;
   }
-  Buffers = std::move(std::get<MatrixBuffers>(read));
+  buffers = std::move(std::get<MatrixBuffers>(read));
   accept();
 }
 

@@ -19,29 +19,29 @@ class MatrixTableModel;
 
 // The matrix editor window: D+ and D-, the marking, the delays and the
 // priorities as tables of cells.
-class TPetriEdit : public QDialog {
+class MatrixEditor : public QDialog {
   Q_OBJECT
  public:
-  explicit TPetriEdit(QWidget* parent);
+  explicit MatrixEditor(QWidget* parent);
 
-  QLabel *Label1, *Label2, *Label3, *Label4, *Label5;
-  QTableView *StringGrid1, *StringGrid2, *StringGrid3, *StringGrid4, *StringGrid5;
-  QPushButton* BitBtn1;
-  QPushButton* BitBtn2;
-  QStatusBar* StatusBar1;
+  QLabel *dPlusCaption, *dMinusCaption, *markingCaption, *delaysCaption, *prioritiesCaption;
+  QTableView *dPlusGrid, *dMinusGrid, *markingGrid, *delaysGrid, *prioritiesGrid;
+  QPushButton* okButton;
+  QPushButton* cancelButton;
+  QStatusBar* hintBar;
 
   // Fills and lays out the tables for the contents of a net.
-  void Fill(MatrixContents contents);
+  void fill(MatrixContents contents);
   // OK: reads every table into the buffers and closes with the OK result;
   // on a cell that is no integer it says so, selects that cell and stays
   // open with the buffers as they were.
-  void BitBtn1Click();
-  void ShowHint(const QString& hint);
+  void acceptTables();
+  void showHint(const QString& hint);
 
-  MatrixBuffers Buffers;
+  MatrixBuffers buffers;
   // How conversion errors are shown (a message box unless replaced).
-  std::function<void(const QString&)> ShowError;
-  MatrixLayout Layout() const { return layout_; }
+  std::function<void(const QString&)> showError;
+  MatrixLayout tableLayout() const { return layout_; }
   QTableView* Grid(Table t) const { return grids_[static_cast<size_t>(t)]; }
 
   void setVisible(bool visible) override;

@@ -1,0 +1,684 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUndoStack>
+#include <algorithm>
+
+#include "analysis_ui/analysis_menu.h"
+#include "app/icons.h"
+#include "app/plain_dialog.h"
+#include "editor/element_dialogs.h"
+#include "files/net_file.h"
+#include "matrix/matrix_editor.h"
+#include "model/integer_text.h"
+#include "pnml/any_net_file.h"
+#include "sim/timer_dialog.h"
+
+namespace petri {
+
+namespace {
+
+const QString kStartCaption = QStringLiteral("СЕТИ ПЕТРИ");
+const QString kNewCaption = QStringLiteral("Сети Петри");
+
+Qt::CursorShape ToQt(CursorShape c) {
+  switch (c) {
+    case CursorShape::Drag:
+      return Qt::DragMoveCursor;
+    case CursorShape::PointingHand:
+      return Qt::PointingHandCursor;
+    default:
+      return Qt::ArrowCursor;
+  }
+}
+
+std::string Local(const QString& path) { return path.toStdString(); }
+
+}  // namespace
+
+MainWindow::MainWindow(std::unique_ptr<UserPrompts> prompts)
+    : prompts_(prompts ? std::move(prompts) : std::make_unique<UserPrompts>()) {
+  setObjectName(QStringLiteral("Form1"));
+  connect(&document_, &NetDocument::fileChanged, this, &MainWindow::showCaption);
+  connect(&document_, &NetDocument::modifiedChanged, this, &QWidget::setWindowModified);
+  connect(&document_, &NetDocument::stepCountChanged, this, &MainWindow::showTime);
+  connect(&document_, &NetDocument::netChanged, this, &MainWindow::redrawAll);
+  connect(&document_, &NetDocument::aboutToChange, this, [this] { tools_.cancelGesture(); });
+  document_.setFile({QString(), FileFormat::NetText, kStartCaption});
+  setWindowIcon(ButterflyIcon());
+  setGeometry(285, 177, 849, 543);
+  setFont(ArialFont(11));
+  setBackgroundRole(QPalette::Button);
+
+  runTimer = new QTimer(this);
+  runTimer->setObjectName(QStringLiteral("Timer1"));
+  runTimer->setInterval(500);
+  connect(runTimer, &QTimer::timeout, this, &MainWindow::runTick);
+
+  buildMenus();
+  buildToolBars();
+
+  canvasScroll = new QScrollArea(this);
+  canvasScroll->setObjectName(QStringLiteral("ClientArea"));
+  canvasScroll->setFrameShape(QFrame::NoFrame);
+  canvasScroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  canvasScroll->setBackgroundRole(QPalette::Button);
+  canvas = new CanvasView(picture_, *this);
+  canvasScroll->setWidget(canvas);
+  setCentralWidget(canvasScroll);
+  statusBar()->setObjectName(QStringLiteral("StatusBar"));
+  buildDialogs();
+}
+
+// The children that call back into the window (the canvas, the dialogs, the
+// timer) go first, while the document, the picture and the editor they
+// reach are still whole.
+MainWindow::~MainWindow() {
+  runTimer->stop();
+  delete takeCentralWidget();
+  for (QDialog* d :
+       std::initializer_list<QDialog*>{timerDialog_, placeDialog_, transitionDialog_, matrixEditor_, labelDialog_})
+    delete d;
+  if (appCursorSet_) QApplication::restoreOverrideCursor();
+}
+
+// In the program's order: timer, place, transition, matrix and label dialogs.
+void MainWindow::buildDialogs() {
+  timerDialog_ = new TimerDialog(this);
+  placeDialog_ = new PlaceDialog(this);
+  transitionDialog_ = new TransitionDialog(this);
+  matrixEditor_ = new MatrixEditor(this);
+  labelDialog_ = new LabelDialog(this);
+  matrixEditor_->showError = [this](const QString& message) { prompts_->error(matrixEditor_, message); };
+}
+
+void MainWindow::buildMenus() {
+  const auto item = [this](QMenu* menu, const char* name, const QString& caption, auto handler) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, handler);
+    return a;
+  };
+  const auto withImage = [](QAction* a, int image, const QString& hint = QString()) {
+    a->setIcon(MenuImage(image));
+    if (!hint.isEmpty()) {
+      a->setToolTip(hint);
+      a->setStatusTip(hint);
+    }
+    return a;
+  };
+
+  QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
+  file->setObjectName(QStringLiteral("N1"));
+  newItem = withImage(item(file, "N2", QStringLiteral("Новый"), &MainWindow::newNet), 6);
+  openItem = withImage(item(file, "N5", QStringLiteral("Открыть"), &MainWindow::open), 7);
+  saveItem = withImage(item(file, "N4", QStringLiteral("Сохранить"), &MainWindow::save), 8);
+  saveAsItem = withImage(item(file, "N3", QStringLiteral("Сохранить как"), &MainWindow::saveAs), 9);
+  file->addSeparator()->setObjectName(QStringLiteral("N14"));
+  exitItem = item(file, "N6", QStringLiteral("Выход"), &MainWindow::exit);
+
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("Правка"));
+  edit->setObjectName(QStringLiteral("EditMenu"));
+  undoItem = item(edit, "UndoItem", QStringLiteral("Отменить"), &MainWindow::undo);
+  undoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+  redoItem = item(edit, "RedoItem", QStringLiteral("Повторить"), &MainWindow::redo);
+  redoItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+  QUndoStack& undo = document_.undoStack();
+  connect(&undo, &QUndoStack::indexChanged, this, &MainWindow::showUndoState);
+  connect(&undo, &QUndoStack::cleanChanged, this, &MainWindow::showUndoState);
+  showUndoState();
+
+  QMenu* view = menuBar()->addMenu(QStringLiteral("Вид"));
+  view->setObjectName(QStringLiteral("N7"));
+  toolBarItem = item(view, "N8", QStringLiteral("Панель инструментов"), &MainWindow::toggleToolBar);
+  runBarItem = item(view, "N18", QStringLiteral("Панель запуска"), &MainWindow::toggleRunBar);
+  namesItem = item(view, "N20", QStringLiteral("Надписи"), &MainWindow::toggleNames);
+  // The handlers flip the ticks themselves.
+  for (QAction* a : {toolBarItem, runBarItem, namesItem}) {
+    a->setCheckable(true);
+    a->setChecked(true);
+    disconnect(a, &QAction::triggered, this, nullptr);
+  }
+  connect(toolBarItem, &QAction::triggered, this,
+          [this] { toolBarItem->setChecked(!toolBarItem->isChecked()), toggleToolBar(); });
+  connect(runBarItem, &QAction::triggered, this,
+          [this] { runBarItem->setChecked(!runBarItem->isChecked()), toggleRunBar(); });
+  connect(namesItem, &QAction::triggered, this,
+          [this] { namesItem->setChecked(!namesItem->isChecked()), toggleNames(); });
+  elementNamesItem = item(view, "ElementNamesItem", QStringLiteral("Имена элементов"), &MainWindow::toggleElementNames);
+  elementNamesItem->setCheckable(true);
+  elementNamesItem->setChecked(false);
+
+  QMenu* picture = menuBar()->addMenu(QStringLiteral("Рисунок"));
+  picture->setObjectName(QStringLiteral("N16"));
+  clearItem = item(picture, "N17", QStringLiteral("Очистить"), &MainWindow::clearNet);
+
+  QMenu* run = menuBar()->addMenu(QStringLiteral("Выполнить"));
+  run->setObjectName(QStringLiteral("N10"));
+  startItem =
+      withImage(item(run, "N11", QStringLiteral("Запуск"), &MainWindow::startRun), 1, QStringLiteral("Запуск сети"));
+  stepItem = withImage(item(run, "N12", QStringLiteral("Шаг за шагом"), &MainWindow::step), 0,
+                       QStringLiteral("Выполнить сеть по шагам"));
+  run->addSeparator()->setObjectName(QStringLiteral("N15"));
+  stopItem = withImage(item(run, "N13", QStringLiteral("Остановить"), &MainWindow::stopRun), 2,
+                       QStringLiteral("Остановить выполнение сети"));
+  run->addSeparator()->setObjectName(QStringLiteral("N23"));
+  reloadItem = withImage(item(run, "N24", QStringLiteral("Перезагрузить сеть"), &MainWindow::reload), 4);
+  run->addSeparator()->setObjectName(QStringLiteral("N9"));
+  matrixItem = withImage(item(run, "N22", QStringLiteral("Табличный редактор сети"), &MainWindow::openMatrixEditor), 5);
+  run->addSeparator()->setObjectName(QStringLiteral("N21"));
+  timerItem = withImage(item(run, "N19", QStringLiteral("Установка таймера"), &MainWindow::setTimer), 3,
+                        QStringLiteral("Установить таймер"));
+  installAnalysisMenu(this, document_);
+}
+
+void MainWindow::buildToolBars() {
+  runBar = new QToolBar(this);
+  runBar->setObjectName(QStringLiteral("ToolBar2"));
+  runBar->setMovable(false);
+  runBar->setFloatable(false);
+  runBar->setIconSize(QSize(16, 16));
+  runBar->setFixedHeight(24);
+  runBar->setContentsMargins(0, 0, 0, 0);
+  runBar->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; border: 0px; }"));
+  runBar->toggleViewAction()->setVisible(false);
+  addToolBar(Qt::TopToolBarArea, runBar);
+
+  const auto spacer = [this](int width, const char* name) {
+    auto* w = new QWidget(runBar);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setFixedSize(width, 22);
+    runBar->addWidget(w);
+  };
+  const auto separator = [this](const char* name) { runBar->addSeparator()->setObjectName(QString::fromLatin1(name)); };
+  const auto button = [this](const char* name, QAction* linked, int image) {
+    auto* a = new QAction(MenuImage(image), linked->text(), this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setToolTip(linked->toolTip().isEmpty() ? linked->text() : linked->toolTip());
+    a->setStatusTip(a->toolTip());
+    runBar->addAction(a);
+    if (QWidget* w = runBar->widgetForAction(a)) w->setFixedSize(23, 22);
+    return a;
+  };
+
+  spacer(58, "ToolBar2Indent");
+  spacer(8, "ToolButton15");
+  stepButton = button("ToolButton6", stepItem, 0);
+  connect(stepButton, &QAction::triggered, this, &MainWindow::step);
+  separator("ToolButton12");
+  startButton = button("ToolButton7", startItem, 1);
+  startButton->setCheckable(true);
+  connect(startButton, &QAction::triggered, this, &MainWindow::startRun);
+  stopButton = button("ToolButton9", stopItem, 2);
+  connect(stopButton, &QAction::triggered, this, &MainWindow::stopRun);
+  separator("ToolButton10");
+  reloadButton = button("ToolButton8", reloadItem, 4);
+  reloadButton->setToolTip(QStringLiteral("Перезагрузить сеть"));
+  connect(reloadButton, &QAction::triggered, this, &MainWindow::reload);
+  separator("ToolButton16");
+  matrixButton = button("ToolButton17", matrixItem, 5);
+  matrixButton->setToolTip(QStringLiteral("Табличный редактор сети"));
+  connect(matrixButton, &QAction::triggered, this, &MainWindow::openMatrixEditor);
+  separator("ToolButton18");
+
+  timePanel = new QWidget(runBar);
+  timePanel->setObjectName(QStringLiteral("Panel1"));
+  timePanel->setFixedSize(115, 22);
+  timePanel->setToolTip(QStringLiteral("Время выполнения сети"));
+  auto* caption = new QLabel(QStringLiteral("        Время:"), timePanel);
+  caption->setObjectName(QStringLiteral("Panel1Caption"));
+  caption->setFont(ArialFont(12));
+  caption->setGeometry(0, 0, 80, 22);
+  caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  timeLabel = new QLabel(QStringLiteral("0"), timePanel);
+  timeLabel->setObjectName(QStringLiteral("Label1"));
+  timeLabel->setFont(ArialFont(16));
+  timeLabel->setAlignment(Qt::AlignCenter);
+  timeLabel->move(80, 1);
+  timeLabel->adjustSize();
+  runBar->addWidget(timePanel);
+  separator("ToolButton13");
+  timerButton = button("ToolButton11", timerItem, 3);
+  connect(timerButton, &QAction::triggered, this, &MainWindow::setTimer);
+  separator("ToolButton14");
+
+  toolsBar = new QToolBar(this);
+  toolsBar->setObjectName(QStringLiteral("ToolBar1"));
+  toolsBar->setMovable(false);
+  toolsBar->setFloatable(false);
+  toolsBar->setOrientation(Qt::Vertical);
+  toolsBar->setIconSize(QSize(43, 44));
+  toolsBar->setFixedWidth(56);
+  toolsBar->setStyleSheet(QStringLiteral("QToolBar { spacing: 0px; padding: 0px; border: 0px; }"));
+  toolsBar->toggleViewAction()->setVisible(false);
+  addToolBar(Qt::LeftToolBarArea, toolsBar);
+
+  toolGroup_ = new QActionGroup(this);
+  toolGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  const auto tool = [this](const char* name, int image, const QString& hint, Tool t) {
+    auto* a = new QAction(ToolImage(image), hint, this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setCheckable(true);
+    a->setToolTip(hint);
+    a->setStatusTip(hint);
+    toolGroup_->addAction(a);
+    toolsBar->addAction(a);
+    if (QWidget* w = toolsBar->widgetForAction(a)) w->setFixedSize(56, 54);
+    connect(a, &QAction::triggered, this, [this, a, t] { tools_.toolButtonClick(t, a->isChecked()); });
+    return a;
+  };
+  placeToolButton = tool("ToolButton1", 0, QStringLiteral("Нарисовать позицию"), Tool::Place);
+  transitionToolButton = tool("ToolButton2", 1, QStringLiteral("Нарисовать переход"), Tool::Transition);
+  arcToolButton = tool("ToolButton3", 2, QStringLiteral("Нарисовать дугу"), Tool::Arc);
+  moveToolButton = tool("ToolButton4", 3, QStringLiteral("Перемещение элемента"), Tool::Move);
+  deleteToolButton = tool("ToolButton5", 4, QStringLiteral("удаление"), Tool::Delete);
+  labelToolButton = tool("ToolButton19", 5, QStringLiteral("Текстовые метки"), Tool::Label);
+}
+
+void MainWindow::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  activateOnce();
+}
+
+// Runs once, when the window is first shown. The net, the counters and the
+// gestures start empty with the document and the editor, so a net opened
+// before the window appeared stays.
+void MainWindow::activateOnce() {
+  if (activated_) return;
+  activated_ = true;
+  // Qt widgets paint double-buffered already.
+  picture_.SetPenColor(colors::Black);
+}
+
+void MainWindow::showTime() {
+  timeLabel->setText(QString::number(document_.stepCount()));
+  timeLabel->adjustSize();
+  // The panel keeps its designed width until the count needs more.
+  timePanel->setFixedWidth(std::max(115, timeLabel->x() + timeLabel->width() + 2));
+}
+
+void MainWindow::showCaption() {
+  setWindowTitle(document_.file().caption + QStringLiteral("[*]"));
+  setWindowModified(document_.isModified());
+}
+
+void MainWindow::showUndoState() {
+  const QUndoStack& undo = document_.undoStack();
+  const auto show = [](QAction* a, bool can, const QString& verb, const QString& what) {
+    a->setEnabled(can);
+    a->setStatusTip(can ? verb + QStringLiteral(": ") + what : verb);
+  };
+  show(undoItem, undo.canUndo(), QStringLiteral("Отменить"), undo.undoText());
+  show(redoItem, undo.canRedo(), QStringLiteral("Повторить"), undo.redoText());
+}
+
+void MainWindow::repaintCanvas() { canvas->update(); }
+
+void MainWindow::redrawAll() {
+  renderer_.clearImage();
+  renderer_.draw(document_.store());
+  repaintCanvas();
+}
+
+void MainWindow::stopTimer() {
+  runTimer->stop();
+  document_.endRun();
+}
+
+void MainWindow::undo() {
+  stopRun();
+  document_.undoStack().undo();
+}
+
+void MainWindow::redo() {
+  stopRun();
+  document_.undoStack().redo();
+}
+
+// ---- Clear, Stop, Exit and the view ----
+
+void MainWindow::stopRun() {
+  stopTimer();
+  startButton->setChecked(false);
+}
+
+void MainWindow::releaseTools() {
+  tools_.resetForClear();
+  for (QAction* a : toolGroup_->actions()) a->setChecked(false);
+}
+
+void MainWindow::emptyNet() {
+  NetStore& store = document_.store();
+  store.placeCount = 0;
+  store.transitionCount = 0;
+  document_.setStepCount(0);
+  store.clear();
+}
+
+// The cleared net is not what the file holds: it counts as changed, and
+// undo brings the net back.
+void MainWindow::clearNet() {
+  stopRun();
+  releaseTools();
+  document_.changeWholeNet(QStringLiteral("очистка"), [this] { emptyNet(); });
+}
+
+void MainWindow::exit() { close(); }
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+  if (!maySetNetAside()) {
+    e->ignore();
+    return;
+  }
+  stopTimer();
+  e->accept();
+}
+
+void MainWindow::toggleToolBar() {
+  toolBarItem->setChecked(!toolBarItem->isChecked());
+  toolsBar->setVisible(toolBarItem->isChecked());
+}
+
+void MainWindow::toggleRunBar() {
+  runBarItem->setChecked(!runBarItem->isChecked());
+  runBar->setVisible(runBarItem->isChecked());
+}
+
+void MainWindow::toggleNames() {
+  namesItem->setChecked(!namesItem->isChecked());
+  renderer_.showNames = namesItem->isChecked();
+  redrawAll();
+}
+
+void MainWindow::toggleElementNames() {
+  renderer_.showElementNames = elementNamesItem->isChecked();
+  redrawAll();
+}
+
+// ---- steps and the timed run ----
+
+// The step paints the net over the present picture, as it always has.
+void MainWindow::step() {
+  if (document_.step()) {
+    renderer_.draw(document_.store());
+    repaintCanvas();
+  }
+}
+
+void MainWindow::startRun() {
+  startButton->setChecked(true);
+  if (runTimer->isActive()) return;
+  document_.beginRun();
+  runTimer->start();
+}
+
+void MainWindow::runTick() {
+  runTimer->stop();
+  if (document_.runStep()) {
+    renderer_.draw(document_.store());
+    repaintCanvas();
+  }
+  runTimer->start();
+}
+
+void MainWindow::setTimer() {
+  if (timerDialog_ == nullptr || !prompts_->exec(*timerDialog_)) return;
+  const int interval = timerDialog_->intervalBox->text().toInt();
+  // Setting the same interval must not restart the pause under way.
+  if (interval != runTimer->interval()) runTimer->setInterval(interval);
+}
+
+void MainWindow::openMatrixEditor() {
+  if (matrixEditor_ == nullptr) return;
+  matrixEditor_->fill(matrixContentsOf(document_.store()));
+  if (prompts_->exec(*matrixEditor_)) applyMatrixEditor();
+}
+
+void MainWindow::applyMatrixEditor() {
+  document_.changeWholeNet(QStringLiteral("табличный редактор"),
+                           [this] { ApplyMatrixBuffers(matrixEditor_->buffers, document_.store()); });
+}
+
+// ---- files ----
+
+bool MainWindow::saveToFile(const QString& fileName) {
+  const QString suffix = QFileInfo(fileName).suffix().toLower();
+  return saveToFile(fileName, suffix == QLatin1String("pnml") || suffix == QLatin1String("xml") ? FileFormat::Pnml
+                                                                                                : FileFormat::NetText);
+}
+
+bool MainWindow::saveToFile(const QString& fileName, FileFormat format) {
+  const FileResult r = saveNetFile(Local(fileName), document_.store(),
+                                   format == FileFormat::Pnml ? NetFormat::Pnml : NetFormat::NetFile);
+  if (!r.ok) {
+    prompts_->error(this, QString::fromStdString(r.message));
+    return false;
+  }
+  document_.setFile({fileName, format, fileName});
+  document_.markUnchanged();
+  if (format == FileFormat::NetText && !namesNoticeShown_ && countNames(document_.store()) > 0) {
+    showStatus(kNamesNotKeptMessage);
+    namesNoticeShown_ = true;
+  }
+  return true;
+}
+
+bool MainWindow::openAsCommand(const QString& text, const QString& fileName) {
+  // A file that is no net (or a folder, or too large) leaves the net and the
+  // current file as they are.
+  std::string bytes;
+  FileResult r = readFileBytes(Local(fileName), bytes);
+  if (r.ok && looksLikePnml(bytes)) return openPnmlAsCommand(text, fileName, bytes);
+  if (r.ok && !hasNetHeader(bytes)) r = FileResult::fail(notANetMessage("«" + escapeControls(Local(fileName)) + "»"));
+  if (!r.ok) {
+    prompts_->error(this, QString::fromStdString(r.message));
+    return false;
+  }
+  document_.changeWholeNet(text, [&] {
+    emptyNet();
+    r = parseNet(bytes, document_.store());
+    // A half-read net is never anybody's file: Save must ask for a name. The
+    // caption keeps its text then.
+    FileState file = document_.file();
+    file.path = r.ok ? fileName : QString();
+    file.format = FileFormat::NetText;
+    if (r.ok) file.caption = fileName;
+    document_.setFile(file);
+  });
+  if (!r.ok) {
+    prompts_->error(this, QString::fromStdString(r.message));
+    return false;
+  }
+  document_.markUnchanged();
+  return true;
+}
+
+bool MainWindow::openPnmlAsCommand(const QString& text, const QString& fileName, const std::string& bytes) {
+  NetStore read;
+  PnmlReadInfo info;
+  const FileResult r = parseNetBytes(bytes, Local(fileName), read, nullptr, &info);
+  if (!r.ok) {
+    prompts_->error(this, QString::fromStdString(r.message));
+    return false;
+  }
+  const NetSnapshot net = read.snapshot();
+  document_.changeWholeNet(text, [&] {
+    emptyNet();
+    document_.store().restore(net);
+    document_.setFile({fileName, FileFormat::Pnml, fileName});
+  });
+  document_.markUnchanged();
+  namesNoticeShown_ = false;
+  std::string notes;
+  for (const std::string& n : info.notes) notes += (notes.empty() ? "" : " ") + n;
+  if (!notes.empty()) showStatus(notes);
+  return true;
+}
+
+bool MainWindow::maySetNetAside() {
+  if (!document_.isModified()) return true;
+  switch (prompts_->askSaveChanges(this)) {
+    case UserPrompts::SaveAnswer::Yes:
+      return saveToCurrentOrAsk();
+    case UserPrompts::SaveAnswer::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool MainWindow::saveToCurrentOrAsk() {
+  const QString current = document_.file().path;
+  if (!current.isEmpty() && fileExists(Local(current))) return saveToFile(current, document_.file().format);
+  const QString name = prompts_->saveFileName(this);
+  return !name.isEmpty() && saveToFile(name);
+}
+
+void MainWindow::newNet() {
+  stopRun();
+  if (!maySetNetAside()) return;
+  releaseTools();
+  document_.changeWholeNet(QStringLiteral("новая сеть"), [this] {
+    emptyNet();
+    document_.setFile({QString(), FileFormat::NetText, kNewCaption});
+  });
+  document_.markUnchanged();
+  canvasScroll->horizontalScrollBar()->setValue(0);
+  canvasScroll->verticalScrollBar()->setValue(0);
+}
+
+void MainWindow::open() {
+  stopRun();
+  if (!maySetNetAside()) return;
+  const QString name = prompts_->openFileName(this);
+  if (name.isEmpty() || !fileExists(Local(name))) return;
+  releaseTools();
+  openAsCommand(QStringLiteral("открытие %1").arg(QFileInfo(name).fileName()), name);
+}
+
+void MainWindow::openFile(const QString& fileName) {
+  stopRun();
+  releaseTools();
+  openAsCommand(QStringLiteral("открытие %1").arg(QFileInfo(fileName).fileName()), fileName);
+}
+
+void MainWindow::openAskingToSave(const QString& fileName) {
+  stopRun();
+  if (maySetNetAside()) openFile(fileName);
+}
+
+void MainWindow::save() { saveToCurrentOrAsk(); }
+
+void MainWindow::saveAs() {
+  const QString name = prompts_->saveFileName(this);
+  if (!name.isEmpty()) saveToFile(name);
+}
+
+void MainWindow::reload() {
+  stopTimer();
+  const QString name = document_.file().path;
+  if (name.isEmpty() || !fileExists(Local(name))) {
+    prompts_->message(this, QStringLiteral("Чтобы перезагрузить сеть, ее нужно сохранить!"));
+    return;
+  }
+  stopRun();
+  releaseTools();
+  openAsCommand(QStringLiteral("перезагрузка сети"), name);
+}
+
+// ---- canvas ----
+
+void MainWindow::canvasPressed(Qt::MouseButton button, int x, int y) { tools_.press(button == Qt::LeftButton, x, y); }
+void MainWindow::canvasMoved(int x, int y) {
+  tools_.move(x, y);
+  showElementTip(x, y);
+}
+
+void MainWindow::showElementTip(int x, int y) {
+  NetStore& store = document_.store();
+  bool found = false;
+  QString tip;
+  if (const Place* p = store.placeAt(x, y, found); found && !p->name.empty())
+    tip = QStringLiteral("P%1: %2").arg(p->number).arg(QString::fromStdString(p->name));
+  else if (const Transition* t = store.transitionAt(x, y, found); found && !t->name.empty())
+    tip = QStringLiteral("t%1: %2").arg(t->number).arg(QString::fromStdString(t->name));
+  if (tip == canvas->toolTip()) return;
+  canvas->setToolTip(tip);
+  if (!tip.isEmpty()) statusBar()->showMessage(tip, 8000);
+}
+void MainWindow::canvasReleased(Qt::MouseButton, int x, int y) { tools_.release(x, y); }
+void MainWindow::canvasDoubleClicked() { tools_.doubleClick(); }
+void MainWindow::canvasGestureLost() {
+  if (!tools_.gestureInProgress()) return;
+  tools_.cancelGesture();
+  repaintCanvas();
+}
+
+void MainWindow::setCanvasCursor(CursorShape c) { canvas->setCursor(ToQt(c)); }
+
+void MainWindow::setAppCursor(CursorShape c) {
+  if (appCursorSet_) {
+    QApplication::restoreOverrideCursor();
+    appCursorSet_ = false;
+  }
+  if (c != CursorShape::Default) {
+    QApplication::setOverrideCursor(ToQt(c));
+    appCursorSet_ = true;
+  }
+}
+
+void MainWindow::showStatus(const std::string& text) { statusBar()->showMessage(QString::fromStdString(text), 8000); }
+
+std::optional<int> MainWindow::askTokens(int number, int tokens) {
+  PlaceDialog& d = *placeDialog_;
+  d.setWindowTitle(QStringLiteral("Позиция P%1").arg(number));
+  d.tokensSpinner->setPosition(tokens);
+  d.tokensBox->setText(QString::number(tokens));
+  if (!prompts_->exec(d)) return std::nullopt;
+  int value = 0;
+  if (!ToInt(d.tokensBox->text().toStdString(), value)) {
+    prompts_->error(this, QString::fromStdString(NotAnIntegerMessage(d.tokensBox->text().toStdString())));
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<EditorHost::PriorityDelay> MainWindow::askPriorityDelay(int number, int priority, int delay) {
+  TransitionDialog& d = *transitionDialog_;
+  d.setWindowTitle(QStringLiteral("Переход t%1").arg(number));
+  d.prioritySpinner->setPosition(priority);
+  d.priorityBox->setText(QString::number(priority));
+  d.delaySpinner->setPosition(delay);
+  d.delayBox->setText(QString::number(delay));
+  if (!prompts_->exec(d)) return std::nullopt;
+  PriorityDelay v{};
+  for (auto [box, out] : {std::pair{d.priorityBox, &v.priority}, std::pair{d.delayBox, &v.delay}}) {
+    const std::string text = box->text().toStdString();
+    if (!ToInt(text, *out)) {
+      prompts_->error(this, QString::fromStdString(NotAnIntegerMessage(text)));
+      return std::nullopt;
+    }
+  }
+  return v;
+}
+
+std::optional<std::string> MainWindow::askLabelText(const std::string& text) {
+  LabelDialog& d = *labelDialog_;
+  d.textBox->setText(QString::fromStdString(text));
+  if (!prompts_->exec(d)) return std::nullopt;
+  return d.textBox->text().toStdString();
+}
+
+}  // namespace petri

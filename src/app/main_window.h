@@ -1,0 +1,182 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "app/canvas_view.h"
+#include "app/user_prompts.h"
+#include "document/net_document.h"
+#include "editor/tool_manager.h"
+#include "model/net_store.h"
+#include "render/net_renderer.h"
+#include "render/qimage_canvas.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QScrollArea;
+class QTimer;
+class QToolBar;
+
+namespace petri {
+
+class TimerDialog;
+class PlaceDialog;
+class TransitionDialog;
+class MatrixEditor;
+class LabelDialog;
+
+// The main window: shows the document, owns the picture and the tool state,
+// and routes menu commands, tool buttons, canvas gestures and timer ticks.
+class MainWindow : public QMainWindow, public CanvasMouse, public EditorHost {
+  Q_OBJECT
+ public:
+  // Null prompts ask the user with the real dialogs. The window creates its
+  // dialogs itself, so every command finds them.
+  explicit MainWindow(std::unique_ptr<UserPrompts> prompts = nullptr);
+  ~MainWindow() override;
+
+  TimerDialog* timerDialog() const { return timerDialog_; }
+  PlaceDialog* placeDialog() const { return placeDialog_; }
+  TransitionDialog* transitionDialog() const { return transitionDialog_; }
+  MatrixEditor* matrixEditor() const { return matrixEditor_; }
+  LabelDialog* labelDialog() const { return labelDialog_; }
+
+  void activateOnce();
+
+  // The commands of the menus and buttons (docs/ui-map.md lists which is
+  // which).
+  void newNet();
+  void open();
+  void save();
+  void saveAs();
+  void exit();
+  void toggleToolBar();
+  void toggleRunBar();
+  void toggleNames();
+  // Names from PNML files instead of P1, t1.
+  void toggleElementNames();
+  void clearNet();
+  void step();
+  void startRun();
+  void stopRun();
+  void reload();
+  void setTimer();
+  void openMatrixEditor();
+  void undo();
+  void redo();
+  void runTick();
+  // The matrix editor's values into the net, as one command.
+  void applyMatrixEditor();
+
+  // Saves in the format the name's extension gives (.pnml or .xml: PNML).
+  bool saveToFile(const QString& fileName);
+  bool saveToFile(const QString& fileName, FileFormat format);
+  // Opens a file as Open does, without the dialog.
+  void openFile(const QString& fileName);
+  // The same after Open's question whether to save the net's changes.
+  void openAskingToSave(const QString& fileName);
+
+  // CanvasMouse
+  void canvasPressed(Qt::MouseButton button, int x, int y) override;
+  void canvasMoved(int x, int y) override;
+  void canvasReleased(Qt::MouseButton button, int x, int y) override;
+  void canvasDoubleClicked() override;
+  void canvasGestureLost() override;
+
+  // EditorHost
+  void setCanvasCursor(CursorShape c) override;
+  void setAppCursor(CursorShape c) override;
+  std::optional<int> askTokens(int number, int tokens) override;
+  std::optional<PriorityDelay> askPriorityDelay(int number, int priority, int delay) override;
+  std::optional<std::string> askLabelText(const std::string& text) override;
+  void showStatus(const std::string& text) override;
+  void netEdited(std::unique_ptr<NetEdit> edit) override { document_.pushEdit(std::move(edit)); }
+
+  // State, for the commands' callers and tests.
+  NetDocument& document() { return document_; }
+  NetStore& store() { return document_.store(); }
+  ToolManager& tools() { return tools_; }
+  QImageCanvas& picture() { return picture_; }
+  NetRenderer& renderer() { return renderer_; }
+  const QString& currentFile() const { return document_.file().path; }
+  bool isModified() const { return document_.isModified(); }
+
+  QToolBar* toolsBar = nullptr;
+  QToolBar* runBar = nullptr;
+  QAction* placeToolButton = nullptr;
+  QAction* transitionToolButton = nullptr;
+  QAction* arcToolButton = nullptr;
+  QAction* moveToolButton = nullptr;
+  QAction* deleteToolButton = nullptr;
+  QAction* labelToolButton = nullptr;
+  QAction* stepButton = nullptr;
+  QAction* startButton = nullptr;
+  QAction* stopButton = nullptr;
+  QAction* reloadButton = nullptr;
+  QAction* matrixButton = nullptr;
+  QAction* timerButton = nullptr;
+  QAction *newItem = nullptr, *openItem = nullptr, *saveItem = nullptr, *saveAsItem = nullptr, *exitItem = nullptr;
+  QAction *toolBarItem = nullptr, *runBarItem = nullptr, *namesItem = nullptr, *clearItem = nullptr;
+  QAction *startItem = nullptr, *stepItem = nullptr, *stopItem = nullptr, *reloadItem = nullptr, *matrixItem = nullptr,
+          *timerItem = nullptr;
+  QAction* elementNamesItem = nullptr;
+  QAction* undoItem = nullptr;
+  QAction* redoItem = nullptr;
+  QWidget* timePanel = nullptr;
+  QLabel* timeLabel = nullptr;
+  CanvasView* canvas = nullptr;
+  QScrollArea* canvasScroll = nullptr;
+  QTimer* runTimer = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void buildMenus();
+  void buildToolBars();
+  void buildDialogs();
+  void showTime();
+  void showCaption();
+  void showUndoState();
+  void repaintCanvas();
+  void redrawAll();
+  void stopTimer();
+  // What Clear does to the tool buttons and the gesture.
+  void releaseTools();
+  // Empties the net and its counters, inside a whole-net command.
+  void emptyNet();
+  // Clears the net and reads a file into it as one command; the error, if
+  // any, is shown once the partial net is on the screen.
+  bool openAsCommand(const QString& text, const QString& fileName);
+  // The same for a PNML file, which is read whole before anything changes:
+  // a refused file leaves the net and the current file as they were.
+  bool openPnmlAsCommand(const QString& text, const QString& fileName, const std::string& bytes);
+  // The name of the element under the pointer, as its tool tip.
+  void showElementTip(int x, int y);
+  // Asks whether to save unsaved changes; false when the command is to stop.
+  bool maySetNetAside();
+  bool saveToCurrentOrAsk();
+
+  // Declared first so that everything below, and every child widget (they
+  // go in the destructor's body), can still reach them.
+  std::unique_ptr<UserPrompts> prompts_;
+  NetDocument document_;
+  QImageCanvas picture_{1200, 700};
+  NetRenderer renderer_{picture_};
+  ToolManager tools_{document_.store(), renderer_, *this};
+  QActionGroup* toolGroup_ = nullptr;
+
+  TimerDialog* timerDialog_ = nullptr;
+  PlaceDialog* placeDialog_ = nullptr;
+  TransitionDialog* transitionDialog_ = nullptr;
+  MatrixEditor* matrixEditor_ = nullptr;
+  LabelDialog* labelDialog_ = nullptr;
+
+  bool activated_ = false;
+  bool namesNoticeShown_ = false;  // that a net file keeps no names, said once per net
+  bool appCursorSet_ = false;
+};
+
+}  // namespace petri

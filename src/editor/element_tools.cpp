@@ -1,0 +1,129 @@
+#include "editor/element_tools.h"
+
+#include "model/limits.h"
+
+namespace petri {
+
+namespace {
+
+template <class Range>
+int LastIndex(const Range& range) {
+  int last = -1;
+  for (auto it = range.begin(); it != range.end(); ++it) ++last;
+  return last;
+}
+
+std::string FullMessage(const char* what) {
+  return "В сети уже " + std::to_string(kMaxElementNumber) + " " + what + ": больше файл сети не вмещает.";
+}
+
+}  // namespace
+
+void PlaceTool::press(int x, int y) {
+  NetStore& store = c_.store;
+  bool placeFound = false;
+  bool transitionFound = false;
+  Place* p = store.placeAt(x, y, placeFound);
+  store.transitionAt(x, y, transitionFound);
+  if (!placeFound && !transitionFound) {
+    if (store.placeCount >= kMaxElementNumber) {
+      c_.host.showStatus(FullMessage("позиций"));
+      return;
+    }
+    const int countBefore = store.placeCount;
+    ++store.placeCount;
+    c_.renderer.drawPlace(x, y, store.placeCount, 0);
+    store.appendPlace(x, y, 0);
+    c_.host.netEdited(elementAdded(store, ElementKind::Place, LastIndex(store.places()), countBefore));
+  } else if (c_.doubleClicked && placeFound) {
+    c_.doubleClicked = false;
+    const int index = store.indexOf(p);
+    if (const auto tokens = c_.host.askTokens(p->number, p->tokens)) {
+      // The dialog runs an event loop: a timed run may have stepped
+      // meanwhile, so the place is found anew.
+      p = store.placeAtIndex(index);
+      if (p == nullptr) return;
+      const Place before = *p;
+      p->tokens = *tokens;
+      c_.renderer.drawTokens(p->x, p->y, p->tokens);
+      c_.host.netEdited(placeChanged(store, index, before, "фишки " + elementName(*p)));
+    }
+  } else if (placeFound) {
+    const Place before = *p;
+    p->tokens = static_cast<int>(static_cast<unsigned>(p->tokens) + 1u);
+    c_.renderer.drawTokens(p->x, p->y, p->tokens);
+    c_.host.netEdited(placeChanged(store, store.indexOf(p), before, "фишка в " + elementName(*p)));
+  }
+}
+
+void TransitionTool::press(int x, int y) {
+  NetStore& store = c_.store;
+  bool transitionFound = false;
+  bool placeFound = false;
+  Transition* t = store.transitionAt(x, y, transitionFound);
+  store.placeAt(x, y, placeFound);
+  if (!transitionFound && !placeFound) {
+    if (store.transitionCount >= kMaxElementNumber) {
+      c_.host.showStatus(FullMessage("переходов"));
+      return;
+    }
+    const int countBefore = store.transitionCount;
+    ++store.transitionCount;
+    c_.renderer.drawTransition(x, y, store.transitionCount, 0);
+    store.appendTransition(x, y, 0, 0);
+    c_.host.netEdited(elementAdded(store, ElementKind::Transition, LastIndex(store.transitions()), countBefore));
+  } else if (c_.doubleClicked && transitionFound) {
+    c_.doubleClicked = false;
+    const int index = store.indexOf(t);
+    if (const auto v = c_.host.askPriorityDelay(t->number, t->priority, t->delay)) {
+      t = store.transitionAtIndex(index);
+      if (t == nullptr) return;
+      const Transition before = *t;
+      t->priority = v->priority;
+      t->delay = v->delay;
+      c_.host.netEdited(transitionChanged(store, index, before, "приоритет и задержка " + elementName(*t)));
+    }
+  }
+}
+
+void DeleteTool::press(int x, int y) {
+  const std::optional<ElementRef> e = c_.elementAt(x, y);
+  if (!e) return;
+  std::unique_ptr<NetEdit> edit = elementRemoved(c_.store, e->kind, e->index);
+  edit->redo(c_.store);
+  c_.redraw();
+  c_.host.netEdited(std::move(edit));
+}
+
+void LabelTool::press(int x, int y) {
+  NetStore& store = c_.store;
+  bool placeFound = false;
+  bool transitionFound = false;
+  bool labelFound = false;
+  store.placeAt(x, y, placeFound);
+  store.transitionAt(x, y, transitionFound);
+  Label* l = store.labelAt(x, y, labelFound, c_.measure());
+  if (placeFound || transitionFound) return;
+  if (labelFound) {
+    const int index = store.indexOf(l);
+    if (const auto text = c_.host.askLabelText(l->text)) {
+      l = store.labelAtIndex(index);
+      if (l == nullptr) return;
+      const Label before = *l;
+      l->setText(*text);
+      c_.redraw();
+      c_.host.netEdited(labelChanged(store, index, before, "текст " + elementName(before)));
+    }
+    return;
+  }
+  const auto text = c_.host.askLabelText(std::string());
+  if (text && !text->empty()) {
+    const std::uint64_t revision = store.structureRevision();
+    store.addLabel(x, y, *text);
+    if (store.structureRevision() == revision) return;  // a label stands on exactly this spot
+    c_.renderer.drawLabel(x, y, *text);
+    c_.host.netEdited(elementAdded(store, ElementKind::Label, LastIndex(store.labels()), 0));
+  }
+}
+
+}  // namespace petri
