@@ -120,7 +120,7 @@ void BM_StepFull1000EditorStepAfterEdit(benchmark::State& state) {
   RandomSource random;
   EditorStep step(s, random);
   for (auto _ : state) {
-    s.FirstTransition->inArcs->weight = 1 + static_cast<int>(state.iterations() % 2);
+    s.transitions().begin()->inArcs->weight = 1 + static_cast<int>(state.iterations() % 2);
     step.step();
   }
 }

@@ -99,17 +99,19 @@ const std::vector<Edit>& Edits() {
          ++s.transitionCount;
          s.appendTransition(999, 999, 0, 1);
          s.pushInputArc(s.placeByNumber(s.placeCount), s.transitionByNumber(s.transitionCount), 1);
-         s.pushOutputArc(s.transitionByNumber(s.transitionCount), s.FirstPlace, 2);
+         s.pushOutputArc(s.transitionByNumber(s.transitionCount), &*s.places().begin(), 2);
        }},
       {"transition deleted", true,
        [](NetStore& s, RandomSource&) {
-         Transition* t = s.FirstTransition;
-         if (t != s.EndTransition) s.deleteTransition(t);
+         if (s.transitions().empty()) return;
+         Transition* t = &*s.transitions().begin();
+         s.deleteTransition(t);
        }},
       {"place deleted", true,
        [](NetStore& s, RandomSource&) {
-         Place* p = s.FirstPlace;
-         if (p != s.EndPlace) s.deletePlace(p);
+         if (s.places().empty()) return;
+         Place* p = &*s.places().begin();
+         s.deletePlace(p);
        }},
       {"whole net put back (undo of an edit)", true, [](NetStore& s, RandomSource&) { s.restore(s.snapshot()); }},
   };
