@@ -1,5 +1,6 @@
 #include "analysis_ui/analysis_menu.h"
 
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QThread>
@@ -40,16 +41,17 @@ void analyse(QMainWindow* window, NetDocument& document, Window which, bool prio
 }  // namespace
 
 void installAnalysisMenu(QMainWindow* window, NetDocument& document) {
-  QMenu* menu = window->menuBar()->addMenu(QStringLiteral("Анализ"));
+  QMenu* menu = window->menuBar()->addMenu(QCoreApplication::translate("petri::AnalysisWindows", "Анализ"));
   menu->setObjectName(QStringLiteral("AnalysisMenu"));
   const struct {
     const char* name;
     QString text;
     Window which;
   } items[] = {
-      {"AnalysisProperties", QStringLiteral("Свойства сети…"), Window::Properties},
-      {"AnalysisGraph", QStringLiteral("Граф достижимости…"), Window::Graph},
-      {"AnalysisInvariants", QStringLiteral("Инварианты…"), Window::Invariants},
+      {"AnalysisProperties", QCoreApplication::translate("petri::AnalysisWindows", "Свойства сети…"),
+       Window::Properties},
+      {"AnalysisGraph", QCoreApplication::translate("petri::AnalysisWindows", "Граф достижимости…"), Window::Graph},
+      {"AnalysisInvariants", QCoreApplication::translate("petri::AnalysisWindows", "Инварианты…"), Window::Invariants},
   };
   for (const auto& item : items) {
     QAction* a = menu->addAction(item.text);

@@ -1,5 +1,6 @@
 #include "analysis_ui/analysis_runner.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QThread>
@@ -23,9 +24,10 @@ void runAnalysisInBackground(QWidget* parent, analysis::DenseNet net, analysis::
                              std::function<void(std::shared_ptr<const analysis::AnalysisReport>)> done) {
   auto job = std::make_shared<Job>();
   auto* progress =
-      new QProgressDialog(QStringLiteral("Построение пространства состояний…"), QStringLiteral("Отмена"), 0, 0, parent);
+      new QProgressDialog(QCoreApplication::translate("petri::AnalysisWindows", "Построение пространства состояний…"),
+                          QCoreApplication::translate("petri::AnalysisWindows", "Отмена"), 0, 0, parent);
   progress->setObjectName(QStringLiteral("AnalysisProgress"));
-  progress->setWindowTitle(QStringLiteral("Анализ сети"));
+  progress->setWindowTitle(QCoreApplication::translate("petri::AnalysisWindows", "Анализ сети"));
   progress->setWindowModality(Qt::WindowModal);
   progress->setMinimumDuration(300);
   progress->setAutoClose(false);
@@ -35,7 +37,7 @@ void runAnalysisInBackground(QWidget* parent, analysis::DenseNet net, analysis::
   options.explore.cancel = &job->cancel;
   options.explore.progress = [guard](const analysis::ProgressInfo& p) {
     const QString text =
-        QStringLiteral("Найдено состояний: %1 (%2 в секунду)")
+        QCoreApplication::translate("petri::AnalysisWindows", "Найдено состояний: %1 (%2 в секунду)")
             .arg(QString::fromStdString(analysis::groupedNumber(p.states)),
                  QString::fromStdString(analysis::groupedNumber(static_cast<uint64_t>(p.statesPerSecond))));
     QMetaObject::invokeMethod(

@@ -1,6 +1,7 @@
 #include "analysis_ui/analysis_windows.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -55,9 +56,9 @@ QTableWidget* table(const QStringList& header, const std::vector<QStringList>& r
 }
 
 QString answer(analysis::Answer a) {
-  return a == analysis::Answer::Yes  ? QStringLiteral("да")
-         : a == analysis::Answer::No ? QStringLiteral("нет")
-                                     : QStringLiteral("неизвестно");
+  return a == analysis::Answer::Yes  ? QCoreApplication::translate("petri::AnalysisWindows", "да")
+         : a == analysis::Answer::No ? QCoreApplication::translate("petri::AnalysisWindows", "нет")
+                                     : QCoreApplication::translate("petri::AnalysisWindows", "неизвестно");
 }
 
 bool contains(const std::optional<std::vector<uint32_t>>& list, uint32_t t, bool& known) {
@@ -69,16 +70,19 @@ void addInvariantList(QVBoxLayout* box, const QString& title, const analysis::In
                       const std::vector<std::string>& lines, QWidget* parent) {
   box->addWidget(heading(title, parent));
   if (!set.complete)
-    box->addWidget(sentence(QStringLiteral("Инвариантов слишком много, чтобы их перечислить."), parent));
+    box->addWidget(sentence(
+        QCoreApplication::translate("petri::AnalysisWindows", "Инвариантов слишком много, чтобы их перечислить."),
+        parent));
   else if (set.invariants.empty())
-    box->addWidget(sentence(QStringLiteral("Нет."), parent));
+    box->addWidget(sentence(QCoreApplication::translate("petri::AnalysisWindows", "Нет."), parent));
   for (const std::string& s : lines) box->addWidget(sentence(q(s), parent));
 }
 
 void addInvariants(QVBoxLayout* box, const analysis::AnalysisReport& r, QWidget* parent) {
-  addInvariantList(box, QStringLiteral("P-инварианты"), r.placeInvariants, analysis::placeInvariantLines(r), parent);
-  addInvariantList(box, QStringLiteral("T-инварианты"), r.transitionInvariants, analysis::transitionInvariantLines(r),
-                   parent);
+  addInvariantList(box, QCoreApplication::translate("petri::AnalysisWindows", "P-инварианты"), r.placeInvariants,
+                   analysis::placeInvariantLines(r), parent);
+  addInvariantList(box, QCoreApplication::translate("petri::AnalysisWindows", "T-инварианты"), r.transitionInvariants,
+                   analysis::transitionInvariantLines(r), parent);
 }
 
 // The content scrolled, with a Close button below.
@@ -130,16 +134,18 @@ PropertiesWindow::PropertiesWindow(QWidget* parent, NetDocument& document,
                                    std::function<void(bool priorities)> rerun)
     : QDialog(parent), document_(document), report_(std::move(report)) {
   setObjectName(QStringLiteral("AnalysisPropertiesWindow"));
-  setWindowTitle(QStringLiteral("Свойства сети"));
+  setWindowTitle(QCoreApplication::translate("petri::AnalysisWindows", "Свойства сети"));
   setAttribute(Qt::WA_DeleteOnClose);
   const analysis::AnalysisReport& r = *report_;
   auto* content = new QWidget(this);
   auto* box = new QVBoxLayout(content);
-  box->addWidget(heading(QStringLiteral("Свойства"), content));
+  box->addWidget(heading(QCoreApplication::translate("petri::AnalysisWindows", "Свойства"), content));
   if (r.netHasPriorities && rerun) {
-    auto* priorities = new QCheckBox(QStringLiteral("Учитывать приоритеты (срабатывают только разрешённые переходы "
-                                                    "высшего приоритета)"),
-                                     content);
+    auto* priorities =
+        new QCheckBox(QCoreApplication::translate("petri::AnalysisWindows",
+                                                  "Учитывать приоритеты (срабатывают только разрешённые переходы "
+                                                  "высшего приоритета)"),
+                      content);
     priorities->setObjectName(QStringLiteral("UsePriorities"));
     priorities->setChecked(r.prioritiesUsed);
     connect(priorities, &QCheckBox::toggled, this, [this, rerun](bool on) {
@@ -152,7 +158,7 @@ PropertiesWindow::PropertiesWindow(QWidget* parent, NetDocument& document,
     auto* row = new QHBoxLayout;
     row->addWidget(sentence(q(line.text), content), 1);
     if (line.hasWitness) {
-      auto* show = new QPushButton(QStringLiteral("Показать"), content);
+      auto* show = new QPushButton(QCoreApplication::translate("petri::AnalysisWindows", "Показать"), content);
       show->setObjectName(QStringLiteral("ShowWitness"));
       const std::vector<uint32_t> path = line.witness;
       connect(show, &QPushButton::clicked, this, [this, path] { replayWitness(this, document_, *report_, path); });
@@ -160,22 +166,24 @@ PropertiesWindow::PropertiesWindow(QWidget* parent, NetDocument& document,
     }
     box->addLayout(row);
   }
-  box->addWidget(heading(QStringLiteral("Границы позиций"), content));
+  box->addWidget(heading(QCoreApplication::translate("petri::AnalysisWindows", "Границы позиций"), content));
   std::vector<QStringList> places;
   for (size_t p = 0; p < r.net.placeCount(); ++p) {
-    QString bound = QStringLiteral("неизвестно");
+    QString bound = QCoreApplication::translate("petri::AnalysisWindows", "неизвестно");
     if (p < r.bounds.size())
       bound = r.bounds[p] ? QString::number(*r.bounds[p])
                           : (std::find(r.unboundedPlaces.begin(), r.unboundedPlaces.end(), p) != r.unboundedPlaces.end()
-                                 ? QStringLiteral("не ограничена")
-                                 : QStringLiteral("неизвестно"));
+                                 ? QCoreApplication::translate("petri::AnalysisWindows", "не ограничена")
+                                 : QCoreApplication::translate("petri::AnalysisWindows", "неизвестно"));
     places.push_back({q(r.net.places()[p].name), QString::number(r.net.places()[p].initial), bound});
   }
-  auto* bounds = table({QStringLiteral("Позиция"), QStringLiteral("Начальная разметка"), QStringLiteral("Граница")},
+  auto* bounds = table({QCoreApplication::translate("petri::AnalysisWindows", "Позиция"),
+                        QCoreApplication::translate("petri::AnalysisWindows", "Начальная разметка"),
+                        QCoreApplication::translate("petri::AnalysisWindows", "Граница")},
                        places, content);
   bounds->setObjectName(QStringLiteral("BoundsTable"));
   box->addWidget(bounds);
-  box->addWidget(heading(QStringLiteral("Переходы"), content));
+  box->addWidget(heading(QCoreApplication::translate("petri::AnalysisWindows", "Переходы"), content));
   std::vector<QStringList> transitions;
   for (uint32_t t = 0; t < r.net.transitionCount(); ++t) {
     bool deadKnown = false, liveKnown = false;
@@ -185,8 +193,10 @@ PropertiesWindow::PropertiesWindow(QWidget* parent, NetDocument& document,
          deadKnown ? answer(dead ? analysis::Answer::Yes : analysis::Answer::No) : answer(analysis::Answer::Unknown),
          liveKnown ? answer(live ? analysis::Answer::Yes : analysis::Answer::No) : answer(analysis::Answer::Unknown)});
   }
-  auto* ts =
-      table({QStringLiteral("Переход"), QStringLiteral("Мёртвый"), QStringLiteral("Живой")}, transitions, content);
+  auto* ts = table({QCoreApplication::translate("petri::AnalysisWindows", "Переход"),
+                    QCoreApplication::translate("petri::AnalysisWindows", "Мёртвый"),
+                    QCoreApplication::translate("petri::AnalysisWindows", "Живой")},
+                   transitions, content);
   ts->setObjectName(QStringLiteral("TransitionsTable"));
   box->addWidget(ts);
   addInvariants(box, r, content);
@@ -197,19 +207,20 @@ ReachabilityGraphWindow::ReachabilityGraphWindow(QWidget* parent, NetDocument& d
                                                  std::shared_ptr<const analysis::AnalysisReport> report)
     : QDialog(parent), report_(std::move(report)) {
   setObjectName(QStringLiteral("ReachabilityGraphWindow"));
-  setWindowTitle(QStringLiteral("Граф достижимости"));
+  setWindowTitle(QCoreApplication::translate("petri::AnalysisWindows", "Граф достижимости"));
   setAttribute(Qt::WA_DeleteOnClose);
   const analysis::AnalysisReport& r = *report_;
   auto* layout = new QVBoxLayout(this);
   QString counts;
   if (r.states)
-    counts = QStringLiteral("Состояний: %1, дуг: %2.")
+    counts = QCoreApplication::translate("petri::AnalysisWindows", "Состояний: %1, дуг: %2.")
                  .arg(q(analysis::groupedNumber(*r.states)), q(analysis::groupedNumber(*r.edges)));
   else if (!r.complete)
-    counts = QStringLiteral("Пространство состояний построено не до конца (найдено %1 состояний).")
+    counts = QCoreApplication::translate("petri::AnalysisWindows",
+                                         "Пространство состояний построено не до конца (найдено %1 состояний).")
                  .arg(q(analysis::groupedNumber(r.statesFound)));
   else
-    counts = QStringLiteral("Сеть не ограничена: граф достижимости бесконечен.");
+    counts = QCoreApplication::translate("petri::AnalysisWindows", "Сеть не ограничена: граф достижимости бесконечен.");
   layout->addWidget(sentence(counts, this));
   dot_ = analysis::reachabilityDot(r, kExportedStates);
   std::string svg, error;
@@ -233,7 +244,8 @@ ReachabilityGraphWindow::ReachabilityGraphWindow(QWidget* parent, NetDocument& d
     auto show = [this, &document](int state) {
       std::vector<uint64_t> marking(report_->net.placeCount());
       report_->store->layout().unpack(report_->store->packed(static_cast<uint64_t>(state)), marking.data());
-      showMarking(this, document, *report_, marking, QStringLiteral("Показать разметку M%1").arg(state));
+      showMarking(this, document, *report_, marking,
+                  QCoreApplication::translate("petri::AnalysisWindows", "Показать разметку M%1").arg(state));
     };
     connect(states, &QListWidget::itemClicked, this,
             [states, show](QListWidgetItem* item) { show(states->row(item)); });
@@ -244,16 +256,23 @@ ReachabilityGraphWindow::ReachabilityGraphWindow(QWidget* parent, NetDocument& d
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
     layout->addWidget(split, 1);
-    layout->addWidget(sentence(QStringLiteral("Начальное состояние выделено жирной рамкой, тупики — красным."), this));
+    layout->addWidget(
+        sentence(QCoreApplication::translate("petri::AnalysisWindows",
+                                             "Начальное состояние выделено жирной рамкой, тупики — красным."),
+                 this));
   } else if (!dot_.empty()) {
-    layout->addWidget(sentence(QStringLiteral("Граф слишком велик, чтобы его нарисовать (больше %1 состояний); его "
-                                              "можно сохранить.")
-                                   .arg(kDrawnStates),
-                               this));
+    layout->addWidget(
+        sentence(QCoreApplication::translate("petri::AnalysisWindows",
+                                             "Граф слишком велик, чтобы его нарисовать (больше %1 состояний); его "
+                                             "можно сохранить.")
+                     .arg(kDrawnStates),
+                 this));
   }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   for (const QString& format : {QStringLiteral("DOT"), QStringLiteral("SVG"), QStringLiteral("PNG")}) {
-    QPushButton* b = buttons->addButton(QStringLiteral("Сохранить %1…").arg(format), QDialogButtonBox::ActionRole);
+    QPushButton* b =
+        buttons->addButton(QCoreApplication::translate("petri::AnalysisWindows", "Сохранить %1…").arg(format),
+                           QDialogButtonBox::ActionRole);
     b->setObjectName(QStringLiteral("Save") + format);
     b->setEnabled(!dot_.empty() && (format == QStringLiteral("DOT") || (r.states && *r.states <= kDrawnStates)));
     connect(b, &QPushButton::clicked, this, [this, format] { save(format.toLower()); });
@@ -264,9 +283,9 @@ ReachabilityGraphWindow::ReachabilityGraphWindow(QWidget* parent, NetDocument& d
 }
 
 void ReachabilityGraphWindow::save(const QString& format) {
-  const QString path =
-      QFileDialog::getSaveFileName(this, QStringLiteral("Сохранить граф"), QStringLiteral("graph.") + format,
-                                   format.toUpper() + QStringLiteral(" (*.") + format + ")");
+  const QString path = QFileDialog::getSaveFileName(
+      this, QCoreApplication::translate("petri::AnalysisWindows", "Сохранить граф"), QStringLiteral("graph.") + format,
+      format.toUpper() + QStringLiteral(" (*.") + format + ")");
   if (path.isEmpty()) return;
   std::string bytes = dot_, error;
   if (format != QStringLiteral("dot") && !renderDot(dot_, format.toStdString(), bytes, error)) {
@@ -280,21 +299,25 @@ void ReachabilityGraphWindow::save(const QString& format) {
 InvariantsWindow::InvariantsWindow(QWidget* parent, std::shared_ptr<const analysis::AnalysisReport> report)
     : QDialog(parent) {
   setObjectName(QStringLiteral("InvariantsWindow"));
-  setWindowTitle(QStringLiteral("Инварианты"));
+  setWindowTitle(QCoreApplication::translate("petri::AnalysisWindows", "Инварианты"));
   setAttribute(Qt::WA_DeleteOnClose);
   const analysis::AnalysisReport& r = *report;
   auto* content = new QWidget(this);
   auto* box = new QVBoxLayout(content);
   addInvariants(box, r, content);
   if (r.placeInvariants.complete)
-    box->addWidget(sentence(r.placeInvariants.covered
-                                ? QStringLiteral("Сеть покрыта P-инвариантами, поэтому структурно ограничена.")
-                                : QStringLiteral("Сеть не покрыта P-инвариантами."),
-                            content));
+    box->addWidget(
+        sentence(r.placeInvariants.covered
+                     ? QCoreApplication::translate("petri::AnalysisWindows",
+                                                   "Сеть покрыта P-инвариантами, поэтому структурно ограничена.")
+                     : QCoreApplication::translate("petri::AnalysisWindows", "Сеть не покрыта P-инвариантами."),
+                 content));
   if (r.transitionInvariants.complete)
-    box->addWidget(sentence(r.transitionInvariants.covered ? QStringLiteral("Сеть покрыта T-инвариантами.")
-                                                           : QStringLiteral("Сеть не покрыта T-инвариантами."),
-                            content));
+    box->addWidget(
+        sentence(r.transitionInvariants.covered
+                     ? QCoreApplication::translate("petri::AnalysisWindows", "Сеть покрыта T-инвариантами.")
+                     : QCoreApplication::translate("petri::AnalysisWindows", "Сеть не покрыта T-инвариантами."),
+                 content));
   finishWindow(this, content, box, QSize(520, 480));
 }
 

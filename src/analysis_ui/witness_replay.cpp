@@ -48,13 +48,15 @@ bool fits(const std::vector<uint64_t>& m) {
 bool check(QWidget* parent, const NetDocument& document, const analysis::AnalysisReport& r,
            const std::vector<uint64_t>& target) {
   if (!sameNet(document.store(), r)) {
-    QMessageBox::information(parent, QStringLiteral("Анализ сети"),
-                             QStringLiteral("Сеть изменилась после анализа. Запустите анализ снова."));
+    QMessageBox::information(parent, QCoreApplication::translate("petri::AnalysisWindows", "Анализ сети"),
+                             QCoreApplication::translate("petri::AnalysisWindows",
+                                                         "Сеть изменилась после анализа. Запустите анализ снова."));
     return false;
   }
   if (!fits(target)) {
-    QMessageBox::information(parent, QStringLiteral("Анализ сети"),
-                             QStringLiteral("В этой разметке больше меток, чем редактор может показать."));
+    QMessageBox::information(parent, QCoreApplication::translate("petri::AnalysisWindows", "Анализ сети"),
+                             QCoreApplication::translate("petri::AnalysisWindows",
+                                                         "В этой разметке больше меток, чем редактор может показать."));
     return false;
   }
   return true;
@@ -81,8 +83,9 @@ void replayWitness(QWidget* parent, NetDocument& document, const analysis::Analy
     }
   NetStore& store = document.store();
   const MarkingSnapshot before = store.marking();
-  QProgressDialog progress(QStringLiteral("Показ последовательности срабатываний…"), QStringLiteral("Пропустить"), 0,
-                           static_cast<int>(path.size()), parent);
+  QProgressDialog progress(
+      QCoreApplication::translate("petri::AnalysisWindows", "Показ последовательности срабатываний…"),
+      QCoreApplication::translate("petri::AnalysisWindows", "Пропустить"), 0, static_cast<int>(path.size()), parent);
   progress.setObjectName(QStringLiteral("WitnessReplay"));
   progress.setWindowModality(Qt::ApplicationModal);
   progress.setMinimumDuration(0);
@@ -92,7 +95,7 @@ void replayWitness(QWidget* parent, NetDocument& document, const analysis::Analy
   for (uint32_t t : path) {
     if (progress.wasCanceled()) break;
     done.push_back(t);
-    progress.setLabelText(QStringLiteral("Срабатывает %1 (%2 из %3)")
+    progress.setLabelText(QCoreApplication::translate("petri::AnalysisWindows", "Срабатывает %1 (%2 из %3)")
                               .arg(QString::fromStdString(report.net.transitions()[t].name))
                               .arg(done.size())
                               .arg(path.size()));
@@ -108,7 +111,8 @@ void replayWitness(QWidget* parent, NetDocument& document, const analysis::Analy
   }
   // The shown steps were a preview; the change itself is one command.
   store.restoreMarking(before);
-  document.changeWholeNet(QStringLiteral("Показать последовательность"), [&] { setTokens(store, target); });
+  document.changeWholeNet(QCoreApplication::translate("petri::AnalysisWindows", "Показать последовательность"),
+                          [&] { setTokens(store, target); });
 }
 
 }  // namespace petri

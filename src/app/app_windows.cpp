@@ -5,11 +5,15 @@
 #include <QSettings>
 
 #include "app/keyboard.h"
+#include "app/language.h"
 #include "app/recent_files.h"
 
 namespace petri {
 
 AppWindows createAppWindows(std::unique_ptr<UserPrompts> prompts) {
+  // Before any text is made: a later switch of language finds each text's
+  // source only when it saw the text made.
+  LanguageSwitcher::instance();
   AppWindows w;
   w.mainWindow = std::make_unique<MainWindow>(std::move(prompts));
   // Drop-down menus are windows of their own and take the application's

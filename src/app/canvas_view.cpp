@@ -2,11 +2,15 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "render/painter_canvas.h"
 
 namespace petri {
 
 CanvasView::CanvasView(QImageCanvas& picture, CanvasMouse& mouse, QWidget* parent)
-    : QWidget(parent), picture_(picture), mouse_(mouse) {
+    : QWidget(parent), picture_(picture), mouse_(mouse), area_(0, 0, picture.Width(), picture.Height()) {
   setObjectName(QStringLiteral("Image1"));
   setFixedSize(picture.Width(), picture.Height());
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -14,33 +18,95 @@ CanvasView::CanvasView(QImageCanvas& picture, CanvasMouse& mouse, QWidget* paren
   setFocusPolicy(Qt::ClickFocus);
 }
 
+void CanvasView::setZoom(double scale, const QRectF& area) {
+  scale_ = scale;
+  netChanged();
+  area_ = scale == 1.0 ? QRectF(0, 0, picture_.Width(), picture_.Height()) : area;
+  setFixedSize(std::max(1, static_cast<int>(std::ceil(area_.width() * scale_))),
+               std::max(1, static_cast<int>(std::ceil(area_.height() * scale_))));
+  update();
+}
+
+QPointF CanvasView::toNet(QPointF p) const { return area_.topLeft() + p / scale_; }
+
+QPointF CanvasView::toWidget(QPointF p) const { return (p - area_.topLeft()) * scale_; }
+
+void CanvasView::netChanged() {
+  dirty_ = true;
+  update();
+}
+
+// Drawn afresh, a large net takes a while at some scales: the visible part
+// is kept, and a paint without a change (the pointer passing over, a window
+// uncovered) copies it. A strip scrolled into view is drawn by itself.
 void CanvasView::paintEvent(QPaintEvent* e) {
   QPainter p(this);
-  p.drawImage(e->rect(), picture_.Image(), e->rect());
+  if (scale_ == 1.0 || !drawScene) {
+    p.drawImage(e->rect(), picture_.Image(), e->rect());
+    return;
+  }
+  const QRect want = e->rect();
+  const QRect visible = visibleRegion().boundingRect();
+  const auto size = [](const QRect& r) { return qint64(r.width()) * r.height(); };
+  // A grab of the whole canvas, or a strip scrolled into view: drawn as
+  // asked, the kept part stays.
+  if (!visible.contains(want) || (!dirty_ && !shownRect_.contains(want) && 2 * size(want) < size(visible))) {
+    p.setClipRect(want);
+    PainterCanvas canvas(p, area_, scale_);
+    drawScene(canvas);
+    return;
+  }
+  if (dirty_ || !shownRect_.contains(want)) {
+    shownRect_ = visible;
+    const qreal ratio = devicePixelRatioF();
+    shown_ = QImage((QSizeF(shownRect_.size()) * ratio).toSize(), QImage::Format_RGB32);
+    shown_.setDevicePixelRatio(ratio);
+    QPainter onShown(&shown_);
+    PainterCanvas canvas(onShown, area_, scale_, -QPointF(shownRect_.topLeft()));
+    drawScene(canvas);
+    dirty_ = false;
+  }
+  const qreal ratio = shown_.devicePixelRatio();
+  const QRectF from(QPointF(want.topLeft() - shownRect_.topLeft()) * ratio, QSizeF(want.size()) * ratio);
+  p.drawImage(QRectF(want), shown_, from);
+}
+
+// A widget pixel stands for the net point at its top-left corner, as a pixel
+// of the picture does at scale 1.
+QPoint CanvasView::netPoint(const QMouseEvent* e) const {
+  if (scale_ == 1.0) return e->position().toPoint();
+  const QPointF n = toNet(e->position());
+  return QPoint(static_cast<int>(std::floor(n.x())), static_cast<int>(std::floor(n.y())));
 }
 
 void CanvasView::mousePressEvent(QMouseEvent* e) {
-  const QPoint pt = e->position().toPoint();
+  const QPoint pt = netPoint(e);
   mouse_.canvasPressed(e->button(), pt.x(), pt.y());
-  update();
+  netChanged();
 }
 
+// Gestures change the net only while a button is held.
 void CanvasView::mouseMoveEvent(QMouseEvent* e) {
   if (e->buttons() == Qt::NoButton) mouse_.canvasGestureLost();
-  const QPoint pt = e->position().toPoint();
+  const QPoint pt = netPoint(e);
   mouse_.canvasMoved(pt.x(), pt.y());
-  update();
+  if (e->buttons() != Qt::NoButton)
+    netChanged();
+  else
+    update();
 }
 
 void CanvasView::mouseReleaseEvent(QMouseEvent* e) {
-  const QPoint pt = e->position().toPoint();
+  const QPoint pt = netPoint(e);
   mouse_.canvasReleased(e->button(), pt.x(), pt.y());
-  update();
+  netChanged();
+  emit gestureEnded();
 }
 
 void CanvasView::focusOutEvent(QFocusEvent* e) {
   QWidget::focusOutEvent(e);
   mouse_.canvasGestureLost();
+  netChanged();
 }
 
 // Qt delivers the second press of a double click as this event: the
@@ -48,6 +114,16 @@ void CanvasView::focusOutEvent(QFocusEvent* e) {
 void CanvasView::mouseDoubleClickEvent(QMouseEvent* e) {
   mouse_.canvasDoubleClicked();
   mousePressEvent(e);
+}
+
+// Without Ctrl the wheel scrolls, which the scroll area around does.
+void CanvasView::wheelEvent(QWheelEvent* e) {
+  if (!(e->modifiers() & Qt::ControlModifier) || e->angleDelta().y() == 0) {
+    e->ignore();
+    return;
+  }
+  emit zoomWheel(e->angleDelta().y() > 0 ? 1 : -1, e->position().toPoint());
+  e->accept();
 }
 
 }  // namespace petri

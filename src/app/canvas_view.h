@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
+#include <functional>
 
+#include "render/canvas.h"
 #include "render/qimage_canvas.h"
 
 namespace petri {
@@ -23,10 +26,36 @@ class CanvasMouse {
 // here, also from outside the widget, unless a popup or another window takes
 // the mouse: the canvas then loses the focus a press gave it, or sees the
 // pointer move with no button held, and says the gesture is lost.
+//
+// At a scale other than 1 it shows a rectangle of the net drawn afresh at
+// that scale by drawScene, and the mouse is passed on in net coordinates, so
+// that every tool hits what it hits at 1.
 class CanvasView : public QWidget {
   Q_OBJECT
  public:
   CanvasView(QImageCanvas& picture, CanvasMouse& mouse, QWidget* parent = nullptr);
+
+  // Draws the net and whatever gesture is under way onto a canvas in net
+  // coordinates.
+  std::function<void(Canvas&)> drawScene;
+
+  double scale() const { return scale_; }
+  // The net rectangle the widget covers (the picture at scale 1).
+  const QRectF& area() const { return area_; }
+  // Shows `area` of the net at `scale`; at 1 the picture, whatever the area.
+  void setZoom(double scale, const QRectF& area);
+
+  // The net or what is drawn over it changed: the next paint draws afresh.
+  void netChanged();
+
+  QPointF toNet(QPointF widgetPoint) const;
+  QPointF toWidget(QPointF netPoint) const;
+
+ signals:
+  // Ctrl with the wheel: steps up (positive) or down, at a widget point.
+  void zoomWheel(int steps, QPoint at);
+  // A button went up: a gesture may have left the area.
+  void gestureEnded();
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -34,11 +63,21 @@ class CanvasView : public QWidget {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
 
  private:
+  QPoint netPoint(const QMouseEvent* e) const;
+
   QImageCanvas& picture_;
   CanvasMouse& mouse_;
+  double scale_ = 1.0;
+  QRectF area_;
+  // The scaled drawing of the part that was visible, while the net is
+  // unchanged.
+  QImage shown_;
+  QRect shownRect_;
+  bool dirty_ = true;
 };
 
 }  // namespace petri

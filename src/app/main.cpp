@@ -3,7 +3,7 @@
 
 #include "app/app_windows.h"
 #include "app/editor_command_line.h"
-#include "app/translations.h"
+#include "app/language.h"
 #include "files/net_file.h"
 
 namespace {
@@ -30,7 +30,10 @@ int main(int argc, char** argv) {
   // Qt's own options (-platform, -style…) are gone from the arguments now.
   const petri::EditorCommandLine c = petri::ParseEditorCommandLine(QApplication::arguments());
   if (c.action != petri::EditorCommandLine::Action::Run) return Answer(c);
-  petri::InstallQtTranslations(app, c.language.isEmpty() ? QStringLiteral("ru") : c.language);
+  // The command line overrides the language chosen in the menu, for this
+  // run only.
+  const petri::Language language = petri::languageFromCode(c.language).value_or(petri::savedLanguage());
+  petri::LanguageSwitcher::instance().apply(language);
   petri::AppWindows windows = petri::createAppWindows();
   windows.mainWindow->show();
   // A net file named on the command line opens as Open would open it.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -18,20 +19,27 @@
 
 #include "analysis_ui/analysis_menu.h"
 #include "app/icons.h"
+#include "app/language.h"
+#include "app/picture_commands.h"
 #include "app/plain_dialog.h"
+#include "app/zoom_controller.h"
+#include "document/editor_texts.h"
 #include "editor/element_dialogs.h"
+#include "export/net_picture.h"
 #include "files/net_file.h"
 #include "matrix/matrix_editor.h"
 #include "model/integer_text.h"
 #include "pnml/any_net_file.h"
+#include "selection/canvas_overlay.h"
+#include "selection/selection_controller.h"
 #include "sim/timer_dialog.h"
+#include "watch/enabled_highlight.h"
+#include "watch/hover_explainer.h"
+#include "watch/run_watcher.h"
 
 namespace petri {
 
 namespace {
-
-const QString kStartCaption = QStringLiteral("СЕТИ ПЕТРИ");
-const QString kNewCaption = QStringLiteral("Сети Петри");
 
 Qt::CursorShape ToQt(CursorShape c) {
   switch (c) {
@@ -56,7 +64,7 @@ MainWindow::MainWindow(std::unique_ptr<UserPrompts> prompts)
   connect(&document_, &NetDocument::stepCountChanged, this, &MainWindow::showTime);
   connect(&document_, &NetDocument::netChanged, this, &MainWindow::redrawAll);
   connect(&document_, &NetDocument::aboutToChange, this, [this] { tools_.cancelGesture(); });
-  document_.setFile({QString(), FileFormat::NetText, kStartCaption});
+  document_.setFile({QString(), FileFormat::NetText, tr("СЕТИ ПЕТРИ")});
   setWindowIcon(ButterflyIcon());
   setGeometry(285, 177, 849, 543);
   setFont(ArialFont(11));
@@ -80,13 +88,31 @@ MainWindow::MainWindow(std::unique_ptr<UserPrompts> prompts)
   setCentralWidget(canvasScroll);
   statusBar()->setObjectName(QStringLiteral("StatusBar"));
   buildDialogs();
+  addCanvasHelpers();
+  buildZoomAndPictures();
 }
+
+// Selection, the highlight of transitions that may fire and the status-bar
+// explanations: all drawn or said over the canvas, none in the picture.
+void MainWindow::addCanvasHelpers() {
+  auto* overlay = new CanvasOverlay(*canvas);
+  selection_ = new SelectionController(
+      document_, *canvas, *canvasScroll, *overlay, *menuBar()->findChild<QMenu*>(QStringLiteral("EditMenu")),
+      [this](const std::string& text) { return renderer_.measureLabel(text); },
+      [this](const QString& message) { statusBar()->showMessage(message, 8000); });
+  new EnabledHighlight(document_, *overlay, *menuBar()->findChild<QMenu*>(QStringLiteral("N7")));
+  new HoverExplainer(document_, *canvas, *statusBar());
+  connect(toolGroup_, &QActionGroup::triggered, selection_, &SelectionController::clear);
+}
+
+bool MainWindow::selecting() const { return tools_.activeTool() == Tool::None; }
 
 // The children that call back into the window (the canvas, the dialogs, the
 // timer) go first, while the document, the picture and the editor they
 // reach are still whole.
 MainWindow::~MainWindow() {
   runTimer->stop();
+  delete watcher_;
   delete takeCentralWidget();
   for (QDialog* d :
        std::initializer_list<QDialog*>{timerDialog_, placeDialog_, transitionDialog_, matrixEditor_, labelDialog_})
@@ -120,31 +146,31 @@ void MainWindow::buildMenus() {
     return a;
   };
 
-  QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
+  QMenu* file = menuBar()->addMenu(tr("Файл"));
   file->setObjectName(QStringLiteral("N1"));
-  newItem = withImage(item(file, "N2", QStringLiteral("Новый"), &MainWindow::newNet), 6);
-  openItem = withImage(item(file, "N5", QStringLiteral("Открыть"), &MainWindow::open), 7);
-  saveItem = withImage(item(file, "N4", QStringLiteral("Сохранить"), &MainWindow::save), 8);
-  saveAsItem = withImage(item(file, "N3", QStringLiteral("Сохранить как"), &MainWindow::saveAs), 9);
+  newItem = withImage(item(file, "N2", tr("Новый"), &MainWindow::newNet), 6);
+  openItem = withImage(item(file, "N5", tr("Открыть"), &MainWindow::open), 7);
+  saveItem = withImage(item(file, "N4", tr("Сохранить"), &MainWindow::save), 8);
+  saveAsItem = withImage(item(file, "N3", tr("Сохранить как"), &MainWindow::saveAs), 9);
   file->addSeparator()->setObjectName(QStringLiteral("N14"));
-  exitItem = item(file, "N6", QStringLiteral("Выход"), &MainWindow::exit);
+  exitItem = item(file, "N6", tr("Выход"), &MainWindow::exit);
 
-  QMenu* edit = menuBar()->addMenu(QStringLiteral("Правка"));
+  QMenu* edit = menuBar()->addMenu(tr("Правка"));
   edit->setObjectName(QStringLiteral("EditMenu"));
-  undoItem = item(edit, "UndoItem", QStringLiteral("Отменить"), &MainWindow::undo);
+  undoItem = item(edit, "UndoItem", tr("Отменить"), &MainWindow::undo);
   undoItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  redoItem = item(edit, "RedoItem", QStringLiteral("Повторить"), &MainWindow::redo);
+  redoItem = item(edit, "RedoItem", tr("Повторить"), &MainWindow::redo);
   redoItem->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
   QUndoStack& undo = document_.undoStack();
   connect(&undo, &QUndoStack::indexChanged, this, &MainWindow::showUndoState);
   connect(&undo, &QUndoStack::cleanChanged, this, &MainWindow::showUndoState);
   showUndoState();
 
-  QMenu* view = menuBar()->addMenu(QStringLiteral("Вид"));
+  QMenu* view = menuBar()->addMenu(tr("Вид"));
   view->setObjectName(QStringLiteral("N7"));
-  toolBarItem = item(view, "N8", QStringLiteral("Панель инструментов"), &MainWindow::toggleToolBar);
-  runBarItem = item(view, "N18", QStringLiteral("Панель запуска"), &MainWindow::toggleRunBar);
-  namesItem = item(view, "N20", QStringLiteral("Надписи"), &MainWindow::toggleNames);
+  toolBarItem = item(view, "N8", tr("Панель инструментов"), &MainWindow::toggleToolBar);
+  runBarItem = item(view, "N18", tr("Панель запуска"), &MainWindow::toggleRunBar);
+  namesItem = item(view, "N20", tr("Надписи"), &MainWindow::toggleNames);
   // The handlers flip the ticks themselves.
   for (QAction* a : {toolBarItem, runBarItem, namesItem}) {
     a->setCheckable(true);
@@ -157,30 +183,27 @@ void MainWindow::buildMenus() {
           [this] { runBarItem->setChecked(!runBarItem->isChecked()), toggleRunBar(); });
   connect(namesItem, &QAction::triggered, this,
           [this] { namesItem->setChecked(!namesItem->isChecked()), toggleNames(); });
-  elementNamesItem = item(view, "ElementNamesItem", QStringLiteral("Имена элементов"), &MainWindow::toggleElementNames);
+  elementNamesItem = item(view, "ElementNamesItem", tr("Имена элементов"), &MainWindow::toggleElementNames);
   elementNamesItem->setCheckable(true);
   elementNamesItem->setChecked(false);
+  watcher_ = new RunWatcher(document_, *this, *view, [this] { stopRun(); });
 
-  QMenu* picture = menuBar()->addMenu(QStringLiteral("Рисунок"));
+  QMenu* picture = menuBar()->addMenu(tr("Рисунок"));
   picture->setObjectName(QStringLiteral("N16"));
-  clearItem = item(picture, "N17", QStringLiteral("Очистить"), &MainWindow::clearNet);
+  clearItem = item(picture, "N17", tr("Очистить"), &MainWindow::clearNet);
 
-  QMenu* run = menuBar()->addMenu(QStringLiteral("Выполнить"));
+  QMenu* run = menuBar()->addMenu(tr("Выполнить"));
   run->setObjectName(QStringLiteral("N10"));
-  startItem =
-      withImage(item(run, "N11", QStringLiteral("Запуск"), &MainWindow::startRun), 1, QStringLiteral("Запуск сети"));
-  stepItem = withImage(item(run, "N12", QStringLiteral("Шаг за шагом"), &MainWindow::step), 0,
-                       QStringLiteral("Выполнить сеть по шагам"));
+  startItem = withImage(item(run, "N11", tr("Запуск"), &MainWindow::startRun), 1, tr("Запуск сети"));
+  stepItem = withImage(item(run, "N12", tr("Шаг за шагом"), &MainWindow::step), 0, tr("Выполнить сеть по шагам"));
   run->addSeparator()->setObjectName(QStringLiteral("N15"));
-  stopItem = withImage(item(run, "N13", QStringLiteral("Остановить"), &MainWindow::stopRun), 2,
-                       QStringLiteral("Остановить выполнение сети"));
+  stopItem = withImage(item(run, "N13", tr("Остановить"), &MainWindow::stopRun), 2, tr("Остановить выполнение сети"));
   run->addSeparator()->setObjectName(QStringLiteral("N23"));
-  reloadItem = withImage(item(run, "N24", QStringLiteral("Перезагрузить сеть"), &MainWindow::reload), 4);
+  reloadItem = withImage(item(run, "N24", tr("Перезагрузить сеть"), &MainWindow::reload), 4);
   run->addSeparator()->setObjectName(QStringLiteral("N9"));
-  matrixItem = withImage(item(run, "N22", QStringLiteral("Табличный редактор сети"), &MainWindow::openMatrixEditor), 5);
+  matrixItem = withImage(item(run, "N22", tr("Табличный редактор сети"), &MainWindow::openMatrixEditor), 5);
   run->addSeparator()->setObjectName(QStringLiteral("N21"));
-  timerItem = withImage(item(run, "N19", QStringLiteral("Установка таймера"), &MainWindow::setTimer), 3,
-                        QStringLiteral("Установить таймер"));
+  timerItem = withImage(item(run, "N19", tr("Установка таймера"), &MainWindow::setTimer), 3, tr("Установить таймер"));
   installAnalysisMenu(this, document_);
 }
 
@@ -225,19 +248,19 @@ void MainWindow::buildToolBars() {
   connect(stopButton, &QAction::triggered, this, &MainWindow::stopRun);
   separator("ToolButton10");
   reloadButton = button("ToolButton8", reloadItem, 4);
-  reloadButton->setToolTip(QStringLiteral("Перезагрузить сеть"));
+  reloadButton->setToolTip(tr("Перезагрузить сеть"));
   connect(reloadButton, &QAction::triggered, this, &MainWindow::reload);
   separator("ToolButton16");
   matrixButton = button("ToolButton17", matrixItem, 5);
-  matrixButton->setToolTip(QStringLiteral("Табличный редактор сети"));
+  matrixButton->setToolTip(tr("Табличный редактор сети"));
   connect(matrixButton, &QAction::triggered, this, &MainWindow::openMatrixEditor);
   separator("ToolButton18");
 
   timePanel = new QWidget(runBar);
   timePanel->setObjectName(QStringLiteral("Panel1"));
   timePanel->setFixedSize(115, 22);
-  timePanel->setToolTip(QStringLiteral("Время выполнения сети"));
-  auto* caption = new QLabel(QStringLiteral("        Время:"), timePanel);
+  timePanel->setToolTip(tr("Время выполнения сети"));
+  auto* caption = new QLabel(tr("        Время:"), timePanel);
   caption->setObjectName(QStringLiteral("Panel1Caption"));
   caption->setFont(ArialFont(12));
   caption->setGeometry(0, 0, 80, 22);
@@ -279,12 +302,12 @@ void MainWindow::buildToolBars() {
     connect(a, &QAction::triggered, this, [this, a, t] { tools_.toolButtonClick(t, a->isChecked()); });
     return a;
   };
-  placeToolButton = tool("ToolButton1", 0, QStringLiteral("Нарисовать позицию"), Tool::Place);
-  transitionToolButton = tool("ToolButton2", 1, QStringLiteral("Нарисовать переход"), Tool::Transition);
-  arcToolButton = tool("ToolButton3", 2, QStringLiteral("Нарисовать дугу"), Tool::Arc);
-  moveToolButton = tool("ToolButton4", 3, QStringLiteral("Перемещение элемента"), Tool::Move);
-  deleteToolButton = tool("ToolButton5", 4, QStringLiteral("удаление"), Tool::Delete);
-  labelToolButton = tool("ToolButton19", 5, QStringLiteral("Текстовые метки"), Tool::Label);
+  placeToolButton = tool("ToolButton1", 0, tr("Нарисовать позицию"), Tool::Place);
+  transitionToolButton = tool("ToolButton2", 1, tr("Нарисовать переход"), Tool::Transition);
+  arcToolButton = tool("ToolButton3", 2, tr("Нарисовать дугу"), Tool::Arc);
+  moveToolButton = tool("ToolButton4", 3, tr("Перемещение элемента"), Tool::Move);
+  deleteToolButton = tool("ToolButton5", 4, tr("удаление"), Tool::Delete);
+  labelToolButton = tool("ToolButton19", 5, tr("Текстовые метки"), Tool::Label);
 }
 
 void MainWindow::showEvent(QShowEvent* e) {
@@ -320,11 +343,34 @@ void MainWindow::showUndoState() {
     a->setEnabled(can);
     a->setStatusTip(can ? verb + QStringLiteral(": ") + what : verb);
   };
-  show(undoItem, undo.canUndo(), QStringLiteral("Отменить"), undo.undoText());
-  show(redoItem, undo.canRedo(), QStringLiteral("Повторить"), undo.redoText());
+  show(undoItem, undo.canUndo(), tr("Отменить"), undo.undoText());
+  show(redoItem, undo.canRedo(), tr("Повторить"), undo.redoText());
 }
 
-void MainWindow::repaintCanvas() { canvas->update(); }
+void MainWindow::repaintCanvas() {
+  canvas->update();
+  if (zoom != nullptr) zoom->netChanged();
+}
+
+void MainWindow::buildZoomAndPictures() {
+  canvas->drawScene = [this](Canvas& c) { drawScene(c); };
+  zoom = new ZoomController(
+      *canvasScroll, *canvas, [this] { return netShownArea(document_.store(), renderer_.showNames); }, this);
+  QMenu* view = menuBar()->findChild<QMenu*>(QStringLiteral("N7"));
+  zoom->addMenu(*view);
+  LanguageSwitcher::instance().addMenu(*view);
+  pictures = new PictureCommands(
+      *this, {[this]() -> const NetStore& { return document_.store(); }, [this] { return renderer_.showNames; },
+              [this](const QString& text) { prompts_->error(this, text); }});
+  QMenu* file = menuBar()->findChild<QMenu*>(QStringLiteral("N1"));
+  pictures->addTo(*file, file->findChild<QAction*>(QStringLiteral("N14")));
+}
+
+void MainWindow::drawScene(Canvas& c) {
+  drawWholeNet(c, document_.store(), renderer_.showNames);
+  if (const auto band = tools_.arcTool().rubberBand())
+    NetRenderer(c).drawArc(band->startX, band->startY, band->endX, band->endY, 0);
+}
 
 void MainWindow::redrawAll() {
   renderer_.clearImage();
@@ -372,7 +418,7 @@ void MainWindow::emptyNet() {
 void MainWindow::clearNet() {
   stopRun();
   releaseTools();
-  document_.changeWholeNet(QStringLiteral("очистка"), [this] { emptyNet(); });
+  document_.changeWholeNet(tr("очистка"), [this] { emptyNet(); });
 }
 
 void MainWindow::exit() { close(); }
@@ -447,7 +493,7 @@ void MainWindow::openMatrixEditor() {
 }
 
 void MainWindow::applyMatrixEditor() {
-  document_.changeWholeNet(QStringLiteral("табличный редактор"),
+  document_.changeWholeNet(tr("табличный редактор"),
                            [this] { ApplyMatrixBuffers(matrixEditor_->buffers, document_.store()); });
 }
 
@@ -550,9 +596,9 @@ void MainWindow::newNet() {
   stopRun();
   if (!maySetNetAside()) return;
   releaseTools();
-  document_.changeWholeNet(QStringLiteral("новая сеть"), [this] {
+  document_.changeWholeNet(tr("новая сеть"), [this] {
     emptyNet();
-    document_.setFile({QString(), FileFormat::NetText, kNewCaption});
+    document_.setFile({QString(), FileFormat::NetText, tr("Сети Петри")});
   });
   document_.markUnchanged();
   canvasScroll->horizontalScrollBar()->setValue(0);
@@ -565,13 +611,13 @@ void MainWindow::open() {
   const QString name = prompts_->openFileName(this);
   if (name.isEmpty() || !fileExists(Local(name))) return;
   releaseTools();
-  openAsCommand(QStringLiteral("открытие %1").arg(QFileInfo(name).fileName()), name);
+  openAsCommand(tr("открытие %1").arg(QFileInfo(name).fileName()), name);
 }
 
 void MainWindow::openFile(const QString& fileName) {
   stopRun();
   releaseTools();
-  openAsCommand(QStringLiteral("открытие %1").arg(QFileInfo(fileName).fileName()), fileName);
+  openAsCommand(tr("открытие %1").arg(QFileInfo(fileName).fileName()), fileName);
 }
 
 void MainWindow::openAskingToSave(const QString& fileName) {
@@ -590,18 +636,23 @@ void MainWindow::reload() {
   stopTimer();
   const QString name = document_.file().path;
   if (name.isEmpty() || !fileExists(Local(name))) {
-    prompts_->message(this, QStringLiteral("Чтобы перезагрузить сеть, ее нужно сохранить!"));
+    prompts_->message(this, tr("Чтобы перезагрузить сеть, ее нужно сохранить!"));
     return;
   }
   stopRun();
   releaseTools();
-  openAsCommand(QStringLiteral("перезагрузка сети"), name);
+  openAsCommand(tr("перезагрузка сети"), name);
 }
 
 // ---- canvas ----
 
-void MainWindow::canvasPressed(Qt::MouseButton button, int x, int y) { tools_.press(button == Qt::LeftButton, x, y); }
+void MainWindow::canvasPressed(Qt::MouseButton button, int x, int y) {
+  tools_.press(button == Qt::LeftButton, x, y);
+  if (selecting() && button == Qt::LeftButton)
+    selection_->press(x, y, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
+}
 void MainWindow::canvasMoved(int x, int y) {
+  if (selecting()) selection_->move(x, y);
   tools_.move(x, y);
   showElementTip(x, y);
 }
@@ -618,9 +669,13 @@ void MainWindow::showElementTip(int x, int y) {
   canvas->setToolTip(tip);
   if (!tip.isEmpty()) statusBar()->showMessage(tip, 8000);
 }
-void MainWindow::canvasReleased(Qt::MouseButton, int x, int y) { tools_.release(x, y); }
+void MainWindow::canvasReleased(Qt::MouseButton button, int x, int y) {
+  tools_.release(x, y);
+  if (selecting() && button == Qt::LeftButton) selection_->release(x, y);
+}
 void MainWindow::canvasDoubleClicked() { tools_.doubleClick(); }
 void MainWindow::canvasGestureLost() {
+  selection_->cancel();
   if (!tools_.gestureInProgress()) return;
   tools_.cancelGesture();
   repaintCanvas();
@@ -639,11 +694,11 @@ void MainWindow::setAppCursor(CursorShape c) {
   }
 }
 
-void MainWindow::showStatus(const std::string& text) { statusBar()->showMessage(QString::fromStdString(text), 8000); }
+void MainWindow::showStatus(const std::string& text) { statusBar()->showMessage(shownEditorMessage(text), 8000); }
 
 std::optional<int> MainWindow::askTokens(int number, int tokens) {
   PlaceDialog& d = *placeDialog_;
-  d.setWindowTitle(QStringLiteral("Позиция P%1").arg(number));
+  d.setWindowTitle(tr("Позиция P%1").arg(number));
   d.tokensSpinner->setPosition(tokens);
   d.tokensBox->setText(QString::number(tokens));
   if (!prompts_->exec(d)) return std::nullopt;
@@ -657,7 +712,7 @@ std::optional<int> MainWindow::askTokens(int number, int tokens) {
 
 std::optional<EditorHost::PriorityDelay> MainWindow::askPriorityDelay(int number, int priority, int delay) {
   TransitionDialog& d = *transitionDialog_;
-  d.setWindowTitle(QStringLiteral("Переход t%1").arg(number));
+  d.setWindowTitle(tr("Переход t%1").arg(number));
   d.prioritySpinner->setPosition(priority);
   d.priorityBox->setText(QString::number(priority));
   d.delaySpinner->setPosition(delay);

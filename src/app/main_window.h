@@ -20,11 +20,15 @@ class QToolBar;
 
 namespace petri {
 
+class PictureCommands;
+class ZoomController;
 class TimerDialog;
 class PlaceDialog;
 class TransitionDialog;
 class MatrixEditor;
 class LabelDialog;
+class RunWatcher;
+class SelectionController;
 
 // The main window: shows the document, owns the picture and the tool state,
 // and routes menu commands, tool buttons, canvas gestures and timer ticks.
@@ -95,6 +99,8 @@ class MainWindow : public QMainWindow, public CanvasMouse, public EditorHost {
 
   // State, for the commands' callers and tests.
   NetDocument& document() { return document_; }
+  RunWatcher& watcher() { return *watcher_; }
+  SelectionController& selection() { return *selection_; }
   NetStore& store() { return document_.store(); }
   ToolManager& tools() { return tools_; }
   QImageCanvas& picture() { return picture_; }
@@ -128,6 +134,8 @@ class MainWindow : public QMainWindow, public CanvasMouse, public EditorHost {
   CanvasView* canvas = nullptr;
   QScrollArea* canvasScroll = nullptr;
   QTimer* runTimer = nullptr;
+  ZoomController* zoom = nullptr;
+  PictureCommands* pictures = nullptr;
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -137,6 +145,9 @@ class MainWindow : public QMainWindow, public CanvasMouse, public EditorHost {
   void buildMenus();
   void buildToolBars();
   void buildDialogs();
+  void buildZoomAndPictures();
+  // The net and the arc being drawn, afresh on any canvas.
+  void drawScene(Canvas& canvas);
   void showTime();
   void showCaption();
   void showUndoState();
@@ -167,6 +178,10 @@ class MainWindow : public QMainWindow, public CanvasMouse, public EditorHost {
   NetRenderer renderer_{picture_};
   ToolManager tools_{document_.store(), renderer_, *this};
   QActionGroup* toolGroup_ = nullptr;
+  RunWatcher* watcher_ = nullptr;             // a child, with the docks it owns
+  SelectionController* selection_ = nullptr;  // of the canvas, with no tool button down
+  void addCanvasHelpers();
+  bool selecting() const;
 
   TimerDialog* timerDialog_ = nullptr;
   PlaceDialog* placeDialog_ = nullptr;

@@ -1,5 +1,6 @@
 #include "app/net_file_dialog.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QTreeView>
@@ -8,12 +9,13 @@ namespace petri {
 
 void PrepareNetFileDialog(QFileDialog& dialog, bool save) {
   dialog.setObjectName(save ? QStringLiteral("SaveDialog1") : QStringLiteral("OpenDialog1"));
-  const QString netFiles = QStringLiteral("Сети Петри (*.txt)");
+  const QString netFiles = QCoreApplication::translate("petri::NetFileDialog", "Сети Петри (*.txt)");
   const QString pnml = QStringLiteral("PNML (*.pnml)");
   if (save)
     dialog.setNameFilters({netFiles, pnml});
   else
-    dialog.setNameFilters({netFiles, QStringLiteral("PNML (*.pnml *.xml)"), QStringLiteral("Все файлы (*)")});
+    dialog.setNameFilters({netFiles, QStringLiteral("PNML (*.pnml *.xml)"),
+                           QCoreApplication::translate("petri::NetFileDialog", "Все файлы (*)")});
   dialog.setOption(QFileDialog::ReadOnly, false);
   dialog.setViewMode(QFileDialog::Detail);
   // The command itself checks that an opened file exists.

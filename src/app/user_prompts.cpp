@@ -1,5 +1,6 @@
 #include "app/user_prompts.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -24,16 +25,18 @@ QString UserPrompts::openFileName(QWidget* parent) { return RunFileDialog(parent
 QString UserPrompts::saveFileName(QWidget* parent) { return RunFileDialog(parent, true); }
 
 void UserPrompts::error(QWidget* parent, const QString& text) {
-  QMessageBox::critical(parent, QStringLiteral("СЕТИ ПЕТРИ"), text);
+  QMessageBox::critical(parent, QCoreApplication::translate("petri::UserPrompts", "СЕТИ ПЕТРИ"), text);
 }
 
 void UserPrompts::message(QWidget* parent, const QString& text) {
-  QMessageBox::information(parent, QStringLiteral("СЕТИ ПЕТРИ"), text, QMessageBox::Ok);
+  QMessageBox::information(parent, QCoreApplication::translate("petri::UserPrompts", "СЕТИ ПЕТРИ"), text,
+                           QMessageBox::Ok);
 }
 
 UserPrompts::SaveAnswer UserPrompts::askSaveChanges(QWidget* parent) {
   const auto answer =
-      QMessageBox::question(parent, QStringLiteral("СЕТИ ПЕТРИ"), QStringLiteral("Сохранить изменения?"),
+      QMessageBox::question(parent, QCoreApplication::translate("petri::UserPrompts", "СЕТИ ПЕТРИ"),
+                            QCoreApplication::translate("petri::UserPrompts", "Сохранить изменения?"),
                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
   if (answer == QMessageBox::Yes) return SaveAnswer::Yes;
   if (answer == QMessageBox::No) return SaveAnswer::No;

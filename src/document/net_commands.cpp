@@ -1,5 +1,7 @@
 #include "document/net_commands.h"
 
+#include "document/editor_texts.h"
+
 namespace petri {
 
 void DocumentCommand::redo() {
@@ -19,7 +21,7 @@ void DocumentCommand::undo() {
 }
 
 EditCommand::EditCommand(NetDocument& document, std::unique_ptr<NetEdit> edit)
-    : DocumentCommand(document, QString::fromStdString(edit->text())), edit_(std::move(edit)) {}
+    : DocumentCommand(document, shownEditName(edit->text())), edit_(std::move(edit)) {}
 
 void EditCommand::apply(bool redo) {
   if (redo)

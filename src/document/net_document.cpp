@@ -76,9 +76,9 @@ void NetDocument::changeWholeNet(const QString& text, const std::function<void()
 
 bool NetDocument::step() {
   StepState before = stepState();
-  if (!simulator_.step()) return false;
+  if (!simulator_.step(listener_)) return false;
   setStepCount(stepCount_ + 1);
-  push(new StepsCommand(*this, QStringLiteral("шаг %1").arg(stepCount_), std::move(before)));
+  push(new StepsCommand(*this, tr("шаг %1").arg(stepCount_), std::move(before)));
   return true;
 }
 
@@ -90,7 +90,7 @@ void NetDocument::beginRun() {
 }
 
 bool NetDocument::runStep() {
-  if (!simulator_.step()) return false;
+  if (!simulator_.step(listener_)) return false;
   setStepCount(stepCount_ + 1);
   ++runSteps_;
   showModified();
@@ -106,8 +106,7 @@ void NetDocument::commitRun() {
   if (!running_ || runSteps_ == 0) return;
   const int steps = runSteps_;
   runSteps_ = 0;
-  pushToStack(
-      new StepsCommand(*this, QStringLiteral("выполнение по таймеру, шагов: %1").arg(steps), std::move(runStart_)));
+  pushToStack(new StepsCommand(*this, tr("выполнение по таймеру, шагов: %1").arg(steps), std::move(runStart_)));
   runStart_ = stepState();
 }
 

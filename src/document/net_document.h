@@ -75,6 +75,9 @@ class NetDocument : public QObject {
   // and the file; the state before is kept for undo.
   void changeWholeNet(const QString& text, const std::function<void()>& change);
 
+  // Told of every firing of the steps below (the watch windows).
+  void setFiringListener(FiringListener* listener) { listener_ = listener; }
+
   // One firing step as one command; false, with no command, when nothing was
   // permitted.
   bool step();
@@ -125,6 +128,7 @@ class NetDocument : public QObject {
   NetStore store_;
   RandomSource random_;
   EditorStep simulator_{store_, random_};
+  FiringListener* listener_ = nullptr;
   QUndoStack undo_;
   int stepCount_ = 0;
   FileState file_;

@@ -47,10 +47,10 @@ void ArcTool::rubberBand(int x, int y) {
   const double d = std::sqrt(dx * dx + dy * dy);
   const double ux = dx / d;
   const double uy = dy / d;
-  const int sx = RoundHalfEven(ax + 24 * ux);
-  const int sy = RoundHalfEven(ay + 24 * uy);
   const double L = RoundHalfEven(d) - 8.0;
-  c_.renderer.drawArc(sx, sy, RoundHalfEven(ax + L * ux), RoundHalfEven(ay + L * uy), 0);
+  band_ = RubberBand{RoundHalfEven(ax + 24 * ux), RoundHalfEven(ay + 24 * uy), RoundHalfEven(ax + L * ux),
+                     RoundHalfEven(ay + L * uy)};
+  c_.renderer.drawArc(band_->startX, band_->startY, band_->endX, band_->endY, 0);
 }
 
 void ArcTool::release(int x, int y) {
@@ -70,6 +70,7 @@ void ArcTool::cancel() {
 
 void ArcTool::end() {
   dragging_ = false;
+  band_.reset();
   firstRubberBand_ = true;
   startX_ = 0;
   startY_ = 0;

@@ -28,6 +28,11 @@ class ArcTool : public CanvasTool {
   // "in": from a place to a transition; "out": from a transition to a place.
   const std::string& direction() const { return direction_; }
 
+  // The rubber band arrow now drawn, for a canvas drawn afresh.
+  struct RubberBand {
+    int startX, startY, endX, endY;
+  };
+  const std::optional<RubberBand>& rubberBand() const { return band_; }
   // The arc from the press point to (x, y), when both ends fit.
   bool addArcFromPlace(int x, int y);
   bool addArcFromTransition(int x, int y);
@@ -44,6 +49,7 @@ class ArcTool : public CanvasTool {
   bool dragging_ = false;
   bool firstRubberBand_ = true;
   std::string direction_;
+  std::optional<RubberBand> band_;
 };
 
 }  // namespace petri

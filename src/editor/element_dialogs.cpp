@@ -48,10 +48,10 @@ class NetFileTextValidator : public QValidator {
 
 PlaceDialog::PlaceDialog(QWidget* parent) : PlainDialog(243, 148, 512, 342, parent) {
   setObjectName(QStringLiteral("PositionOptions"));
-  caption = StaticText(this, QStringLiteral("Количество фишек"), 32, 16, 113, 16);
+  caption = StaticText(this, tr("Количество фишек"), 32, 16, 113, 16);
   tokensBox = NumberBox(this, 32, 48, 33, 24, true);
   tokensSpinner = Spinner(this, 64, 48);
-  okButton = AddButton(QStringLiteral("OK"), 120, 48, 33, 25, true);
+  okButton = AddButton(tr("OK"), 120, 48, 33, 25, true);
   setTabOrder(tokensBox, tokensSpinner);
   setTabOrder(tokensSpinner, okButton);
   connect(tokensSpinner, &UpDown::clicked, this, &PlaceDialog::showSpinnerValue);
@@ -61,11 +61,11 @@ void PlaceDialog::showSpinnerValue() { tokensBox->setText(QString::number(tokens
 
 TransitionDialog::TransitionDialog(QWidget* parent) : PlainDialog(211, 195, 514, 309, parent) {
   setObjectName(QStringLiteral("PerehodOptions"));
-  priorityCaption = StaticText(this, QStringLiteral("Приоритет выполнения:"), 24, 16, 141, 16);
+  priorityCaption = StaticText(this, tr("Приоритет выполнения:"), 24, 16, 141, 16);
   priorityBox = NumberBox(this, 32, 40, 41, 24, false);
   prioritySpinner = Spinner(this, 72, 40);
-  okButton = AddButton(QStringLiteral("OK"), 136, 64, 41, 25, true);
-  delayCaption = StaticText(this, QStringLiteral("Задержка "), 32, 72, 63, 16);
+  okButton = AddButton(tr("OK"), 136, 64, 41, 25, true);
+  delayCaption = StaticText(this, tr("Задержка "), 32, 72, 63, 16);
   delaySpinner = Spinner(this, 72, 96);
   delayBox = NumberBox(this, 32, 96, 41, 24, false);
   setTabOrder(priorityBox, prioritySpinner);
@@ -82,13 +82,13 @@ void TransitionDialog::showDelay() { delayBox->setText(QString::number(delaySpin
 LabelDialog::LabelDialog(QWidget* parent) : PlainDialog(310, 170, 488, 323, parent) {
   setObjectName(QStringLiteral("TextOptions"));
   setWindowTitle(BlankCaption());
-  caption = StaticText(this, QStringLiteral("Введите текст комментария:"), 56, 16, 170, 16);
+  caption = StaticText(this, tr("Введите текст комментария:"), 56, 16, 170, 16);
   textBox = new QLineEdit(this);
   textBox->setGeometry(24, 48, 257, 21);
   textBox->setMaxLength(32767);
   textBox->setValidator(new NetFileTextValidator(textBox));
-  okButton = AddButton(QStringLiteral("OK"), 56, 88, 65, 25, true);
-  cancelButton = AddButton(QStringLiteral("Отмена"), 176, 88, 65, 25, false);
+  okButton = AddButton(tr("OK"), 56, 88, 65, 25, true);
+  cancelButton = AddButton(tr("Отмена"), 176, 88, 65, 25, false);
   setTabOrder(textBox, okButton);
   setTabOrder(okButton, cancelButton);
 }

@@ -48,7 +48,7 @@ QTableView* MakeGrid(QWidget* parent, const char* name) {
 
 MatrixEditor::MatrixEditor(QWidget* parent) : QDialog(parent, FixedDialogFlags()) {
   setObjectName(QStringLiteral("PetriEdit"));
-  setWindowTitle(QStringLiteral("Табличный редктор"));
+  setWindowTitle(tr("Табличный редктор"));
   setModal(true);
   setFont(WindowFont());
 
@@ -66,11 +66,11 @@ MatrixEditor::MatrixEditor(QWidget* parent) : QDialog(parent, FixedDialogFlags()
     l->adjustSize();
     return l;
   };
-  dPlusCaption = label("Label1", QStringLiteral("D+ (матрица входов)"));
-  dMinusCaption = label("Label2", QStringLiteral("D- (матрица выходов)"));
-  markingCaption = label("Label3", QStringLiteral("Начальная маркировка"));
-  delaysCaption = label("Label4", QStringLiteral("Задержки переходов"));
-  prioritiesCaption = label("Label5", QStringLiteral("Приоритеты переходов"));
+  dPlusCaption = label("Label1", tr("D+ (матрица входов)"));
+  dMinusCaption = label("Label2", tr("D- (матрица выходов)"));
+  markingCaption = label("Label3", tr("Начальная маркировка"));
+  delaysCaption = label("Label4", tr("Задержки переходов"));
+  prioritiesCaption = label("Label5", tr("Приоритеты переходов"));
   dPlusGrid = MakeGrid(client_, "StringGrid1");
   dMinusGrid = MakeGrid(client_, "StringGrid2");
   markingGrid = MakeGrid(client_, "StringGrid3");
@@ -86,16 +86,16 @@ MatrixEditor::MatrixEditor(QWidget* parent) : QDialog(parent, FixedDialogFlags()
     connect(model, &MatrixTableModel::cellTyped, this, [this, t](int col) { WidenColumn(t, col); });
   }
   markingGrid->setToolTip(QString());
-  markingGrid->setProperty("hint", QStringLiteral("Количество фишек в i-й позиции"));
-  delaysGrid->setProperty("hint", QStringLiteral("Задержка срабатывания j-го перехода"));
-  prioritiesGrid->setProperty("hint", QStringLiteral("Приоритет срабатывания j-го перехода"));
+  markingGrid->setProperty("hint", tr("Количество фишек в i-й позиции"));
+  delaysGrid->setProperty("hint", tr("Задержка срабатывания j-го перехода"));
+  prioritiesGrid->setProperty("hint", tr("Приоритет срабатывания j-го перехода"));
   for (QTableView* g : grids_) {
     g->viewport()->installEventFilter(this);
     g->installEventFilter(this);
   }
-  okButton = new QPushButton(QStringLiteral("ОК"), client_);
+  okButton = new QPushButton(tr("ОК"), client_);
   okButton->setObjectName(QStringLiteral("BitBtn1"));
-  cancelButton = new QPushButton(QStringLiteral("Отмена"), client_);
+  cancelButton = new QPushButton(tr("Отмена"), client_);
   cancelButton->setObjectName(QStringLiteral("BitBtn2"));
   for (QPushButton* b : {okButton, cancelButton}) {
     b->setAutoDefault(false);
@@ -256,8 +256,7 @@ bool MatrixEditor::eventFilter(QObject* watched, QEvent* e) {
         showHint(QStringLiteral("%1*%2%3")
                      .arg(cell ? row : -1)
                      .arg(cell ? col : -1)
-                     .arg(g == dPlusGrid ? QStringLiteral(" переходы*входные позиции")
-                                         : QStringLiteral(" переходы*выходные позиции")));
+                     .arg(g == dPlusGrid ? tr(" переходы*входные позиции") : tr(" переходы*выходные позиции")));
       } else {
         showHint(g->property("hint").toString());
       }

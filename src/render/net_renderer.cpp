@@ -181,6 +181,13 @@ void NetRenderer::drawTrimmedArc(int sx, int sy, int tx, int ty, int weight) {
           RoundHalfEven(ty - 24 * uy), weight);
 }
 
+void drawWholeNet(Canvas& canvas, const NetStore& store, bool names) {
+  NetRenderer r(canvas);
+  r.showNames = names;
+  r.clearImage();
+  r.draw(store);
+}
+
 namespace {
 
 // Every arc as drawn, in drawing order: equal keys, equal pictures of the

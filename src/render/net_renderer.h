@@ -44,6 +44,10 @@ class NetRenderer {
   Canvas& canvas_;
 };
 
+// The whole picture of a net on a fresh canvas: white, then every element,
+// with or without the names of places and transitions.
+void drawWholeNet(Canvas& canvas, const NetStore& store, bool names);
+
 // Where an arrow drawn by drawArc puts its head strokes and weight text.
 struct ArrowGeometry {
   int HeadX1, HeadY1, HeadX2, HeadY2;

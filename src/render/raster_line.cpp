@@ -6,14 +6,7 @@
 
 namespace petri {
 
-namespace {
-
-constexpr int kFar = 1 << 14;
-bool Near(int v) { return v > -kFar && v < kFar; }
-
-// Cuts the segment to the box [lo, hi] in both axes (Liang-Barsky); false
-// when nothing of it is inside.
-bool Clip(double& x1, double& y1, double& x2, double& y2, double loX, double loY, double hiX, double hiY) {
+bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double loX, double loY, double hiX, double hiY) {
   const double dx = x2 - x1;
   const double dy = y2 - y1;
   double t0 = 0.0;
@@ -42,6 +35,11 @@ bool Clip(double& x1, double& y1, double& x2, double& y2, double loX, double loY
   y2 = sy + t1 * dy;
   return true;
 }
+
+namespace {
+
+constexpr int kFar = 1 << 14;
+bool Near(int v) { return v > -kFar && v < kFar; }
 
 template <bool kCheck>
 void Walk(std::uint32_t* pixels, int width, int height, int stride, int x1, int y1, int x2, int y2,
@@ -114,7 +112,7 @@ void DrawRasterLine(std::uint32_t* pixels, int width, int height, int stridePixe
     // Walking a line of two billion pixels would hang; cut it to the picture
     // (with a pixel to spare) first.
     double a = x1, b = y1, c = x2, d = y2;
-    if (!Clip(a, b, c, d, -2.0, -2.0, width + 1.0, height + 1.0)) return;
+    if (!ClipSegment(a, b, c, d, -2.0, -2.0, width + 1.0, height + 1.0)) return;
     x1 = static_cast<int>(std::lround(a));
     y1 = static_cast<int>(std::lround(b));
     x2 = static_cast<int>(std::lround(c));

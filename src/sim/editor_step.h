@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "model/net_store.h"
 #include "sim/compiled_net.h"
 #include "sim/compiled_simulator.h"
+#include "sim/firing.h"
 #include "sim/random_source.h"
 
 namespace petri {
@@ -22,8 +24,10 @@ class EditorStep {
  public:
   EditorStep(NetStore& store, RandomSource& random) : store_(store), random_(random) {}
 
-  // As Simulator::step without a listener.
-  bool step();
+  // As Simulator::step. The listener hears of the step's start before it and
+  // of its firings, in their order, after it (the marking it may read in
+  // fired() is then the one after the whole step).
+  bool step(FiringListener* listener = nullptr);
 
   // How often the view was compiled (for the tests).
   int compilations() const { return compilations_; }
@@ -34,6 +38,7 @@ class EditorStep {
   std::unique_ptr<CompiledNet> net_;
   std::unique_ptr<CompiledSimulator> simulator_;
   int compilations_ = 0;
+  std::vector<int> fired_;  // numbers, for the listener
 };
 
 }  // namespace petri

@@ -49,6 +49,7 @@ void Simulator::fire(Transition& t) {
 
 bool Simulator::step(FiringListener* listener) {
   listener_ = listener;
+  if (listener_ != nullptr) listener_->stepStarting();
   bool anyPermitted = false;
   for (Transition& t : store_.transitions()) {
     t.enabled = true;

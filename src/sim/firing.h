@@ -11,6 +11,8 @@ class FiringListener {
  public:
   virtual ~FiringListener() = default;
   virtual void fired(const Transition& t) = 0;
+  // A step begins; the marking is still the one before it.
+  virtual void stepStarting() {}
 };
 
 // One firing step of the net: the permitted transitions of the highest

@@ -15,6 +15,8 @@
 
 #include "files/net_file.h"
 #include "pnml/any_net_file.h"
+#include "pnml/pnml_writer.h"
+#include "sim/explain.h"
 #include "support/net_builder.h"
 #include "support/shared_pnml.h"
 #include "support/temp_dir.h"
@@ -132,6 +134,97 @@ TEST(Cli, RenderDrawsArcWhereTheEditorDoes) {
   EXPECT_NE(ss.str().find("<svg"), std::string::npos);
   EXPECT_EQ(ss.str().find(">P1<"), std::string::npos);
   for (const std::string& f : {net, png, svg}) fs::remove(f);
+}
+
+// Every kind of sentence a freshly read net can give (countdowns are not
+// kept in files): t1 fires, t2 lacks a token, t3 waits for t4's priority,
+// t5 would start its delay, t6 has no input arcs.
+TEST(Cli, ExplainSaysWhatTheEditorSays) {
+  NetStore s;
+  test::AddPlace(s, 100, 100, 1);
+  test::AddPlace(s, 100, 200, 1);
+  test::AddPlace(s, 100, 300, 2);
+  for (auto [prio, delay] : {std::pair{0, 0}, {0, 0}, {0, 0}, {1, 0}, {1, 2}, {0, 0}})
+    test::AddTransition(s, 200 + 50 * s.transitionCount, 100, prio, delay);
+  s.addInputArc(3, 1, 1);
+  s.addInputArc(1, 2, 2);
+  s.addInputArc(2, 3, 1);
+  s.addInputArc(3, 4, 1);
+  s.addInputArc(1, 5, 1);
+  s.addOutputArc(2, 6, 1);
+  s.addOutputArc(1, 2, 3);
+  std::string bytes;
+  ASSERT_TRUE(serializeNet(s, bytes).ok);
+  const std::string net =
+      (fs::temp_directory_path() / ("seti-cli-explain-" + std::to_string(::getpid()) + ".txt")).string();
+  ASSERT_TRUE(writeFileAtomically(net, bytes).ok);
+  const Result r = Cli("explain '" + net + "' --places");
+  fs::remove(net);
+  ASSERT_EQ(r.code, 0) << r.err;
+  const std::vector<std::string> expected = {
+      "t1 разрешён, но ждёт: приоритет 0 ниже, чем у t4 (1)",
+      "t2 не может сработать: в P1 1 фишка, нужно 2",
+      "t3 разрешён, но ждёт: приоритет 0 ниже, чем у t4 (1)",
+      "t4 может сработать",
+      "t5 разрешён и начнёт отсчитывать задержку: 2 шага",
+      "t6 не имеет входных дуг и не срабатывает",
+      "P1: 1 фишка; ведёт в t2 (вес 2), t5 (вес 1); пополняется из t2 (вес 3); блокирует t2 (нужно 2)",
+      "P2: 1 фишка; ведёт в t3 (вес 1); пополняется из t6 (вес 1); никого не блокирует",
+      "P3: 2 фишки; ведёт в t1 (вес 1), t4 (вес 1); не пополняется ни из одного перехода; никого не блокирует",
+  };
+  EXPECT_EQ(Lines(r.out), expected);
+  // The same net read back, explained by the editor's function.
+  NetStore read;
+  ASSERT_TRUE(parseNet(bytes, read).ok);
+  std::vector<std::string> editor;
+  for (const Transition& t : read.transitions()) editor.push_back(explainTransition(read, t));
+  for (const Place& p : read.places()) editor.push_back(explainPlace(read, p));
+  EXPECT_EQ(editor, expected);
+}
+
+// Names read from PNML appear in the sentences, and in the series' head.
+TEST(Cli, ExplainAndCsvNameTheElementsOfAPnmlFile) {
+  NetStore s;
+  test::AddPlace(s, 100, 100, 0)->name = "Склад";
+  test::AddTransition(s, 200, 100)->name = "Выдача";
+  s.addInputArc(1, 1, 1);
+  std::string pnml;
+  ASSERT_TRUE(serializePnml(s, pnml).ok);
+  const fs::path dir = fs::temp_directory_path();
+  const std::string net = (dir / ("seti-cli-named-" + std::to_string(::getpid()) + ".pnml")).string();
+  const std::string csv = (dir / ("seti-cli-named-" + std::to_string(::getpid()) + ".csv")).string();
+  ASSERT_TRUE(writeFileAtomically(net, pnml).ok);
+  const Result r = Cli("explain '" + net + "'");
+  const Result run = Cli("run '" + net + "' --steps 1 --summary --csv '" + csv + "'");
+  std::string series;
+  const bool read = readFileBytes(csv, series).ok;
+  for (const std::string& f : {net, csv}) fs::remove(f);
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "t1 «Выдача» не может сработать: в P1 «Склад» 0 фишек, нужно 1\n");
+  ASSERT_EQ(run.code, 0) << run.err;
+  ASSERT_TRUE(read);
+  EXPECT_EQ(series, "step,time,P1 «Склад»,t1 «Выдача»\n0,0,0,0\n1,0,0,0\n");
+}
+
+TEST(Cli, RunCsvWritesTheSeries) {
+  const std::string csv =
+      (fs::temp_directory_path() / ("seti-cli-series-" + std::to_string(::getpid()) + ".csv")).string();
+  const Result r = Cli("run '" + Data("worked-example.txt") + "' --steps 3 --summary --csv '" + csv + "'");
+  ASSERT_EQ(r.code, 0) << r.err;
+  std::string text;
+  ASSERT_TRUE(readFileBytes(csv, text).ok);
+  fs::remove(csv);
+  // The worked example: t1 fires in step 1, t3 in step 2, step 3 finds
+  // nothing permitted and the time stays.
+  EXPECT_EQ(text,
+            "step,time,P1,P2,P3,P4,t1,t2,t3\n"
+            "0,0,1,0,1,0,0,0,0\n"
+            "1,1,0,1,1,0,1,0,0\n"
+            "2,2,0,1,0,1,0,0,1\n"
+            "3,2,0,1,0,1,0,0,0\n");
+  const Result bad = Cli("run '" + Data("worked-example.txt") + "' --steps 1 --csv /no/such/dir/series.csv");
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_NE(bad.err.find("/no/such/dir/series.csv"), std::string::npos) << bad.err;
 }
 
 TEST(Cli, CheckSummaryAndMalformedFile) {
@@ -347,7 +440,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"convert --help", 0, "", "--layout"}, UsageCase{"convert @NET", 2, "an input and an output", ""},
         UsageCase{"convert @NET out.xml", 2, ".txt or .pnml", ""},
         UsageCase{"convert @NET out.pnml --fast", 2, "unknown option", ""},
-        UsageCase{"convert /no/such/net.pnml out.txt", 1, "не найден", ""}));
+        UsageCase{"convert /no/such/net.pnml out.txt", 1, "не найден", ""}, UsageCase{"explain", 2, "no net file", ""},
+        UsageCase{"explain @NET --all", 2, "unknown option", ""}, UsageCase{"explain --help", 0, "", "--places"},
+        UsageCase{"run @NET --steps 1 --csv", 2, "needs a value", ""},
+        UsageCase{"run @NET --steps 1 --runs 2 --csv x.csv", 2, "does not go with --runs", ""}));
 
 // Both programs answer --version, and the editor --help, in a terminal
 // without a display.

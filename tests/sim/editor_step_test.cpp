@@ -34,6 +34,14 @@ Observed Observe(const NetStore& s, bool permitted, const RandomSource& random) 
   return o;
 }
 
+// What a listener hears of a step.
+class Recorder : public FiringListener {
+ public:
+  std::vector<int> heard;  // 0 for the start of a step, else a number that fired
+  void fired(const Transition& t) override { heard.push_back(t.number); }
+  void stepStarting() override { heard.push_back(0); }
+};
+
 // Random nets hold values up to the largest int: change them without overflow.
 int Bumped(int v) { return v == std::numeric_limits<int>::max() ? 0 : v + 1; }
 
@@ -132,12 +140,15 @@ TEST(EditorStep, StepsAsTheReferenceAcrossEdits) {
     Simulator sim(reference, referenceRandom);
     EditorStep step(edited, editedRandom);
     for (std::size_t round = 0; round < 4; ++round) {
+      Recorder referenceHeard;
+      Recorder editedHeard;
       for (int i = 1; i <= 6; ++i) {
-        const bool expected = sim.step();
-        const bool got = step.step();
+        const bool expected = sim.step(&referenceHeard);
+        const bool got = step.step(&editedHeard);
         ASSERT_EQ(Observe(edited, got, editedRandom), Observe(reference, expected, referenceRandom))
             << "net " << seed << ", round " << round << ", step " << i;
       }
+      ASSERT_EQ(editedHeard.heard, referenceHeard.heard) << "net " << seed << ", round " << round;
       const Edit& e = edits[(seed + round * 7) % edits.size()];
       e.apply(reference, referenceRandom);
       e.apply(edited, editedRandom);

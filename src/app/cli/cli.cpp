@@ -12,7 +12,7 @@ namespace {
 
 const char* const kMainHelp =
     "usage: seti-petri-cli COMMAND ...\n"
-    "  run NET.txt --steps N [--out OUT.txt] [--json] [--summary] [--seed S]\n"
+    "  run NET.txt --steps N [--out OUT.txt] [--csv OUT.csv] [--json] [--summary] [--seed S]\n"
     "      [--runs K [--threads T]]\n"
     "                       fire the net N steps from a fresh start, or K runs and their spread\n"
     "  render NET.txt OUT.png|OUT.svg [--no-names]\n"
@@ -22,6 +22,8 @@ const char* const kMainHelp =
     "                       write the net in the other format (net file or PNML)\n"
     "  analyze NET [--json] [--priorities] [--max-states N] [--threads N] [--graph OUT.dot|.svg]\n"
     "                       state space, deadlocks, liveness, bounds and invariants of the net\n"
+    "  explain NET.txt [--places]\n"
+    "                       say for every transition whether the next step may fire it, and why not\n"
     "  --version            print the version\n"
     "Every command reads net files and PNML files alike.\n"
     "Each command takes --help.\n";
@@ -33,7 +35,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"run", cli::runCommand},         {"render", cli::renderCommand},   {"check", cli::checkCommand},
-    {"convert", cli::convertCommand}, {"analyze", cli::analyzeCommand},
+    {"explain", cli::explainCommand}, {"convert", cli::convertCommand}, {"analyze", cli::analyzeCommand},
 };
 
 }  // namespace

@@ -13,6 +13,7 @@ using Args = std::vector<std::string>;
 int runCommand(const Args& args, std::ostream& out, std::ostream& err);
 int renderCommand(const Args& args, std::ostream& out, std::ostream& err);
 int checkCommand(const Args& args, std::ostream& out, std::ostream& err);
+int explainCommand(const Args& args, std::ostream& out, std::ostream& err);
 int convertCommand(const Args& args, std::ostream& out, std::ostream& err);
 int analyzeCommand(const Args& args, std::ostream& out, std::ostream& err);
 

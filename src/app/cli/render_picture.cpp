@@ -24,13 +24,6 @@ std::unique_ptr<QGuiApplication> StartGui() {
   return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-void Paint(Canvas& canvas, const NetStore& store, bool names) {
-  NetRenderer r(canvas);
-  r.showNames = names;
-  r.clearImage();
-  r.draw(store);
-}
-
 constexpr int kWidth = 1200;
 constexpr int kHeight = 700;
 
@@ -40,11 +33,11 @@ std::string renderNetPicture(const NetStore& store, bool names, PictureFormat fo
   const auto app = StartGui();
   if (format == PictureFormat::Svg) {
     SvgCanvas canvas(kWidth, kHeight);
-    Paint(canvas, store, names);
+    drawWholeNet(canvas, store, names);
     return canvas.Finish();
   }
   QImageCanvas canvas(kWidth, kHeight);
-  Paint(canvas, store, names);
+  drawWholeNet(canvas, store, names);
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);

@@ -7,6 +7,7 @@
 #include "app/cli/run_options.h"
 #include "app/cli/run_spread.h"
 #include "app/cli/run_steps.h"
+#include "app/cli/series_output.h"
 #include "files/net_file.h"
 
 namespace petri::cli {
@@ -17,13 +18,14 @@ namespace {
 constexpr long long kMostSpreadCells = 50'000'000;
 
 const char* const kRunHelp =
-    "usage: seti-petri-cli run NET.txt --steps N [--out OUT.txt] [--json] [--summary] [--seed S]\n"
-    "                          [--runs K [--threads T]]\n"
+    "usage: seti-petri-cli run NET.txt --steps N [--out OUT.txt] [--csv OUT.csv] [--json] [--summary]\n"
+    "                          [--seed S] [--runs K [--threads T]]\n"
     "Reads NET.txt as the editor's Open does and performs N steps as its \"Шаг за шагом\"\n"
     "would right after the program starts. Prints one line per step (with --json one JSON\n"
     "object: step, permitted, time, fired, tokens, delay_left), or with --summary one line\n"
     "at the end (JSON keys: steps, time, firings, tokens). --out writes the net after the\n"
-    "last step as a net file.\n"
+    "last step as a net file. --csv writes the series: step, time, the tokens of every place\n"
+    "and the firings of every transition in each step, from step 0 (the net as read).\n"
     "--seed S starts the random source at S (0 to 4294967295) instead of 0, where the\n"
     "editor starts it.\n"
     "--runs K performs K independent runs of N steps with the seeds S, S + 1, ... on T\n"
@@ -57,7 +59,9 @@ int runCommand(const std::vector<std::string>& a, std::ostream& out, std::ostrea
     return kOk;
   }
   const auto engine = makeCompiledEngine(store, o.seed);
-  runSteps(store, o, *engine, out);
+  SeriesOutput series(o.csvPath, store, *engine);
+  runSteps(store, o, series.active() ? series : *engine, out);
+  if (const int rc = series.finish(err); rc != kOk) return rc;
 
   if (!o.outPath.empty()) {
     engine->finish(store);

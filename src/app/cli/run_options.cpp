@@ -47,6 +47,12 @@ const Valued kValued[] = {
        o.outPath = v;
        return std::string();
      }},
+    {"--csv",
+     [](const std::string&, const std::string& v, RunOptions& o) {
+       if (v.empty()) return std::string("--csv needs a file name");
+       o.csvPath = v;
+       return std::string();
+     }},
     {"--seed",
      [](const std::string& option, const std::string& v, RunOptions& o) {
        long long n = 0;
@@ -95,6 +101,7 @@ std::string parseRunOptions(const std::vector<std::string>& a, RunOptions& o) {
   if (o.net.empty()) return "no net file named";
   if (!o.steps) return "--steps is required";
   if (o.runs && !o.outPath.empty()) return "--out writes the net of one run; it does not go with --runs";
+  if (o.runs && !o.csvPath.empty()) return "--csv writes the series of one run; it does not go with --runs";
   if (o.threads != 1 && !o.runs) return "--threads goes with --runs";
   return {};
 }

@@ -11,6 +11,7 @@ namespace petri::cli {
 struct RunOptions {
   std::string net;
   std::string outPath;
+  std::string csvPath;  // the series of the run, step by step
   std::optional<long long> steps;
   bool json = false;
   bool summary = false;

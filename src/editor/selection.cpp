@@ -1,0 +1,257 @@
+#include "editor/selection.h"
+
+#include <algorithm>
+#include <map>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace petri {
+
+namespace {
+
+bool inside(int x, int y, int x1, int y1, int x2, int y2) {
+  return x >= std::min(x1, x2) && x <= std::max(x1, x2) && y >= std::min(y1, y2) && y <= std::max(y1, y2);
+}
+
+// Adds the arcs of a list to another net in reverse, so that its lists keep
+// the order of the original (each add goes to the head).
+template <class T, class Add>
+void copyArcs(const Arc<T>* head, Add add) {
+  std::vector<const Arc<T>*> arcs;
+  for (const Arc<T>* a = head; a != nullptr; a = a->next) arcs.push_back(a);
+  for (auto it = arcs.rbegin(); it != arcs.rend(); ++it) add(**it);
+}
+
+// Shifts the records at the given list positions (ascending).
+// Coordinates wrap like the 32-bit integers they are, as a drag does.
+template <class Rec>
+void shiftAt(RecordRange<Rec> records, const std::vector<int>& positions, unsigned dx, unsigned dy) {
+  auto next = positions.begin();
+  int index = 0;
+  for (Rec& r : records) {
+    if (next == positions.end()) break;
+    if (index++ != *next) continue;
+    ++next;
+    r.x = static_cast<int>(static_cast<unsigned>(r.x) + dx);
+    r.y = static_cast<int>(static_cast<unsigned>(r.y) + dy);
+  }
+}
+
+template <class Rec>
+std::vector<int> positionsOf(RecordRange<const Rec> records, const std::set<int>& ids, bool byNumber) {
+  std::vector<int> v;
+  int index = 0;
+  for (const Rec& r : records) {
+    int id = index;
+    if constexpr (!std::is_same_v<Rec, Label>) id = byNumber ? r.number : index;
+    if (ids.count(id) != 0) v.push_back(index);
+    ++index;
+  }
+  return v;
+}
+
+class SelectionMove : public NetEdit {
+ public:
+  SelectionMove(const NetStore& store, const Selection& s, int dx, int dy, std::string text)
+      : NetEdit(std::move(text)),
+        places_(positionsOf<Place>(store.places(), s.places, true)),
+        transitions_(positionsOf<Transition>(store.transitions(), s.transitions, true)),
+        labels_(positionsOf<Label>(store.labels(), s.labels, false)),
+        dx_(static_cast<unsigned>(dx)),
+        dy_(static_cast<unsigned>(dy)) {}
+  void undo(NetStore& store) const override { shift(store, 0u - dx_, 0u - dy_); }
+  void redo(NetStore& store) const override { shift(store, dx_, dy_); }
+
+ private:
+  void shift(NetStore& store, unsigned dx, unsigned dy) const {
+    shiftAt(store.places(), places_, dx, dy);
+    shiftAt(store.transitions(), transitions_, dx, dy);
+    shiftAt(store.labels(), labels_, dx, dy);
+  }
+  std::vector<int> places_;
+  std::vector<int> transitions_;
+  std::vector<int> labels_;
+  unsigned dx_;
+  unsigned dy_;
+};
+
+}  // namespace
+
+std::unique_ptr<NetEdit> selectionMoved(const NetStore& store, const Selection& s, int dx, int dy, std::string text) {
+  return std::make_unique<SelectionMove>(store, s, dx, dy, std::move(text));
+}
+
+void Selection::toggle(PickedElement e) {
+  std::set<int>& s = set(e.kind);
+  if (!s.erase(e.id)) s.insert(e.id);
+}
+
+std::optional<PickedElement> elementAt(NetStore& store, int x, int y, const TextMeasure& measure) {
+  bool found = false;
+  if (const Place* p = store.placeAt(x, y, found); found) return PickedElement{ElementKind::Place, p->number};
+  if (const Transition* t = store.transitionAt(x, y, found); found)
+    return PickedElement{ElementKind::Transition, t->number};
+  const Label* c = store.labelAt(x, y, found, measure);
+  if (!found) return std::nullopt;
+  int index = 0;
+  for (const Label& l : store.labels()) {
+    if (&l == c) break;
+    ++index;
+  }
+  return PickedElement{ElementKind::Label, index};
+}
+
+Selection elementsInRect(const NetStore& store, int x1, int y1, int x2, int y2) {
+  Selection s;
+  for (const Place& p : store.places())
+    if (inside(p.x, p.y, x1, y1, x2, y2)) s.places.insert(p.number);
+  for (const Transition& t : store.transitions())
+    if (inside(t.x, t.y, x1, y1, x2, y2)) s.transitions.insert(t.number);
+  int index = 0;
+  for (const Label& l : store.labels()) {
+    if (inside(l.x, l.y, x1, y1, x2, y2)) s.labels.insert(index);
+    ++index;
+  }
+  return s;
+}
+
+Selection everything(const NetStore& store) {
+  Selection s;
+  for (const Place& p : store.places()) s.places.insert(p.number);
+  for (const Transition& t : store.transitions()) s.transitions.insert(t.number);
+  int index = 0;
+  for (const Label& l : store.labels()) {
+    (void)l;
+    s.labels.insert(index++);
+  }
+  return s;
+}
+
+std::vector<Place*> selectedPlaces(NetStore& store, const Selection& s) {
+  std::vector<Place*> v;
+  for (Place& p : store.places())
+    if (s.places.count(p.number) != 0) v.push_back(&p);
+  return v;
+}
+
+std::vector<Transition*> selectedTransitions(NetStore& store, const Selection& s) {
+  std::vector<Transition*> v;
+  for (Transition& t : store.transitions())
+    if (s.transitions.count(t.number) != 0) v.push_back(&t);
+  return v;
+}
+
+std::vector<Label*> selectedLabels(NetStore& store, const Selection& s) {
+  std::vector<Label*> v;
+  int index = 0;
+  for (Label& l : store.labels())
+    if (s.labels.count(index++) != 0) v.push_back(&l);
+  return v;
+}
+
+void moveSelection(NetStore& store, const Selection& s, int dx, int dy) {
+  SelectionMove(store, s, dx, dy, {}).redo(store);
+}
+
+void deleteSelection(NetStore& store, const Selection& s) {
+  for (Place* p : selectedPlaces(store, s)) store.deletePlace(p);
+  for (Transition* t : selectedTransitions(store, s)) store.deleteTransition(t);
+  for (Label* l : selectedLabels(store, s)) store.deleteLabel(l);
+}
+
+void copySelection(const NetStore& from, const Selection& s, NetStore& into) {
+  std::map<const Place*, int> placeNumber;
+  std::map<const Transition*, int> transitionNumber;
+  // The arcs go in list order of their elements, so the copy is the same
+  // from run to run.
+  std::vector<std::pair<const Place*, int>> placeOrder;
+  std::vector<std::pair<const Transition*, int>> transitionOrder;
+  for (const Place& p : from.places()) {
+    if (s.places.count(p.number) == 0) continue;
+    ++into.placeCount;
+    into.appendPlace(p.x, p.y, p.tokens);
+    into.placeByNumber(into.placeCount)->name = p.name;
+    placeNumber[&p] = into.placeCount;
+    placeOrder.emplace_back(&p, into.placeCount);
+  }
+  for (const Transition& t : from.transitions()) {
+    if (s.transitions.count(t.number) == 0) continue;
+    ++into.transitionCount;
+    into.appendTransition(t.x, t.y, t.priority, t.delay);
+    into.transitionByNumber(into.transitionCount)->name = t.name;
+    transitionNumber[&t] = into.transitionCount;
+    transitionOrder.emplace_back(&t, into.transitionCount);
+  }
+  for (const auto& [p, n] : placeOrder) {
+    copyArcs(p->outArcs, [&, n = n](const ArcToTransition& a) {
+      if (const auto it = transitionNumber.find(a.target); it != transitionNumber.end())
+        into.addInputArc(n, it->second, a.weight);
+    });
+  }
+  for (const auto& [t, n] : transitionOrder) {
+    copyArcs(t->outArcs, [&, n = n](const ArcToPlace& a) {
+      if (const auto it = placeNumber.find(a.target); it != placeNumber.end())
+        into.addOutputArc(it->second, n, a.weight);
+    });
+  }
+  int index = 0;
+  for (const Label& l : from.labels())
+    if (s.labels.count(index++) != 0) into.appendLabel(l.x, l.y, l.text);
+}
+
+Selection pasteNet(NetStore& store, const NetStore& clip, int dx, int dy) {
+  std::set<std::pair<int, int>> placeSpots, transitionSpots, labelSpots;
+  for (const Place& p : store.places()) placeSpots.emplace(p.x, p.y);
+  for (const Transition& t : store.transitions()) transitionSpots.emplace(t.x, t.y);
+  for (const Label& l : store.labels()) labelSpots.emplace(l.x, l.y);
+  const auto clash = [&](int ox, int oy) {
+    for (const Place& p : clip.places())
+      if (placeSpots.count({p.x + ox, p.y + oy}) != 0) return true;
+    for (const Transition& t : clip.transitions())
+      if (transitionSpots.count({t.x + ox, t.y + oy}) != 0) return true;
+    for (const Label& l : clip.labels())
+      if (labelSpots.count({l.x + ox, l.y + oy}) != 0) return true;
+    return false;
+  };
+  // A bounded search: after that many tries the copies may share a spot.
+  for (int tries = 0; tries < 64 && clash(dx, dy); ++tries) dx += 20, dy += 20;
+
+  Selection pasted;
+  std::map<int, int> placeNumber;
+  std::map<int, int> transitionNumber;
+  for (const Place& p : clip.places()) {
+    ++store.placeCount;
+    store.appendPlace(p.x + dx, p.y + dy, p.tokens);
+    store.placeByNumber(store.placeCount)->name = p.name;
+    placeNumber[p.number] = store.placeCount;
+    pasted.places.insert(store.placeCount);
+  }
+  for (const Transition& t : clip.transitions()) {
+    ++store.transitionCount;
+    store.appendTransition(t.x + dx, t.y + dy, t.priority, t.delay);
+    store.transitionByNumber(store.transitionCount)->name = t.name;
+    transitionNumber[t.number] = store.transitionCount;
+    pasted.transitions.insert(store.transitionCount);
+  }
+  for (const Place& p : clip.places())
+    copyArcs(p.outArcs, [&](const ArcToTransition& a) {
+      store.addInputArc(placeNumber[p.number], transitionNumber[a.target->number], a.weight);
+    });
+  for (const Transition& t : clip.transitions())
+    copyArcs(t.outArcs, [&](const ArcToPlace& a) {
+      store.addOutputArc(placeNumber[a.target->number], transitionNumber[t.number], a.weight);
+    });
+  int index = 0;
+  for (const Label& l : store.labels()) {
+    (void)l;
+    ++index;
+  }
+  for (const Label& l : clip.labels()) {
+    store.appendLabel(l.x + dx, l.y + dy, l.text);
+    pasted.labels.insert(index++);
+  }
+  return pasted;
+}
+
+}  // namespace petri

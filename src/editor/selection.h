@@ -1,0 +1,73 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "model/net_edits.h"
+#include "model/net_store.h"
+
+namespace petri {
+
+// An element by something that survives edits elsewhere in the net: places
+// and transitions by number, labels by their place in the list.
+struct PickedElement {
+  ElementKind kind = ElementKind::Place;
+  int id = 0;
+  bool operator==(const PickedElement&) const = default;
+};
+
+// The elements the user has picked in the plain pointer mode.
+struct Selection {
+  std::set<int> places;
+  std::set<int> transitions;
+  std::set<int> labels;  // list positions, from 0
+
+  bool empty() const { return places.empty() && transitions.empty() && labels.empty(); }
+  std::size_t size() const { return places.size() + transitions.size() + labels.size(); }
+  void clear() { *this = Selection(); }
+  bool contains(PickedElement e) const { return set(e.kind).count(e.id) != 0; }
+  void add(PickedElement e) { set(e.kind).insert(e.id); }
+  void toggle(PickedElement e);
+  bool operator==(const Selection&) const = default;
+
+ private:
+  std::set<int>& set(ElementKind k) {
+    return k == ElementKind::Place ? places : k == ElementKind::Transition ? transitions : labels;
+  }
+  const std::set<int>& set(ElementKind k) const {
+    return k == ElementKind::Place ? places : k == ElementKind::Transition ? transitions : labels;
+  }
+};
+
+// What a press at (x, y) hits, as the move and delete tools see it: a place
+// first, then a transition, then a label.
+std::optional<PickedElement> elementAt(NetStore& store, int x, int y, const TextMeasure& measure);
+// Every element whose centre (a label's anchor) lies in the rectangle
+// between the two corners, edges included.
+Selection elementsInRect(const NetStore& store, int x1, int y1, int x2, int y2);
+Selection everything(const NetStore& store);
+
+// The elements themselves, in list order.
+std::vector<Place*> selectedPlaces(NetStore& store, const Selection& s);
+std::vector<Transition*> selectedTransitions(NetStore& store, const Selection& s);
+std::vector<Label*> selectedLabels(NetStore& store, const Selection& s);
+
+void moveSelection(NetStore& store, const Selection& s, int dx, int dy);
+// The selection has just been moved by (dx, dy): the move as one edit that
+// holds the elements' list positions and the offset, not copies of the net.
+std::unique_ptr<NetEdit> selectionMoved(const NetStore& store, const Selection& s, int dx, int dy, std::string text);
+// Removes the elements with every arc that touches them.
+void deleteSelection(NetStore& store, const Selection& s);
+
+// Fills an empty store with copies of the selected elements and of the arcs
+// between them, numbered from 1 in list order.
+void copySelection(const NetStore& from, const Selection& s, NetStore& into);
+// Appends copies of every element of `clip` and its arcs, numbered with the
+// next free numbers and moved by (dx, dy); where a copy would stand exactly
+// on an element of its kind, the whole group moves on by another (20, 20).
+// Answers what was pasted.
+Selection pasteNet(NetStore& store, const NetStore& clip, int dx, int dy);
+
+}  // namespace petri

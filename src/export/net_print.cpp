@@ -1,0 +1,19 @@
+#include "export/net_print.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+#include "export/net_picture.h"
+
+namespace petri {
+
+void printNet(QPrinter& printer, const NetStore& store, bool names) {
+  QPainter p(&printer);
+  if (!p.isActive()) return;
+  const QRectF area = netShownArea(store, names);
+  const QRectF page(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+  const Fit fit = fitInto(area, page);
+  paintNet(p, store, names, area, fit.scale, fit.origin);
+}
+
+}  // namespace petri

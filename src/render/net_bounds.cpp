@@ -1,0 +1,53 @@
+#include "render/net_bounds.h"
+
+#include <algorithm>
+
+#include "render/rounding.h"
+
+namespace petri {
+
+NetRect unite(const NetRect& a, const NetRect& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+namespace {
+
+// A box around a centre, grown by the half of the 3-pixel rim that falls
+// outside the shape.
+NetRect around(int x, int y, int halfWidth, int halfHeight) {
+  const long long cx = DrawableCoordinate(x);
+  const long long cy = DrawableCoordinate(y);
+  return {cx - halfWidth - 2, cy - halfHeight - 2, cx + halfWidth + 2, cy + halfHeight + 2};
+}
+
+NetRect textBox(Canvas& measure, long long x, long long y, const std::string& text) {
+  return {x, y, x + measure.TextWidth(text), y + measure.TextHeight(text)};
+}
+
+}  // namespace
+
+NetRect netBounds(const NetStore& store, bool showNames, Canvas& measure) {
+  NetRect r;
+  measure.SetFontBold(false);
+  // The offsets are those of NetRenderer's drawPlace, drawTransition and
+  // drawLabel.
+  for (const Place& p : store.places()) {
+    r = unite(r, around(p.x, p.y, 20, 20));
+    if (showNames)
+      r = unite(r, textBox(measure, DrawableCoordinate(p.x) - 30LL, DrawableCoordinate(p.y) + 20LL,
+                           "P" + std::to_string(p.number)));
+  }
+  for (const Transition& t : store.transitions()) {
+    r = unite(r, around(t.x, t.y, 7, 20));
+    if (showNames)
+      r = unite(r, textBox(measure, DrawableCoordinate(t.x) - 17LL, DrawableCoordinate(t.y) + 20LL,
+                           "t" + std::to_string(t.number)));
+  }
+  for (const Label& c : store.labels())
+    r = unite(r, textBox(measure, DrawableCoordinate(c.x), DrawableCoordinate(c.y), c.text));
+  return r;
+}
+
+}  // namespace petri

@@ -1,0 +1,342 @@
+#include "selection/selection_controller.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+#include <climits>
+
+#include "document/net_document.h"
+#include "files/cp1251.h"
+#include "files/net_file.h"
+#include "pnml/any_net_file.h"
+#include "pnml/pnml_writer.h"
+#include "selection/canvas_overlay.h"
+#include "sim/explain.h"
+
+namespace petri {
+
+namespace {
+
+QString countText(std::size_t n) {
+  const auto c = static_cast<long long>(n);
+  return QStringLiteral("%1 %2").arg(c).arg(QString::fromStdString(countedNoun(c, "элемент", "элемента", "элементов")));
+}
+
+}  // namespace
+
+SelectionController::SelectionController(NetDocument& document, QWidget& canvas, QWidget& keyArea,
+                                         CanvasOverlay& overlay, QMenu& editMenu, TextMeasure measure,
+                                         std::function<void(const QString&)> say)
+    : QObject(&canvas),
+      document_(document),
+      canvas_(canvas),
+      overlay_(overlay),
+      measure_(std::move(measure)),
+      say_(std::move(say)) {
+  setObjectName(QStringLiteral("SelectionController"));
+  overlay_.addLayer([this](QPainter& p) { paint(p); });
+  connect(&document_, &NetDocument::aboutToChange, this, [this] {
+    if (!applying_) cancel();
+  });
+  connect(&document_, &NetDocument::netChanged, this, [this] { prune(); });
+
+  const auto action = [&](const char* name, const QString& text, const QKeySequence& keys, auto run, bool menu) {
+    auto* a = new QAction(text, &keyArea);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setShortcut(keys);
+    a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(a, &QAction::triggered, this, run);
+    keyArea.addAction(a);
+    if (menu) editMenu.addAction(a);
+    return a;
+  };
+  editMenu.addSeparator()->setObjectName(QStringLiteral("SelectionSeparator"));
+  action(
+      "CutItem", QCoreApplication::translate("petri::Selection", "Вырезать"), QKeySequence::Cut, [this] { cut(); },
+      true);
+  action(
+      "CopyItem", QCoreApplication::translate("petri::Selection", "Копировать"), QKeySequence::Copy, [this] { copy(); },
+      true);
+  action(
+      "PasteItem", QCoreApplication::translate("petri::Selection", "Вставить"), QKeySequence::Paste,
+      [this] { paste(); }, true);
+  action(
+      "DeleteItem", QCoreApplication::translate("petri::Selection", "Удалить"), QKeySequence(Qt::Key_Delete),
+      [this] { deleteSelected(); }, true);
+  action(
+      "SelectAllItem", QCoreApplication::translate("petri::Selection", "Выделить всё"), QKeySequence::SelectAll,
+      [this] { selectAll(); }, true);
+  action(
+      "ClearSelection", QCoreApplication::translate("petri::Selection", "Снять выделение"),
+      QKeySequence(Qt::Key_Escape), [this] { clear(); }, false);
+  const struct {
+    const char* name;
+    Qt::Key key;
+    int dx;
+    int dy;
+  } arrows[] = {{"Left", Qt::Key_Left, -1, 0},
+                {"Right", Qt::Key_Right, 1, 0},
+                {"Up", Qt::Key_Up, 0, -1},
+                {"Down", Qt::Key_Down, 0, 1}};
+  for (const auto& a : arrows) {
+    action((std::string("Nudge") + a.name).c_str(), QString(), QKeySequence(a.key),
+           [this, dx = a.dx, dy = a.dy] { nudge(dx, dy); }, false);
+    action((std::string("NudgeFar") + a.name).c_str(), QString(), QKeySequence(Qt::SHIFT | a.key),
+           [this, dx = a.dx, dy = a.dy] { nudge(10 * dx, 10 * dy); }, false);
+  }
+}
+
+void SelectionController::setSelection(const Selection& s) {
+  selection_ = s;
+  prune();
+  overlay_.update();
+}
+
+std::optional<QRect> SelectionController::rubberBand() const { return band_; }
+
+void SelectionController::press(int x, int y, bool shift) {
+  cancel();
+  const std::optional<PickedElement> hit = elementAt(document_.store(), x, y, measure_);
+  if (hit && shift) {
+    selection_.toggle(*hit);
+  } else if (hit) {
+    if (!selection_.contains(*hit)) {
+      selection_.clear();
+      selection_.add(*hit);
+    }
+    drag_ = Drag{QPoint(x, y), QPoint(x, y)};
+  } else {
+    if (!shift) selection_.clear();
+    bandBase_ = selection_;
+    bandAdds_ = shift;
+    band_ = QRect(QPoint(x, y), QPoint(x, y));
+  }
+  overlay_.update();
+}
+
+void SelectionController::move(int x, int y) {
+  if (drag_) {
+    const QPoint d = QPoint(x, y) - drag_->last;
+    if (d.isNull()) return;
+    moveSelection(document_.store(), selection_, d.x(), d.y());
+    drag_->last = QPoint(x, y);
+    drag_->moved = true;
+    document_.notifyChanged();
+  } else if (band_) {
+    band_ = QRect(band_->topLeft(), QPoint(x, y));
+    const QRect r = band_->normalized();
+    Selection inside = elementsInRect(document_.store(), r.left(), r.top(), r.right(), r.bottom());
+    selection_ = bandBase_;
+    for (int n : inside.places) selection_.places.insert(n);
+    for (int n : inside.transitions) selection_.transitions.insert(n);
+    for (int n : inside.labels) selection_.labels.insert(n);
+  }
+  overlay_.update();
+}
+
+void SelectionController::release(int x, int y) {
+  move(x, y);
+  if (drag_ && drag_->moved) {
+    // The live drag goes back, and comes again as the one command.
+    const QPoint total = drag_->last - drag_->start;
+    drag_.reset();
+    pushMove(total.x(), total.y());
+  }
+  drag_.reset();
+  band_.reset();
+  overlay_.update();
+}
+
+void SelectionController::cancel() {
+  if (drag_ && drag_->moved) {
+    const QPoint total = drag_->last - drag_->start;
+    moveSelection(document_.store(), selection_, -total.x(), -total.y());
+    drag_.reset();
+    document_.notifyChanged();
+  }
+  drag_.reset();
+  if (band_) {
+    selection_ = bandBase_;
+    band_.reset();
+  }
+  overlay_.update();
+}
+
+void SelectionController::selectAll() {
+  cancel();
+  selection_ = everything(document_.store());
+  overlay_.update();
+}
+
+void SelectionController::clear() {
+  cancel();
+  selection_.clear();
+  overlay_.update();
+}
+
+void SelectionController::nudge(int dx, int dy) {
+  if (selection_.empty() || drag_) return;
+  moveSelection(document_.store(), selection_, dx, dy);
+  pushMove(dx, dy);
+}
+
+// The selection has moved already: the picture follows and the move becomes
+// one edit that holds positions and the offset (an arrow key held down makes
+// many of them).
+void SelectionController::pushMove(int dx, int dy) {
+  document_.notifyChanged();
+  document_.pushEdit(selectionMoved(
+      document_.store(), selection_, dx, dy,
+      QCoreApplication::translate("petri::Selection", "перемещение %1").arg(describe(selection_)).toStdString()));
+  overlay_.update();
+}
+
+void SelectionController::deleteSelected() {
+  cancel();
+  if (selection_.empty()) return;
+  const Selection gone = selection_;
+  selection_.clear();
+  change(QCoreApplication::translate("petri::Selection", "удаление %1").arg(describe(gone)),
+         [this, gone] { deleteSelection(document_.store(), gone); });
+}
+
+QMimeData* SelectionController::mimeFor(const Selection& s) const {
+  NetStore clip;
+  copySelection(document_.store(), s, clip);
+  auto* mime = new QMimeData;
+  std::string pnml;
+  const bool hasPnml = serializePnml(clip, pnml).ok;
+  if (hasPnml) mime->setData(QString::fromLatin1(kPnmlMime), QByteArray::fromStdString(pnml));
+  std::string text;
+  if (serializeNet(clip, text).ok) {
+    mime->setData(QString::fromLatin1(kNetMime), QByteArray::fromStdString(text));
+    mime->setText(QString::fromStdString(Cp1251ToUtf8(text)));
+  } else if (hasPnml) {
+    mime->setText(QString::fromStdString(pnml));  // a label the net file's code page cannot hold
+  }
+  return mime;
+}
+
+void SelectionController::copy() {
+  cancel();
+  if (selection_.empty()) return;
+  QGuiApplication::clipboard()->setMimeData(mimeFor(selection_));
+}
+
+void SelectionController::cut() {
+  cancel();
+  if (selection_.empty()) return;
+  QGuiApplication::clipboard()->setMimeData(mimeFor(selection_));
+  const Selection gone = selection_;
+  selection_.clear();
+  change(QCoreApplication::translate("petri::Selection", "вырезание %1").arg(describe(gone)),
+         [this, gone] { deleteSelection(document_.store(), gone); });
+}
+
+void SelectionController::paste() {
+  const QPoint at = canvas_.mapFromGlobal(QCursor::pos());
+  pasteAt(canvas_.underMouse() && canvas_.rect().contains(at) ? std::optional<QPoint>(at) : std::nullopt);
+}
+
+void SelectionController::pasteAt(std::optional<QPoint> where) {
+  cancel();
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  if (mime == nullptr) return;
+  std::string bytes;
+  if (mime->hasFormat(QString::fromLatin1(kNetMime))) {
+    bytes = mime->data(QString::fromLatin1(kNetMime)).toStdString();
+  } else if (mime->hasFormat(QString::fromLatin1(kPnmlMime))) {
+    bytes = mime->data(QString::fromLatin1(kPnmlMime)).toStdString();
+  } else if (mime->hasText()) {
+    const std::string utf8 = mime->text().toStdString();
+    bytes = looksLikePnml(utf8) ? utf8 : Utf8ToCp1251(utf8).value_or(utf8);
+  } else {
+    return;
+  }
+  NetStore clip;
+  const FileResult r = parseNetBytes(bytes, "буфер обмена", clip, nullptr);
+  if (!r.ok) {
+    say_(QCoreApplication::translate("petri::Selection", "Вставить нельзя: %1").arg(QString::fromStdString(r.message)));
+    return;
+  }
+  const NetCounts n = countNet(clip);
+  if (n.Places + n.Transitions + n.Labels == 0) return;
+  int dx = kPasteOffset;
+  int dy = kPasteOffset;
+  if (where) {
+    int left = INT_MAX;
+    int top = INT_MAX;
+    for (const Place& p : clip.places()) left = std::min(left, p.x), top = std::min(top, p.y);
+    for (const Transition& t : clip.transitions()) left = std::min(left, t.x), top = std::min(top, t.y);
+    for (const Label& l : clip.labels()) left = std::min(left, l.x), top = std::min(top, l.y);
+    dx = where->x() - left;
+    dy = where->y() - top;
+  }
+  Selection pasted;
+  change(QCoreApplication::translate("petri::Selection", "вставка %1")
+             .arg(countText(static_cast<std::size_t>(n.Places + n.Transitions + n.Labels))),
+         [&] { pasted = pasteNet(document_.store(), clip, dx, dy); });
+  selection_ = pasted;
+  overlay_.update();
+}
+
+void SelectionController::change(const QString& text, const std::function<void()>& edit) {
+  applying_ = true;
+  document_.changeWholeNet(text, edit);
+  applying_ = false;
+  overlay_.update();
+}
+
+// After undo, redo or another command, the selection keeps only elements
+// that are still there.
+void SelectionController::prune() {
+  const NetStore& store = document_.store();
+  const Selection all = everything(store);
+  Selection kept;
+  for (int n : selection_.places)
+    if (all.places.count(n) != 0) kept.places.insert(n);
+  for (int n : selection_.transitions)
+    if (all.transitions.count(n) != 0) kept.transitions.insert(n);
+  for (int n : selection_.labels)
+    if (all.labels.count(n) != 0) kept.labels.insert(n);
+  if (!(kept == selection_)) {
+    selection_ = kept;
+    overlay_.update();
+  }
+}
+
+QString SelectionController::describe(const Selection& s) const {
+  if (s.size() > 3) return countText(s.size());
+  QStringList names;
+  for (int n : s.places) names << QStringLiteral("P%1").arg(n);
+  for (int n : s.transitions) names << QStringLiteral("t%1").arg(n);
+  for (std::size_t i = 0; i < s.labels.size(); ++i) names << QCoreApplication::translate("petri::Selection", "надпись");
+  return names.join(QStringLiteral(", "));
+}
+
+void SelectionController::paint(QPainter& p) const {
+  NetStore& store = document_.store();
+  QPen pen(QColor(30, 110, 230), 2, Qt::DashLine);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  for (const Place* e : selectedPlaces(store, selection_)) p.drawEllipse(QPoint(e->x, e->y), 25, 25);
+  for (const Transition* e : selectedTransitions(store, selection_)) p.drawRect(QRect(e->x - 12, e->y - 25, 24, 50));
+  for (const Label* e : selectedLabels(store, selection_)) {
+    const TextExtent x = measure_(e->text);
+    p.drawRect(QRect(e->x - 3, e->y - 3, x.Width + 6, x.Height + 6));
+  }
+  if (band_) {
+    p.setPen(QPen(QColor(30, 110, 230), 1, Qt::DotLine));
+    p.setBrush(QColor(30, 110, 230, 30));
+    p.drawRect(band_->normalized());
+  }
+}
+
+}  // namespace petri

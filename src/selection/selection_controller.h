@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <functional>
+#include <optional>
+
+#include "editor/selection.h"
+
+class QAction;
+class QMenu;
+class QMimeData;
+class QPainter;
+class QWidget;
+
+namespace petri {
+
+class CanvasOverlay;
+class NetDocument;
+
+// Selection, moving, deleting, copying and pasting of many elements at once,
+// with no tool button down: a press on empty canvas draws a rectangle, a
+// click picks an element (Shift adds or removes it), a drag of a picked
+// element moves them all. Every change of the net is one undoable command.
+// The highlight and the rectangle are drawn over the picture, never in it.
+class SelectionController : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kPasteOffset = 20;
+  static constexpr const char* kNetMime = "application/x-seti-petri-net";
+  static constexpr const char* kPnmlMime = "application/pnml+xml";
+
+  // The keys act while the focus is in `keyArea` (the canvas and its frame);
+  // the commands go into the edit menu.
+  // `say` shows a message in the status bar.
+  SelectionController(NetDocument& document, QWidget& canvas, QWidget& keyArea, CanvasOverlay& overlay, QMenu& editMenu,
+                      TextMeasure measure, std::function<void(const QString&)> say);
+
+  const Selection& selection() const { return selection_; }
+  void setSelection(const Selection& s);
+  bool dragging() const { return drag_.has_value(); }
+  std::optional<QRect> rubberBand() const;
+
+  // The gestures, in picture coordinates.
+  void press(int x, int y, bool shift);
+  void move(int x, int y);
+  void release(int x, int y);
+  void cancel();
+
+  // The commands.
+  void selectAll();
+  void clear();
+  void nudge(int dx, int dy);
+  void deleteSelected();
+  void copy();
+  void cut();
+  // At the pointer when it is over the canvas (the group's top-left corner
+  // goes there), otherwise 20 px down and right of the copied elements.
+  void paste();
+  void pasteAt(std::optional<QPoint> where);
+
+  // The clipboard's content for the selection: our net file text, its text
+  // for text editors, and PNML.
+  QMimeData* mimeFor(const Selection& s) const;
+
+ private:
+  void change(const QString& text, const std::function<void()>& edit);
+  void pushMove(int dx, int dy);
+  void prune();
+  void paint(QPainter& p) const;
+  QString describe(const Selection& s) const;
+
+  NetDocument& document_;
+  QWidget& canvas_;
+  CanvasOverlay& overlay_;
+  TextMeasure measure_;
+  std::function<void(const QString&)> say_;
+  Selection selection_;
+  bool applying_ = false;
+
+  struct Drag {
+    QPoint start;
+    QPoint last;
+    bool moved = false;
+  };
+  std::optional<Drag> drag_;
+  std::optional<QRect> band_;  // the press corner and the pointer
+  bool bandAdds_ = false;
+  Selection bandBase_;
+};
+
+}  // namespace petri

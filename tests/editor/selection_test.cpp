@@ -1,0 +1,253 @@
+#include "editor/selection.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+
+#include "files/net_file.h"
+#include "support/selection_net.h"
+
+namespace petri {
+namespace {
+
+using test::AddPlace;
+using test::AddTransition;
+
+// The row of the support header with t1 of priority 1 and delay 2, P2 named
+// "Буфер", the labels "A" at (100,50) and "B" at (450,50).
+void BuildLine(NetStore& s) {
+  test::BuildRow(s, "A");
+  Transition* t1 = s.transitionByNumber(1);
+  t1->priority = 1;
+  t1->delay = 2;
+  s.placeByNumber(2)->name = "Буфер";
+  s.addLabel(450, 50, "B");
+}
+
+TextMeasure Measure() {
+  return [](const std::string& text) { return TextExtent{static_cast<int>(text.size()) * 4, 6}; };
+}
+
+using test::Positions;
+
+struct PickCase {
+  const char* name;
+  std::function<Selection(NetStore&)> pick;
+  Selection expected;
+};
+
+const PickCase kPicks[] = {
+    {"RectangleAroundTheMiddle", [](NetStore& s) { return elementsInRect(s, 250, 40, 460, 150); },
+     Selection{{2}, {2}, {1}}},
+    {"RectangleDrawnBackwards", [](NetStore& s) { return elementsInRect(s, 460, 150, 250, 40); },
+     Selection{{2}, {2}, {1}}},
+    {"EdgesCount", [](NetStore& s) { return elementsInRect(s, 100, 100, 200, 100); }, Selection{{1}, {1}, {}}},
+    {"EmptyRectangle", [](NetStore& s) { return elementsInRect(s, 600, 600, 700, 700); }, Selection{}},
+    {"Everything", [](NetStore& s) { return everything(s); }, Selection{{1, 2, 3}, {1, 2}, {0, 1}}},
+    {"ClickOnAPlaceRim",
+     [](NetStore& s) {
+       Selection sel;
+       sel.add(*elementAt(s, 318, 100, Measure()));
+       return sel;
+     },
+     Selection{{2}, {}, {}}},
+    {"ClickOnATransition",
+     [](NetStore& s) {
+       Selection sel;
+       sel.add(*elementAt(s, 405, 115, Measure()));
+       return sel;
+     },
+     Selection{{}, {2}, {}}},
+    {"ClickOnALabel",
+     [](NetStore& s) {
+       Selection sel;
+       sel.add(*elementAt(s, 452, 52, Measure()));
+       return sel;
+     },
+     Selection{{}, {}, {1}}},
+    {"ShiftClickAddsThenRemoves",
+     [](NetStore& s) {
+       Selection sel = elementsInRect(s, 50, 50, 250, 150);
+       sel.toggle(*elementAt(s, 500, 100, Measure()));  // adds P3
+       sel.toggle(*elementAt(s, 200, 100, Measure()));  // removes t1
+       return sel;
+     },
+     Selection{{1, 3}, {}, {0}}},
+};
+
+class Pick : public ::testing::TestWithParam<PickCase> {};
+
+TEST_P(Pick, SelectsTheseElements) {
+  NetStore s;
+  BuildLine(s);
+  EXPECT_EQ(GetParam().pick(s), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selection, Pick, ::testing::ValuesIn(kPicks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Selection, NothingUnderAnEmptySpot) {
+  NetStore s;
+  BuildLine(s);
+  EXPECT_FALSE(elementAt(s, 700, 400, Measure()).has_value());
+}
+
+struct EditCase {
+  const char* name;
+  Selection selection;
+  std::function<void(NetStore&, const Selection&)> edit;
+  NetCounts counts;
+  std::vector<int> placeNumbers;
+  std::vector<int> transitionNumbers;
+  std::vector<std::pair<int, int>> positions;  // places, transitions, labels
+};
+
+void Paste(NetStore& s, const Selection& sel, int dx, int dy) {
+  NetStore clip;
+  copySelection(s, sel, clip);
+  pasteNet(s, clip, dx, dy);
+}
+
+const EditCase kEdits[] = {
+    {"MoveByArrow",
+     Selection{{2}, {2}, {1}},
+     [](NetStore& s, const Selection& sel) { moveSelection(s, sel, 1, 0); },
+     NetCounts{3, 2, 5, 2},
+     {1, 2, 3},
+     {1, 2},
+     {{100, 100}, {301, 100}, {500, 100}, {200, 100}, {401, 100}, {100, 50}, {451, 50}}},
+    {"MoveByShiftArrow",
+     Selection{{1}, {}, {}},
+     [](NetStore& s, const Selection& sel) { moveSelection(s, sel, 0, -10); },
+     NetCounts{3, 2, 5, 2},
+     {1, 2, 3},
+     {1, 2},
+     {{100, 90}, {300, 100}, {500, 100}, {200, 100}, {400, 100}, {100, 50}, {450, 50}}},
+    {"DeleteWithEveryArcThatTouches",
+     Selection{{2}, {}, {0}},
+     [](NetStore& s, const Selection& sel) { deleteSelection(s, sel); },
+     NetCounts{2, 2, 3, 1},
+     {1, 3},
+     {1, 2},
+     {{100, 100}, {500, 100}, {200, 100}, {400, 100}, {450, 50}}},
+    {"DeleteATransition",
+     Selection{{}, {1}, {}},
+     [](NetStore& s, const Selection& sel) { deleteSelection(s, sel); },
+     NetCounts{3, 1, 2, 2},
+     {1, 2, 3},
+     {2},
+     {{100, 100}, {300, 100}, {500, 100}, {400, 100}, {100, 50}, {450, 50}}},
+    {"PasteTakesTheArcsBetweenSelected",
+     Selection{{1, 2}, {1}, {}},
+     [](NetStore& s, const Selection& sel) { Paste(s, sel, 20, 20); },
+     NetCounts{5, 3, 7, 2},
+     {1, 2, 3, 4, 5},
+     {1, 2, 3},
+     {{100, 100},
+      {300, 100},
+      {500, 100},
+      {120, 120},
+      {320, 120},
+      {200, 100},
+      {400, 100},
+      {220, 120},
+      {100, 50},
+      {450, 50}}},
+    {"PasteOverItselfMovesOn",
+     Selection{{3}, {}, {1}},
+     [](NetStore& s, const Selection& sel) { Paste(s, sel, 0, 0); },
+     NetCounts{4, 2, 5, 3},
+     {1, 2, 3, 4},
+     {1, 2},
+     {{100, 100}, {300, 100}, {500, 100}, {520, 120}, {200, 100}, {400, 100}, {100, 50}, {450, 50}, {470, 70}}},
+    {"PasteAtThePointer",
+     Selection{{}, {2}, {}},
+     [](NetStore& s, const Selection& sel) { Paste(s, sel, 700 - 400, 300 - 100); },
+     NetCounts{3, 3, 5, 2},
+     {1, 2, 3},
+     {1, 2, 3},
+     {{100, 100}, {300, 100}, {500, 100}, {200, 100}, {400, 100}, {700, 300}, {100, 50}, {450, 50}}},
+};
+
+class Edit : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(Edit, CountsNumbersAndPositions) {
+  const EditCase& c = GetParam();
+  NetStore s;
+  BuildLine(s);
+  c.edit(s, c.selection);
+  test::ExpectNet(s, c.counts, c.placeNumbers, c.transitionNumbers, c.positions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selection, Edit, ::testing::ValuesIn(kEdits),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Selection, PastedCopiesKeepWeightsTokensNamesAndSettings) {
+  NetStore s;
+  BuildLine(s);
+  NetStore clip;
+  copySelection(s, Selection{{1, 2}, {1}, {}}, clip);
+  const Selection pasted = pasteNet(s, clip, 20, 20);
+  EXPECT_EQ(pasted, (Selection{{4, 5}, {3}, {}}));
+  const Transition* t = s.transitionByNumber(3);
+  EXPECT_EQ(t->priority, 1);
+  EXPECT_EQ(t->delay, 2);
+  EXPECT_EQ(test::Arcs(t->inArcs), (std::vector<std::pair<int, int>>{{4, 1}}));  // P3's arc of weight 4 stays behind
+  EXPECT_EQ(test::Arcs(t->outArcs), (std::vector<std::pair<int, int>>{{5, 2}}));
+  EXPECT_EQ(s.placeByNumber(5)->tokens, 2);
+  EXPECT_EQ(s.placeByNumber(5)->name, "Буфер");
+  EXPECT_EQ(s.placeCount, 5);
+  EXPECT_EQ(s.transitionCount, 3);
+}
+
+// The clipboard carries the copy as net file text: written, read back and
+// pasted, it gives what a direct paste gives.
+TEST(Selection, ThroughNetFileText) {
+  NetStore s;
+  BuildLine(s);
+  NetStore clip;
+  copySelection(s, Selection{{2, 3}, {2}, {1}}, clip);
+  std::string text;
+  ASSERT_TRUE(serializeNet(clip, text).ok);
+  NetStore read;
+  ASSERT_TRUE(parseNet(text, read).ok);
+  NetStore direct;
+  BuildLine(direct);
+  pasteNet(direct, clip, 20, 20);
+  pasteNet(s, read, 20, 20);
+  std::string a;
+  std::string b;
+  ASSERT_TRUE(serializeNet(s, a).ok);
+  ASSERT_TRUE(serializeNet(direct, b).ok);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(countNet(s).Arcs, 7);
+}
+
+}  // namespace
+}  // namespace petri
+
+namespace petri {
+namespace {
+
+// The move edit holds positions and the offset: undone it puts everything
+// back, redone it moves again, across the 32-bit edge too.
+TEST(Selection, MoveEditUndoesAndRedoes) {
+  NetStore s;
+  BuildLine(s);
+  s.placeByNumber(3)->x = INT_MAX;
+  const Selection sel{{1, 3}, {2}, {1}};
+  const std::vector<std::pair<int, int>> before = Positions(s);
+  moveSelection(s, sel, 5, INT_MIN);
+  const std::unique_ptr<NetEdit> edit = selectionMoved(s, sel, 5, INT_MIN, "перемещение");
+  const std::vector<std::pair<int, int>> after = Positions(s);
+  EXPECT_EQ(after[2], std::make_pair(INT_MIN + 4, 100 + INT_MIN));
+  edit->undo(s);
+  EXPECT_EQ(Positions(s), before);
+  edit->redo(s);
+  EXPECT_EQ(Positions(s), after);
+  EXPECT_EQ(edit->text(), "перемещение");
+}
+
+}  // namespace
+}  // namespace petri

@@ -1,0 +1,274 @@
+#include "app/language.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/picture_commands.h"
+#include "app/zoom_controller.h"
+#include "document/editor_texts.h"
+#include "editor/element_dialogs.h"
+#include "gui/gui_fixture.h"
+#include "gui/screenshots.h"
+#include "matrix/matrix_editor.h"
+#include "sim/timer_dialog.h"
+#include "support/net_builder.h"
+
+namespace petri {
+namespace {
+
+// Every text a user can see or hover in the open windows, with where it is.
+QStringList shownTexts() {
+  QStringList out;
+  const auto add = [&out](const QObject* o, const char* what, const QString& text) {
+    if (!text.isEmpty())
+      out << o->metaObject()->className() + QStringLiteral("/") + o->objectName() + "/" + what + ": " + text;
+  };
+  QList<QAction*> actions;
+  for (QWidget* w : QApplication::allWidgets()) {
+    add(w, "title", w->windowTitle());
+    add(w, "tip", w->toolTip());
+    add(w, "status", w->statusTip());
+    add(w, "hint", w->property("hint").toString());
+    if (auto* l = qobject_cast<QLabel*>(w)) add(l, "text", l->text());
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) add(b, "text", b->text());
+    if (auto* g = qobject_cast<QGroupBox*>(w)) add(g, "title", g->title());
+    if (auto* m = qobject_cast<QMenu*>(w)) add(m, "title", m->title());
+    if (auto* e = qobject_cast<QLineEdit*>(w)) add(e, "placeholder", e->placeholderText());
+    if (auto* v = qobject_cast<QAbstractItemView*>(w); v != nullptr && v->model() != nullptr) {
+      for (int c = 0; c < std::min(v->model()->columnCount(), 100); ++c)
+        add(v, "column", v->model()->headerData(c, Qt::Horizontal).toString());
+      for (int r = 0; r < std::min(v->model()->rowCount(), 100); ++r)
+        add(v, "row", v->model()->headerData(r, Qt::Vertical).toString());
+    }
+    for (QAction* a : w->actions())
+      if (!actions.contains(a)) actions << a;
+    for (QAction* a : w->findChildren<QAction*>())
+      if (!actions.contains(a)) actions << a;
+  }
+  for (QAction* a : actions) {
+    add(a, "text", a->text());
+    add(a, "tip", a->toolTip());
+    add(a, "status", a->statusTip());
+  }
+  out.sort();
+  return out;
+}
+
+// The texts in Cyrillic, but for the name of the language Russian itself
+// and a label's own text, which the program quotes in «».
+QStringList cyrillic(const QStringList& texts) {
+  static const QRegularExpression kCyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+  static const QRegularExpression kQuoted(QStringLiteral("«[^»]*»"));
+  QStringList found;
+  for (const QString& t : texts)
+    if (QString(t).remove(kQuoted).contains(kCyrillic) && !t.contains(QStringLiteral("/Language_ru/"))) found << t;
+  return found;
+}
+
+std::string joined(const QStringList& l) { return l.join(QLatin1Char('\n')).toStdString(); }
+
+class LanguageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(settingsDir_.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir_.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir_.path());
+  }
+  void TearDown() override {
+    windows_.mainWindow.reset();
+    LanguageSwitcher::instance().apply(Language::Russian);
+  }
+  void open() {
+    auto prompts = std::make_unique<test::ScriptedPrompts>();
+    prompts_ = prompts.get();
+    windows_ = createAppWindows(std::move(prompts));
+    windows_.mainWindow->show();
+    QApplication::processEvents();
+  }
+  MainWindow& form() { return *windows_.mainWindow; }
+
+  QTemporaryDir settingsDir_;
+  AppWindows windows_;
+  test::ScriptedPrompts* prompts_ = nullptr;
+};
+
+TEST(LanguageCodes, OnlyRuAndEn) {
+  EXPECT_EQ(languageFromCode(QStringLiteral("ru")), Language::Russian);
+  EXPECT_EQ(languageFromCode(QStringLiteral("en")), Language::English);
+  for (const char* bad : {"", "EN", "de", "english"}) EXPECT_FALSE(languageFromCode(QString::fromLatin1(bad))) << bad;
+  EXPECT_EQ(languageCode(Language::English), QStringLiteral("en"));
+  EXPECT_EQ(languageCode(Language::Russian), QStringLiteral("ru"));
+}
+
+// The names of edits in the undo items and the editor's limits: in English
+// the phrase is translated and the element's name kept; in Russian every
+// text stays exactly as the editor made it.
+TEST_F(LanguageTest, EditNamesAndEditorMessages) {
+  struct Case {
+    const char* made;
+    const char* english;
+  };
+  const Case names[] = {
+      {"перемещение P3", "moving P3"},
+      {"удаление надписи «Вход»", "deleting label «Вход»"},
+      {"добавление t12", "adding t12"},
+      {"фишка в P1", "token in P1"},
+      {"фишки P2", "tokens of P2"},
+      {"приоритет и задержка t1", "priority and delay of t1"},
+      {"текст надписи «а»", "text of label «а»"},
+      {"вес дуги P1 → t2", "weight of the arc P1 → t2"},
+      {"дуга t2 → P1", "arc t2 → P1"},
+      {"что-то иное", "что-то иное"},
+  };
+  const Case messages[] = {
+      {"В сети уже 1000 позиций: больше файл сети не вмещает.",
+       "The net already has 1000 places: a net file holds no more."},
+      {"В сети уже 1000 переходов: больше файл сети не вмещает.",
+       "The net already has 1000 transitions: a net file holds no more."},
+  };
+  for (const Case& c : names) EXPECT_EQ(shownEditName(c.made).toStdString(), c.made);
+  for (const Case& c : messages) EXPECT_EQ(shownEditorMessage(c.made).toStdString(), c.made);
+  ASSERT_TRUE(LanguageSwitcher::instance().apply(Language::English));
+  for (const Case& c : names) EXPECT_EQ(shownEditName(c.made).toStdString(), c.english);
+  for (const Case& c : messages) EXPECT_EQ(shownEditorMessage(c.made).toStdString(), c.english);
+}
+
+// Started in English, no window or dialog shows a Russian text: the menus,
+// the tool bars, the hidden dialogs, and the dialogs each command opens,
+// with the titles they get when opened.
+TEST_F(LanguageTest, EveryWindowAndDialogSpeaksEnglish) {
+  ASSERT_TRUE(LanguageSwitcher::instance().apply(Language::English));
+  open();
+  EXPECT_EQ(form().windowTitle(), QStringLiteral("PETRI NETS[*]"));
+  EXPECT_EQ(form().newItem->text(), QStringLiteral("New"));
+  EXPECT_EQ(joined(cyrillic(shownTexts())), "");
+
+  // The dialogs as the commands open them.
+  QStringList opened;
+  prompts_->OnDialog = [&opened](QDialog& d) {
+    d.show();
+    QApplication::processEvents();
+    opened << d.objectName();
+    const QStringList bad = cyrillic(shownTexts());
+    EXPECT_EQ(joined(bad), "") << d.objectName().toStdString();
+    d.hide();
+    return false;
+  };
+  NetStore& s = form().store();
+  test::AddPlace(s, 100, 100);
+  test::AddTransition(s, 200, 100);
+  s.addLabel(300, 300, "Вход");  // the net's own text stays as it is
+  form().timerButton->trigger();
+  form().matrixButton->trigger();
+  form().placeToolButton->trigger();
+  form().tools().doubleClick();
+  QTest::mouseClick(form().canvas, Qt::LeftButton, {}, QPoint(100, 100));
+  form().transitionToolButton->trigger();
+  form().tools().doubleClick();
+  QTest::mouseClick(form().canvas, Qt::LeftButton, {}, QPoint(200, 100));
+  form().labelToolButton->trigger();
+  QTest::mouseClick(form().canvas, Qt::LeftButton, {}, QPoint(500, 500));
+  EXPECT_EQ(opened.size(), 5) << joined(opened);
+
+  // The program's own message boxes.
+  for (auto ask : std::initializer_list<std::function<void()>>{
+           [] { UserPrompts().askSaveChanges(nullptr); },
+           [] { UserPrompts().message(nullptr, QStringLiteral("x")); },
+           [] { PicturePrompts().pngScalePercent(nullptr); },
+       }) {
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+      QWidget* box = QApplication::activeModalWidget();
+      ASSERT_NE(box, nullptr);
+      seen = true;
+      const QStringList bad = cyrillic(shownTexts());
+      EXPECT_EQ(joined(bad), "");
+      box->close();
+      if (auto* d = qobject_cast<QDialog*>(box)) d->reject();
+    });
+    ask();
+    EXPECT_TRUE(seen);
+  }
+
+  // Edits with the mouse: the undo items name them in English.
+  form().placeToolButton->trigger();
+  QTest::mouseClick(form().canvas, Qt::LeftButton, {}, QPoint(400, 100));
+  EXPECT_EQ(form().undoItem->statusTip(), QStringLiteral("Undo: adding P2"));
+  form().moveToolButton->trigger();
+  QTest::mousePress(form().canvas, Qt::LeftButton, {}, QPoint(400, 100));
+  QTest::mouseMove(form().canvas, QPoint(450, 150));
+  QTest::mouseRelease(form().canvas, Qt::LeftButton, {}, QPoint(450, 150));
+  form().deleteToolButton->trigger();
+  QTest::mouseClick(form().canvas, Qt::LeftButton, {}, QPoint(305, 305));
+  EXPECT_EQ(joined(cyrillic(shownTexts())), "");
+  form().undoItem->trigger();
+  EXPECT_EQ(form().redoItem->statusTip(), QStringLiteral("Redo: deleting label «Вход»"));
+
+  // An opened net keeps its own texts; the window around it is English.
+  form().resize(1000, 640);
+  form().openFile(QStringLiteral(SETI_TEST_DATA "/worked-example.txt"));
+  EXPECT_EQ(joined(cyrillic(shownTexts())), "");
+  test::keepScreenshot(form(), "main-window-en.png");
+}
+
+// Lines in one list and not in the other.
+std::string difference(const QStringList& now, const QStringList& was) {
+  QStringList changed;
+  for (const QString& t : now)
+    if (!was.contains(t)) changed << QStringLiteral("now: ") + t;
+  for (const QString& t : was)
+    if (!now.contains(t)) changed << QStringLiteral("was: ") + t;
+  return joined(changed);
+}
+
+// Started in English and switched to Russian, every window shows what a
+// Russian start shows: also the "OK" that is Latin in some dialogs and
+// Cyrillic in others.
+TEST_F(LanguageTest, StartedInEnglishSwitchesToTheRussianTexts) {
+  open();
+  const QStringList russian = shownTexts();
+  windows_.mainWindow.reset();
+  ASSERT_TRUE(LanguageSwitcher::instance().apply(Language::English));
+  open();
+  ASSERT_EQ(joined(cyrillic(shownTexts())), "");
+  form().findChild<QAction*>(QStringLiteral("Language_ru"))->trigger();
+  EXPECT_EQ(difference(shownTexts(), russian), "");
+}
+
+// Switched in the menu, the open windows change language in place and back;
+// back in Russian every text is exactly what it was, and the choice is kept.
+TEST_F(LanguageTest, MenuSwitchesBothWaysAndRemembers) {
+  open();
+  const QStringList russian = shownTexts();
+  ASSERT_FALSE(cyrillic(russian).isEmpty());
+  QAction* english = form().findChild<QAction*>(QStringLiteral("Language_en"));
+  QAction* back = form().findChild<QAction*>(QStringLiteral("Language_ru"));
+  ASSERT_NE(english, nullptr);
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->isChecked());
+
+  english->trigger();
+  EXPECT_TRUE(english->isChecked());
+  EXPECT_EQ(savedLanguage(), Language::English);
+  EXPECT_EQ(joined(cyrillic(shownTexts())), "");
+  EXPECT_EQ(form().placeToolButton->toolTip(), QStringLiteral("Draw a place"));
+  EXPECT_EQ(form().zoom->showAllAction()->text(), QStringLiteral("Show all"));
+
+  back->trigger();
+  EXPECT_EQ(savedLanguage(), Language::Russian);
+  EXPECT_EQ(difference(shownTexts(), russian), "");
+}
+
+}  // namespace
+}  // namespace petri

@@ -1,0 +1,292 @@
+#include "selection/selection_controller.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QMimeData>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTest>
+#include <QUndoStack>
+#include <functional>
+
+#include "files/net_file.h"
+#include "gui/gui_fixture.h"
+#include "pnml/any_net_file.h"
+#include "support/selection_net.h"
+
+namespace petri {
+namespace {
+
+using test::Positions;
+
+class SelectionTest : public test::GuiTest {
+ protected:
+  void SetUp() override {
+    GuiTest::SetUp();
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
+    test::BuildRow(form().store(), "Вход");
+    form().document().notifyChanged();
+    canvas()->setFocus();
+  }
+
+ public:
+  QWidget* canvas() { return form().canvas; }
+  SelectionController& selection() { return form().selection(); }
+  void Click(int x, int y, Qt::KeyboardModifiers m = {}) {
+    QTest::mouseClick(canvas(), Qt::LeftButton, m, QPoint(x, y));
+  }
+  void Drag(int x1, int y1, int x2, int y2) {
+    QTest::mousePress(canvas(), Qt::LeftButton, {}, QPoint(x1, y1));
+    for (int i = 1; i <= 4; ++i) {
+      const QPointF at(x1 + (x2 - x1) * i / 4.0, y1 + (y2 - y1) * i / 4.0);
+      QMouseEvent move(QEvent::MouseMove, at, canvas()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(canvas(), &move);
+    }
+    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, QPoint(x2, y2));
+  }
+  void Key(int key, Qt::KeyboardModifiers m = {}) { QTest::keyClick(canvas(), static_cast<Qt::Key>(key), m); }
+};
+
+struct GestureCase {
+  const char* name;
+  std::function<void(SelectionTest&)> gesture;
+  Selection selected;  // afterwards
+  NetCounts counts;
+  std::vector<int> placeNumbers;
+  std::vector<int> transitionNumbers;
+  std::vector<std::pair<int, int>> positions;  // places, transitions, labels
+  int commands;                                // on the undo stack, each undone in one step
+};
+
+const std::vector<std::pair<int, int>> kStill = {{100, 100}, {300, 100}, {500, 100}, {200, 100}, {400, 100}, {100, 50}};
+
+const GestureCase kGestures[] = {
+    {"RectangleOnEmptyCanvas",
+     [](SelectionTest& t) { t.Drag(250, 30, 460, 160); },
+     Selection{{2}, {2}, {}},
+     NetCounts{3, 2, 5, 1},
+     {1, 2, 3},
+     {1, 2},
+     kStill,
+     0},
+    {"ClickPicksOne",
+     [](SelectionTest& t) { t.Click(300, 100); },
+     Selection{{2}, {}, {}},
+     NetCounts{3, 2, 5, 1},
+     {1, 2, 3},
+     {1, 2},
+     kStill,
+     0},
+    {"ClickOnAnotherReplaces",
+     [](SelectionTest& t) {
+       t.Click(300, 100);
+       t.Click(200, 110);
+     },
+     Selection{{}, {1}, {}},
+     NetCounts{3, 2, 5, 1},
+     {1, 2, 3},
+     {1, 2},
+     kStill,
+     0},
+    {"ShiftClickAddsAndRemoves",
+     [](SelectionTest& t) {
+       t.Click(300, 100);
+       t.Click(500, 100, Qt::ShiftModifier);
+       t.Click(200, 100, Qt::ShiftModifier);
+       t.Click(300, 100, Qt::ShiftModifier);
+     },
+     Selection{{3}, {1}, {}},
+     NetCounts{3, 2, 5, 1},
+     {1, 2, 3},
+     {1, 2},
+     kStill,
+     0},
+    {"ClickOnEmptyClears",
+     [](SelectionTest& t) {
+       t.Click(300, 100);
+       t.Click(700, 500);
+     },
+     Selection{},
+     NetCounts{3, 2, 5, 1},
+     {1, 2, 3},
+     {1, 2},
+     kStill,
+     0},
+    {"CtrlAThenEsc",
+     [](SelectionTest& t) {
+       t.Key(Qt::Key_A, Qt::ControlModifier);
+       EXPECT_EQ(t.selection().selection().size(), 6u);
+       t.Key(Qt::Key_Escape);
+     },
+     Selection{},
+     NetCounts{3, 2, 5, 1},
+     {1, 2, 3},
+     {1, 2},
+     kStill,
+     0},
+    {"DragMovesTheSelectionAsOne",
+     [](SelectionTest& t) {
+       t.Drag(250, 30, 460, 160);
+       t.Drag(300, 100, 330, 140);
+     },
+     Selection{{2}, {2}, {}},
+     NetCounts{3, 2, 5, 1},
+     {1, 2, 3},
+     {1, 2},
+     {{100, 100}, {330, 140}, {500, 100}, {200, 100}, {430, 140}, {100, 50}},
+     1},
+    {"DragOfAnUnselectedElementMovesItAlone",
+     [](SelectionTest& t) {
+       t.Click(300, 100);
+       t.Drag(500, 100, 520, 90);
+     },
+     Selection{{3}, {}, {}},
+     NetCounts{3, 2, 5, 1},
+     {1, 2, 3},
+     {1, 2},
+     {{100, 100}, {300, 100}, {520, 90}, {200, 100}, {400, 100}, {100, 50}},
+     1},
+    {"ArrowsOnePixelShiftTen",
+     [](SelectionTest& t) {
+       t.Click(200, 100);
+       t.Key(Qt::Key_Right);
+       t.Key(Qt::Key_Down, Qt::ShiftModifier);
+       t.Key(Qt::Key_Left, Qt::ShiftModifier);
+       t.Key(Qt::Key_Up);
+     },
+     Selection{{}, {1}, {}},
+     NetCounts{3, 2, 5, 1},
+     {1, 2, 3},
+     {1, 2},
+     {{100, 100}, {300, 100}, {500, 100}, {191, 109}, {400, 100}, {100, 50}},
+     4},
+    {"DeleteTakesTheArcs",
+     [](SelectionTest& t) {
+       t.Click(300, 100);
+       t.Click(100, 52, Qt::ShiftModifier);  // the label
+       t.Key(Qt::Key_Delete);
+     },
+     Selection{},
+     NetCounts{2, 2, 3, 0},
+     {1, 3},
+     {1, 2},
+     {{100, 100}, {500, 100}, {200, 100}, {400, 100}},
+     1},
+    {"CopyAndPasteOffsetWithNewNumbers",
+     [](SelectionTest& t) {
+       t.Drag(50, 80, 250, 120);  // P1 and t1
+       t.Key(Qt::Key_C, Qt::ControlModifier);
+       t.selection().pasteAt(std::nullopt);
+     },
+     Selection{{4}, {3}, {}},
+     NetCounts{4, 3, 6, 1},
+     {1, 2, 3, 4},
+     {1, 2, 3},
+     {{100, 100}, {300, 100}, {500, 100}, {120, 120}, {200, 100}, {400, 100}, {220, 120}, {100, 50}},
+     1},
+    {"PasteAtThePointer",
+     [](SelectionTest& t) {
+       t.Drag(350, 80, 550, 120);  // t2 and P3
+       t.Key(Qt::Key_C, Qt::ControlModifier);
+       t.selection().pasteAt(QPoint(600, 400));
+     },
+     Selection{{4}, {3}, {}},
+     NetCounts{4, 3, 6, 1},
+     {1, 2, 3, 4},
+     {1, 2, 3},
+     {{100, 100}, {300, 100}, {500, 100}, {700, 400}, {200, 100}, {400, 100}, {600, 400}, {100, 50}},
+     1},
+    {"CutThenPasteTwice",
+     [](SelectionTest& t) {
+       t.Click(500, 100);
+       t.Key(Qt::Key_X, Qt::ControlModifier);
+       t.selection().pasteAt(std::nullopt);
+       t.selection().pasteAt(std::nullopt);
+     },
+     Selection{{5}, {}, {}},
+     NetCounts{4, 2, 3, 1},
+     {1, 2, 4, 5},
+     {1, 2},
+     {{100, 100}, {300, 100}, {520, 120}, {540, 140}, {200, 100}, {400, 100}, {100, 50}},
+     3},
+};
+
+class SelectionGestures : public SelectionTest, public ::testing::WithParamInterface<GestureCase> {};
+
+TEST_P(SelectionGestures, ChangeTheNetAndUndoInOneStepEach) {
+  const GestureCase& c = GetParam();
+  NetStore& s = form().store();
+  QUndoStack& undo = form().document().undoStack();
+  const int before = undo.count();
+  const NetSnapshot start = s.snapshot();
+  c.gesture(*this);
+  EXPECT_EQ(selection().selection(), c.selected);
+  test::ExpectNet(s, c.counts, c.placeNumbers, c.transitionNumbers, c.positions);
+  ASSERT_EQ(undo.count() - before, c.commands);
+  const NetSnapshot after = s.snapshot();
+  for (int i = 0; i < c.commands; ++i) undo.undo();
+  EXPECT_TRUE(s.snapshot() == start);
+  for (int i = 0; i < c.commands; ++i) undo.redo();
+  EXPECT_TRUE(s.snapshot() == after);
+  // The highlight is not in the picture.
+  EXPECT_EQ(form().picture().Image().pixelColor(300, 75), QColor(255, 255, 255));
+}
+
+INSTANTIATE_TEST_SUITE_P(Selection, SelectionGestures, ::testing::ValuesIn(kGestures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SelectionTest, ClipboardHoldsNetTextAndPnml) {
+  Drag(250, 30, 460, 160);  // P2 and t2, with the arc P2 → t2
+  Key(Qt::Key_C, Qt::ControlModifier);
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(mime, nullptr);
+  ASSERT_TRUE(mime->hasFormat(SelectionController::kNetMime));
+  ASSERT_TRUE(mime->hasFormat(SelectionController::kPnmlMime));
+  EXPECT_TRUE(mime->text().startsWith(QStringLiteral("Данные:"))) << mime->text().toStdString();
+  for (const char* format : {SelectionController::kNetMime, SelectionController::kPnmlMime}) {
+    NetStore read;
+    ASSERT_TRUE(parseNetBytes(mime->data(format).toStdString(), "clipboard", read, nullptr).ok) << format;
+    EXPECT_EQ(test::PlaceNumbers(read), std::vector<int>{1}) << format;
+    EXPECT_EQ(test::TransitionNumbers(read), std::vector<int>{1}) << format;
+    EXPECT_EQ(countNet(read).Arcs, 1) << format;
+    EXPECT_EQ(read.placeByNumber(1)->tokens, 2) << format;
+  }
+  // Text from elsewhere: a net file pasted as plain text.
+  auto* plain = new QMimeData;
+  plain->setText(mime->text());
+  QGuiApplication::clipboard()->setMimeData(plain);
+  selection().pasteAt(QPoint(700, 500));
+  EXPECT_EQ(test::PlaceNumbers(form().store()), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(form().store().placeByNumber(4)->x, 700);
+  // Text that holds no net: said in the status bar, nothing changes.
+  QGuiApplication::clipboard()->setText(QStringLiteral("просто текст"));
+  const NetSnapshot before = form().store().snapshot();
+  selection().pasteAt(std::nullopt);
+  EXPECT_TRUE(form().store().snapshot() == before);
+  EXPECT_TRUE(form().statusBar()->currentMessage().startsWith(QStringLiteral("Вставить нельзя")))
+      << form().statusBar()->currentMessage().toStdString();
+}
+
+TEST_F(SelectionTest, ChoosingAToolClearsTheSelectionAndPressesGoToTheTool) {
+  Click(300, 100);
+  ASSERT_FALSE(selection().selection().empty());
+  form().placeToolButton->trigger();
+  EXPECT_TRUE(selection().selection().empty());
+  Click(300, 100);  // the place tool adds a token; no selection
+  EXPECT_EQ(form().store().placeByNumber(2)->tokens, 3);
+  EXPECT_TRUE(selection().selection().empty());
+}
+
+TEST_F(SelectionTest, UndoOfADeleteBringsTheElementsBackUnselectedWhereGone) {
+  Click(300, 100);
+  Key(Qt::Key_Delete);
+  form().document().undoStack().undo();
+  EXPECT_EQ(test::PlaceNumbers(form().store()), (std::vector<int>{1, 2, 3}));
+  Click(300, 100);
+  form().document().undoStack().redo();  // P2 is gone again: the selection lets it go
+  EXPECT_TRUE(selection().selection().empty());
+}
+
+}  // namespace
+}  // namespace petri
