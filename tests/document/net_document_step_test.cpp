@@ -9,28 +9,12 @@
 #include "model/net_snapshot.h"
 #include "sim/firing.h"
 #include "support/random_net.h"
+#include "support/step_outcome.h"
 
 namespace petri {
 namespace {
 
-struct Observed {
-  std::vector<int> tokens;
-  std::vector<int> delayLeft;
-  std::vector<bool> enabled;
-  std::uint32_t random = 0;
-  bool operator==(const Observed&) const = default;
-};
-
-Observed Observe(const NetStore& s, const RandomSource& random) {
-  Observed o;
-  for (const Place& p : s.places()) o.tokens.push_back(p.tokens);
-  for (const Transition& t : s.transitions()) {
-    o.delayLeft.push_back(t.delayLeft);
-    o.enabled.push_back(t.enabled);
-  }
-  o.random = random.State();
-  return o;
-}
+using test::OutcomeOf;
 
 // A structural edit and a change of tokens, as the matrix editor makes them.
 void Edit(NetStore& s) {
@@ -98,7 +82,7 @@ TEST(NetDocumentStep, EqualsTheLinkedStepThroughEditsUndoAndRedo) {
     Reference ref(seed);
     NetDocument doc;
     test::BuildRandomNet(doc.store(), seed);
-    ASSERT_EQ(Observe(doc.store(), doc.random()), Observe(ref.store, ref.random));
+    ASSERT_EQ(OutcomeOf(doc.store(), doc.random()), OutcomeOf(ref.store, ref.random));
     for (std::size_t i = 0; i < script.size(); ++i) {
       switch (script[i]) {
         case Step:
@@ -124,7 +108,7 @@ TEST(NetDocumentStep, EqualsTheLinkedStepThroughEditsUndoAndRedo) {
           ref.edit();
           break;
       }
-      ASSERT_EQ(Observe(doc.store(), doc.random()), Observe(ref.store, ref.random))
+      ASSERT_EQ(OutcomeOf(doc.store(), doc.random()), OutcomeOf(ref.store, ref.random))
           << "net " << seed << ", action " << i;
     }
   }

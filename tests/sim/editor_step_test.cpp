@@ -5,33 +5,19 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/firing.h"
 #include "support/random_net.h"
+#include "support/step_outcome.h"
 
 namespace petri {
 namespace {
 
-struct Observed {
-  bool permitted = false;
-  std::vector<int> tokens;
-  std::vector<int> delayLeft;
-  std::vector<bool> enabled;
-  std::uint32_t random = 0;
-  bool operator==(const Observed&) const = default;
-};
-
-Observed Observe(const NetStore& s, bool permitted, const RandomSource& random) {
-  Observed o;
-  o.permitted = permitted;
-  for (const Place& p : s.places()) o.tokens.push_back(p.tokens);
-  for (const Transition& t : s.transitions()) {
-    o.delayLeft.push_back(t.delayLeft);
-    o.enabled.push_back(t.enabled);
-  }
-  o.random = random.State();
-  return o;
+// A step's outcome and what it returned.
+std::pair<bool, test::StepOutcome> Observe(const NetStore& s, bool permitted, const RandomSource& random) {
+  return {permitted, test::OutcomeOf(s, random)};
 }
 
 // What a listener hears of a step.
