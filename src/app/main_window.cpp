@@ -657,6 +657,8 @@ void MainWindow::canvasMoved(int x, int y) {
   showElementTip(x, y);
 }
 
+// The name of a named element goes to the status bar: the canvas itself
+// shows no tool tip.
 void MainWindow::showElementTip(int x, int y) {
   NetStore& store = document_.store();
   bool found = false;
@@ -665,8 +667,8 @@ void MainWindow::showElementTip(int x, int y) {
     tip = QStringLiteral("P%1: %2").arg(p->number).arg(QString::fromStdString(p->name));
   else if (const Transition* t = store.transitionAt(x, y, found); found && !t->name.empty())
     tip = QStringLiteral("t%1: %2").arg(t->number).arg(QString::fromStdString(t->name));
-  if (tip == canvas->toolTip()) return;
-  canvas->setToolTip(tip);
+  if (tip == shownElementTip_) return;
+  shownElementTip_ = tip;
   if (!tip.isEmpty()) statusBar()->showMessage(tip, 8000);
 }
 void MainWindow::canvasReleased(Qt::MouseButton button, int x, int y) {

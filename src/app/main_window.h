@@ -164,8 +164,9 @@ class MainWindow : public QMainWindow, public CanvasMouse, public EditorHost {
   // The same for a PNML file, which is read whole before anything changes:
   // a refused file leaves the net and the current file as they were.
   bool openPnmlAsCommand(const QString& text, const QString& fileName, const std::string& bytes);
-  // The name of the element under the pointer, as its tool tip.
+  // The name of the element under the pointer, in the status bar.
   void showElementTip(int x, int y);
+  QString shownElementTip_;  // the name last put in the status bar
   // Asks whether to save unsaved changes; false when the command is to stop.
   bool maySetNetAside();
   bool saveToCurrentOrAsk();

@@ -157,12 +157,11 @@ TEST_F(PnmlFileCommands, NamesOnTheCanvasAndUnderThePointer) {
   form().elementNamesItem->trigger();
   EXPECT_EQ(form().picture().Image(), numbers);
 
+  // Names show in the status bar; the canvas keeps showing no tool tip.
   form().canvasMoved(100, 100);
-  EXPECT_EQ(form().canvas->toolTip(), QStringLiteral("P1: склад"));
   EXPECT_EQ(form().statusBar()->currentMessage(), QStringLiteral("P1: склад"));
   form().canvasMoved(203, 110);
-  EXPECT_EQ(form().canvas->toolTip(), QStringLiteral("t1: взять"));
-  form().canvasMoved(600, 600);
+  EXPECT_EQ(form().statusBar()->currentMessage(), QStringLiteral("t1: взять"));
   EXPECT_TRUE(form().canvas->toolTip().isEmpty());
 }
 
