@@ -3,6 +3,7 @@
 
 #include "document/net_document.h"
 #include "nets.h"
+#include "sim/firing.h"
 
 namespace petri {
 namespace {

@@ -19,6 +19,7 @@
 #include "no_host.h"
 #include "render/qimage_canvas.h"
 #include "render/svg_canvas.h"
+#include "sim/editor_step.h"
 #include "sim/firing.h"
 
 namespace petri {
@@ -103,6 +104,31 @@ void BM_StepFull1000NoDrawing(benchmark::State& state) {
   for (auto _ : state) sim.step();
 }
 BENCHMARK(BM_StepFull1000NoDrawing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The editor's step (the document's) without the redraw: the compiled view,
+// compiled at the first step and then checked against the store.
+void BM_StepFull1000EditorStep(benchmark::State& state) {
+  NetStore s;
+  BuildFullNet(s, 1000);
+  RandomSource random;
+  EditorStep step(s, random);
+  for (auto _ : state) step.step();
+}
+BENCHMARK(BM_StepFull1000EditorStep)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same after an edit of an arc's weight before every step: compiled
+// every time.
+void BM_StepFull1000EditorStepAfterEdit(benchmark::State& state) {
+  NetStore s;
+  BuildFullNet(s, 1000);
+  RandomSource random;
+  EditorStep step(s, random);
+  for (auto _ : state) {
+    s.transitions().begin()->inArcs->weight = 1 + static_cast<int>(state.iterations() % 2);
+    step.step();
+  }
+}
+BENCHMARK(BM_StepFull1000EditorStepAfterEdit)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_RedrawFull1000Kept(benchmark::State& state) {
   NetStore s;

@@ -10,7 +10,7 @@
 
 #include "model/net_edits.h"
 #include "model/net_store.h"
-#include "sim/firing.h"
+#include "sim/editor_step.h"
 #include "sim/random_source.h"
 
 namespace petri {
@@ -127,7 +127,7 @@ class NetDocument : public QObject {
 
   NetStore store_;
   RandomSource random_;
-  Simulator simulator_{store_, random_};
+  EditorStep simulator_{store_, random_};
   FiringListener* listener_ = nullptr;
   QUndoStack undo_;
   int stepCount_ = 0;

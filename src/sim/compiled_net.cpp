@@ -22,16 +22,18 @@ static_assert(kMostFixedChanges <= CompiledNet::kSpares && kMostFixedUpdates <= 
 
 }  // namespace
 
-CompiledNet::CompiledNet(const NetStore& store) : drawRange_(store.transitionCount) {
+CompiledNet::CompiledNet(const NetStore& store, std::size_t mostConditionBits) : drawRange_(store.transitionCount) {
   std::unordered_map<const Place*, std::uint32_t> placeIndex;
   for (const Place& p : store.places()) {
     placeIndex.emplace(&p, static_cast<std::uint32_t>(placeNumbers_.size()));
+    placeRecords_.push_back(&p);
     placeNumbers_.push_back(p.number);
     initialTokens_.push_back(p.tokens);
   }
   std::unordered_map<const Transition*, std::uint32_t> transitionIndex;
   for (const Transition& t : store.transitions()) {
     transitionIndex.emplace(&t, static_cast<std::uint32_t>(transitionNumbers_.size()));
+    transitionRecords_.push_back(&t);
     transitionNumbers_.push_back(t.number);
   }
   const std::size_t nt = transitionNumbers_.size();
@@ -40,6 +42,7 @@ CompiledNet::CompiledNet(const NetStore& store) : drawRange_(store.transitionCou
   std::vector<std::int64_t> changeAt(np, -1);  // scratch: place -> slot in changes_ of this transition
   std::vector<std::uint32_t> consumerCount(np + 1, 0);
   inBegin_.push_back(0);
+  outBegin_.push_back(0);
   changeBegin_.push_back(0);
   for (const Transition& t : store.transitions()) {
     const auto i = static_cast<std::uint32_t>(initialDelayLeft_.size());
@@ -63,8 +66,12 @@ CompiledNet::CompiledNet(const NetStore& store) : drawRange_(store.transitionCou
       ++consumerCount[p + 1];
       change(p, 0u - static_cast<std::uint32_t>(a->weight));
     }
-    for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next)
-      change(placeIndex.at(a->target), static_cast<std::uint32_t>(a->weight));
+    for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next) {
+      const std::uint32_t p = placeIndex.at(a->target);
+      outArcs_.push_back({p, a->weight});
+      change(p, static_cast<std::uint32_t>(a->weight));
+    }
+    outBegin_.push_back(static_cast<std::uint32_t>(outArcs_.size()));
     for (std::size_t k = firstChange; k < changes_.size(); ++k) changeAt[changes_[k].place] = -1;
     changes_.erase(std::remove_if(changes_.begin() + static_cast<std::ptrdiff_t>(firstChange), changes_.end(),
                                   [](const TokenChange& c) { return c.delta == 0; }),
@@ -122,6 +129,10 @@ CompiledNet::CompiledNet(const NetStore& store) : drawRange_(store.transitionCou
     }
   }
 
+  // A firing compiled into fixed steps takes no branch; the condition bits
+  // pay off where it does.
+  if (fixedChanges_ == 0) compileConditions(std::min(mostConditionBits, kConditionBits));
+
   // Which transitions a draw reaches, exactly as the store's look-up by
   // number answers it.
   drawable_.assign(nt, 0);
@@ -151,6 +162,75 @@ CompiledNet::CompiledNet(const NetStore& store) : drawRange_(store.transitionCou
       drawnTransitions_.push_back(t);
     }
   }
+}
+
+void CompiledNet::compileConditions(std::size_t mostBits) {
+  const std::size_t nt = transitionNumbers_.size();
+  const std::size_t np = placeNumbers_.size();
+  // The distinct weights each place is tested against, in ascending order.
+  std::vector<std::vector<std::int32_t>> weights(np);
+  bool anyWithoutInputs = false;
+  for (std::size_t t = 0; t < nt; ++t) {
+    if (inBegin_[t] == inBegin_[t + 1]) anyWithoutInputs = true;
+    for (std::uint32_t a = inBegin_[t]; a < inBegin_[t + 1]; ++a)
+      weights[inArcs_[a].element].push_back(inArcs_[a].weight);
+  }
+  std::size_t bits = anyWithoutInputs ? 1 : 0;
+  for (std::vector<std::int32_t>& w : weights) {
+    std::sort(w.begin(), w.end());
+    w.erase(std::unique(w.begin(), w.end()), w.end());
+    bits += w.size();
+  }
+  if (bits > mostBits) return;
+  conditionBits_ = true;
+  conditionBegin_.push_back(0);
+  for (const std::vector<std::int32_t>& w : weights) {
+    for (const std::int32_t weight : w) conditions_.push_back({static_cast<std::uint32_t>(conditions_.size()), weight});
+    conditionBegin_.push_back(static_cast<std::uint32_t>(conditions_.size()));
+  }
+  const std::uint64_t neverMet = anyWithoutInputs ? std::uint64_t{1} << conditions_.size() : 0;
+  needs_.assign(nt, 0);
+  for (std::size_t t = 0; t < nt; ++t) {
+    if (inBegin_[t] == inBegin_[t + 1]) needs_[t] = neverMet;
+    for (std::uint32_t a = inBegin_[t]; a < inBegin_[t + 1]; ++a) {
+      const ArcEnd& arc = inArcs_[a];
+      for (std::uint32_t c = conditionBegin_[arc.element]; c < conditionBegin_[arc.element + 1]; ++c)
+        if (conditions_[c].weight == arc.weight) needs_[t] |= std::uint64_t{1} << conditions_[c].bit;
+    }
+  }
+}
+
+namespace {
+
+// Whether the arcs of a list are, in order, `arcs` (to the places `places`).
+bool SameArcs(const ArcToPlace* a, const CompiledNet::ArcEnd* arcs, std::size_t count,
+              const std::vector<const Place*>& places) {
+  for (std::size_t i = 0; i < count; ++i, a = a->next)
+    if (a == nullptr || a->weight != arcs[i].weight || a->target != places[arcs[i].element]) return false;
+  return a == nullptr;
+}
+
+}  // namespace
+
+bool CompiledNet::describes(const NetStore& store) const {
+  if (store.transitionCount != drawRange_) return false;
+  std::size_t i = 0;
+  for (const Place& p : store.places()) {
+    if (i == placeRecords_.size() || &p != placeRecords_[i] || p.number != placeNumbers_[i]) return false;
+    ++i;
+  }
+  if (i != placeRecords_.size()) return false;
+  i = 0;
+  for (const Transition& t : store.transitions()) {
+    if (i == transitionRecords_.size() || &t != transitionRecords_[i] || t.number != transitionNumbers_[i] ||
+        t.priority != priority_[i] || t.delay != delay_[i])
+      return false;
+    if (!SameArcs(t.inArcs, inArcs_.data() + inBegin_[i], inBegin_[i + 1] - inBegin_[i], placeRecords_) ||
+        !SameArcs(t.outArcs, outArcs_.data() + outBegin_[i], outBegin_[i + 1] - outBegin_[i], placeRecords_))
+      return false;
+    ++i;
+  }
+  return i == transitionRecords_.size();
 }
 
 void CompiledNet::writeBack(NetStore& store, std::span<const int> tokens, const std::vector<int>& delayLeft) const {

@@ -10,12 +10,15 @@ namespace petri {
 
 // The structure of a net as the fast firing step needs it: dense arrays in
 // the store's list order instead of linked records. It is compiled from the
-// store once and holds no pointer into it, so it stays valid after the store
-// is edited, but then describes the old net: compile again after an edit.
+// store once and follows no pointer into it, so it stays valid after the
+// store is edited, but then describes the old net: compile again after an
+// edit (describes() tells).
 // Places and transitions are named by their index in list order.
 class CompiledNet {
  public:
-  explicit CompiledNet(const NetStore& store);
+  // `mostConditionBits` bounds the input conditions held as bits (see
+  // below); 0 keeps counts of unmet inputs in every net.
+  explicit CompiledNet(const NetStore& store, std::size_t mostConditionBits = kConditionBits);
 
   struct ArcEnd {
     std::uint32_t element;  // index of the place or transition at the other end
@@ -32,6 +35,9 @@ class CompiledNet {
   // Whether each firing was compiled into the same number of steps (nets
   // whose transitions change few places and counts) or walks its changes.
   bool firesInFixedSteps() const { return fixedChanges_ != 0; }
+  // Whether the permitted test reads bits of met conditions rather than
+  // counts of unmet inputs.
+  bool testsConditionBits() const { return conditionBits_; }
 
   // The store's transition counter: draws pick numbers 1 to drawRange.
   std::int32_t drawRange() const { return drawRange_; }
@@ -46,6 +52,12 @@ class CompiledNet {
   // the transition that draws under its number (-1: none, shown as 0).
   std::int32_t countedAs(std::size_t t) const { return countedAs_[t]; }
 
+  // Whether `store` still has the structure this net was compiled from: the
+  // same places and transitions in the same order, the same numbers,
+  // priorities, delays and arcs, the same transition counter. Tokens and
+  // countdowns may differ. A walk of the store, far cheaper than compiling.
+  bool describes(const NetStore& store) const;
+
   // Writes tokens and countdowns into a store whose elements are those this
   // net was compiled from; clears every transition's step mark, as a step
   // does.
@@ -56,10 +68,22 @@ class CompiledNet {
   // waits for another.
   static constexpr std::size_t kSpares = 16;
 
+  // The input conditions that fit in the word of met conditions.
+  static constexpr std::size_t kConditionBits = 64;
+
  private:
   friend class CompiledSimulator;
 
+  void compileConditions(std::size_t mostBits);
+
   std::int32_t drawRange_ = 0;
+  // The records compiled, for describes() only: compared, never followed.
+  std::vector<const Place*> placeRecords_;
+  std::vector<const Transition*> transitionRecords_;
+  // Output arcs of transition t, as inArcs_ (for describes() only: firings
+  // read the summed changes).
+  std::vector<std::uint32_t> outBegin_;
+  std::vector<ArcEnd> outArcs_;
   std::vector<int> placeNumbers_;
   std::vector<int> initialTokens_;
   std::vector<int> transitionNumbers_;
@@ -97,6 +121,22 @@ class CompiledNet {
   std::size_t fixedUpdates_ = 0;
   std::vector<TokenChange> paddedChanges_;  // fixedChanges_ per transition
   std::vector<CountUpdate> paddedUpdates_;  // fixedUpdates_ per transition
+
+  // When the net has few distinct input conditions (a place holding at least
+  // a weight), each is one bit of a word that holds which are met: a
+  // transition is permitted when the bits it needs are all set, and a firing
+  // updates the bits of the places it changes rather than a count of unmet
+  // inputs of every transition those places feed (in nets where a place
+  // feeds many transitions, most of the firing's work). One bit that is
+  // never met stands for "no input arcs".
+  struct Condition {
+    std::uint32_t bit;
+    std::int32_t weight;
+  };
+  bool conditionBits_ = false;
+  std::vector<std::uint64_t> needs_;           // by transition
+  std::vector<std::uint32_t> conditionBegin_;  // by place, into conditions_
+  std::vector<Condition> conditions_;
 
   // Transitions that a draw can reach: the first in list order that bears a
   // number from 1 to drawRange. Only they take part in a step's competition.

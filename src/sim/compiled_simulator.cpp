@@ -47,7 +47,15 @@ CompiledSimulator::CompiledSimulator(const CompiledNet& net, std::uint32_t rando
       unmet_(net.transitionCount() + CompiledNet::kSpares, 0),
       marks_(net.drawTable_.empty() ? net.transitionCount() : net.drawTable_.size(), 0) {
   tokens_.resize(net.placeCount() + CompiledNet::kSpares, 0);
+  recount();
+  marked_.resize(net.transitionCount() + 1);
+  order_.resize(net.transitionCount() + 1);
+}
+
+void CompiledSimulator::recount() {
+  const CompiledNet& net = net_;
   const std::size_t nt = net.transitionCount();
+  std::fill(unmet_.begin(), unmet_.end(), 0);
   for (std::size_t t = 0; t < nt; ++t) {
     // A transition without input arcs is never permitted: one input that is
     // never met.
@@ -55,8 +63,21 @@ CompiledSimulator::CompiledSimulator(const CompiledNet& net, std::uint32_t rando
     for (std::uint32_t a = net.inBegin_[t]; a < net.inBegin_[t + 1]; ++a)
       if (tokens_[net.inArcs_[a].element] < net.inArcs_[a].weight) ++unmet_[t];
   }
-  marked_.resize(nt + 1);
-  order_.resize(nt + 1);
+  met_ = 0;
+  if (net.conditionBits_) {
+    for (std::size_t p = 0; p < net.placeCount(); ++p)
+      for (std::uint32_t c = net.conditionBegin_[p]; c < net.conditionBegin_[p + 1]; ++c)
+        if (tokens_[p] >= net.conditions_[c].weight) met_ |= std::uint64_t{1} << net.conditions_[c].bit;
+  }
+}
+
+void CompiledSimulator::takeState(const NetStore& store, std::uint32_t randomState) {
+  std::size_t i = 0;
+  for (const Place& p : store.places()) tokens_[i++] = p.tokens;
+  i = 0;
+  for (const Transition& t : store.transitions()) delayLeft_[i++] = t.delayLeft;
+  random_ = randomState;
+  recount();
 }
 
 bool CompiledSimulator::step(std::vector<int>* fired) {
@@ -68,11 +89,22 @@ bool CompiledSimulator::step(std::vector<int>* fired) {
   std::uint32_t* marked = marked_.data();
   std::size_t count = 0;
   bool anyPermitted = false;
-  for (std::uint32_t t = 0; t < nt; ++t) {
-    const bool permitted = unmet[t] == 0;
-    anyPermitted |= permitted;
-    marked[count] = t;
-    count += permitted & (drawable[t] != 0);
+  if (net_.conditionBits_) {
+    const std::uint64_t* needs = net_.needs_.data();
+    const std::uint64_t unmetBits = ~met_;
+    for (std::uint32_t t = 0; t < nt; ++t) {
+      const bool permitted = (needs[t] & unmetBits) == 0;
+      anyPermitted |= permitted;
+      marked[count] = t;
+      count += permitted & (drawable[t] != 0);
+    }
+  } else {
+    for (std::uint32_t t = 0; t < nt; ++t) {
+      const bool permitted = unmet[t] == 0;
+      anyPermitted |= permitted;
+      marked[count] = t;
+      count += permitted & (drawable[t] != 0);
+    }
   }
   if (!anyPermitted) return false;
 
@@ -99,13 +131,16 @@ bool CompiledSimulator::step(std::vector<int>* fired) {
       for (std::size_t i = 0; i < count; ++i) marks_[marked[i]] = 1;
       drawOrderFromList(count);
     }
-    processOrder(count, fired);
+    if (net_.conditionBits_)
+      processOrderByConditions(count, fired);
+    else
+      processOrder(count, fired);
   }
 
   // A countdown whose transition is no longer permitted at the end of the
   // step is lost.
   for (const std::uint32_t t : net_.delayed_)
-    if (delayLeft_[t] > 0 && unmet_[t] != 0) delayLeft_[t] = 0;
+    if (delayLeft_[t] > 0 && !permitted(t)) delayLeft_[t] = 0;
   return true;
 }
 
@@ -231,6 +266,19 @@ void CompiledSimulator::drawOrderFromList(std::size_t count) {
   random_ = s;
 }
 
+namespace {
+
+// A permitted transition's countdown on its turn: true when it fires now.
+inline bool CountsDownToZero(std::int32_t delay, int& left) {
+  if (delay != 0) {
+    left = left == 0 ? delay : static_cast<int>(static_cast<std::uint32_t>(left) - 1u);
+    return left == 0;
+  }
+  return left == 0;  // else a countdown left over from a delay since set to 0
+}
+
+}  // namespace
+
 // The drawn transitions in their order: each that is still permitted counts
 // down or fires.
 void CompiledSimulator::processOrder(std::size_t count, std::vector<int>* fired) {
@@ -252,13 +300,7 @@ void CompiledSimulator::processOrder(std::size_t count, std::vector<int>* fired)
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint32_t t = order[i];
     if (unmet[t] != 0) continue;  // an earlier firing of this step took its tokens
-    if (const std::int32_t delay = delays[t]; delay != 0) {
-      int& left = delayLeft[t];
-      left = left == 0 ? delay : static_cast<int>(static_cast<std::uint32_t>(left) - 1u);
-      if (left != 0) continue;
-    } else if (delayLeft[t] != 0) {
-      continue;  // a countdown left over from a delay since set to 0
-    }
+    if (!CountsDownToZero(delays[t], delayLeft[t])) continue;
     // Without a branch on the tokens: which arcs change between met and
     // unmet is not predictable.
     if (fixedChanges != 0) {
@@ -286,6 +328,44 @@ void CompiledSimulator::processOrder(std::size_t count, std::vector<int>* fired)
     ++firings[t];
     if (fired != nullptr) fired->push_back(net_.transitionNumbers_[t]);
   }
+}
+
+}  // namespace petri
+
+namespace petri {
+
+// As processOrder, with the met conditions in one word.
+void CompiledSimulator::processOrderByConditions(std::size_t count, std::vector<int>* fired) {
+  int* tokens = tokens_.data();
+  int* delayLeft = delayLeft_.data();
+  std::int64_t* firings = firings_.data();
+  const std::int32_t* delays = net_.delay_.data();
+  const std::uint64_t* needs = net_.needs_.data();
+  const std::uint32_t* changeBegin = net_.changeBegin_.data();
+  const CompiledNet::TokenChange* changes = net_.changes_.data();
+  const std::uint32_t* conditionBegin = net_.conditionBegin_.data();
+  const CompiledNet::Condition* conditions = net_.conditions_.data();
+  const std::uint32_t* order = order_.data();
+  std::uint64_t met = met_;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t t = order[i];
+    if ((needs[t] & ~met) != 0) continue;  // an earlier firing of this step took its tokens
+    if (!CountsDownToZero(delays[t], delayLeft[t])) continue;
+    const std::uint32_t lastChange = changeBegin[t + 1];
+    for (std::uint32_t c = changeBegin[t]; c < lastChange; ++c) {
+      const std::uint32_t p = changes[c].place;
+      const int after = static_cast<int>(static_cast<std::uint32_t>(tokens[p]) + changes[c].delta);
+      tokens[p] = after;
+      const std::uint32_t lastCondition = conditionBegin[p + 1];
+      for (std::uint32_t k = conditionBegin[p]; k < lastCondition; ++k) {
+        const std::uint64_t bit = std::uint64_t{1} << conditions[k].bit;
+        met = (met & ~bit) | (after >= conditions[k].weight ? bit : 0);
+      }
+    }
+    ++firings[t];
+    if (fired != nullptr) fired->push_back(net_.transitionNumbers_[t]);
+  }
+  met_ = met;
 }
 
 }  // namespace petri

@@ -37,16 +37,24 @@ class CompiledSimulator {
   // By transition, in list order.
   const std::vector<int>& delayLeft() const { return delayLeft_; }
   const std::vector<std::int64_t>& firings() const { return firings_; }
-  bool permitted(std::size_t t) const { return unmet_[t] == 0; }
+  bool permitted(std::size_t t) const { return net_.conditionBits_ ? (net_.needs_[t] & ~met_) == 0 : unmet_[t] == 0; }
 
   void writeBack(NetStore& store) const { net_.writeBack(store, tokens(), delayLeft_); }
 
+  // Goes on from the tokens and countdowns of a store that the net still
+  // describes, and from a random state (the editor changes all three
+  // between steps).
+  void takeState(const NetStore& store, std::uint32_t randomState);
+
  private:
+  // The permitted test's counts or bits from the tokens.
+  void recount();
   void drawOrderFromTable(std::size_t count);
   template <class Marks>
   std::uint32_t drawWith(Marks marks, std::size_t count);
   void drawOrderFromList(std::size_t count);
   void processOrder(std::size_t count, std::vector<int>* fired);
+  void processOrderByConditions(std::size_t count, std::vector<int>* fired);
 
   const CompiledNet& net_;
   std::uint32_t random_;
@@ -57,6 +65,8 @@ class CompiledSimulator {
   // a transition without input arcs: 0 is permitted. Spare counts behind
   // them take the updates of padded firings.
   std::vector<std::int32_t> unmet_;
+  // The conditions met, when the net is compiled into condition bits.
+  std::uint64_t met_ = 0;
   // Scratch of one step; the marks are all clear between steps.
   std::vector<std::uint32_t> marked_;
   std::vector<std::uint32_t> marks_;  // by drawn number - 1 (table), or by transition

@@ -44,9 +44,10 @@ std::vector<bool> Enabled(const NetStore& s) {
 // fired in which order, the tokens, the countdowns and the random state (so
 // that the number of draws agrees too). Ends with the result written back
 // into `copy`, which must then equal the reference store.
-void CompareSteps(NetStore& reference, RandomSource& random, NetStore& copy, int steps, const std::string& what) {
+void CompareSteps(NetStore& reference, RandomSource& random, NetStore& copy, int steps, const std::string& what,
+                  std::size_t mostConditionBits = CompiledNet::kConditionBits) {
   Simulator sim(reference, random);
-  const CompiledNet net(copy);
+  const CompiledNet net(copy, mostConditionBits);
   CompiledSimulator fast(net, random.State());
   for (int step = 1; step <= steps; ++step) {
     Recorder rec;
@@ -70,6 +71,8 @@ void CompareSteps(NetStore& reference, RandomSource& random, NetStore& copy, int
 TEST(CompiledSimulator, DrawsAsTheReferenceOnRandomNets) {
   int fixed = 0;
   int walked = 0;
+  int bits = 0;
+  int counted = 0;
   int wide = 0;
   int sparse = 0;
   for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
@@ -77,18 +80,24 @@ TEST(CompiledSimulator, DrawsAsTheReferenceOnRandomNets) {
     NetStore copy;
     test::BuildRandomNet(reference, seed);
     test::BuildRandomNet(copy, seed);
-    const CompiledNet compiled(copy);
+    // Every other net keeps counts of unmet inputs even where its
+    // conditions would fit in bits.
+    const std::size_t mostBits = seed % 2 == 0 ? CompiledNet::kConditionBits : 0;
+    const CompiledNet compiled(copy, mostBits);
     ++(compiled.firesInFixedSteps() ? fixed : walked);
+    if (!compiled.firesInFixedSteps()) ++(compiled.testsConditionBits() ? bits : counted);
     if (compiled.drawRange() > 64) ++wide;
     if (compiled.drawRange() > 8 * static_cast<std::int32_t>(compiled.transitionCount())) ++sparse;
     RandomSource random(seed % 7 == 0 ? seed * 2654435761u : 0u);
-    CompareSteps(reference, random, copy, 40, "net " + std::to_string(seed));
+    CompareSteps(reference, random, copy, 40, "net " + std::to_string(seed), mostBits);
     if (HasFatalFailure()) return;
   }
-  // Both ways of compiling a firing were compared, marks in a word and in
-  // memory, and draws that look before they take.
+  // Both ways of compiling a firing were compared, both permitted tests,
+  // marks in a word and in memory, and draws that look before they take.
   EXPECT_GT(fixed, 100);
   EXPECT_GT(walked, 100);
+  EXPECT_GT(bits, 100);
+  EXPECT_GT(counted, 100);
   EXPECT_GT(wide, 100);
   EXPECT_GT(sparse, 100);
 }

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "document/net_document.h"
+#include "model/net_snapshot.h"
+#include "sim/firing.h"
+#include "support/random_net.h"
+#include "support/step_outcome.h"
+
+namespace petri {
+namespace {
+
+using test::OutcomeOf;
+
+// A structural edit and a change of tokens, as the matrix editor makes them.
+void Edit(NetStore& s) {
+  for (Transition& t : s.transitions()) {
+    if (t.inArcs != nullptr) {
+      t.inArcs->weight = t.inArcs->weight == std::numeric_limits<int>::max() ? 0 : t.inArcs->weight + 1;
+      break;
+    }
+  }
+  for (Place& p : s.places()) p.tokens = p.tokens == std::numeric_limits<int>::max() ? 0 : p.tokens + 1;
+}
+
+// The reference: the linked firing step on a store of its own, with the
+// history the document's undo and redo replay.
+class Reference {
+ public:
+  explicit Reference(std::uint32_t seed) { test::BuildRandomNet(store, seed); }
+
+  void step() {
+    undo_.push_back({store.snapshot(), random.State()});
+    redo_.clear();
+    sim.step();
+  }
+  void edit() {
+    undo_.push_back({store.snapshot(), random.State()});
+    redo_.clear();
+    Edit(store);
+  }
+  void undo() {
+    redo_.push_back({store.snapshot(), random.State()});
+    put(undo_.back());
+    undo_.pop_back();
+  }
+  void redo() {
+    undo_.push_back({store.snapshot(), random.State()});
+    put(redo_.back());
+    redo_.pop_back();
+  }
+
+  NetStore store;
+  RandomSource random;
+  Simulator sim{store, random};
+
+ private:
+  struct State {
+    NetSnapshot net;
+    std::uint32_t random;
+  };
+  void put(const State& s) {
+    store.restore(s.net);
+    random.SetState(s.random);
+  }
+  std::vector<State> undo_;
+  std::vector<State> redo_;
+};
+
+// The document's step gives what the linked step gives, also after edits and
+// after undo and redo of steps and edits (which compile the view again or
+// put back tokens and the random state under it).
+TEST(NetDocumentStep, EqualsTheLinkedStepThroughEditsUndoAndRedo) {
+  enum Action { Step, Undo, Redo, EditNet };
+  const std::vector<Action> script = {Step, Step, Step, Undo, Step, Undo, Undo,    Redo, Step, EditNet, Step, Step,
+                                      Undo, Undo, Undo, Step, Step, Redo, EditNet, Undo, Redo, Step,    Step};
+  for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+    Reference ref(seed);
+    NetDocument doc;
+    test::BuildRandomNet(doc.store(), seed);
+    ASSERT_EQ(OutcomeOf(doc.store(), doc.random()), OutcomeOf(ref.store, ref.random));
+    for (std::size_t i = 0; i < script.size(); ++i) {
+      switch (script[i]) {
+        case Step:
+          // A step that permits nothing leaves no command behind.
+          if (doc.step()) {
+            ref.step();
+          } else {
+            ref.sim.step();
+          }
+          break;
+        case Undo:
+          if (!doc.undoStack().canUndo()) continue;
+          doc.undoStack().undo();
+          ref.undo();
+          break;
+        case Redo:
+          if (!doc.undoStack().canRedo()) continue;
+          doc.undoStack().redo();
+          ref.redo();
+          break;
+        case EditNet:
+          doc.changeWholeNet(QStringLiteral("правка"), [&] { Edit(doc.store()); });
+          ref.edit();
+          break;
+      }
+      ASSERT_EQ(OutcomeOf(doc.store(), doc.random()), OutcomeOf(ref.store, ref.random))
+          << "net " << seed << ", action " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace petri

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/net_store.h"
+#include "sim/random_source.h"
+
+namespace petri::test {
+
+// Everything a firing step leaves behind in a store and its random source.
+struct StepOutcome {
+  std::vector<int> tokens;
+  std::vector<int> delayLeft;
+  std::vector<bool> enabled;
+  std::uint32_t random = 0;
+  bool operator==(const StepOutcome&) const = default;
+};
+
+inline StepOutcome OutcomeOf(const NetStore& s, const RandomSource& random) {
+  StepOutcome o;
+  for (const Place& p : s.places()) o.tokens.push_back(p.tokens);
+  for (const Transition& t : s.transitions()) {
+    o.delayLeft.push_back(t.delayLeft);
+    o.enabled.push_back(t.enabled);
+  }
+  o.random = random.State();
+  return o;
+}
+
+}  // namespace petri::test
