@@ -732,7 +732,11 @@ std::optional<EditorHost::PriorityDelay> MainWindow::askPriorityDelay(int number
 
 std::optional<std::string> MainWindow::askLabelText(const std::string& text) {
   LabelDialog& d = *labelDialog_;
-  d.textBox->setText(QString::fromStdString(text));
+  // The box takes 32767 characters; a longer label read from a file must come
+  // back whole from a plain OK, so the box is widened for it alone.
+  const QString current = QString::fromStdString(text);
+  d.textBox->setMaxLength(std::max<qsizetype>(32767, current.size()));
+  d.textBox->setText(current);
   if (!prompts_->exec(d)) return std::nullopt;
   return d.textBox->text().toStdString();
 }

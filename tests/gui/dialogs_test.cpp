@@ -43,6 +43,16 @@ TEST_F(GuiTest, DialogsDeliverRealValuesOnPlainOk) {
   EXPECT_EQ(windows_.transitionDialog->priorityBox->text(), QStringLiteral("1"));
 }
 
+// A label longer than the box's usual limit comes back whole from a plain
+// OK; the next, short label is held to the limit again.
+TEST_F(GuiTest, LabelDialogKeepsLongLabelsWhole) {
+  prompts().OnDialog = [](QDialog&) { return true; };
+  const std::string longText(40000, 'x');
+  EXPECT_EQ(form().askLabelText(longText), longText);
+  EXPECT_EQ(form().askLabelText("short"), "short");
+  EXPECT_EQ(windows_.labelDialog->textBox->maxLength(), 32767);
+}
+
 TEST_F(GuiTest, TransitionDialogTypedValueAndSpinner) {
   TransitionDialog& d = *windows_.transitionDialog;
   prompts().OnDialog = [&d](QDialog&) {
