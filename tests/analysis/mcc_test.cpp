@@ -7,22 +7,13 @@
 #include "analysis/analysis.h"
 #include "analysis/store_adapter.h"
 #include "pnml/any_net_file.h"
+#include "support/sanitized.h"
 
 // The contest's reference answers for the shared models, matched exactly.
 namespace petri::analysis {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using test::kSanitized;
 
 // The sanitizer build keeps to the models it explores in a moment.
 constexpr uint64_t kSanitizedStateLimit = 100000;

@@ -6,21 +6,12 @@
 #include <string>
 
 #include "pnml/pnml_reader.h"
+#include "support/sanitized.h"
 
 namespace petri {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using test::kSanitized;
 
 // The sanitizer build runs the same cases on a fifth of the size, to stay
 // within the suite's time.
