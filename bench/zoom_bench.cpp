@@ -1,8 +1,15 @@
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 
+#include "app/app_windows.h"
+#include "app/zoom_controller.h"
+#include "editor/selection.h"
 #include "export/net_picture.h"
 #include "nets.h"
 #include "render/net_renderer.h"
@@ -53,6 +60,61 @@ BENCHMARK(BM_ZoomedPaint)
     ->Args({200, 200, 2000})
     ->Args({400, 200, 2000})
     ->Args({100, 200, 2000})
+    ->Unit(benchmark::kMillisecond);
+
+// One move of the selection rectangle with the button held, on the window's
+// canvas at 200 % (a 1000 x 640 window), the net of places and transitions
+// of the second argument and arcs of the third: the mouse event and the
+// repaint it asks for. The first argument 0 paints as the window does, the
+// rectangle over the kept drawing of the net; 1 draws the net afresh first,
+// as every such move did when the rectangle was part of the scaled drawing.
+void BM_ZoomedRubberBandMove(benchmark::State& state) {
+  AppWindows w = createAppWindows();
+  MainWindow& form = *w.mainWindow;
+  form.resize(1000, 640);
+  form.show();
+  NetStore& s = form.store();
+  bench::BuildDrawingNet(s, static_cast<int>(state.range(1)), static_cast<int>(state.range(1)),
+                         static_cast<int>(state.range(2)));
+  form.document().notifyChanged();
+  form.zoom->stepAction(2.0)->trigger();
+  form.canvasScroll->horizontalScrollBar()->setValue(400);
+  form.canvasScroll->verticalScrollBar()->setValue(300);
+  QApplication::processEvents();
+  CanvasView& view = *form.canvas;
+  // A press on empty canvas near the viewport's top-left corner.
+  const QPoint corner = view.mapFrom(form.canvasScroll->viewport(), QPoint(0, 0));
+  QPoint start;
+  for (int d = 10; d < 600 && start.isNull(); d += 7) {
+    const QPoint at = corner + QPoint(d, d);
+    const QPoint net = view.netPixel(at);
+    if (!elementAt(s, net.x(), net.y(), form.renderer().labelMeasure())) start = at;
+  }
+  if (start.isNull()) {
+    state.SkipWithError("no empty spot to start the rectangle");
+    return;
+  }
+  const auto send = [&view](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, at, view.mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(&view, &e);
+  };
+  send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+  view.repaint();
+  int k = 0;
+  for (auto _ : state) {
+    const QPointF to = corner + QPointF(500 + 200 * (k & 1), 400 - 100 * (k & 1));
+    ++k;
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    if (state.range(0) == 1) view.netChanged();
+    view.repaint();
+  }
+  send(QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+}
+BENCHMARK(BM_ZoomedRubberBandMove)
+    ->Args({0, 50, 500})
+    ->Args({1, 50, 500})
+    ->Args({0, 200, 2000})
+    ->Args({1, 200, 2000})
     ->Unit(benchmark::kMillisecond);
 
 // Where the net's elements are, as the zoomed view asks after each change.
