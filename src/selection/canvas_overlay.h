@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPen>
 #include <QTransform>
 #include <QWidget>
 #include <functional>

@@ -75,6 +75,20 @@ class ZoomTest : public GuiTest {
     const QPointF w = view().toWidget(QPointF(x, y));
     return shot.pixelColor(int(w.x()), int(w.y()));
   }
+  // From now on each drawing of the scaled net counts in `draws`.
+  void countDraws(int& draws) {
+    const auto drawNet = view().drawScene;
+    view().drawScene = [&draws, drawNet](Canvas& c) {
+      ++draws;
+      drawNet(c);
+    };
+  }
+  // 200 %, the net's top-left corner in the window.
+  void showCornerAt200() {
+    zoom().stepAction(2.0)->trigger();
+    form().canvasScroll->horizontalScrollBar()->setValue(0);
+    form().canvasScroll->verticalScrollBar()->setValue(0);
+  }
   // What the viewport shows, in net coordinates.
   QRectF seen() {
     QWidget* vp = form().canvasScroll->viewport();
@@ -216,14 +230,8 @@ TEST_F(ZoomTest, UnchangedNetIsNotDrawnAgain) {
   NetStore& s = form().store();
   test::AddPlace(s, 100, 100, 1);
   int draws = 0;
-  const auto drawNet = view().drawScene;
-  view().drawScene = [&](Canvas& c) {
-    ++draws;
-    drawNet(c);
-  };
-  zoom().stepAction(2.0)->trigger();
-  form().canvasScroll->horizontalScrollBar()->setValue(0);
-  form().canvasScroll->verticalScrollBar()->setValue(0);
+  countDraws(draws);
+  showCornerAt200();
   view().repaint();
   const int first = draws;
   EXPECT_GE(first, 1);
@@ -391,14 +399,8 @@ TEST_F(ZoomTest, ArcRubberBandIsDrawnOverTheKeptPicture) {
   test::AddPlace(s, 100, 100);
   form().document().notifyChanged();
   int draws = 0;
-  const auto drawNet = view().drawScene;
-  view().drawScene = [&](Canvas& c) {
-    ++draws;
-    drawNet(c);
-  };
-  zoom().stepAction(2.0)->trigger();
-  form().canvasScroll->horizontalScrollBar()->setValue(0);
-  form().canvasScroll->verticalScrollBar()->setValue(0);
+  countDraws(draws);
+  showCornerAt200();
   form().arcToolButton->trigger();
   QTest::mousePress(&view(), Qt::LeftButton, {}, at(100, 100));
   view().repaint();
