@@ -297,10 +297,10 @@ std::function<double(QPointF)> rectOutline(const QRectF& r) {
   };
 }
 
-// A rectangle dragged at 200 % and at 50 % picks the two elements in it, and
-// the selection's outlines, like the green outlines of the transitions that
-// may fire, show round them on the canvas at the scale, in size, and never in
-// the picture of the net.
+// A rectangle dragged at 100 %, 200 % and 50 % picks the two elements in
+// it, and the selection's outlines, like the green outlines of the
+// transitions that may fire, show round them on the canvas at the scale, in
+// size, and never in the picture of the net.
 TEST_F(ZoomTest, SelectionAndOutlinesShowAtEveryScale) {
   NetStore& s = form().store();
   test::AddPlace(s, 300, 200, 1);
@@ -323,7 +323,7 @@ TEST_F(ZoomTest, SelectionAndOutlinesShowAtEveryScale) {
       {"P2 not selected", selectionBlue, QRectF(565, 165, 70, 70), circleOutline(QPointF(600, 200), 25), false},
       {"t1 may fire", enabledGreen, QRectF(380, 165, 40, 70), rectOutline(QRectF(390, 177, 20, 46)), true},
   };
-  for (double scale : {2.0, 0.5}) {
+  for (double scale : {1.0, 2.0, 0.5}) {
     SCOPED_TRACE(scale);
     zoom().stepAction(scale)->trigger();
     drag(250, 150, 450, 260);
@@ -366,7 +366,7 @@ TEST_F(ZoomTest, SelectionRectangleFollowsThePointerAtEveryScale) {
   test::AddPlace(s, 300, 200);
   test::AddTransition(s, 400, 200);
   form().document().notifyChanged();
-  for (double scale : {2.0, 0.5}) {
+  for (double scale : {1.0, 2.0, 0.5}) {
     SCOPED_TRACE(scale);
     zoom().stepAction(scale)->trigger();
     QTest::mousePress(&view(), Qt::LeftButton, {}, at(250, 150));
