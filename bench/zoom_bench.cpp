@@ -1,8 +1,15 @@
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 
+#include "app/app_windows.h"
+#include "app/zoom_controller.h"
+#include "editor/selection.h"
 #include "export/net_picture.h"
 #include "nets.h"
 #include "render/net_renderer.h"
@@ -53,6 +60,83 @@ BENCHMARK(BM_ZoomedPaint)
     ->Args({200, 200, 2000})
     ->Args({400, 200, 2000})
     ->Args({100, 200, 2000})
+    ->Unit(benchmark::kMillisecond);
+
+// One move of a rubber band with the button held, on the window's canvas at
+// 200 % (a 1000 x 640 window): the mouse event and the repaint it asks for.
+// The first argument is the band, 0 the selection rectangle, 1 the arc tool's
+// arrow; the second 0 paints as the window does, the band over the kept
+// drawing of the net, 1 draws the net afresh first, as every move with a
+// button held did when the bands were part of the scaled drawing. The net
+// has the places and transitions of the third argument and the arcs of the
+// fourth.
+void BM_ZoomedRubberBandMove(benchmark::State& state) {
+  const bool arc = state.range(0) == 1;
+  const bool redraw = state.range(1) == 1;
+  AppWindows w = createAppWindows();
+  MainWindow& form = *w.mainWindow;
+  form.resize(1000, 640);
+  form.show();
+  NetStore& s = form.store();
+  bench::BuildDrawingNet(s, static_cast<int>(state.range(2)), static_cast<int>(state.range(2)),
+                         static_cast<int>(state.range(3)));
+  form.document().notifyChanged();
+  form.zoom->stepAction(2.0)->trigger();
+  form.canvasScroll->horizontalScrollBar()->setValue(400);
+  form.canvasScroll->verticalScrollBar()->setValue(300);
+  QApplication::processEvents();
+  CanvasView& view = *form.canvas;
+  // The press, in the viewport: on a place for the arc, on empty canvas
+  // near the top-left corner for the rectangle.
+  const QPoint corner = view.mapFrom(form.canvasScroll->viewport(), QPoint(0, 0));
+  const QRect seen(corner + QPoint(20, 20), QSize(400, 300));
+  QPoint start;
+  if (arc) {
+    for (const Place& p : s.places()) {
+      const QPoint at = view.toWidget(QPointF(p.x + 0.5, p.y + 0.5)).toPoint();
+      if (seen.contains(at)) {
+        start = at;
+        break;
+      }
+    }
+  } else {
+    for (int d = 10; d < 600 && start.isNull(); d += 7) {
+      const QPoint at = corner + QPoint(d, d);
+      const QPoint net = view.netPixel(at);
+      if (!elementAt(s, net.x(), net.y(), form.renderer().labelMeasure())) start = at;
+    }
+  }
+  if (start.isNull()) {
+    state.SkipWithError("no spot to start the band");
+    return;
+  }
+  if (arc) form.arcToolButton->trigger();
+  const auto send = [&view](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, at, view.mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(&view, &e);
+  };
+  send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+  view.repaint();
+  int k = 0;
+  for (auto _ : state) {
+    const QPointF to = corner + QPointF(500 + 200 * (k & 1), 400 - 100 * (k & 1));
+    ++k;
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    if (redraw) view.netChanged();
+    view.repaint();
+  }
+  if (arc) form.arcToolButton->trigger();  // the tool goes, the arrow with it
+  send(QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
+}
+BENCHMARK(BM_ZoomedRubberBandMove)
+    ->Args({0, 0, 50, 500})
+    ->Args({0, 1, 50, 500})
+    ->Args({1, 0, 50, 500})
+    ->Args({1, 1, 50, 500})
+    ->Args({0, 0, 200, 2000})
+    ->Args({0, 1, 200, 2000})
+    ->Args({1, 0, 200, 2000})
+    ->Args({1, 1, 200, 2000})
     ->Unit(benchmark::kMillisecond);
 
 // Where the net's elements are, as the zoomed view asks after each change.

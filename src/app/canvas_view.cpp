@@ -31,6 +31,14 @@ QPointF CanvasView::toNet(QPointF p) const { return area_.topLeft() + p / scale_
 
 QPointF CanvasView::toWidget(QPointF p) const { return (p - area_.topLeft()) * scale_; }
 
+QTransform CanvasView::marksTransform() const {
+  if (scale_ == 1.0) return {};
+  QTransform t;
+  t.scale(scale_, scale_);
+  t.translate(0.5 - area_.left(), 0.5 - area_.top());
+  return t;
+}
+
 void CanvasView::netChanged() {
   dirty_ = true;
   update();
@@ -73,31 +81,32 @@ void CanvasView::paintEvent(QPaintEvent* e) {
 
 // A widget pixel stands for the net point at its top-left corner, as a pixel
 // of the picture does at scale 1.
-QPoint CanvasView::netPoint(const QMouseEvent* e) const {
-  if (scale_ == 1.0) return e->position().toPoint();
-  const QPointF n = toNet(e->position());
+QPoint CanvasView::netPixel(QPointF widgetPoint) const {
+  if (scale_ == 1.0) return widgetPoint.toPoint();
+  const QPointF n = toNet(widgetPoint);
   return QPoint(static_cast<int>(std::floor(n.x())), static_cast<int>(std::floor(n.y())));
 }
 
 void CanvasView::mousePressEvent(QMouseEvent* e) {
-  const QPoint pt = netPoint(e);
+  const QPoint pt = netPixel(e->position());
   mouse_.canvasPressed(e->button(), pt.x(), pt.y());
   netChanged();
 }
 
-// Gestures change the net only while a button is held.
+// Gestures change the net only while a button is held, and a rubber band
+// not even then: the marks over the kept drawing repaint alone.
 void CanvasView::mouseMoveEvent(QMouseEvent* e) {
   if (e->buttons() == Qt::NoButton) mouse_.canvasGestureLost();
-  const QPoint pt = netPoint(e);
-  mouse_.canvasMoved(pt.x(), pt.y());
-  if (e->buttons() != Qt::NoButton)
+  const QPoint pt = netPixel(e->position());
+  const bool changed = mouse_.canvasMoved(pt.x(), pt.y());
+  if (e->buttons() != Qt::NoButton && changed)
     netChanged();
   else
     update();
 }
 
 void CanvasView::mouseReleaseEvent(QMouseEvent* e) {
-  const QPoint pt = netPoint(e);
+  const QPoint pt = netPixel(e->position());
   mouse_.canvasReleased(e->button(), pt.x(), pt.y());
   netChanged();
   emit gestureEnded();

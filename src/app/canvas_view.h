@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QTransform>
 #include <QWidget>
 #include <functional>
 
@@ -13,7 +14,10 @@ class CanvasMouse {
  public:
   virtual ~CanvasMouse() = default;
   virtual void canvasPressed(Qt::MouseButton button, int x, int y) = 0;
-  virtual void canvasMoved(int x, int y) = 0;
+  // Answers false when the move changed nothing of the net's picture, only
+  // marks drawn over it (a rubber band): a scaled canvas then keeps what it
+  // drew.
+  virtual bool canvasMoved(int x, int y) = 0;
   virtual void canvasReleased(Qt::MouseButton button, int x, int y) = 0;
   virtual void canvasDoubleClicked() = 0;
   // The gesture under way lost the mouse or the keyboard focus: its release
@@ -29,14 +33,14 @@ class CanvasMouse {
 //
 // At a scale other than 1 it shows a rectangle of the net drawn afresh at
 // that scale by drawScene, and the mouse is passed on in net coordinates, so
-// that every tool hits what it hits at 1.
+// that every tool hits what it hits at 1. Marks over the net (the selection,
+// rubber bands) are drawn by a child over it, through marksTransform.
 class CanvasView : public QWidget {
   Q_OBJECT
  public:
   CanvasView(QImageCanvas& picture, CanvasMouse& mouse, QWidget* parent = nullptr);
 
-  // Draws the net and whatever gesture is under way onto a canvas in net
-  // coordinates.
+  // Draws the net onto a canvas in net coordinates.
   std::function<void(Canvas&)> drawScene;
 
   double scale() const { return scale_; }
@@ -50,6 +54,11 @@ class CanvasView : public QWidget {
 
   QPointF toNet(QPointF widgetPoint) const;
   QPointF toWidget(QPointF netPoint) const;
+  // The net pixel a widget point falls on, as the mouse is passed on.
+  QPoint netPixel(QPointF widgetPoint) const;
+  // Net coordinates to widget pixels for marks drawn over the net: at 1 the
+  // picture's own, scaled through the pixel centres the net is drawn through.
+  QTransform marksTransform() const;
 
  signals:
   // Ctrl with the wheel: steps up (positive) or down, at a widget point.
@@ -67,8 +76,6 @@ class CanvasView : public QWidget {
   void focusOutEvent(QFocusEvent* e) override;
 
  private:
-  QPoint netPoint(const QMouseEvent* e) const;
-
   QImageCanvas& picture_;
   CanvasMouse& mouse_;
   double scale_ = 1.0;

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -30,6 +31,7 @@
 #include "matrix/matrix_editor.h"
 #include "model/integer_text.h"
 #include "pnml/any_net_file.h"
+#include "render/painter_canvas.h"
 #include "selection/canvas_overlay.h"
 #include "selection/selection_controller.h"
 #include "sim/timer_dialog.h"
@@ -92,15 +94,26 @@ MainWindow::MainWindow(std::unique_ptr<UserPrompts> prompts)
   buildZoomAndPictures();
 }
 
-// Selection, the highlight of transitions that may fire and the status-bar
-// explanations: all drawn or said over the canvas, none in the picture.
+// Selection, the highlight of transitions that may fire, the arc being drawn
+// on a scaled canvas and the status-bar explanations: all drawn or said over
+// the canvas, none in the picture, at every scale.
 void MainWindow::addCanvasHelpers() {
   auto* overlay = new CanvasOverlay(*canvas);
+  overlay->netToCanvas = [this] { return canvas->marksTransform(); };
+  overlay->canvasToNet = [this](QPointF at) { return canvas->netPixel(at); };
   selection_ = new SelectionController(
       document_, *canvas, *canvasScroll, *overlay, *menuBar()->findChild<QMenu*>(QStringLiteral("EditMenu")),
       renderer_.labelMeasure(), [this](const QString& message) { statusBar()->showMessage(message, 8000); });
   new EnabledHighlight(document_, *overlay, *menuBar()->findChild<QMenu*>(QStringLiteral("N7")));
-  new HoverExplainer(document_, *canvas, *statusBar());
+  new HoverExplainer(document_, *canvas, *statusBar(), [this](QPointF at) { return canvas->netPixel(at); });
+  // At 100 % the arc tool draws its band into the picture, as it always has.
+  overlay->addLayer([this](QPainter& p) {
+    const auto band = tools_.arcTool().rubberBand();
+    if (!band || canvas->scale() == 1.0) return;
+    p.resetTransform();
+    PainterCanvas c(p, canvas->area(), canvas->scale());
+    NetRenderer(c).drawArc(band->startX, band->startY, band->endX, band->endY, 0);
+  });
   connect(toolGroup_, &QActionGroup::triggered, selection_, &SelectionController::clear);
 }
 
@@ -365,11 +378,7 @@ void MainWindow::buildZoomAndPictures() {
   pictures->addTo(*file, file->findChild<QAction*>(QStringLiteral("N14")));
 }
 
-void MainWindow::drawScene(Canvas& c) {
-  drawWholeNet(c, document_.store(), renderer_.showNames);
-  if (const auto band = tools_.arcTool().rubberBand())
-    NetRenderer(c).drawArc(band->startX, band->startY, band->endX, band->endY, 0);
-}
+void MainWindow::drawScene(Canvas& c) { drawWholeNet(c, document_.store(), renderer_.showNames); }
 
 void MainWindow::redrawAll() {
   renderer_.clearImage();
@@ -650,10 +659,14 @@ void MainWindow::canvasPressed(Qt::MouseButton button, int x, int y) {
   if (selecting() && button == Qt::LeftButton)
     selection_->press(x, y, QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier));
 }
-void MainWindow::canvasMoved(int x, int y) {
+bool MainWindow::canvasMoved(int x, int y) {
   if (selecting()) selection_->move(x, y);
   tools_.move(x, y);
   showElementTip(x, y);
+  // The rubber bands are drawn over the net, which stays as it was.
+  const bool band =
+      (selecting() && selection_->rubberBand()) || (tools_.activeTool() == Tool::Arc && tools_.arcTool().dragging());
+  return !band;
 }
 
 // The name of a named element goes to the status bar: the canvas itself

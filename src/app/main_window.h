@@ -83,7 +83,7 @@ class MainWindow : public QMainWindow, public CanvasMouse, public EditorHost {
 
   // CanvasMouse
   void canvasPressed(Qt::MouseButton button, int x, int y) override;
-  void canvasMoved(int x, int y) override;
+  bool canvasMoved(int x, int y) override;
   void canvasReleased(Qt::MouseButton button, int x, int y) override;
   void canvasDoubleClicked() override;
   void canvasGestureLost() override;
@@ -146,7 +146,7 @@ class MainWindow : public QMainWindow, public CanvasMouse, public EditorHost {
   void buildToolBars();
   void buildDialogs();
   void buildZoomAndPictures();
-  // The net and the arc being drawn, afresh on any canvas.
+  // The net, afresh on any canvas.
   void drawScene(Canvas& canvas);
   void showTime();
   void showCaption();

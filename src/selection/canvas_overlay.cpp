@@ -17,6 +17,12 @@ CanvasOverlay::CanvasOverlay(QWidget& canvas) : QWidget(&canvas) {
   show();
 }
 
+QPen CanvasOverlay::markPen(const QColor& color, int width, Qt::PenStyle style) {
+  QPen pen(color, width, style);
+  pen.setCosmetic(true);
+  return pen;
+}
+
 bool CanvasOverlay::eventFilter(QObject* watched, QEvent* e) {
   if (watched == parent() && e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
   return QWidget::eventFilter(watched, e);
@@ -24,8 +30,13 @@ bool CanvasOverlay::eventFilter(QObject* watched, QEvent* e) {
 
 void CanvasOverlay::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  const QTransform toCanvas = netToCanvas ? netToCanvas() : QTransform();
+  // Scaled, the marks are smooth like the net under them; at 100 % they keep
+  // the picture's crisp pixels.
+  p.setRenderHint(QPainter::Antialiasing, !toCanvas.isIdentity());
   for (const Layer& layer : layers_) {
     p.save();
+    p.setTransform(toCanvas);
     layer(p);
     p.restore();
   }

@@ -242,7 +242,8 @@ void SelectionController::cut() {
 
 void SelectionController::paste() {
   const QPoint at = canvas_.mapFromGlobal(QCursor::pos());
-  pasteAt(canvas_.underMouse() && canvas_.rect().contains(at) ? std::optional<QPoint>(at) : std::nullopt);
+  pasteAt(canvas_.underMouse() && canvas_.rect().contains(at) ? std::optional<QPoint>(overlay_.netPointAt(at))
+                                                              : std::nullopt);
 }
 
 void SelectionController::pasteAt(std::optional<QPoint> where) {
@@ -323,8 +324,7 @@ QString SelectionController::describe(const Selection& s) const {
 
 void SelectionController::paint(QPainter& p) const {
   NetStore& store = document_.store();
-  QPen pen(QColor(30, 110, 230), 2, Qt::DashLine);
-  p.setPen(pen);
+  p.setPen(CanvasOverlay::markPen(QColor(30, 110, 230), 2, Qt::DashLine));
   p.setBrush(Qt::NoBrush);
   for (const Place* e : selectedPlaces(store, selection_)) p.drawEllipse(QPoint(e->x, e->y), 25, 25);
   for (const Transition* e : selectedTransitions(store, selection_)) p.drawRect(QRect(e->x - 12, e->y - 25, 24, 50));
@@ -335,7 +335,7 @@ void SelectionController::paint(QPainter& p) const {
     p.drawRect(QRect(e->x - 3, e->y - 3, x.Width + 6, x.Height + 6));
   }
   if (band_) {
-    p.setPen(QPen(QColor(30, 110, 230), 1, Qt::DotLine));
+    p.setPen(CanvasOverlay::markPen(QColor(30, 110, 230), 1, Qt::DotLine));
     p.setBrush(QColor(30, 110, 230, 30));
     p.drawRect(band_->normalized());
   }

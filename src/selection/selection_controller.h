@@ -42,7 +42,7 @@ class SelectionController : public QObject {
   bool dragging() const { return drag_.has_value(); }
   std::optional<QRect> rubberBand() const;
 
-  // The gestures, in picture coordinates.
+  // The gestures, in net coordinates (the picture's at 100 %).
   void press(int x, int y, bool shift);
   void move(int x, int y);
   void release(int x, int y);

@@ -30,7 +30,7 @@ EnabledHighlight::EnabledHighlight(NetDocument& document, CanvasOverlay& overlay
     if (!action_->isChecked()) return;
     const NetStore& store = document_.store();
     const StepPreview preview(store);
-    p.setPen(QPen(QColor(0, 170, 0), 3));
+    p.setPen(CanvasOverlay::markPen(QColor(0, 170, 0), 3));
     p.setBrush(Qt::NoBrush);
     for (const Transition& t : store.transitions())
       if (preview.mayFire(t)) p.drawRect(QRect(t.x - 10, t.y - 23, 20, 46));

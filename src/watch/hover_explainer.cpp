@@ -12,8 +12,9 @@
 
 namespace petri {
 
-HoverExplainer::HoverExplainer(NetDocument& document, QWidget& canvas, QStatusBar& status)
-    : QObject(&canvas), document_(document), status_(status) {
+HoverExplainer::HoverExplainer(NetDocument& document, QWidget& canvas, QStatusBar& status,
+                               std::function<QPoint(QPointF)> toNet)
+    : QObject(&canvas), document_(document), status_(status), toNet_(std::move(toNet)) {
   setObjectName(QStringLiteral("HoverExplainer"));
   rest_ = new QTimer(this);
   rest_->setSingleShot(true);
@@ -30,12 +31,14 @@ HoverExplainer::HoverExplainer(NetDocument& document, QWidget& canvas, QStatusBa
 
 bool HoverExplainer::eventFilter(QObject* watched, QEvent* e) {
   switch (e->type()) {
-    case QEvent::MouseMove:
-      pos_ = static_cast<QMouseEvent*>(e)->position().toPoint();
+    case QEvent::MouseMove: {
+      const QPointF at = static_cast<QMouseEvent*>(e)->position();
+      pos_ = toNet_ ? toNet_(at) : at.toPoint();
       inside_ = true;
       rest_->start();
       if (!shown_.isEmpty() && sentenceAt(pos_) != shown_) clear();
       break;
+    }
     case QEvent::Leave:
       inside_ = false;
       rest_->stop();

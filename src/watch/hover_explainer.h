@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <functional>
 
 class QStatusBar;
 class QTimer;
@@ -21,9 +22,12 @@ class HoverExplainer : public QObject {
  public:
   static constexpr int kRestMs = 300;
 
-  HoverExplainer(NetDocument& document, QWidget& canvas, QStatusBar& status);
+  // `toNet` gives the net point under a point of the canvas (unset: the
+  // same point, as at 100 %).
+  HoverExplainer(NetDocument& document, QWidget& canvas, QStatusBar& status,
+                 std::function<QPoint(QPointF)> toNet = nullptr);
 
-  // The sentence for the element at (x, y) of the picture, or empty.
+  // The sentence for the element at net point `pos`, or empty.
   QString sentenceAt(QPoint pos) const;
   // Shows it for where the pointer rests now.
   void explain();
@@ -36,8 +40,9 @@ class HoverExplainer : public QObject {
 
   NetDocument& document_;
   QStatusBar& status_;
+  std::function<QPoint(QPointF)> toNet_;
   QTimer* rest_ = nullptr;
-  QPoint pos_;
+  QPoint pos_;  // in net coordinates
   bool inside_ = false;
   QString shown_;  // our message in the bar, to take back only ours
 };

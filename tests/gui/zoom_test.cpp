@@ -1,16 +1,24 @@
 #include <QAction>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <cmath>
+#include <tuple>
 
 #include "app/zoom_controller.h"
 #include "editor/element_dialogs.h"
 #include "export/net_picture.h"
 #include "gui/gui_fixture.h"
 #include "gui/screenshots.h"
+#include "selection/selection_controller.h"
+#include "sim/explain.h"
 #include "support/net_builder.h"
+#include "support/selection_net.h"
+#include "watch/hover_explainer.h"
 
 namespace petri {
 namespace {
@@ -40,17 +48,46 @@ class ZoomTest : public GuiTest {
   void click(int x, int y) { QTest::mouseClick(&view(), Qt::LeftButton, {}, at(x, y)); }
   void drag(int x1, int y1, int x2, int y2) {
     QTest::mousePress(&view(), Qt::LeftButton, {}, at(x1, y1));
-    const QPoint to = at(x2, y2);
+    moveHeld(x2, y2);
+    QTest::mouseRelease(&view(), Qt::LeftButton, {}, at(x2, y2));
+  }
+  // A move with the left button held, to a net point.
+  void moveHeld(int x, int y) {
+    const QPoint to = at(x, y);
     QMouseEvent move(QEvent::MouseMove, QPointF(to), view().mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
                      Qt::NoModifier);
     QApplication::sendEvent(&view(), &move);
-    QTest::mouseRelease(&view(), Qt::LeftButton, {}, to);
+  }
+  // What the scroll area shows, painted as the screen gets it: from what the
+  // canvas keeps, with the marks over it. Indexed by canvas points.
+  QImage onScreen() {
+    QWidget* vp = form().canvasScroll->viewport();
+    const QPoint corner = view().mapFrom(vp, QPoint(0, 0));
+    QImage shot(view().size(), QImage::Format_RGB32);
+    shot.fill(Qt::magenta);
+    QPainter p(&shot);
+    p.drawImage(corner, vp->grab().toImage());
+    return shot;
   }
   // The canvas as shown, at a net point.
   QColor shownAt(double x, double y) {
     const QImage shot = view().grab().toImage();
     const QPointF w = view().toWidget(QPointF(x, y));
     return shot.pixelColor(int(w.x()), int(w.y()));
+  }
+  // From now on each drawing of the scaled net counts in `draws`.
+  void countDraws(int& draws) {
+    const auto drawNet = view().drawScene;
+    view().drawScene = [&draws, drawNet](Canvas& c) {
+      ++draws;
+      drawNet(c);
+    };
+  }
+  // 200 %, the net's top-left corner in the window.
+  void showCornerAt200() {
+    zoom().stepAction(2.0)->trigger();
+    form().canvasScroll->horizontalScrollBar()->setValue(0);
+    form().canvasScroll->verticalScrollBar()->setValue(0);
   }
   // What the viewport shows, in net coordinates.
   QRectF seen() {
@@ -193,14 +230,8 @@ TEST_F(ZoomTest, UnchangedNetIsNotDrawnAgain) {
   NetStore& s = form().store();
   test::AddPlace(s, 100, 100, 1);
   int draws = 0;
-  const auto drawNet = view().drawScene;
-  view().drawScene = [&](Canvas& c) {
-    ++draws;
-    drawNet(c);
-  };
-  zoom().stepAction(2.0)->trigger();
-  form().canvasScroll->horizontalScrollBar()->setValue(0);
-  form().canvasScroll->verticalScrollBar()->setValue(0);
+  countDraws(draws);
+  showCornerAt200();
   view().repaint();
   const int first = draws;
   EXPECT_GE(first, 1);
@@ -217,6 +248,222 @@ TEST_F(ZoomTest, UnchangedNetIsNotDrawnAgain) {
   // The two tokens stand left and right of the centre now.
   EXPECT_LT(qGray(shownAt(93.5, 100.5).rgb()), 60);
   EXPECT_NEAR(qGray(shownAt(100.5, 100.5).rgb()), 192, 12);
+}
+
+// The marks drawn over the net, in colours the net never uses.
+bool selectionBlue(QColor c) { return c.blue() > 150 && c.blue() - c.red() > 90; }
+bool enabledGreen(QColor c) { return c.green() > 100 && c.green() - c.red() > 60 && c.green() - c.blue() > 60; }
+// The selection rectangle's light fill over white canvas.
+bool bandTint(QColor c) { return c.red() > 200 && c.red() < 245 && c.blue() - c.red() > 12; }
+
+int countWhere(const QImage& image, bool (*is)(QColor)) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += is(image.pixelColor(x, y)) ? 1 : 0;
+  return n;
+}
+
+// Pixels of a mark on a picture of the view round a net box: how many there
+// are, and how many lie on the outline (net units from it by `distance`)
+// within what a 3-pixel pen covers at the scale.
+struct MarkPixels {
+  int total = 0;
+  int onOutline = 0;
+};
+MarkPixels markPixels(const QImage& shot, const CanvasView& v, const QRectF& box, bool (*is)(QColor),
+                      const std::function<double(QPointF)>& distance) {
+  MarkPixels m;
+  const QRect r = QRectF(v.toWidget(box.topLeft()), v.toWidget(box.bottomRight())).toAlignedRect();
+  const double slack = 3 / v.scale() + 1;
+  for (int y = std::max(0, r.top()); y <= std::min(shot.height() - 1, r.bottom()); ++y)
+    for (int x = std::max(0, r.left()); x <= std::min(shot.width() - 1, r.right()); ++x) {
+      if (!is(shot.pixelColor(x, y))) continue;
+      ++m.total;
+      if (distance(v.toNet(QPointF(x + 0.5, y + 0.5))) <= slack) ++m.onOutline;
+    }
+  return m;
+}
+
+std::function<double(QPointF)> circleOutline(QPointF centre, double radius) {
+  return [=](QPointF p) { return std::abs(std::hypot(p.x() - centre.x(), p.y() - centre.y()) - radius); };
+}
+
+std::function<double(QPointF)> rectOutline(const QRectF& r) {
+  return [=](QPointF p) {
+    const double dx = std::max({r.left() - p.x(), 0.0, p.x() - r.right()});
+    const double dy = std::max({r.top() - p.y(), 0.0, p.y() - r.bottom()});
+    if (dx > 0 || dy > 0) return std::hypot(dx, dy);
+    return std::min({p.x() - r.left(), r.right() - p.x(), p.y() - r.top(), r.bottom() - p.y()});
+  };
+}
+
+// A rectangle dragged at 100 %, 200 % and 50 % picks the two elements in
+// it, and the selection's outlines, like the green outlines of the
+// transitions that may fire, show round them on the canvas at the scale, in
+// size, and never in the picture of the net.
+TEST_F(ZoomTest, SelectionAndOutlinesShowAtEveryScale) {
+  NetStore& s = form().store();
+  test::AddPlace(s, 300, 200, 1);
+  test::AddTransition(s, 400, 200);
+  test::AddPlace(s, 600, 200);  // outside the rectangle
+  s.addInputArc(1, 1, 1);
+  form().document().notifyChanged();
+  auto* enabled = form().findChild<QAction*>(QStringLiteral("HighlightEnabledAction"));
+  ASSERT_NE(enabled, nullptr);
+  struct Mark {
+    const char* what;
+    bool (*is)(QColor);
+    QRectF box;  // where to look, in net coordinates
+    std::function<double(QPointF)> outline;
+    bool shown;
+  };
+  const Mark marks[] = {
+      {"P1 selected", selectionBlue, QRectF(265, 165, 70, 70), circleOutline(QPointF(300, 200), 25), true},
+      {"t1 selected", selectionBlue, QRectF(380, 165, 40, 70), rectOutline(QRectF(388, 175, 24, 50)), true},
+      {"P2 not selected", selectionBlue, QRectF(565, 165, 70, 70), circleOutline(QPointF(600, 200), 25), false},
+      {"t1 may fire", enabledGreen, QRectF(380, 165, 40, 70), rectOutline(QRectF(390, 177, 20, 46)), true},
+  };
+  for (double scale : {1.0, 2.0, 0.5}) {
+    SCOPED_TRACE(scale);
+    zoom().stepAction(scale)->trigger();
+    drag(250, 150, 450, 260);
+    EXPECT_EQ(form().selection().selection(), (Selection{{1}, {1}, {}}));
+    enabled->trigger();
+    ASSERT_TRUE(enabled->isChecked());
+    const QImage shot = view().grab().toImage();
+    for (const Mark& m : marks) {
+      const MarkPixels found = markPixels(shot, view(), m.box, m.is, m.outline);
+      if (m.shown) {
+        EXPECT_GE(found.total, 30) << m.what;
+        EXPECT_GE(found.onOutline, found.total * 95 / 100) << m.what;
+      } else {
+        EXPECT_EQ(found.total, 0) << m.what;
+      }
+    }
+    if (scale == 2.0) {
+      form().resize(1000, 640);
+      form().canvasScroll->horizontalScrollBar()->setValue(400);
+      form().canvasScroll->verticalScrollBar()->setValue(200);
+      test::keepScreenshot(form(), "selection-zoom-200.png");
+    }
+    // Neither the export at the scale nor the editor's picture holds a mark.
+    const QImage exported = netImage(s, true, scale);
+    EXPECT_EQ(countWhere(exported, selectionBlue), 0);
+    EXPECT_EQ(countWhere(exported, enabledGreen), 0);
+    EXPECT_EQ(countWhere(form().picture().Image(), selectionBlue), 0);
+    enabled->trigger();
+    form().selection().clear();
+    EXPECT_EQ(countWhere(view().grab().toImage(), selectionBlue), 0);
+  }
+  zoom().stepAction(1.0)->trigger();
+  EXPECT_EQ(view().grab().toImage().convertToFormat(QImage::Format_RGB32), netImage(s, true, 1.0));
+}
+
+// While the button is held the selection rectangle runs from the press to
+// the pointer at the scale, and goes with the release.
+TEST_F(ZoomTest, SelectionRectangleFollowsThePointerAtEveryScale) {
+  NetStore& s = form().store();
+  test::AddPlace(s, 300, 200);
+  test::AddTransition(s, 400, 200);
+  form().document().notifyChanged();
+  for (double scale : {1.0, 2.0, 0.5}) {
+    SCOPED_TRACE(scale);
+    zoom().stepAction(scale)->trigger();
+    QTest::mousePress(&view(), Qt::LeftButton, {}, at(250, 150));
+    const QPoint start = at(250, 150);
+    for (const QPoint end : {QPoint(350, 240), QPoint(450, 260)}) {
+      SCOPED_TRACE(end.x());
+      moveHeld(end.x(), end.y());
+      const QPoint pointer = at(end.x(), end.y());
+      const QImage shot = view().grab().toImage();
+      EXPECT_TRUE(bandTint(shot.pixelColor(start + QPoint(4, 4))));
+      EXPECT_TRUE(bandTint(shot.pixelColor(pointer - QPoint(4, 4))));
+      EXPECT_TRUE(bandTint(shot.pixelColor(QPoint(start.x() + 4, pointer.y() - 4))));
+      EXPECT_FALSE(bandTint(shot.pixelColor(pointer + QPoint(4, 4))));
+      EXPECT_FALSE(bandTint(shot.pixelColor(start - QPoint(4, 4))));
+      EXPECT_FALSE(bandTint(shot.pixelColor(QPoint(pointer.x() + 4, start.y() + 4))));
+      EXPECT_EQ(countWhere(netImage(s, true, scale), bandTint), 0);
+    }
+    EXPECT_EQ(form().selection().selection(), (Selection{{1}, {1}, {}}));
+    QTest::mouseRelease(&view(), Qt::LeftButton, {}, at(450, 260));
+    EXPECT_FALSE(bandTint(view().grab().toImage().pixelColor(at(450, 260) - QPoint(4, 4))));
+    form().selection().clear();
+  }
+}
+
+// The arc being drawn at 200 % goes over what the canvas keeps: the scaled
+// net is not drawn again for each move, and the arc is not in it.
+TEST_F(ZoomTest, ArcRubberBandIsDrawnOverTheKeptPicture) {
+  form().resize(900, 600);
+  NetStore& s = form().store();
+  test::AddPlace(s, 100, 100);
+  form().document().notifyChanged();
+  int draws = 0;
+  countDraws(draws);
+  showCornerAt200();
+  form().arcToolButton->trigger();
+  QTest::mousePress(&view(), Qt::LeftButton, {}, at(100, 100));
+  view().repaint();
+  const int pressed = draws;
+  for (int x : {180, 220, 260}) {
+    moveHeld(x, 100);
+    view().repaint();
+  }
+  EXPECT_EQ(draws, pressed);
+  const QImage shown = onScreen();
+  const auto gray = [&](double x, double y) { return qGray(shown.pixel(view().toWidget(QPointF(x, y)).toPoint())); };
+  EXPECT_LT(gray(200.5, 100.5), 100);  // the band, from the place's rim towards the pointer
+  EXPECT_LT(gray(240.5, 100.5), 100);
+  EXPECT_GT(gray(200.5, 110.5), 240);
+  EXPECT_GT(qGray(netImage(s, true, 2.0).pixel(400, 200)), 240);
+  QTest::mouseRelease(&view(), Qt::LeftButton, {}, at(260, 100));
+  EXPECT_EQ(countNet(s).Arcs, 0);
+  EXPECT_GT(qGray(onScreen().pixel(view().toWidget(QPointF(200.5, 100.5)).toPoint())), 240);
+}
+
+// The status bar explains the element under the pointer at any scale.
+TEST_F(ZoomTest, PointerRestingOnATransitionIsExplainedAtEveryScale) {
+  NetStore& s = form().store();
+  test::AddPlace(s, 300, 200, 1);
+  const Transition& t = *test::AddTransition(s, 400, 200);
+  s.addInputArc(1, 1, 2);
+  form().document().notifyChanged();
+  const QString expected = QString::fromStdString(explainTransition(s, t));
+  ASSERT_FALSE(expected.isEmpty());
+  auto* hover = view().findChild<HoverExplainer*>();
+  ASSERT_NE(hover, nullptr);
+  for (double scale : {2.0, 0.5}) {
+    SCOPED_TRACE(scale);
+    zoom().stepAction(scale)->trigger();
+    for (const auto& [x, y, sentence] : {std::tuple{400, 215, expected}, std::tuple{500, 300, QString()}}) {
+      const QPointF to(at(x, y));
+      QMouseEvent rest(QEvent::MouseMove, to, view().mapToGlobal(to), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(&view(), &rest);
+      hover->explain();  // the rest timer's work, without the wait
+      EXPECT_EQ(form().statusBar()->currentMessage().toStdString(), sentence.toStdString()) << x;
+    }
+  }
+}
+
+// Ctrl+V with the pointer over a scaled canvas puts the copy under the
+// pointer, in net coordinates.
+TEST_F(ZoomTest, PasteGoesUnderThePointerAtEveryScale) {
+  form().resize(1000, 640);
+  NetStore& s = form().store();
+  test::AddPlace(s, 100, 100, 1);
+  form().document().notifyChanged();
+  form().selection().selectAll();
+  form().selection().copy();
+  for (const auto& [scale, x, y] : {std::tuple{2.0, 300, 200}, std::tuple{0.5, 700, 500}}) {
+    SCOPED_TRACE(scale);
+    zoom().stepAction(scale)->trigger();
+    form().canvasScroll->horizontalScrollBar()->setValue(0);
+    form().canvasScroll->verticalScrollBar()->setValue(0);
+    QCursor::setPos(view().mapToGlobal(at(x, y)));
+    ASSERT_TRUE(WaitFor([&] { return view().underMouse(); }));
+    form().selection().paste();
+    EXPECT_EQ(test::Positions(s).back(), std::make_pair(x, y));
+  }
 }
 
 // "Показать всё" brings every element into the window, also those far
