@@ -21,6 +21,7 @@
 #include "analysis/graph_dot.h"
 #include "analysis/report_text.h"
 #include "analysis_ui/witness_replay.h"
+#include "document/editor_texts.h"
 #include "files/net_file.h"
 #include "graphviz/dot_render.h"
 
@@ -67,7 +68,7 @@ bool contains(const std::optional<std::vector<uint32_t>>& list, uint32_t t, bool
 }
 
 void addInvariantList(QVBoxLayout* box, const QString& title, const analysis::InvariantSet& set,
-                      const std::vector<std::string>& lines, QWidget* parent) {
+                      const std::vector<Text>& lines, QWidget* parent) {
   box->addWidget(heading(title, parent));
   if (!set.complete)
     box->addWidget(sentence(
@@ -75,7 +76,7 @@ void addInvariantList(QVBoxLayout* box, const QString& title, const analysis::In
         parent));
   else if (set.invariants.empty())
     box->addWidget(sentence(QCoreApplication::translate("petri::AnalysisWindows", "Нет."), parent));
-  for (const std::string& s : lines) box->addWidget(sentence(q(s), parent));
+  for (const Text& s : lines) box->addWidget(sentence(shownText(s), parent));
 }
 
 void addInvariants(QVBoxLayout* box, const analysis::AnalysisReport& r, QWidget* parent) {
@@ -156,7 +157,7 @@ PropertiesWindow::PropertiesWindow(QWidget* parent, NetDocument& document,
   }
   for (const analysis::ReportLine& line : analysis::reportLines(r)) {
     auto* row = new QHBoxLayout;
-    row->addWidget(sentence(q(line.text), content), 1);
+    row->addWidget(sentence(shownText(line.text), content), 1);
     if (line.hasWitness) {
       auto* show = new QPushButton(QCoreApplication::translate("petri::AnalysisWindows", "Показать"), content);
       show->setObjectName(QStringLiteral("ShowWitness"));
@@ -293,7 +294,7 @@ void ReachabilityGraphWindow::save(const QString& format) {
     return;
   }
   const FileResult w = writeFileAtomically(path.toStdString(), bytes);
-  if (!w.ok) QMessageBox::warning(this, windowTitle(), q(w.message));
+  if (!w.ok) QMessageBox::warning(this, windowTitle(), shownText(w.text));
 }
 
 InvariantsWindow::InvariantsWindow(QWidget* parent, std::shared_ptr<const analysis::AnalysisReport> report)

@@ -41,6 +41,9 @@ namespace petri {
 
 namespace {
 
+// How long a notice stays in the status bar.
+constexpr int kStatusMs = 8000;
+
 Qt::CursorShape ToQt(CursorShape c) {
   switch (c) {
     case CursorShape::Drag:
@@ -508,13 +511,13 @@ bool MainWindow::saveToFile(const QString& fileName, FileFormat format) {
   const FileResult r = saveNetFile(Local(fileName), document_.store(),
                                    format == FileFormat::Pnml ? NetFormat::Pnml : NetFormat::NetFile);
   if (!r.ok) {
-    prompts_->error(this, QString::fromStdString(r.message));
+    prompts_->error(this, shownText(r.text));
     return false;
   }
   document_.setFile({fileName, format, fileName});
   document_.markUnchanged();
   if (format == FileFormat::NetText && !namesNoticeShown_ && countNames(document_.store()) > 0) {
-    showStatus(kNamesNotKeptMessage);
+    statusBar()->showMessage(shownText(Text::of(kNamesNotKeptMessage)), kStatusMs);
     namesNoticeShown_ = true;
   }
   return true;
@@ -528,7 +531,7 @@ bool MainWindow::openAsCommand(const QString& text, const QString& fileName) {
   if (r.ok && looksLikePnml(bytes)) return openPnmlAsCommand(text, fileName, bytes);
   if (r.ok && !hasNetHeader(bytes)) r = FileResult::fail(notANetMessage("«" + escapeControls(Local(fileName)) + "»"));
   if (!r.ok) {
-    prompts_->error(this, QString::fromStdString(r.message));
+    prompts_->error(this, shownText(r.text));
     return false;
   }
   document_.changeWholeNet(text, [&] {
@@ -543,7 +546,7 @@ bool MainWindow::openAsCommand(const QString& text, const QString& fileName) {
     document_.setFile(file);
   });
   if (!r.ok) {
-    prompts_->error(this, QString::fromStdString(r.message));
+    prompts_->error(this, shownText(r.text));
     return false;
   }
   document_.markUnchanged();
@@ -555,7 +558,7 @@ bool MainWindow::openPnmlAsCommand(const QString& text, const QString& fileName,
   PnmlReadInfo info;
   const FileResult r = parseNetBytes(bytes, Local(fileName), read, nullptr, &info);
   if (!r.ok) {
-    prompts_->error(this, QString::fromStdString(r.message));
+    prompts_->error(this, shownText(r.text));
     return false;
   }
   const NetSnapshot net = read.snapshot();
@@ -566,9 +569,7 @@ bool MainWindow::openPnmlAsCommand(const QString& text, const QString& fileName,
   });
   document_.markUnchanged();
   namesNoticeShown_ = false;
-  std::string notes;
-  for (const std::string& n : info.notes) notes += (notes.empty() ? "" : " ") + n;
-  if (!notes.empty()) showStatus(notes);
+  if (!info.notes.empty()) statusBar()->showMessage(shownText(Text::joined(info.notes, " ")), kStatusMs);
   return true;
 }
 
@@ -695,7 +696,7 @@ void MainWindow::setAppCursor(CursorShape c) {
   }
 }
 
-void MainWindow::showStatus(const std::string& text) { statusBar()->showMessage(shownEditorMessage(text), 8000); }
+void MainWindow::showStatus(const std::string& text) { statusBar()->showMessage(shownEditorMessage(text), kStatusMs); }
 
 std::optional<int> MainWindow::askTokens(int number, int tokens) {
   PlaceDialog& d = *placeDialog_;

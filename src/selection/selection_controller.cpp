@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "document/editor_texts.h"
 #include "document/net_document.h"
 #include "files/cp1251.h"
 #include "files/net_file.h"
@@ -261,9 +262,10 @@ void SelectionController::pasteAt(std::optional<QPoint> where) {
     return;
   }
   NetStore clip;
-  const FileResult r = parseNetBytes(bytes, "буфер обмена", clip, nullptr);
+  const FileResult r = parseNetBytes(
+      bytes, QCoreApplication::translate("petri::Selection", "буфер обмена").toStdString(), clip, nullptr);
   if (!r.ok) {
-    say_(QCoreApplication::translate("petri::Selection", "Вставить нельзя: %1").arg(QString::fromStdString(r.message)));
+    say_(QCoreApplication::translate("petri::Selection", "Вставить нельзя: %1").arg(shownText(r.text)));
     return;
   }
   const NetCounts n = countNet(clip);

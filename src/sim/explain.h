@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/net_store.h"
+#include "model/text.h"
 
 namespace petri {
 
@@ -66,8 +67,8 @@ std::string elementTitle(const Transition& t);
 std::string countedNoun(long long n, const char* one, const char* few, const char* many);
 
 // The status-bar and companion sentences.
-std::string explainTransition(const StepPreview& preview, const Transition& t);
-std::string explainTransition(const NetStore& store, const Transition& t);
-std::string explainPlace(const NetStore& store, const Place& p);
+Text explainTransition(const StepPreview& preview, const Transition& t);
+Text explainTransition(const NetStore& store, const Transition& t);
+Text explainPlace(const NetStore& store, const Place& p);
 
 }  // namespace petri

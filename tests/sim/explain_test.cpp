@@ -235,9 +235,9 @@ TEST_P(TransitionSentence, SaysWhatTheNextStepDoes) {
   NetStore s;
   c.build(s);
   Transition& t = Nth(s, c.index);
-  EXPECT_EQ(explainTransition(s, t), c.sentence);
+  EXPECT_EQ(explainTransition(s, t).str(), c.sentence);
   const StepPreview preview(s);
-  EXPECT_EQ(explainTransition(preview, t), c.sentence);
+  EXPECT_EQ(explainTransition(preview, t).str(), c.sentence);
   if (!c.firesNextStep) return;
   EXPECT_EQ(preview.mayFire(t), *c.firesNextStep);
 
@@ -299,7 +299,7 @@ TEST_P(PlaceSentence, TokensArcsAndBlocks) {
   const PlaceCase& c = GetParam();
   NetStore s;
   c.build(s);
-  EXPECT_EQ(explainPlace(s, *s.placeByNumber(c.number)), c.sentence);
+  EXPECT_EQ(explainPlace(s, *s.placeByNumber(c.number)).str(), c.sentence);
 }
 
 INSTANTIATE_TEST_SUITE_P(Explain, PlaceSentence, ::testing::ValuesIn(kPlaceCases),
