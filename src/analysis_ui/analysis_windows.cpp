@@ -245,8 +245,9 @@ ReachabilityGraphWindow::ReachabilityGraphWindow(QWidget* parent, NetDocument& d
     auto show = [this, &document](int state) {
       std::vector<uint64_t> marking(report_->net.placeCount());
       report_->store->layout().unpack(report_->store->packed(static_cast<uint64_t>(state)), marking.data());
-      showMarking(this, document, *report_, marking,
-                  QCoreApplication::translate("petri::AnalysisWindows", "Показать разметку M%1").arg(state));
+      showMarking(this, document, *report_, marking, [state] {
+        return QCoreApplication::translate("petri::AnalysisWindows", "Показать разметку M%1").arg(state);
+      });
     };
     connect(states, &QListWidget::itemClicked, this,
             [states, show](QListWidgetItem* item) { show(states->row(item)); });

@@ -420,7 +420,7 @@ void MainWindow::emptyNet() {
 void MainWindow::clearNet() {
   stopRun();
   releaseTools();
-  document_.changeWholeNet(tr("очистка"), [this] { emptyNet(); });
+  document_.changeWholeNet([] { return tr("очистка"); }, [this] { emptyNet(); });
 }
 
 void MainWindow::exit() { close(); }
@@ -432,6 +432,13 @@ void MainWindow::closeEvent(QCloseEvent* e) {
   }
   stopTimer();
   e->accept();
+}
+
+void MainWindow::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  if (e->type() != QEvent::LanguageChange) return;
+  document_.retranslateCommands();
+  showUndoState();
 }
 
 void MainWindow::toggleToolBar() {
@@ -495,7 +502,7 @@ void MainWindow::openMatrixEditor() {
 }
 
 void MainWindow::applyMatrixEditor() {
-  document_.changeWholeNet(tr("табличный редактор"),
+  document_.changeWholeNet([] { return tr("табличный редактор"); },
                            [this] { ApplyMatrixBuffers(matrixEditor_->buffers, document_.store()); });
 }
 
@@ -523,7 +530,7 @@ bool MainWindow::saveToFile(const QString& fileName, FileFormat format) {
   return true;
 }
 
-bool MainWindow::openAsCommand(const QString& text, const QString& fileName) {
+bool MainWindow::openAsCommand(const CommandName& text, const QString& fileName) {
   // A file that is no net (or a folder, or too large) leaves the net and the
   // current file as they are.
   std::string bytes;
@@ -553,7 +560,7 @@ bool MainWindow::openAsCommand(const QString& text, const QString& fileName) {
   return true;
 }
 
-bool MainWindow::openPnmlAsCommand(const QString& text, const QString& fileName, const std::string& bytes) {
+bool MainWindow::openPnmlAsCommand(const CommandName& text, const QString& fileName, const std::string& bytes) {
   NetStore read;
   PnmlReadInfo info;
   const FileResult r = parseNetBytes(bytes, Local(fileName), read, nullptr, &info);
@@ -596,10 +603,11 @@ void MainWindow::newNet() {
   stopRun();
   if (!maySetNetAside()) return;
   releaseTools();
-  document_.changeWholeNet(tr("новая сеть"), [this] {
-    emptyNet();
-    document_.setFile({QString(), FileFormat::NetText, tr("Сети Петри")});
-  });
+  document_.changeWholeNet([] { return tr("новая сеть"); },
+                           [this] {
+                             emptyNet();
+                             document_.setFile({QString(), FileFormat::NetText, tr("Сети Петри")});
+                           });
   document_.markUnchanged();
   canvasScroll->horizontalScrollBar()->setValue(0);
   canvasScroll->verticalScrollBar()->setValue(0);
@@ -611,13 +619,13 @@ void MainWindow::open() {
   const QString name = prompts_->openFileName(this);
   if (name.isEmpty() || !fileExists(Local(name))) return;
   releaseTools();
-  openAsCommand(tr("открытие %1").arg(QFileInfo(name).fileName()), name);
+  openAsCommand([shown = QFileInfo(name).fileName()] { return tr("открытие %1").arg(shown); }, name);
 }
 
 void MainWindow::openFile(const QString& fileName) {
   stopRun();
   releaseTools();
-  openAsCommand(tr("открытие %1").arg(QFileInfo(fileName).fileName()), fileName);
+  openAsCommand([shown = QFileInfo(fileName).fileName()] { return tr("открытие %1").arg(shown); }, fileName);
 }
 
 void MainWindow::openAskingToSave(const QString& fileName) {
@@ -641,7 +649,7 @@ void MainWindow::reload() {
   }
   stopRun();
   releaseTools();
-  openAsCommand(tr("перезагрузка сети"), name);
+  openAsCommand([] { return tr("перезагрузка сети"); }, name);
 }
 
 // ---- canvas ----

@@ -21,7 +21,7 @@ void DocumentCommand::undo() {
 }
 
 EditCommand::EditCommand(NetDocument& document, std::unique_ptr<NetEdit> edit)
-    : DocumentCommand(document, shownEditName(edit->text())), edit_(std::move(edit)) {}
+    : DocumentCommand(document, [e = edit.get()] { return shownEditName(e->text()); }), edit_(std::move(edit)) {}
 
 void EditCommand::apply(bool redo) {
   if (redo)

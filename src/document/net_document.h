@@ -44,6 +44,10 @@ struct FileState {
 // recorded result and the generator as it was after the step. The net after
 // any sequence of steps, undos and redos is therefore the net of the same
 // number of steps from the same start, as a user replaying a run expects.
+// A command's name in the language shown. Kept with the command and asked
+// again when the language changes, so the undo history follows the switch.
+using CommandName = std::function<QString()>;
+
 class NetDocument : public QObject {
   Q_OBJECT
  public:
@@ -73,7 +77,9 @@ class NetDocument : public QObject {
   // Changes the net as a whole as one command (Clear, Open, Reload, the
   // matrix editor): `change` runs on the store and may set the step count
   // and the file; the state before is kept for undo.
-  void changeWholeNet(const QString& text, const std::function<void()>& change);
+  void changeWholeNet(const CommandName& name, const std::function<void()>& change);
+  // Words every command's name again in the language now shown.
+  void retranslateCommands();
 
   // Told of every firing of the steps below (the watch windows).
   void setFiringListener(FiringListener* listener) { listener_ = listener; }

@@ -26,8 +26,8 @@ namespace petri {
 namespace {
 
 QString countText(std::size_t n) {
-  const auto c = static_cast<long long>(n);
-  return QStringLiteral("%1 %2").arg(c).arg(QString::fromStdString(countedNoun(c, "элемент", "элемента", "элементов")));
+  return shownText(Text::counted(static_cast<long long>(n), "%n элемент", "%n элемента",
+                                 QT_TRANSLATE_N_NOOP("petri::Texts", "%n элементов")));
 }
 
 }  // namespace
@@ -204,7 +204,7 @@ void SelectionController::deleteSelected() {
   if (selection_.empty()) return;
   const Selection gone = selection_;
   selection_.clear();
-  change(QCoreApplication::translate("petri::Selection", "удаление %1").arg(describe(gone)),
+  change([gone] { return QCoreApplication::translate("petri::Selection", "удаление %1").arg(describe(gone)); },
          [this, gone] { deleteSelection(document_.store(), gone); });
 }
 
@@ -237,7 +237,7 @@ void SelectionController::cut() {
   QGuiApplication::clipboard()->setMimeData(mimeFor(selection_));
   const Selection gone = selection_;
   selection_.clear();
-  change(QCoreApplication::translate("petri::Selection", "вырезание %1").arg(describe(gone)),
+  change([gone] { return QCoreApplication::translate("petri::Selection", "вырезание %1").arg(describe(gone)); },
          [this, gone] { deleteSelection(document_.store(), gone); });
 }
 
@@ -282,14 +282,16 @@ void SelectionController::pasteAt(std::optional<QPoint> where) {
     dy = where->y() - top;
   }
   Selection pasted;
-  change(QCoreApplication::translate("petri::Selection", "вставка %1")
-             .arg(countText(static_cast<std::size_t>(n.Places + n.Transitions + n.Labels))),
-         [&] { pasted = pasteNet(document_.store(), clip, dx, dy); });
+  change(
+      [count = static_cast<std::size_t>(n.Places + n.Transitions + n.Labels)] {
+        return QCoreApplication::translate("petri::Selection", "вставка %1").arg(countText(count));
+      },
+      [&] { pasted = pasteNet(document_.store(), clip, dx, dy); });
   selection_ = pasted;
   overlay_.update();
 }
 
-void SelectionController::change(const QString& text, const std::function<void()>& edit) {
+void SelectionController::change(const CommandName& text, const std::function<void()>& edit) {
   applying_ = true;
   document_.changeWholeNet(text, edit);
   applying_ = false;
@@ -314,7 +316,7 @@ void SelectionController::prune() {
   }
 }
 
-QString SelectionController::describe(const Selection& s) const {
+QString SelectionController::describe(const Selection& s) {
   if (s.size() > 3) return countText(s.size());
   QStringList names;
   for (int n : s.places) names << QStringLiteral("P%1").arg(n);
