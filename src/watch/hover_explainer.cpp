@@ -42,6 +42,10 @@ bool HoverExplainer::eventFilter(QObject* watched, QEvent* e) {
       rest_->stop();
       clear();
       break;
+    case QEvent::LanguageChange:
+      // The sentence shown, in the language now set.
+      if (!shown_.isEmpty()) explain();
+      break;
     default:
       break;
   }

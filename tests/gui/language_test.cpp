@@ -352,6 +352,10 @@ TEST_F(LanguageTest, AnalysisFileErrorsAndExplanationsSpeakEnglish) {
   ASSERT_NE(hover, nullptr);
   hover->explain();
   EXPECT_EQ(form().statusBar()->currentMessage(), QStringLiteral("t2 cannot fire: P2 holds 0 tokens, it needs 1"));
+  // and after a switch, in the language switched to.
+  form().findChild<QAction*>(QStringLiteral("Language_ru"))->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(form().statusBar()->currentMessage(), QStringLiteral("t2 не может сработать: в P2 0 фишек, нужно 1"));
 }
 
 // The undo history follows a switch: commands made in one language are named
@@ -426,6 +430,35 @@ TEST_F(LanguageTest, MenuSwitchesBothWaysAndRemembers) {
 
   back->trigger();
   EXPECT_EQ(savedLanguage(), Language::Russian);
+  EXPECT_EQ(difference(shownTexts(), russian), "");
+}
+
+// The analysis windows open in Russian change language with the switch,
+// sentences with names and numbers and the tables too, and come back to
+// exactly the Russian they showed.
+TEST_F(LanguageTest, OpenAnalysisWindowsFollowTheSwitch) {
+  // As the program starts: Qt's own buttons in Russian too.
+  ASSERT_TRUE(LanguageSwitcher::instance().apply(Language::Russian));
+  open();
+  buildChain(form().store());
+  form().document().notifyChanged();
+  QMenu* analysis = form().menuBar()->findChild<QMenu*>(QStringLiteral("AnalysisMenu"));
+  ASSERT_NE(analysis, nullptr);
+  for (const char* item : {"AnalysisProperties", "AnalysisInvariants", "AnalysisGraph"})
+    analysis->findChild<QAction*>(QString::fromLatin1(item))->trigger();
+  ASSERT_NE(waitForWindow<PropertiesWindow>(form()), nullptr);
+  ASSERT_NE(waitForWindow<InvariantsWindow>(form()), nullptr);
+  ASSERT_NE(waitForWindow<ReachabilityGraphWindow>(form()), nullptr);
+  const QStringList russian = shownTexts();
+  ASSERT_TRUE(russian.join('\n').contains(QStringLiteral("Тупик достижим"))) << joined(russian);
+
+  form().findChild<QAction*>(QStringLiteral("Language_en"))->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(joined(cyrillic(shownTexts())), "");
+  EXPECT_TRUE(shownTexts().join('\n').contains(QStringLiteral("States: 3, arcs: 2."))) << joined(shownTexts());
+
+  form().findChild<QAction*>(QStringLiteral("Language_ru"))->trigger();
+  QApplication::processEvents();
   EXPECT_EQ(difference(shownTexts(), russian), "");
 }
 
