@@ -29,6 +29,10 @@ struct FileState {
   bool operator==(const FileState&) const = default;
 };
 
+// A command's name in the language shown. Kept with the command and asked
+// again when the language changes, so the undo history follows the switch.
+using CommandName = std::function<QString()>;
+
 // The one net being edited, with everything a user sees change when it
 // changes: the store, the firing step with its random source, the time
 // panel's step count, the file it belongs to, and the undo history. Every
@@ -44,10 +48,6 @@ struct FileState {
 // recorded result and the generator as it was after the step. The net after
 // any sequence of steps, undos and redos is therefore the net of the same
 // number of steps from the same start, as a user replaying a run expects.
-// A command's name in the language shown. Kept with the command and asked
-// again when the language changes, so the undo history follows the switch.
-using CommandName = std::function<QString()>;
-
 class NetDocument : public QObject {
   Q_OBJECT
  public:
