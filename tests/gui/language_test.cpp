@@ -312,11 +312,13 @@ TEST_F(LanguageTest, AnalysisFileErrorsAndExplanationsSpeakEnglish) {
   InvariantsWindow* invariants = waitForWindow<InvariantsWindow>(form());
   ASSERT_NE(invariants, nullptr);
   EXPECT_EQ(joined(cyrillic(shownTexts())), "");
+  test::keepScreenshot(*invariants, "analysis-invariants-en.png");
   invariants->close();
   openWindow("AnalysisGraph");
   ReachabilityGraphWindow* graph = waitForWindow<ReachabilityGraphWindow>(form());
   ASSERT_NE(graph, nullptr);
   EXPECT_EQ(joined(cyrillic(shownTexts())), "");
+  test::keepScreenshot(*graph, "analysis-graph-en.png");
   graph->close();
 
   // Files the readers refuse: the messages, and nothing of them in Russian.
@@ -352,6 +354,7 @@ TEST_F(LanguageTest, AnalysisFileErrorsAndExplanationsSpeakEnglish) {
   ASSERT_NE(hover, nullptr);
   hover->explain();
   EXPECT_EQ(form().statusBar()->currentMessage(), QStringLiteral("t2 cannot fire: P2 holds 0 tokens, it needs 1"));
+  test::keepScreenshot(form(), "explain-en.png");
   // and after a switch, in the language switched to.
   form().findChild<QAction*>(QStringLiteral("Language_ru"))->trigger();
   QApplication::processEvents();
