@@ -101,7 +101,7 @@ void MainWindow::addCanvasHelpers() {
   auto* overlay = new CanvasOverlay(*canvas);
   selection_ = new SelectionController(
       document_, *canvas, *canvasScroll, *overlay, *menuBar()->findChild<QMenu*>(QStringLiteral("EditMenu")),
-      renderer_.labelMeasure(), [this](const QString& message) { statusBar()->showMessage(message, 8000); });
+      renderer_.labelMeasure(), [this](const QString& message) { statusBar()->showMessage(message, kStatusMs); });
   new EnabledHighlight(document_, *overlay, *menuBar()->findChild<QMenu*>(QStringLiteral("N7")));
   new HoverExplainer(document_, *canvas, *statusBar());
   connect(toolGroup_, &QActionGroup::triggered, selection_, &SelectionController::clear);
@@ -677,7 +677,7 @@ void MainWindow::showElementTip(int x, int y) {
     tip = QStringLiteral("t%1: %2").arg(t->number).arg(QString::fromStdString(t->name));
   if (tip == shownElementTip_) return;
   shownElementTip_ = tip;
-  if (!tip.isEmpty()) statusBar()->showMessage(tip, 8000);
+  if (!tip.isEmpty()) statusBar()->showMessage(tip, kStatusMs);
 }
 void MainWindow::canvasReleased(Qt::MouseButton button, int x, int y) {
   tools_.release(x, y);

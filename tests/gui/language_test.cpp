@@ -344,6 +344,12 @@ TEST_F(LanguageTest, AnalysisFileErrorsAndExplanationsSpeakEnglish) {
   EXPECT_EQ(prompts_->Errors[2].toStdString(),
             "The file «" + files.filePath("missing.txt").toStdString() + "» was not found.");
   EXPECT_EQ(joined(cyrillic(prompts_->Errors)), "");
+  // What the PNML reader notes on the way, in the status bar.
+  form().openFile(QStringLiteral(SETI_TEST_DATA "/pnml/no-positions-two-nets.pnml"));
+  EXPECT_EQ(prompts_->Errors.size(), 3) << joined(prompts_->Errors);
+  EXPECT_EQ(form().statusBar()->currentMessage().toStdString(),
+            "Nets in the file: 2; the first one is open. The net was laid out automatically.");
+  form().document().undoStack().undo();
 
   // Why a transition waits: the sentence of the status bar.
   QWidget* canvas = form().canvas;
