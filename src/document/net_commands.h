@@ -31,7 +31,8 @@ class DocumentCommand : public QUndoCommand {
 // An edit of the editor's: one element, one arc, one dialog's OK.
 class EditCommand : public DocumentCommand {
  public:
-  EditCommand(NetDocument& document, std::unique_ptr<NetEdit> edit);
+  // Named by `name`, or else by the edit's phrase.
+  EditCommand(NetDocument& document, std::unique_ptr<NetEdit> edit, CommandName name = {});
 
  private:
   void apply(bool redo) override;

@@ -63,7 +63,9 @@ void NetDocument::push(QUndoCommand* command) {
   showModified();
 }
 
-void NetDocument::pushEdit(std::unique_ptr<NetEdit> edit) { push(new EditCommand(*this, std::move(edit))); }
+void NetDocument::pushEdit(std::unique_ptr<NetEdit> edit, CommandName name) {
+  push(new EditCommand(*this, std::move(edit), std::move(name)));
+}
 
 void NetDocument::changeWholeNet(const CommandName& name, const std::function<void()>& change) {
   commitRun();

@@ -72,7 +72,8 @@ class NetDocument : public QObject {
   void markUnchanged();
 
   // An edit the editor has applied already becomes the newest command.
-  void pushEdit(std::unique_ptr<NetEdit> edit);
+  // Its name is the edit's own phrase in the language shown, or `name`.
+  void pushEdit(std::unique_ptr<NetEdit> edit, CommandName name = {});
 
   // Changes the net as a whole as one command (Clear, Open, Reload, the
   // matrix editor): `change` runs on the store and may set the step count

@@ -193,9 +193,10 @@ void SelectionController::nudge(int dx, int dy) {
 // many of them).
 void SelectionController::pushMove(int dx, int dy) {
   document_.notifyChanged();
-  document_.pushEdit(selectionMoved(
-      document_.store(), selection_, dx, dy,
-      QCoreApplication::translate("petri::Selection", "перемещение %1").arg(describe(selection_)).toStdString()));
+  const auto name = [moved = selection_] {
+    return QCoreApplication::translate("petri::Selection", "перемещение %1").arg(describe(moved));
+  };
+  document_.pushEdit(selectionMoved(document_.store(), selection_, dx, dy, name().toStdString()), name);
   overlay_.update();
 }
 

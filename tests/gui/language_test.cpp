@@ -376,22 +376,38 @@ TEST_F(LanguageTest, UndoHistoryFollowsTheSwitch) {
   form().placeToolButton->trigger();
   QTest::mouseClick(form().canvas, Qt::LeftButton, {}, QPoint(400, 400));
   form().step();
+  form().placeToolButton->trigger();                                       // up again: clicks pick elements
+  QTest::mouseClick(form().canvas, Qt::LeftButton, {}, QPoint(400, 150));  // picks t2
+  QTest::keyClick(form().canvas, Qt::Key_Right);
   const QUndoStack& undo = form().document().undoStack();
-  ASSERT_EQ(undo.count(), 2);
+  ASSERT_EQ(undo.count(), 3);
   form().undoItem->trigger();
-  const QStringList russian = {undo.text(0), undo.text(1), form().undoItem->statusTip(), form().redoItem->statusTip()};
-  EXPECT_EQ(russian, QStringList({"добавление P4", "шаг 1", "Отменить: добавление P4", "Повторить: шаг 1"}));
+  const auto shown = [&] {
+    return QStringList(
+        {undo.text(0), undo.text(1), undo.text(2), form().undoItem->statusTip(), form().redoItem->statusTip()});
+  };
+  const QStringList russian = shown();
+  EXPECT_EQ(russian,
+            QStringList({"добавление P4", "шаг 1", "перемещение t2", "Отменить: шаг 1", "Повторить: перемещение t2"}));
 
   form().findChild<QAction*>(QStringLiteral("Language_en"))->trigger();
   QApplication::processEvents();
-  EXPECT_EQ(QStringList({undo.text(0), undo.text(1), form().undoItem->statusTip(), form().redoItem->statusTip()}),
-            QStringList({"adding P4", "step 1", "Undo: adding P4", "Redo: step 1"}));
+  EXPECT_EQ(shown(), QStringList({"adding P4", "step 1", "moving t2", "Undo: step 1", "Redo: moving t2"}));
   EXPECT_EQ(joined(cyrillic(shownTexts())), "");
 
   form().findChild<QAction*>(QStringLiteral("Language_ru"))->trigger();
   QApplication::processEvents();
-  EXPECT_EQ(QStringList({undo.text(0), undo.text(1), form().undoItem->statusTip(), form().redoItem->statusTip()}),
-            russian);
+  EXPECT_EQ(shown(), russian);
+
+  // Made in English, named in Russian after the switch.
+  form().findChild<QAction*>(QStringLiteral("Language_en"))->trigger();
+  QTest::keyClick(form().canvas, Qt::Key_Left);
+  ASSERT_EQ(undo.count(), 3);
+  EXPECT_EQ(undo.text(2), QStringLiteral("moving t2"));
+  form().findChild<QAction*>(QStringLiteral("Language_ru"))->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(undo.text(2), QStringLiteral("перемещение t2"));
+  EXPECT_EQ(form().undoItem->statusTip(), QStringLiteral("Отменить: перемещение t2"));
 }
 
 // Lines in one list and not in the other.
