@@ -1,7 +1,6 @@
 #include "sim/explain.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 namespace petri {
@@ -37,10 +36,6 @@ Text numberedList(std::vector<std::pair<const Transition*, int>> items, const ch
 
 std::string elementTitle(const Place& p) { return titled('P', p.number, p.name); }
 std::string elementTitle(const Transition& t) { return titled('t', t.number, t.name); }
-
-std::string countedNoun(long long n, const char* one, const char* few, const char* many) {
-  return russianForm(n, one, few, many);
-}
 
 StepPreview::StepPreview(const NetStore& store) : store_(store) {
   // Only the transitions the step can draw take part in the priority filter.

@@ -62,10 +62,6 @@ class StepPreview {
 std::string elementTitle(const Place& p);
 std::string elementTitle(const Transition& t);
 
-// Russian agreement of a noun with a number: 1 фишка, 2 фишки, 5 фишек,
-// 11 фишек, 21 фишка.
-std::string countedNoun(long long n, const char* one, const char* few, const char* many);
-
 // The status-bar and companion sentences.
 Text explainTransition(const StepPreview& preview, const Transition& t);
 Text explainTransition(const NetStore& store, const Transition& t);

@@ -2,8 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace petri {
 namespace {
+
+TEST(RussianForm, AgreesWithTheNumber) {
+  const std::pair<long long, const char*> cases[] = {
+      {0, "фишек"},   {1, "фишка"},   {2, "фишки"},  {3, "фишки"},   {4, "фишки"},  {5, "фишек"},  {10, "фишек"},
+      {11, "фишек"},  {12, "фишек"},  {14, "фишек"}, {21, "фишка"},  {22, "фишки"}, {25, "фишек"}, {101, "фишка"},
+      {111, "фишек"}, {112, "фишек"}, {-1, "фишка"}, {-13, "фишек"}, {-24, "фишки"}};
+  for (const auto& [n, word] : cases) EXPECT_EQ(std::string(russianForm(n, "фишка", "фишки", "фишек")), word) << n;
+}
 
 // The Russian sentence of a tree of templates: arguments in one pass (a
 // file name holding "%1" stays as it is), counts agreeing with the number,

@@ -17,14 +17,6 @@ namespace {
 using test::AddPlace;
 using test::AddTransition;
 
-TEST(CountedNoun, RussianAgreement) {
-  const std::pair<long long, const char*> cases[] = {
-      {0, "фишек"},   {1, "фишка"},   {2, "фишки"},  {3, "фишки"},   {4, "фишки"},  {5, "фишек"},  {10, "фишек"},
-      {11, "фишек"},  {12, "фишек"},  {14, "фишек"}, {21, "фишка"},  {22, "фишки"}, {25, "фишек"}, {101, "фишка"},
-      {111, "фишек"}, {112, "фишек"}, {-1, "фишка"}, {-13, "фишек"}, {-24, "фишки"}};
-  for (const auto& [n, word] : cases) EXPECT_EQ(countedNoun(n, "фишка", "фишки", "фишек"), word) << n;
-}
-
 // A net, the transition (by list position) to explain, the sentence and
 // whether the next step fires it (empty where the step itself is not the
 // point).
