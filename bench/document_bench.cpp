@@ -57,7 +57,7 @@ void BM_WholeNetCommandUndoRedo(benchmark::State& state) {
   NetDocument doc;
   bench::BuildDrawingNet(doc.store(), n, n, 5 * n);
   const double before = HeapKilobytes();
-  doc.changeWholeNet(QStringLiteral("net"), [] {});
+  doc.changeWholeNet([] { return QStringLiteral("net"); }, [] {});
   state.counters["command_kB"] = HeapKilobytes() - before;
   for (auto _ : state) {
     doc.undoStack().undo();

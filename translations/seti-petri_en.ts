@@ -667,6 +667,10 @@
         <source>надпись</source>
         <translation>label</translation>
     </message>
+    <message>
+        <source>буфер обмена</source>
+        <translation>clipboard</translation>
+    </message>
 </context>
 <context>
     <name>petri::TForm1</name>
@@ -693,6 +697,594 @@
     <message>
         <source>&amp;Анализ</source>
         <translation>&amp;Analysis</translation>
+    </message>
+</context>
+<context>
+    <name>petri::Texts</name>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>(пустая последовательность)</source>
+        <translation>(the empty sequence)</translation>
+    </message>
+    <message>
+        <source>(больше 2^64)</source>
+        <translation>(more than 2^64)</translation>
+    </message>
+    <message>
+        <source>достигнут предел числа состояний</source>
+        <translation>the state limit was reached</translation>
+    </message>
+    <message>
+        <source>исчерпан отведённый объём памяти</source>
+        <translation>the memory budget ran out</translation>
+    </message>
+    <message>
+        <source>отменён</source>
+        <translation>cancelled</translation>
+    </message>
+    <message>
+        <source>число меток превысило бы 2^64</source>
+        <translation>a token count would pass 2^64</translation>
+    </message>
+    <message>
+        <source>Анализ не завершён (%1): найдено %2 состояний; ответы ниже — только то, что уже известно.</source>
+        <translation>The analysis is incomplete (%1): %2 states found; the answers below are only what is known so far.</translation>
+    </message>
+    <message>
+        <source>Анализ не завершён: найдено %1 состояний; ответы ниже — только то, что уже известно.</source>
+        <translation>The analysis is incomplete: %1 states found; the answers below are only what is known so far.</translation>
+    </message>
+    <message>
+        <source>Число меток в позиции %1 превысило бы 2^64.</source>
+        <translation>The tokens in place %1 would pass 2^64.</translation>
+    </message>
+    <message>
+        <source>Достижимых состояний: %1, переходов между ними (дуг): %2.</source>
+        <translation>Reachable states: %1, moves between them (arcs): %2.</translation>
+    </message>
+    <message>
+        <source>Граф покрываемости: %1 вершин, %2 дуг.</source>
+        <translation>Coverability graph: %1 nodes, %2 arcs.</translation>
+    </message>
+    <message>
+        <source>Сеть ограничена.</source>
+        <translation>The net is bounded.</translation>
+    </message>
+    <message>
+        <source>Сеть не ограничена.</source>
+        <translation>The net is unbounded.</translation>
+    </message>
+    <message>
+        <source>Ограниченность сети неизвестна.</source>
+        <translation>Whether the net is bounded is unknown.</translation>
+    </message>
+    <message>
+        <source>Неограниченные позиции: %1. Их накачивает повторение %2.</source>
+        <translation>Unbounded places: %1. Repeating %2 pumps them.</translation>
+    </message>
+    <message>
+        <source>Неограниченные позиции: %1. Их накачивает после %2 повторение %3.</source>
+        <translation>Unbounded places: %1. After %2, repeating %3 pumps them.</translation>
+    </message>
+    <message>
+        <source>Сеть %1-ограничена: ни в одной позиции не бывает больше %1 метки.</source>
+        <translation>The net is %1-bounded: the most tokens a place ever holds is %1.</translation>
+    </message>
+    <message>
+        <source>Сеть %1-ограничена: ни в одной позиции не бывает больше %1 меток.</source>
+        <translation>The net is %1-bounded: the most tokens a place ever holds is %1.</translation>
+    </message>
+    <message>
+        <source>Наибольшее число меток в одной разметке: %1.</source>
+        <translation>The most tokens in one marking: %1.</translation>
+    </message>
+    <message>
+        <source>Сеть безопасна (не больше одной метки в позиции).</source>
+        <translation>The net is safe (at most one token in a place).</translation>
+    </message>
+    <message>
+        <source>Сеть не безопасна.</source>
+        <translation>The net is not safe.</translation>
+    </message>
+    <message>
+        <source>Безопасность сети неизвестна.</source>
+        <translation>Whether the net is safe is unknown.</translation>
+    </message>
+    <message>
+        <source>Тупик достижим (тупиковых разметок: %1); кратчайший путь к нему: %2.</source>
+        <translation>A deadlock is reachable (deadlock markings: %1); a shortest path to it: %2.</translation>
+    </message>
+    <message>
+        <source>Тупик достижим; кратчайший путь к нему: %1.</source>
+        <translation>A deadlock is reachable; a shortest path to it: %1.</translation>
+    </message>
+    <message>
+        <source>Тупик достижим (тупиковых разметок: %1).</source>
+        <translation>A deadlock is reachable (deadlock markings: %1).</translation>
+    </message>
+    <message>
+        <source>Тупик достижим.</source>
+        <translation>A deadlock is reachable.</translation>
+    </message>
+    <message>
+        <source>Тупиков нет.</source>
+        <translation>There are no deadlocks.</translation>
+    </message>
+    <message>
+        <source>Есть ли тупик, неизвестно.</source>
+        <translation>Whether there is a deadlock is unknown.</translation>
+    </message>
+    <message>
+        <source>Мёртвые переходы (не срабатывают никогда): %1.</source>
+        <translation>Dead transitions (never fire): %1.</translation>
+    </message>
+    <message>
+        <source>Живые переходы: %1.</source>
+        <translation>Live transitions: %1.</translation>
+    </message>
+    <message>
+        <source>Сеть жива.</source>
+        <translation>The net is live.</translation>
+    </message>
+    <message>
+        <source>Сеть не жива.</source>
+        <translation>The net is not live.</translation>
+    </message>
+    <message>
+        <source>Живость сети неизвестна.</source>
+        <translation>Whether the net is live is unknown.</translation>
+    </message>
+    <message>
+        <source>Каждый переход может сработать хотя бы раз.</source>
+        <translation>Every transition can fire at least once.</translation>
+    </message>
+    <message>
+        <source>Не каждый переход может сработать.</source>
+        <translation>Not every transition can fire.</translation>
+    </message>
+    <message>
+        <source>Может ли сработать каждый переход, неизвестно.</source>
+        <translation>Whether every transition can fire is unknown.</translation>
+    </message>
+    <message>
+        <source>Сеть обратима: начальная разметка достижима из любой.</source>
+        <translation>The net is reversible: the initial marking is reachable from every marking.</translation>
+    </message>
+    <message>
+        <source>Сеть не обратима.</source>
+        <translation>The net is not reversible.</translation>
+    </message>
+    <message>
+        <source>Обратимость сети неизвестна.</source>
+        <translation>Whether the net is reversible is unknown.</translation>
+    </message>
+    <message>
+        <source>Есть домашняя разметка (достижимая из любой).</source>
+        <translation>There is a home marking (reachable from every marking).</translation>
+    </message>
+    <message>
+        <source>Домашней разметки нет.</source>
+        <translation>There is no home marking.</translation>
+    </message>
+    <message>
+        <source>Есть ли домашняя разметка, неизвестно.</source>
+        <translation>Whether there is a home marking is unknown.</translation>
+    </message>
+    <message>
+        <source>P-инвариантов слишком много, чтобы их перечислить.</source>
+        <translation>There are too many P-invariants to list.</translation>
+    </message>
+    <message>
+        <source>Сеть покрыта P-инвариантами, поэтому структурно ограничена.</source>
+        <translation>The net is covered by P-invariants, so it is structurally bounded.</translation>
+    </message>
+    <message>
+        <source>Сеть не покрыта P-инвариантами.</source>
+        <translation>The net is not covered by P-invariants.</translation>
+    </message>
+    <message>
+        <source>T-инвариантов слишком много, чтобы их перечислить.</source>
+        <translation>There are too many T-invariants to list.</translation>
+    </message>
+    <message>
+        <source>Сеть покрыта T-инвариантами.</source>
+        <translation>The net is covered by T-invariants.</translation>
+    </message>
+    <message>
+        <source>Сеть не покрыта T-инвариантами.</source>
+        <translation>The net is not covered by T-invariants.</translation>
+    </message>
+    <message>
+        <source>Приоритеты учтены: в каждой разметке срабатывают только разрешённые переходы высшего приоритета.</source>
+        <translation>Priorities applied: in every marking only the enabled transitions of the highest priority fire.</translation>
+    </message>
+    <message>
+        <source>Приоритеты не учитывались: может сработать любой разрешённый переход.</source>
+        <translation>Priorities ignored: any enabled transition may fire.</translation>
+    </message>
+    <message>
+        <source>Задержки не учитывались: переход может сработать, как только он разрешён.</source>
+        <translation>Delays ignored: a transition may fire as soon as it is enabled.</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть файл %1: %2.</source>
+        <translation>Could not open the file %1: %2.</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить файл %1: %2. Прежний файл не изменён.</source>
+        <translation>Could not save the file %1: %2. The earlier file is unchanged.</translation>
+    </message>
+    <message>
+        <source>его никто не читает</source>
+        <translation>nobody reads from it</translation>
+    </message>
+    <message>
+        <source>Не удалось записать в %1: %2.</source>
+        <translation>Could not write to %1: %2.</translation>
+    </message>
+    <message>
+        <source>%1 Новое содержимое целиком записано в %2.</source>
+        <translation>%1 The new contents were written whole to %2.</translation>
+    </message>
+    <message>
+        <source>Файл %1 не найден.</source>
+        <translation>The file %1 was not found.</translation>
+    </message>
+    <message>
+        <source>%1 — это папка, а не файл.</source>
+        <translation>%1 is a folder, not a file.</translation>
+    </message>
+    <message>
+        <source>Файл %1 слишком велик: читаются файлы не больше %2 МБ.</source>
+        <translation>The file %1 is too large: files of at most %2 MB are read.</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл %1: %2.</source>
+        <translation>Could not read the file %1: %2.</translation>
+    </message>
+    <message>
+        <source>ссылки замыкаются в кольцо</source>
+        <translation>the links form a loop</translation>
+    </message>
+    <message>
+        <source>ссылка ведёт на несуществующий файл %1</source>
+        <translation>the link leads to the missing file %1</translation>
+    </message>
+    <message>
+        <source>Номер %1 больше допустимого: сеть может содержать не больше %2 позиций и %2 переходов.</source>
+        <translation>The number %1 is too large: a net may hold at most %2 places and %2 transitions.</translation>
+    </message>
+    <message>
+        <source>Дугу между позицией P%1 и переходом t%2 нельзя записать в матрицы файла сети. Файл не сохранён.</source>
+        <translation>The arc between place P%1 and transition t%2 cannot be written into the matrices of a net file. The file was not saved.</translation>
+    </message>
+    <message>
+        <source>Файл не является файлом сети: нет строки с числом позиций и переходов.</source>
+        <translation>The file is not a net file: it has no line with the numbers of places and transitions.</translation>
+    </message>
+    <message>
+        <source>Файл %1 не является файлом сети: нет строки с числом позиций и переходов.</source>
+        <translation>The file %1 is not a net file: it has no line with the numbers of places and transitions.</translation>
+    </message>
+    <message>
+        <source>Надпись %1 содержит знаки, которые нельзя записать в файл сети (кодировка Windows-1251). Файл не сохранён.</source>
+        <translation>The label %1 holds characters that a net file cannot hold (code page Windows-1251). The file was not saved.</translation>
+    </message>
+    <message>
+        <source>Надпись %1 не может быть прочитана из файла сети в том же виде. Файл не сохранён.</source>
+        <translation>The label %1 would not read back from a net file as it is. The file was not saved.</translation>
+    </message>
+    <message>
+        <source>Файл «%1» не открыт. %2</source>
+        <translation>The file «%1» was not opened. %2</translation>
+    </message>
+    <message>
+        <source>Имена позиций и переходов в файле сети не сохраняются.</source>
+        <translation>A net file does not keep the names of places and transitions.</translation>
+    </message>
+    <message>
+        <source>Позиция</source>
+        <translation>Place</translation>
+    </message>
+    <message>
+        <source>Переход</source>
+        <translation>Transition</translation>
+    </message>
+    <message>
+        <source>Дуга</source>
+        <translation>Arc</translation>
+    </message>
+    <message>
+        <source>Ссылка</source>
+        <translation>Reference</translation>
+    </message>
+    <message>
+        <source>Сеть</source>
+        <translation>Net</translation>
+    </message>
+    <message>
+        <source>Страница</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>Элемент</source>
+        <translation>Element</translation>
+    </message>
+    <message>
+        <source>%1 %2: %3.</source>
+        <translation>%1 %2: %3.</translation>
+    </message>
+    <message>
+        <source>ингибиторные дуги не поддерживаются</source>
+        <translation>inhibitor arcs are not supported</translation>
+    </message>
+    <message>
+        <source>сбрасывающие дуги не поддерживаются</source>
+        <translation>reset arcs are not supported</translation>
+    </message>
+    <message>
+        <source>дуги чтения (read) не поддерживаются</source>
+        <translation>read arcs are not supported</translation>
+    </message>
+    <message>
+        <source>транспортные дуги не поддерживаются</source>
+        <translation>transport arcs are not supported</translation>
+    </message>
+    <message>
+        <source>временные дуги (timed) не поддерживаются</source>
+        <translation>timed arcs are not supported</translation>
+    </message>
+    <message>
+        <source>дуги типа %1 не поддерживаются</source>
+        <translation>arcs of type %1 are not supported</translation>
+    </message>
+    <message>
+        <source>нет идентификатора (id)</source>
+        <translation>no identifier (id)</translation>
+    </message>
+    <message>
+        <source>идентификатор встречается в файле дважды</source>
+        <translation>the identifier occurs twice in the file</translation>
+    </message>
+    <message>
+        <source>сеть может содержать не больше %1 позиций и %1 переходов</source>
+        <translation>a net may hold at most %1 places and %1 transitions</translation>
+    </message>
+    <message>
+        <source>координаты %1, %2 не числа</source>
+        <translation>the coordinates %1, %2 are not numbers</translation>
+    </message>
+    <message>
+        <source>разметка</source>
+        <translation>marking</translation>
+    </message>
+    <message>
+        <source>вес</source>
+        <translation>weight</translation>
+    </message>
+    <message>
+        <source>вес «0»: у дуги вес не меньше 1</source>
+        <translation>weight «0»: an arc weighs at least 1</translation>
+    </message>
+    <message>
+        <source>координаты надписи %1 не целые числа</source>
+        <translation>the coordinates of the label %1 are not integers</translation>
+    </message>
+    <message>
+        <source>неизвестный элемент %1</source>
+        <translation>unknown element %1</translation>
+    </message>
+    <message>
+        <source>указывает на неизвестный элемент %1</source>
+        <translation>points to the unknown element %1</translation>
+    </message>
+    <message>
+        <source>ссылка на позицию указывает на переход %1</source>
+        <translation>a place reference points to the transition %1</translation>
+    </message>
+    <message>
+        <source>ссылка на переход указывает на позицию %1</source>
+        <translation>a transition reference points to the place %1</translation>
+    </message>
+    <message>
+        <source>%1 — не позиция и не переход</source>
+        <translation>%1 is neither a place nor a transition</translation>
+    </message>
+    <message>
+        <source>ссылка на позицию указывает на ссылку на переход %1</source>
+        <translation>a place reference points to the transition reference %1</translation>
+    </message>
+    <message>
+        <source>ссылка на переход указывает на ссылку на позицию %1</source>
+        <translation>a transition reference points to the place reference %1</translation>
+    </message>
+    <message>
+        <source>ссылки образуют цикл</source>
+        <translation>the references form a cycle</translation>
+    </message>
+    <message>
+        <source>соединяет две позиции (%1 и %2), а дуга идёт от позиции к переходу или обратно</source>
+        <translation>joins two places (%1 and %2), but an arc goes from a place to a transition or back</translation>
+    </message>
+    <message>
+        <source>соединяет два перехода (%1 и %2), а дуга идёт от позиции к переходу или обратно</source>
+        <translation>joins two transitions (%1 and %2), but an arc goes from a place to a transition or back</translation>
+    </message>
+    <message>
+        <source>вес вместе с параллельной дугой %1 больше %2</source>
+        <translation>the weight together with the parallel arc %1 is more than %2</translation>
+    </message>
+    <message>
+        <source>тип %1 — цветная (высокоуровневая) сеть; открываются только сети место/переход</source>
+        <translation>the type %1 is a coloured (high-level) net; only place/transition nets open</translation>
+    </message>
+    <message>
+        <source>&lt;%1&gt; — это цветная (высокоуровневая) сеть; открываются только сети место/переход</source>
+        <translation>&lt;%1&gt; makes a coloured (high-level) net; only place/transition nets open</translation>
+    </message>
+    <message>
+        <source>Ошибка XML в строке %1, столбце %2: %3.</source>
+        <translation>XML error at line %1, column %2: %3.</translation>
+    </message>
+    <message>
+        <source>Это не документ PNML: корневой элемент %1, а не «pnml».</source>
+        <translation>This is not a PNML document: the root element is %1, not «pnml».</translation>
+    </message>
+    <message>
+        <source>В документе PNML нет ни одной сети.</source>
+        <translation>The PNML document holds no net.</translation>
+    </message>
+    <message>
+        <source>Положения даны не всем элементам: сеть расположена заново.</source>
+        <translation>Not every element has a position: the net was laid out anew.</translation>
+    </message>
+    <message>
+        <source>Сеть расположена автоматически.</source>
+        <translation>The net was laid out automatically.</translation>
+    </message>
+    <message>
+        <source>Положения в файле совпадают у многих элементов: сеть расположена автоматически.</source>
+        <translation>Many elements share a position in the file: the net was laid out automatically.</translation>
+    </message>
+    <message>
+        <source>Сеть не помещалась на холст и уменьшена.</source>
+        <translation>The net did not fit the canvas and was scaled down.</translation>
+    </message>
+    <message>
+        <source>Сетей в файле: %1; открыта первая.</source>
+        <translation>Nets in the file: %1; the first one is open.</translation>
+    </message>
+    <message>
+        <source>Параллельные дуги объединены в одну с общим весом: %1.</source>
+        <translation>Parallel arcs merged into one with the summed weight: %1.</translation>
+    </message>
+    <message>
+        <source>%1 %2 отрицательна</source>
+        <translation>%1 %2 is negative</translation>
+    </message>
+    <message>
+        <source>%1 %2 не целое число</source>
+        <translation>%1 %2 is not an integer</translation>
+    </message>
+    <message>
+        <source>%1 %2 больше %3</source>
+        <translation>%1 %2 is more than %3</translation>
+    </message>
+    <message>
+        <source>%1 %2 содержит фишки нескольких цветов (цветная сеть); открываются только сети место/переход</source>
+        <translation>%1 %2 holds tokens of several colours (a coloured net); only place/transition nets open</translation>
+    </message>
+    <message>
+        <source>документ в кодировке UTF-16 обрывается на половине знака</source>
+        <translation>the UTF-16 document ends in the middle of a character</translation>
+    </message>
+    <message>
+        <source>кодировка %1 не поддерживается (читаются UTF-8, UTF-16, ISO-8859-1 и Windows-1251)</source>
+        <translation>the encoding %1 is not supported (UTF-8, UTF-16, ISO-8859-1 and Windows-1251 are read)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n элементов</source>
+        <translation>
+            <numerusform>%n element</numerusform>
+            <numerusform>%n elements</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n фишек</source>
+        <translation>
+            <numerusform>%n token</numerusform>
+            <numerusform>%n tokens</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n шагов</source>
+        <translation>
+            <numerusform>%n step</numerusform>
+            <numerusform>%n steps</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 не имеет входных дуг и не срабатывает</source>
+        <translation>%1 has no input arcs and does not fire</translation>
+    </message>
+    <message>
+        <source>%1 не может сработать: в %2 %3, нужно %4</source>
+        <translation>%1 cannot fire: %2 holds %3, it needs %4</translation>
+    </message>
+    <message>
+        <source>%1 разрешён, но не срабатывает: номер %2 уже носит %3</source>
+        <translation>%1 is enabled but does not fire: the number %2 is already borne by %3</translation>
+    </message>
+    <message>
+        <source>%1 разрешён, но не срабатывает: номер %2 вне 1…%3</source>
+        <translation>%1 is enabled but does not fire: the number %2 is outside 1…%3</translation>
+    </message>
+    <message>
+        <source>%1 разрешён, но ждёт: приоритет %2 ниже, чем у %3 (%4)</source>
+        <translation>%1 is enabled but waits: priority %2 is lower than that of %3 (%4)</translation>
+    </message>
+    <message>
+        <source>%1 может сработать</source>
+        <translation>%1 can fire</translation>
+    </message>
+    <message>
+        <source>%1 разрешён и начнёт отсчитывать задержку: %2</source>
+        <translation>%1 is enabled and will start counting down its delay: %2</translation>
+    </message>
+    <message>
+        <source>%1 отсчитывает задержку: осталось %2 из %3</source>
+        <translation>%1 is counting down its delay: %2 of %3 left</translation>
+    </message>
+    <message>
+        <source>%1 разрешён, но не срабатывает: отсчёт стоит на %2 при задержке 0</source>
+        <translation>%1 is enabled but does not fire: the countdown stands at %2 with delay 0</translation>
+    </message>
+    <message>
+        <source>%1 разрешён, но не срабатывает: отсчёт ушёл ниже нуля (%2)</source>
+        <translation>%1 is enabled but does not fire: the countdown went below zero (%2)</translation>
+    </message>
+    <message>
+        <source>%1 разрешён, но не срабатывает: задержка %2 отрицательна</source>
+        <translation>%1 is enabled but does not fire: the delay %2 is negative</translation>
+    </message>
+    <message>
+        <source>%1 (вес %2)</source>
+        <translation>%1 (weight %2)</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>не ведёт ни в один переход</source>
+        <translation>leads to no transition</translation>
+    </message>
+    <message>
+        <source>ведёт в %1</source>
+        <translation>leads to %1</translation>
+    </message>
+    <message>
+        <source>не пополняется ни из одного перехода</source>
+        <translation>is filled by no transition</translation>
+    </message>
+    <message>
+        <source>пополняется из %1</source>
+        <translation>is filled by %1</translation>
+    </message>
+    <message>
+        <source>никого не блокирует</source>
+        <translation>blocks nothing</translation>
+    </message>
+    <message>
+        <source>блокирует %1</source>
+        <translation>blocks %1</translation>
+    </message>
+    <message>
+        <source>%1 (нужно %2)</source>
+        <translation>%1 (needs %2)</translation>
     </message>
 </context>
 <context>

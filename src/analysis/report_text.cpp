@@ -4,15 +4,15 @@ namespace petri::analysis {
 
 namespace {
 
-const char* yesNo(Answer a, const char* yes, const char* no, const char* unknown) {
-  return a == Answer::Yes ? yes : a == Answer::No ? no : unknown;
+Text yesNo(Answer a, const char* yes, const char* no, const char* unknown) {
+  return Text::of(a == Answer::Yes ? yes : a == Answer::No ? no : unknown);
 }
 
-std::string names(const std::vector<uint32_t>& ids, const std::vector<std::string>& all) {
-  if (ids.empty()) return "нет";
+Text names(const std::vector<uint32_t>& ids, const std::vector<std::string>& all) {
+  if (ids.empty()) return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "нет"));
   std::string s;
   for (uint32_t i : ids) s += (s.empty() ? "" : ", ") + all[i];
-  return s;
+  return Text::verbatim(std::move(s));
 }
 
 std::vector<std::string> placeNames(const AnalysisReport& r) {
@@ -27,11 +27,11 @@ std::vector<std::string> transitionNames(const AnalysisReport& r) {
   return v;
 }
 
-std::string sequence(const AnalysisReport& r, const std::vector<uint32_t>& path) {
-  if (path.empty()) return "(пустая последовательность)";
+Text sequence(const AnalysisReport& r, const std::vector<uint32_t>& path) {
+  if (path.empty()) return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "(пустая последовательность)"));
   std::string s;
   for (uint32_t t : path) s += (s.empty() ? "" : " ") + r.net.transitions()[t].name;
-  return s;
+  return Text::verbatim(std::move(s));
 }
 
 }  // namespace
@@ -45,100 +45,146 @@ std::string groupedNumber(uint64_t n) {
   return out;
 }
 
-std::string transitionList(const AnalysisReport& r, const std::vector<uint32_t>& ids) {
+Text transitionList(const AnalysisReport& r, const std::vector<uint32_t>& ids) {
   return names(ids, transitionNames(r));
 }
 
-std::string placeList(const AnalysisReport& r, const std::vector<uint32_t>& ids) { return names(ids, placeNames(r)); }
+Text placeList(const AnalysisReport& r, const std::vector<uint32_t>& ids) { return names(ids, placeNames(r)); }
 
-std::vector<std::string> placeInvariantLines(const AnalysisReport& r) {
-  std::vector<std::string> out;
+std::vector<Text> placeInvariantLines(const AnalysisReport& r) {
+  std::vector<Text> out;
   const std::vector<std::string> all = placeNames(r);
   for (size_t i = 0; i < r.placeInvariants.invariants.size(); ++i) {
-    std::string s = invariantText(r.placeInvariants.invariants[i], all);
+    const std::string s = invariantText(r.placeInvariants.invariants[i], all);
     const std::optional<uint64_t>& v = r.placeInvariantValues[i];
-    out.push_back(s + " = " + (v ? std::to_string(*v) : std::string("(больше 2^64)")));
+    out.push_back(Text::joined({Text::verbatim(s), v ? Text::verbatim(std::to_string(*v))
+                                                     : Text::of(QT_TRANSLATE_NOOP("petri::Texts", "(больше 2^64)"))},
+                               " = "));
   }
   return out;
 }
 
-std::vector<std::string> transitionInvariantLines(const AnalysisReport& r) {
-  std::vector<std::string> out;
+std::vector<Text> transitionInvariantLines(const AnalysisReport& r) {
+  std::vector<Text> out;
   const std::vector<std::string> all = transitionNames(r);
-  for (const Invariant& inv : r.transitionInvariants.invariants) out.push_back(invariantText(inv, all));
+  for (const Invariant& inv : r.transitionInvariants.invariants) out.push_back(Text::verbatim(invariantText(inv, all)));
   return out;
 }
 
 std::vector<ReportLine> reportLines(const AnalysisReport& r) {
   std::vector<ReportLine> lines;
-  auto add = [&](std::string text) { lines.push_back({std::move(text), {}, false}); };
+  auto add = [&](Text text) { lines.push_back({std::move(text), {}, false}); };
   if (!r.complete) {
-    const std::string why = r.stop == StopReason::StateLimit ? "достигнут предел числа состояний"
-                            : r.stop == StopReason::MemoryLimit ? "исчерпан отведённый объём памяти"
-                            : r.stop == StopReason::Cancelled ? "отменён"
-                            : r.stop == StopReason::Overflow  ? "число меток превысило бы 2^64"
-                                                              : "";
-    add("Анализ не завершён" + (why.empty() ? std::string() : " (" + why + ")") + ": найдено " +
-        groupedNumber(r.statesFound) + " состояний; ответы ниже — только то, что уже известно.");
+    const char* why =
+        r.stop == StopReason::StateLimit ? QT_TRANSLATE_NOOP("petri::Texts", "достигнут предел числа состояний")
+        : r.stop == StopReason::MemoryLimit ? QT_TRANSLATE_NOOP("petri::Texts", "исчерпан отведённый объём памяти")
+        : r.stop == StopReason::Cancelled ? QT_TRANSLATE_NOOP("petri::Texts", "отменён")
+        : r.stop == StopReason::Overflow ? QT_TRANSLATE_NOOP("petri::Texts", "число меток превысило бы 2^64")
+                                         : nullptr;
+    add(why != nullptr
+            ? Text::of(QT_TRANSLATE_NOOP("petri::Texts",
+                                         "Анализ не завершён (%1): найдено %2 состояний; ответы ниже — только "
+                                         "то, что уже известно."),
+                       Text::of(why), groupedNumber(r.statesFound))
+            : Text::of(QT_TRANSLATE_NOOP("petri::Texts",
+                                         "Анализ не завершён: найдено %1 состояний; ответы ниже — только то, "
+                                         "что уже известно."),
+                       groupedNumber(r.statesFound)));
   }
-  if (r.overflowPlace) add("Число меток в позиции " + r.net.places()[*r.overflowPlace].name + " превысило бы 2^64.");
+  if (r.overflowPlace)
+    add(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Число меток в позиции %1 превысило бы 2^64."),
+                 r.net.places()[*r.overflowPlace].name));
   if (r.states)
-    add("Достижимых состояний: " + groupedNumber(*r.states) +
-        ", переходов между ними (дуг): " + groupedNumber(*r.edges) + ".");
+    add(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Достижимых состояний: %1, переходов между ними (дуг): %2."),
+                 groupedNumber(*r.states), groupedNumber(*r.edges)));
   if (r.coverabilityNodes)
-    add("Граф покрываемости: " + groupedNumber(*r.coverabilityNodes) + " вершин, " +
-        groupedNumber(*r.coverabilityEdges) + " дуг.");
-  add(yesNo(r.bounded, "Сеть ограничена.", "Сеть не ограничена.", "Ограниченность сети неизвестна."));
+    add(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Граф покрываемости: %1 вершин, %2 дуг."),
+                 groupedNumber(*r.coverabilityNodes), groupedNumber(*r.coverabilityEdges)));
+  add(yesNo(r.bounded, QT_TRANSLATE_NOOP("petri::Texts", "Сеть ограничена."),
+            QT_TRANSLATE_NOOP("petri::Texts", "Сеть не ограничена."),
+            QT_TRANSLATE_NOOP("petri::Texts", "Ограниченность сети неизвестна.")));
   if (!r.unboundedPlaces.empty()) {
-    lines.push_back({"Неограниченные позиции: " + placeList(r, r.unboundedPlaces) + ". Их накачивает " +
-                         (r.pumpPrefix.empty() ? std::string() : "после " + sequence(r, r.pumpPrefix) + " ") +
-                         "повторение " + sequence(r, r.pump) + ".",
-                     r.pumpPrefix, true});
+    lines.push_back(
+        {r.pumpPrefix.empty()
+             ? Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Неограниченные позиции: %1. Их накачивает повторение %2."),
+                        placeList(r, r.unboundedPlaces), sequence(r, r.pump))
+             : Text::of(QT_TRANSLATE_NOOP("petri::Texts",
+                                          "Неограниченные позиции: %1. Их накачивает после %2 повторение %3."),
+                        placeList(r, r.unboundedPlaces), sequence(r, r.pumpPrefix), sequence(r, r.pump)),
+         r.pumpPrefix, true});
     lines.back().witness.insert(lines.back().witness.end(), r.pump.begin(), r.pump.end());
   }
   if (r.maxTokensPlace)
-    add("Сеть " + std::to_string(*r.maxTokensPlace) + "-ограничена: ни в одной позиции не бывает больше " +
-        std::to_string(*r.maxTokensPlace) +
-        (*r.maxTokensPlace % 10 == 1 && *r.maxTokensPlace % 100 != 11 ? " метки." : " меток."));
-  if (r.maxTokensMarking) add("Наибольшее число меток в одной разметке: " + std::to_string(*r.maxTokensMarking) + ".");
-  add(yesNo(r.safe, "Сеть безопасна (не больше одной метки в позиции).", "Сеть не безопасна.",
-            "Безопасность сети неизвестна."));
+    add(*r.maxTokensPlace % 10 == 1 && *r.maxTokensPlace % 100 != 11
+            ? Text::of(QT_TRANSLATE_NOOP("petri::Texts",
+                                         "Сеть %1-ограничена: ни в одной позиции не бывает больше %1 метки."),
+                       *r.maxTokensPlace)
+            : Text::of(QT_TRANSLATE_NOOP("petri::Texts",
+                                         "Сеть %1-ограничена: ни в одной позиции не бывает больше %1 меток."),
+                       *r.maxTokensPlace));
+  if (r.maxTokensMarking)
+    add(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Наибольшее число меток в одной разметке: %1."),
+                 *r.maxTokensMarking));
+  add(yesNo(r.safe, QT_TRANSLATE_NOOP("petri::Texts", "Сеть безопасна (не больше одной метки в позиции)."),
+            QT_TRANSLATE_NOOP("petri::Texts", "Сеть не безопасна."),
+            QT_TRANSLATE_NOOP("petri::Texts", "Безопасность сети неизвестна.")));
   if (r.deadlock == Answer::Yes) {
-    std::string s = "Тупик достижим";
-    if (r.deadlocks) s += " (тупиковых разметок: " + groupedNumber(*r.deadlocks) + ")";
     if (r.deadlockPath) {
-      s += "; кратчайший путь к нему: " + sequence(r, *r.deadlockPath) + ".";
-      lines.push_back({s, *r.deadlockPath, true});
+      lines.push_back({r.deadlocks
+                           ? Text::of(QT_TRANSLATE_NOOP("petri::Texts",
+                                                        "Тупик достижим (тупиковых разметок: %1); кратчайший "
+                                                        "путь к нему: %2."),
+                                      groupedNumber(*r.deadlocks), sequence(r, *r.deadlockPath))
+                           : Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Тупик достижим; кратчайший путь к нему: %1."),
+                                      sequence(r, *r.deadlockPath)),
+                       *r.deadlockPath, true});
     } else {
-      add(s + ".");
+      add(r.deadlocks ? Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Тупик достижим (тупиковых разметок: %1)."),
+                                 groupedNumber(*r.deadlocks))
+                      : Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Тупик достижим.")));
     }
   } else {
-    add(r.deadlock == Answer::No ? "Тупиков нет." : "Есть ли тупик, неизвестно.");
+    add(Text::of(r.deadlock == Answer::No ? QT_TRANSLATE_NOOP("petri::Texts", "Тупиков нет.")
+                                          : QT_TRANSLATE_NOOP("petri::Texts", "Есть ли тупик, неизвестно.")));
   }
   if (r.deadTransitions)
-    add("Мёртвые переходы (не срабатывают никогда): " + transitionList(r, *r.deadTransitions) + ".");
-  if (r.liveTransitions) add("Живые переходы: " + transitionList(r, *r.liveTransitions) + ".");
-  add(yesNo(r.live, "Сеть жива.", "Сеть не жива.", "Живость сети неизвестна."));
-  add(yesNo(r.quasiLive, "Каждый переход может сработать хотя бы раз.", "Не каждый переход может сработать.",
-            "Может ли сработать каждый переход, неизвестно."));
-  add(yesNo(r.reversible, "Сеть обратима: начальная разметка достижима из любой.", "Сеть не обратима.",
-            "Обратимость сети неизвестна."));
-  add(yesNo(r.homeMarking, "Есть домашняя разметка (достижимая из любой).", "Домашней разметки нет.",
-            "Есть ли домашняя разметка, неизвестно."));
+    add(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Мёртвые переходы (не срабатывают никогда): %1."),
+                 transitionList(r, *r.deadTransitions)));
+  if (r.liveTransitions)
+    add(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Живые переходы: %1."), transitionList(r, *r.liveTransitions)));
+  add(yesNo(r.live, QT_TRANSLATE_NOOP("petri::Texts", "Сеть жива."), QT_TRANSLATE_NOOP("petri::Texts", "Сеть не жива."),
+            QT_TRANSLATE_NOOP("petri::Texts", "Живость сети неизвестна.")));
+  add(yesNo(r.quasiLive, QT_TRANSLATE_NOOP("petri::Texts", "Каждый переход может сработать хотя бы раз."),
+            QT_TRANSLATE_NOOP("petri::Texts", "Не каждый переход может сработать."),
+            QT_TRANSLATE_NOOP("petri::Texts", "Может ли сработать каждый переход, неизвестно.")));
+  add(yesNo(r.reversible, QT_TRANSLATE_NOOP("petri::Texts", "Сеть обратима: начальная разметка достижима из любой."),
+            QT_TRANSLATE_NOOP("petri::Texts", "Сеть не обратима."),
+            QT_TRANSLATE_NOOP("petri::Texts", "Обратимость сети неизвестна.")));
+  add(yesNo(r.homeMarking, QT_TRANSLATE_NOOP("petri::Texts", "Есть домашняя разметка (достижимая из любой)."),
+            QT_TRANSLATE_NOOP("petri::Texts", "Домашней разметки нет."),
+            QT_TRANSLATE_NOOP("petri::Texts", "Есть ли домашняя разметка, неизвестно.")));
   if (!r.placeInvariants.complete)
-    add("P-инвариантов слишком много, чтобы их перечислить.");
+    add(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "P-инвариантов слишком много, чтобы их перечислить.")));
   else
-    add(r.placeInvariants.covered ? "Сеть покрыта P-инвариантами, поэтому структурно ограничена."
-                                  : "Сеть не покрыта P-инвариантами.");
+    add(Text::of(r.placeInvariants.covered
+                     ? QT_TRANSLATE_NOOP("petri::Texts", "Сеть покрыта P-инвариантами, поэтому структурно ограничена.")
+                     : QT_TRANSLATE_NOOP("petri::Texts", "Сеть не покрыта P-инвариантами.")));
   if (!r.transitionInvariants.complete)
-    add("T-инвариантов слишком много, чтобы их перечислить.");
+    add(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "T-инвариантов слишком много, чтобы их перечислить.")));
   else
-    add(r.transitionInvariants.covered ? "Сеть покрыта T-инвариантами." : "Сеть не покрыта T-инвариантами.");
+    add(Text::of(r.transitionInvariants.covered
+                     ? QT_TRANSLATE_NOOP("petri::Texts", "Сеть покрыта T-инвариантами.")
+                     : QT_TRANSLATE_NOOP("petri::Texts", "Сеть не покрыта T-инвариантами.")));
   if (r.netHasPriorities)
-    add(r.prioritiesUsed ? "Приоритеты учтены: в каждой разметке срабатывают только разрешённые переходы высшего "
-                           "приоритета."
-                         : "Приоритеты не учитывались: может сработать любой разрешённый переход.");
-  if (r.netHasDelays) add("Задержки не учитывались: переход может сработать, как только он разрешён.");
+    add(Text::of(r.prioritiesUsed ? QT_TRANSLATE_NOOP("petri::Texts",
+                                                      "Приоритеты учтены: в каждой разметке срабатывают только "
+                                                      "разрешённые переходы высшего приоритета.")
+                                  : QT_TRANSLATE_NOOP("petri::Texts",
+                                                      "Приоритеты не учитывались: может сработать любой разрешённый "
+                                                      "переход.")));
+  if (r.netHasDelays)
+    add(Text::of(QT_TRANSLATE_NOOP("petri::Texts",
+                                   "Задержки не учитывались: переход может сработать, как только он разрешён.")));
   return lines;
 }
 

@@ -4,13 +4,15 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "model/text.h"
 
-// The report in plain Russian sentences, one property a line, for the
-// companion's text output and the editor's results window.
+// The report in plain sentences, one property a line: Russian for the
+// companion's text output (Text::str()), in the language shown for the
+// editor's results window.
 namespace petri::analysis {
 
 struct ReportLine {
-  std::string text;
+  Text text;
   // A firing sequence the line speaks of (a deadlock or a pump), to replay.
   std::vector<uint32_t> witness;
   bool hasWitness = false;
@@ -18,11 +20,11 @@ struct ReportLine {
 
 std::vector<ReportLine> reportLines(const AnalysisReport& r);
 // "T1, T2, T5", or "нет" for none.
-std::string transitionList(const AnalysisReport& r, const std::vector<uint32_t>& ids);
-std::string placeList(const AnalysisReport& r, const std::vector<uint32_t>& ids);
+Text transitionList(const AnalysisReport& r, const std::vector<uint32_t>& ids);
+Text placeList(const AnalysisReport& r, const std::vector<uint32_t>& ids);
 // The equations of the invariants: "P1 + P2 + 2·P5 = 3".
-std::vector<std::string> placeInvariantLines(const AnalysisReport& r);
-std::vector<std::string> transitionInvariantLines(const AnalysisReport& r);
+std::vector<Text> placeInvariantLines(const AnalysisReport& r);
+std::vector<Text> transitionInvariantLines(const AnalysisReport& r);
 // A count with thin spaces between groups of three digits: "2 546 432".
 std::string groupedNumber(uint64_t n);
 

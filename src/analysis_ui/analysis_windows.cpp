@@ -21,6 +21,7 @@
 #include "analysis/graph_dot.h"
 #include "analysis/report_text.h"
 #include "analysis_ui/witness_replay.h"
+#include "document/editor_texts.h"
 #include "files/net_file.h"
 #include "graphviz/dot_render.h"
 
@@ -67,7 +68,7 @@ bool contains(const std::optional<std::vector<uint32_t>>& list, uint32_t t, bool
 }
 
 void addInvariantList(QVBoxLayout* box, const QString& title, const analysis::InvariantSet& set,
-                      const std::vector<std::string>& lines, QWidget* parent) {
+                      const std::vector<Text>& lines, QWidget* parent) {
   box->addWidget(heading(title, parent));
   if (!set.complete)
     box->addWidget(sentence(
@@ -75,7 +76,7 @@ void addInvariantList(QVBoxLayout* box, const QString& title, const analysis::In
         parent));
   else if (set.invariants.empty())
     box->addWidget(sentence(QCoreApplication::translate("petri::AnalysisWindows", "Нет."), parent));
-  for (const std::string& s : lines) box->addWidget(sentence(q(s), parent));
+  for (const Text& s : lines) box->addWidget(sentence(shownText(s), parent));
 }
 
 void addInvariants(QVBoxLayout* box, const analysis::AnalysisReport& r, QWidget* parent) {
@@ -85,11 +86,10 @@ void addInvariants(QVBoxLayout* box, const analysis::AnalysisReport& r, QWidget*
                    analysis::transitionInvariantLines(r), parent);
 }
 
-// The content scrolled, with a Close button below.
-void finishWindow(QDialog* window, QWidget* content, QVBoxLayout* box, QSize size) {
-  box->addStretch(1);
+// The frame of a window of sentences: a scrolled area for its content, with
+// a Close button below.
+QScrollArea* frameWindow(QDialog* window, QSize size) {
   auto* area = new QScrollArea(window);
-  area->setWidget(content);
   area->setWidgetResizable(true);
   auto* layout = new QVBoxLayout(window);
   layout->addWidget(area);
@@ -97,7 +97,34 @@ void finishWindow(QDialog* window, QWidget* content, QVBoxLayout* box, QSize siz
   QObject::connect(buttons, &QDialogButtonBox::rejected, window, &QDialog::close);
   layout->addWidget(buttons);
   window->resize(size);
+  return area;
 }
+
+// Puts the content in, in place of the one before.
+void setContent(QScrollArea* area, QWidget* content, QVBoxLayout* box) {
+  box->addStretch(1);
+  area->setWidget(content);
+}
+
+// A sentence with names and numbers in it, worded again when the language
+// changes.
+class WordedLabel : public QLabel {
+ public:
+  WordedLabel(std::function<QString()> word, QWidget* parent) : QLabel(parent), word_(std::move(word)) {
+    setWordWrap(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setText(word_());
+  }
+
+ protected:
+  void changeEvent(QEvent* e) override {
+    QLabel::changeEvent(e);
+    if (e->type() == QEvent::LanguageChange) setText(word_());
+  }
+
+ private:
+  std::function<QString()> word_;
+};
 
 // The drawn graph; a click on a state tells which one (Graphviz gives state
 // i's group the id "si").
@@ -132,15 +159,25 @@ class GraphPicture : public QSvgWidget {
 PropertiesWindow::PropertiesWindow(QWidget* parent, NetDocument& document,
                                    std::shared_ptr<const analysis::AnalysisReport> report,
                                    std::function<void(bool priorities)> rerun)
-    : QDialog(parent), document_(document), report_(std::move(report)) {
+    : QDialog(parent), document_(document), report_(std::move(report)), rerun_(std::move(rerun)) {
   setObjectName(QStringLiteral("AnalysisPropertiesWindow"));
   setWindowTitle(QCoreApplication::translate("petri::AnalysisWindows", "Свойства сети"));
   setAttribute(Qt::WA_DeleteOnClose);
+  area_ = frameWindow(this, QSize(640, 720));
+  fill();
+}
+
+void PropertiesWindow::changeEvent(QEvent* e) {
+  QDialog::changeEvent(e);
+  if (e->type() == QEvent::LanguageChange) fill();
+}
+
+void PropertiesWindow::fill() {
   const analysis::AnalysisReport& r = *report_;
   auto* content = new QWidget(this);
   auto* box = new QVBoxLayout(content);
   box->addWidget(heading(QCoreApplication::translate("petri::AnalysisWindows", "Свойства"), content));
-  if (r.netHasPriorities && rerun) {
+  if (r.netHasPriorities && rerun_) {
     auto* priorities =
         new QCheckBox(QCoreApplication::translate("petri::AnalysisWindows",
                                                   "Учитывать приоритеты (срабатывают только разрешённые переходы "
@@ -148,15 +185,15 @@ PropertiesWindow::PropertiesWindow(QWidget* parent, NetDocument& document,
                       content);
     priorities->setObjectName(QStringLiteral("UsePriorities"));
     priorities->setChecked(r.prioritiesUsed);
-    connect(priorities, &QCheckBox::toggled, this, [this, rerun](bool on) {
+    connect(priorities, &QCheckBox::toggled, this, [this](bool on) {
       close();
-      rerun(on);
+      rerun_(on);
     });
     box->addWidget(priorities);
   }
   for (const analysis::ReportLine& line : analysis::reportLines(r)) {
     auto* row = new QHBoxLayout;
-    row->addWidget(sentence(q(line.text), content), 1);
+    row->addWidget(sentence(shownText(line.text), content), 1);
     if (line.hasWitness) {
       auto* show = new QPushButton(QCoreApplication::translate("petri::AnalysisWindows", "Показать"), content);
       show->setObjectName(QStringLiteral("ShowWitness"));
@@ -200,7 +237,7 @@ PropertiesWindow::PropertiesWindow(QWidget* parent, NetDocument& document,
   ts->setObjectName(QStringLiteral("TransitionsTable"));
   box->addWidget(ts);
   addInvariants(box, r, content);
-  finishWindow(this, content, box, QSize(640, 720));
+  setContent(area_, content, box);
 }
 
 ReachabilityGraphWindow::ReachabilityGraphWindow(QWidget* parent, NetDocument& document,
@@ -211,17 +248,20 @@ ReachabilityGraphWindow::ReachabilityGraphWindow(QWidget* parent, NetDocument& d
   setAttribute(Qt::WA_DeleteOnClose);
   const analysis::AnalysisReport& r = *report_;
   auto* layout = new QVBoxLayout(this);
-  QString counts;
-  if (r.states)
-    counts = QCoreApplication::translate("petri::AnalysisWindows", "Состояний: %1, дуг: %2.")
-                 .arg(q(analysis::groupedNumber(*r.states)), q(analysis::groupedNumber(*r.edges)));
-  else if (!r.complete)
-    counts = QCoreApplication::translate("petri::AnalysisWindows",
-                                         "Пространство состояний построено не до конца (найдено %1 состояний).")
-                 .arg(q(analysis::groupedNumber(r.statesFound)));
-  else
-    counts = QCoreApplication::translate("petri::AnalysisWindows", "Сеть не ограничена: граф достижимости бесконечен.");
-  layout->addWidget(sentence(counts, this));
+  layout->addWidget(new WordedLabel(
+      [report = report_] {
+        const analysis::AnalysisReport& r = *report;
+        if (r.states)
+          return QCoreApplication::translate("petri::AnalysisWindows", "Состояний: %1, дуг: %2.")
+              .arg(q(analysis::groupedNumber(*r.states)), q(analysis::groupedNumber(*r.edges)));
+        if (!r.complete)
+          return QCoreApplication::translate("petri::AnalysisWindows",
+                                             "Пространство состояний построено не до конца (найдено %1 состояний).")
+              .arg(q(analysis::groupedNumber(r.statesFound)));
+        return QCoreApplication::translate("petri::AnalysisWindows",
+                                           "Сеть не ограничена: граф достижимости бесконечен.");
+      },
+      this));
   dot_ = analysis::reachabilityDot(r, kExportedStates);
   std::string svg, error;
   if (!dot_.empty() && r.states && *r.states <= kDrawnStates && renderDot(dot_, "svg", svg, error)) {
@@ -244,8 +284,9 @@ ReachabilityGraphWindow::ReachabilityGraphWindow(QWidget* parent, NetDocument& d
     auto show = [this, &document](int state) {
       std::vector<uint64_t> marking(report_->net.placeCount());
       report_->store->layout().unpack(report_->store->packed(static_cast<uint64_t>(state)), marking.data());
-      showMarking(this, document, *report_, marking,
-                  QCoreApplication::translate("petri::AnalysisWindows", "Показать разметку M%1").arg(state));
+      showMarking(this, document, *report_, marking, [state] {
+        return QCoreApplication::translate("petri::AnalysisWindows", "Показать разметку M%1").arg(state);
+      });
     };
     connect(states, &QListWidget::itemClicked, this,
             [states, show](QListWidgetItem* item) { show(states->row(item)); });
@@ -261,18 +302,18 @@ ReachabilityGraphWindow::ReachabilityGraphWindow(QWidget* parent, NetDocument& d
                                              "Начальное состояние выделено жирной рамкой, тупики — красным."),
                  this));
   } else if (!dot_.empty()) {
-    layout->addWidget(
-        sentence(QCoreApplication::translate("petri::AnalysisWindows",
+    layout->addWidget(new WordedLabel(
+        [] {
+          return QCoreApplication::translate("petri::AnalysisWindows",
                                              "Граф слишком велик, чтобы его нарисовать (больше %1 состояний); его "
                                              "можно сохранить.")
-                     .arg(kDrawnStates),
-                 this));
+              .arg(kDrawnStates);
+        },
+        this));
   }
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   for (const QString& format : {QStringLiteral("DOT"), QStringLiteral("SVG"), QStringLiteral("PNG")}) {
-    QPushButton* b =
-        buttons->addButton(QCoreApplication::translate("petri::AnalysisWindows", "Сохранить %1…").arg(format),
-                           QDialogButtonBox::ActionRole);
+    QPushButton* b = buttons->addButton(saveText(format), QDialogButtonBox::ActionRole);
     b->setObjectName(QStringLiteral("Save") + format);
     b->setEnabled(!dot_.empty() && (format == QStringLiteral("DOT") || (r.states && *r.states <= kDrawnStates)));
     connect(b, &QPushButton::clicked, this, [this, format] { save(format.toLower()); });
@@ -280,6 +321,17 @@ ReachabilityGraphWindow::ReachabilityGraphWindow(QWidget* parent, NetDocument& d
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
   layout->addWidget(buttons);
   resize(900, 700);
+}
+
+QString ReachabilityGraphWindow::saveText(const QString& format) {
+  return QCoreApplication::translate("petri::AnalysisWindows", "Сохранить %1…").arg(format);
+}
+
+void ReachabilityGraphWindow::changeEvent(QEvent* e) {
+  QDialog::changeEvent(e);
+  if (e->type() != QEvent::LanguageChange) return;
+  for (const QString& format : {QStringLiteral("DOT"), QStringLiteral("SVG"), QStringLiteral("PNG")})
+    if (auto* b = findChild<QPushButton*>(QStringLiteral("Save") + format)) b->setText(saveText(format));
 }
 
 void ReachabilityGraphWindow::save(const QString& format) {
@@ -293,15 +345,25 @@ void ReachabilityGraphWindow::save(const QString& format) {
     return;
   }
   const FileResult w = writeFileAtomically(path.toStdString(), bytes);
-  if (!w.ok) QMessageBox::warning(this, windowTitle(), q(w.message));
+  if (!w.ok) QMessageBox::warning(this, windowTitle(), shownText(w.text));
 }
 
 InvariantsWindow::InvariantsWindow(QWidget* parent, std::shared_ptr<const analysis::AnalysisReport> report)
-    : QDialog(parent) {
+    : QDialog(parent), report_(std::move(report)) {
   setObjectName(QStringLiteral("InvariantsWindow"));
   setWindowTitle(QCoreApplication::translate("petri::AnalysisWindows", "Инварианты"));
   setAttribute(Qt::WA_DeleteOnClose);
-  const analysis::AnalysisReport& r = *report;
+  area_ = frameWindow(this, QSize(520, 480));
+  fill();
+}
+
+void InvariantsWindow::changeEvent(QEvent* e) {
+  QDialog::changeEvent(e);
+  if (e->type() == QEvent::LanguageChange) fill();
+}
+
+void InvariantsWindow::fill() {
+  const analysis::AnalysisReport& r = *report_;
   auto* content = new QWidget(this);
   auto* box = new QVBoxLayout(content);
   addInvariants(box, r, content);
@@ -318,7 +380,7 @@ InvariantsWindow::InvariantsWindow(QWidget* parent, std::shared_ptr<const analys
                      ? QCoreApplication::translate("petri::AnalysisWindows", "Сеть покрыта T-инвариантами.")
                      : QCoreApplication::translate("petri::AnalysisWindows", "Сеть не покрыта T-инвариантами."),
                  content));
-  finishWindow(this, content, box, QSize(520, 480));
+  setContent(area_, content, box);
 }
 
 }  // namespace petri

@@ -6,6 +6,8 @@
 
 #include "analysis/analysis.h"
 
+class QScrollArea;
+
 namespace petri {
 
 class NetDocument;
@@ -21,9 +23,17 @@ class PropertiesWindow : public QDialog {
   PropertiesWindow(QWidget* parent, NetDocument& document, std::shared_ptr<const analysis::AnalysisReport> report,
                    std::function<void(bool priorities)> rerun = {});
 
+ protected:
+  // A language switch words the whole content again.
+  void changeEvent(QEvent* e) override;
+
  private:
+  void fill();
+
   NetDocument& document_;
   std::shared_ptr<const analysis::AnalysisReport> report_;
+  std::function<void(bool priorities)> rerun_;
+  QScrollArea* area_ = nullptr;
 };
 
 // The reachability graph drawn by Graphviz (up to 500 states), its counts,
@@ -37,7 +47,11 @@ class ReachabilityGraphWindow : public QDialog {
   static constexpr uint64_t kDrawnStates = 500;
   static constexpr uint64_t kExportedStates = 100000;
 
+ protected:
+  void changeEvent(QEvent* e) override;
+
  private:
+  static QString saveText(const QString& format);
   void save(const QString& format);
 
   std::shared_ptr<const analysis::AnalysisReport> report_;
@@ -49,6 +63,15 @@ class InvariantsWindow : public QDialog {
   Q_OBJECT
  public:
   InvariantsWindow(QWidget* parent, std::shared_ptr<const analysis::AnalysisReport> report);
+
+ protected:
+  void changeEvent(QEvent* e) override;
+
+ private:
+  void fill();
+
+  std::shared_ptr<const analysis::AnalysisReport> report_;
+  QScrollArea* area_ = nullptr;
 };
 
 }  // namespace petri

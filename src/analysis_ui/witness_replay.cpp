@@ -65,7 +65,7 @@ bool check(QWidget* parent, const NetDocument& document, const analysis::Analysi
 }  // namespace
 
 bool showMarking(QWidget* parent, NetDocument& document, const analysis::AnalysisReport& report,
-                 const std::vector<uint64_t>& marking, const QString& commandText) {
+                 const std::vector<uint64_t>& marking, const CommandName& commandText) {
   if (!check(parent, document, report, marking)) return false;
   document.changeWholeNet(commandText, [&] { setTokens(document.store(), marking); });
   return true;
@@ -111,8 +111,9 @@ void replayWitness(QWidget* parent, NetDocument& document, const analysis::Analy
   }
   // The shown steps were a preview; the change itself is one command.
   store.restoreMarking(before);
-  document.changeWholeNet(QCoreApplication::translate("petri::AnalysisWindows", "Показать последовательность"),
-                          [&] { setTokens(store, target); });
+  document.changeWholeNet(
+      [] { return QCoreApplication::translate("petri::AnalysisWindows", "Показать последовательность"); },
+      [&] { setTokens(store, target); });
 }
 
 }  // namespace petri

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "document/net_document.h"
 
 class QWidget;
 
@@ -22,6 +23,6 @@ void replayWitness(QWidget* parent, NetDocument& document, const analysis::Analy
 // Sets the net's tokens to a marking of the analysed net as one undoable
 // command; false (with a message) when the net has changed since.
 bool showMarking(QWidget* parent, NetDocument& document, const analysis::AnalysisReport& report,
-                 const std::vector<uint64_t>& marking, const QString& commandText);
+                 const std::vector<uint64_t>& marking, const CommandName& commandText);
 
 }  // namespace petri

@@ -145,6 +145,11 @@ bool LanguageSwitcher::apply(Language language) {
   qt_ = InstallQtTranslations(*QCoreApplication::instance(), languageCode(language));
   retranslateWindows();
   markChoice();
+  // Installing or removing a translator tells the windows only when Qt has
+  // a catalogue for the language; texts made from computed parts (the undo
+  // history) are worded again on this event.
+  QEvent changed(QEvent::LanguageChange);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &changed);
   return true;
 }
 

@@ -43,6 +43,9 @@ namespace petri {
 
 namespace {
 
+// How long a notice stays in the status bar.
+constexpr int kStatusMs = 8000;
+
 Qt::CursorShape ToQt(CursorShape c) {
   switch (c) {
     case CursorShape::Drag:
@@ -103,7 +106,7 @@ void MainWindow::addCanvasHelpers() {
   overlay->canvasToNet = [this](QPointF at) { return canvas->netPixel(at); };
   selection_ = new SelectionController(
       document_, *canvas, *canvasScroll, *overlay, *menuBar()->findChild<QMenu*>(QStringLiteral("EditMenu")),
-      renderer_.labelMeasure(), [this](const QString& message) { statusBar()->showMessage(message, 8000); });
+      renderer_.labelMeasure(), [this](const QString& message) { statusBar()->showMessage(message, kStatusMs); });
   new EnabledHighlight(document_, *overlay, *menuBar()->findChild<QMenu*>(QStringLiteral("N7")));
   new HoverExplainer(document_, *canvas, *statusBar(), [this](QPointF at) { return canvas->netPixel(at); });
   // At 100 % the arc tool draws its band into the picture, as it always has.
@@ -426,7 +429,7 @@ void MainWindow::emptyNet() {
 void MainWindow::clearNet() {
   stopRun();
   releaseTools();
-  document_.changeWholeNet(tr("очистка"), [this] { emptyNet(); });
+  document_.changeWholeNet([] { return tr("очистка"); }, [this] { emptyNet(); });
 }
 
 void MainWindow::exit() { close(); }
@@ -438,6 +441,13 @@ void MainWindow::closeEvent(QCloseEvent* e) {
   }
   stopTimer();
   e->accept();
+}
+
+void MainWindow::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  if (e->type() != QEvent::LanguageChange) return;
+  document_.retranslateCommands();
+  showUndoState();
 }
 
 void MainWindow::toggleToolBar() {
@@ -501,7 +511,7 @@ void MainWindow::openMatrixEditor() {
 }
 
 void MainWindow::applyMatrixEditor() {
-  document_.changeWholeNet(tr("табличный редактор"),
+  document_.changeWholeNet([] { return tr("табличный редактор"); },
                            [this] { ApplyMatrixBuffers(matrixEditor_->buffers, document_.store()); });
 }
 
@@ -517,19 +527,19 @@ bool MainWindow::saveToFile(const QString& fileName, FileFormat format) {
   const FileResult r = saveNetFile(Local(fileName), document_.store(),
                                    format == FileFormat::Pnml ? NetFormat::Pnml : NetFormat::NetFile);
   if (!r.ok) {
-    prompts_->error(this, QString::fromStdString(r.message));
+    prompts_->error(this, shownText(r.text));
     return false;
   }
   document_.setFile({fileName, format, fileName});
   document_.markUnchanged();
   if (format == FileFormat::NetText && !namesNoticeShown_ && countNames(document_.store()) > 0) {
-    showStatus(kNamesNotKeptMessage);
+    statusBar()->showMessage(shownText(Text::of(kNamesNotKeptMessage)), kStatusMs);
     namesNoticeShown_ = true;
   }
   return true;
 }
 
-bool MainWindow::openAsCommand(const QString& text, const QString& fileName) {
+bool MainWindow::openAsCommand(const CommandName& text, const QString& fileName) {
   // A file that is no net (or a folder, or too large) leaves the net and the
   // current file as they are.
   std::string bytes;
@@ -537,7 +547,7 @@ bool MainWindow::openAsCommand(const QString& text, const QString& fileName) {
   if (r.ok && looksLikePnml(bytes)) return openPnmlAsCommand(text, fileName, bytes);
   if (r.ok && !hasNetHeader(bytes)) r = FileResult::fail(notANetMessage("«" + escapeControls(Local(fileName)) + "»"));
   if (!r.ok) {
-    prompts_->error(this, QString::fromStdString(r.message));
+    prompts_->error(this, shownText(r.text));
     return false;
   }
   document_.changeWholeNet(text, [&] {
@@ -552,19 +562,19 @@ bool MainWindow::openAsCommand(const QString& text, const QString& fileName) {
     document_.setFile(file);
   });
   if (!r.ok) {
-    prompts_->error(this, QString::fromStdString(r.message));
+    prompts_->error(this, shownText(r.text));
     return false;
   }
   document_.markUnchanged();
   return true;
 }
 
-bool MainWindow::openPnmlAsCommand(const QString& text, const QString& fileName, const std::string& bytes) {
+bool MainWindow::openPnmlAsCommand(const CommandName& text, const QString& fileName, const std::string& bytes) {
   NetStore read;
   PnmlReadInfo info;
   const FileResult r = parseNetBytes(bytes, Local(fileName), read, nullptr, &info);
   if (!r.ok) {
-    prompts_->error(this, QString::fromStdString(r.message));
+    prompts_->error(this, shownText(r.text));
     return false;
   }
   const NetSnapshot net = read.snapshot();
@@ -575,9 +585,7 @@ bool MainWindow::openPnmlAsCommand(const QString& text, const QString& fileName,
   });
   document_.markUnchanged();
   namesNoticeShown_ = false;
-  std::string notes;
-  for (const std::string& n : info.notes) notes += (notes.empty() ? "" : " ") + n;
-  if (!notes.empty()) showStatus(notes);
+  if (!info.notes.empty()) statusBar()->showMessage(shownText(Text::joined(info.notes, " ")), kStatusMs);
   return true;
 }
 
@@ -604,10 +612,11 @@ void MainWindow::newNet() {
   stopRun();
   if (!maySetNetAside()) return;
   releaseTools();
-  document_.changeWholeNet(tr("новая сеть"), [this] {
-    emptyNet();
-    document_.setFile({QString(), FileFormat::NetText, tr("Сети Петри")});
-  });
+  document_.changeWholeNet([] { return tr("новая сеть"); },
+                           [this] {
+                             emptyNet();
+                             document_.setFile({QString(), FileFormat::NetText, tr("Сети Петри")});
+                           });
   document_.markUnchanged();
   canvasScroll->horizontalScrollBar()->setValue(0);
   canvasScroll->verticalScrollBar()->setValue(0);
@@ -619,13 +628,13 @@ void MainWindow::open() {
   const QString name = prompts_->openFileName(this);
   if (name.isEmpty() || !fileExists(Local(name))) return;
   releaseTools();
-  openAsCommand(tr("открытие %1").arg(QFileInfo(name).fileName()), name);
+  openAsCommand([shown = QFileInfo(name).fileName()] { return tr("открытие %1").arg(shown); }, name);
 }
 
 void MainWindow::openFile(const QString& fileName) {
   stopRun();
   releaseTools();
-  openAsCommand(tr("открытие %1").arg(QFileInfo(fileName).fileName()), fileName);
+  openAsCommand([shown = QFileInfo(fileName).fileName()] { return tr("открытие %1").arg(shown); }, fileName);
 }
 
 void MainWindow::openAskingToSave(const QString& fileName) {
@@ -649,7 +658,7 @@ void MainWindow::reload() {
   }
   stopRun();
   releaseTools();
-  openAsCommand(tr("перезагрузка сети"), name);
+  openAsCommand([] { return tr("перезагрузка сети"); }, name);
 }
 
 // ---- canvas ----
@@ -681,7 +690,7 @@ void MainWindow::showElementTip(int x, int y) {
     tip = QStringLiteral("t%1: %2").arg(t->number).arg(QString::fromStdString(t->name));
   if (tip == shownElementTip_) return;
   shownElementTip_ = tip;
-  if (!tip.isEmpty()) statusBar()->showMessage(tip, 8000);
+  if (!tip.isEmpty()) statusBar()->showMessage(tip, kStatusMs);
 }
 void MainWindow::canvasReleased(Qt::MouseButton button, int x, int y) {
   tools_.release(x, y);
@@ -708,7 +717,7 @@ void MainWindow::setAppCursor(CursorShape c) {
   }
 }
 
-void MainWindow::showStatus(const std::string& text) { statusBar()->showMessage(shownEditorMessage(text), 8000); }
+void MainWindow::showStatus(const std::string& text) { statusBar()->showMessage(shownEditorMessage(text), kStatusMs); }
 
 std::optional<int> MainWindow::askTokens(int number, int tokens) {
   PlaceDialog& d = *placeDialog_;

@@ -140,6 +140,8 @@ class MainWindow : public QMainWindow, public CanvasMouse, public EditorHost {
  protected:
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  // A language switch: the undo history's names and the Undo and Redo tips.
+  void changeEvent(QEvent* e) override;
 
  private:
   void buildMenus();
@@ -160,10 +162,10 @@ class MainWindow : public QMainWindow, public CanvasMouse, public EditorHost {
   void emptyNet();
   // Clears the net and reads a file into it as one command; the error, if
   // any, is shown once the partial net is on the screen.
-  bool openAsCommand(const QString& text, const QString& fileName);
+  bool openAsCommand(const CommandName& text, const QString& fileName);
   // The same for a PNML file, which is read whole before anything changes:
   // a refused file leaves the net and the current file as they were.
-  bool openPnmlAsCommand(const QString& text, const QString& fileName, const std::string& bytes);
+  bool openPnmlAsCommand(const CommandName& text, const QString& fileName, const std::string& bytes);
   // The name of the element under the pointer, in the status bar.
   void showElementTip(int x, int y);
   QString shownElementTip_;  // the name last put in the status bar

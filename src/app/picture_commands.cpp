@@ -8,6 +8,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include "document/editor_texts.h"
 #include "export/net_picture.h"
 #include "export/net_print.h"
 
@@ -91,7 +92,7 @@ void PictureCommands::exportPicture() {
     scale = *percent / 100.0;
   }
   const FileResult r = exportNetPicture(hooks_.net(), hooks_.showNames(), name, scale);
-  if (!r.ok) hooks_.showError(QString::fromStdString(r.message));
+  if (!r.ok) hooks_.showError(shownText(r.text));
 }
 
 void PictureCommands::print() {

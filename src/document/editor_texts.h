@@ -3,6 +3,8 @@
 #include <QString>
 #include <string>
 
+#include "model/text.h"
+
 namespace petri {
 
 // The editor and the model name their edits and report their limits in
@@ -12,5 +14,10 @@ namespace petri {
 // stays as it came.
 QString shownEditName(const std::string& text);
 QString shownEditorMessage(const std::string& text);
+
+// A text of the headless libraries in the language shown: each template
+// from the catalogue (context petri::Texts), its arguments worded the same
+// way, names and numbers as they are. In Russian, exactly Text::str().
+QString shownText(const Text& text);
 
 }  // namespace petri

@@ -20,8 +20,10 @@ void DocumentCommand::undo() {
   document_.notifyChanged();
 }
 
-EditCommand::EditCommand(NetDocument& document, std::unique_ptr<NetEdit> edit)
-    : DocumentCommand(document, shownEditName(edit->text())), edit_(std::move(edit)) {}
+EditCommand::EditCommand(NetDocument& document, std::unique_ptr<NetEdit> edit, CommandName name)
+    : DocumentCommand(document,
+                      name ? std::move(name) : CommandName([e = edit.get()] { return shownEditName(e->text()); })),
+      edit_(std::move(edit)) {}
 
 void EditCommand::apply(bool redo) {
   if (redo)

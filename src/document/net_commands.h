@@ -14,20 +14,25 @@ class DocumentCommand : public QUndoCommand {
  public:
   void redo() final;
   void undo() final;
+  // The name again, in the language shown now.
+  void retranslate() { setText(name_()); }
 
  protected:
-  DocumentCommand(NetDocument& document, const QString& text) : QUndoCommand(text), document_(document) {}
+  DocumentCommand(NetDocument& document, CommandName name)
+      : QUndoCommand(name()), document_(document), name_(std::move(name)) {}
   virtual void apply(bool redo) = 0;
   NetDocument& document_;
 
  private:
+  CommandName name_;
   bool done_ = true;
 };
 
 // An edit of the editor's: one element, one arc, one dialog's OK.
 class EditCommand : public DocumentCommand {
  public:
-  EditCommand(NetDocument& document, std::unique_ptr<NetEdit> edit);
+  // Named by `name`, or else by the edit's phrase.
+  EditCommand(NetDocument& document, std::unique_ptr<NetEdit> edit, CommandName name = {});
 
  private:
   void apply(bool redo) override;
@@ -39,8 +44,8 @@ class EditCommand : public DocumentCommand {
 template <class State, State (NetDocument::*Take)() const, void (NetDocument::*Put)(const State&)>
 class SwapCommand : public DocumentCommand {
  public:
-  SwapCommand(NetDocument& document, const QString& text, State other)
-      : DocumentCommand(document, text), other_(std::move(other)) {}
+  SwapCommand(NetDocument& document, CommandName name, State other)
+      : DocumentCommand(document, std::move(name)), other_(std::move(other)) {}
 
  private:
   void apply(bool) override {

@@ -63,14 +63,16 @@ void NetDocument::push(QUndoCommand* command) {
   showModified();
 }
 
-void NetDocument::pushEdit(std::unique_ptr<NetEdit> edit) { push(new EditCommand(*this, std::move(edit))); }
+void NetDocument::pushEdit(std::unique_ptr<NetEdit> edit, CommandName name) {
+  push(new EditCommand(*this, std::move(edit), std::move(name)));
+}
 
-void NetDocument::changeWholeNet(const QString& text, const std::function<void()>& change) {
+void NetDocument::changeWholeNet(const CommandName& name, const std::function<void()>& change) {
   commitRun();
   emit aboutToChange();
   WholeState before = wholeState();
   change();
-  push(new WholeNetCommand(*this, text, std::move(before)));
+  push(new WholeNetCommand(*this, name, std::move(before)));
   emit netChanged();
 }
 
@@ -78,7 +80,8 @@ bool NetDocument::step() {
   StepState before = stepState();
   if (!simulator_.step(listener_)) return false;
   setStepCount(stepCount_ + 1);
-  push(new StepsCommand(*this, tr("шаг %1").arg(stepCount_), std::move(before)));
+  push(new StepsCommand(
+      *this, [n = stepCount_] { return tr("шаг %1").arg(n); }, std::move(before)));
   return true;
 }
 
@@ -106,8 +109,15 @@ void NetDocument::commitRun() {
   if (!running_ || runSteps_ == 0) return;
   const int steps = runSteps_;
   runSteps_ = 0;
-  pushToStack(new StepsCommand(*this, tr("выполнение по таймеру, шагов: %1").arg(steps), std::move(runStart_)));
+  pushToStack(new StepsCommand(
+      *this, [steps] { return tr("выполнение по таймеру, шагов: %1").arg(steps); }, std::move(runStart_)));
   runStart_ = stepState();
+}
+
+void NetDocument::retranslateCommands() {
+  for (int i = 0; i < undo_.count(); ++i)
+    if (const auto* c = dynamic_cast<const DocumentCommand*>(undo_.command(i)))
+      const_cast<DocumentCommand*>(c)->retranslate();  // the stack hands out only const commands
 }
 
 NetDocument::WholeState NetDocument::wholeState() const { return {store_.snapshot(), stepCount_, file_}; }

@@ -29,6 +29,10 @@ struct FileState {
   bool operator==(const FileState&) const = default;
 };
 
+// A command's name in the language shown. Kept with the command and asked
+// again when the language changes, so the undo history follows the switch.
+using CommandName = std::function<QString()>;
+
 // The one net being edited, with everything a user sees change when it
 // changes: the store, the firing step with its random source, the time
 // panel's step count, the file it belongs to, and the undo history. Every
@@ -68,12 +72,15 @@ class NetDocument : public QObject {
   void markUnchanged();
 
   // An edit the editor has applied already becomes the newest command.
-  void pushEdit(std::unique_ptr<NetEdit> edit);
+  // Its name is the edit's own phrase in the language shown, or `name`.
+  void pushEdit(std::unique_ptr<NetEdit> edit, CommandName name = {});
 
   // Changes the net as a whole as one command (Clear, Open, Reload, the
   // matrix editor): `change` runs on the store and may set the step count
   // and the file; the state before is kept for undo.
-  void changeWholeNet(const QString& text, const std::function<void()>& change);
+  void changeWholeNet(const CommandName& name, const std::function<void()>& change);
+  // Words every command's name again in the language now shown.
+  void retranslateCommands();
 
   // Told of every firing of the steps below (the watch windows).
   void setFiringListener(FiringListener* listener) { listener_ = listener; }

@@ -19,7 +19,9 @@ namespace {
 const QRectF kPictureArea(0, 0, kPictureWidth, kPictureHeight);
 
 // A message in the language shown, naming the file.
-FileResult failure(const QString& text, const QString& path) { return FileResult::fail(text.arg(path).toStdString()); }
+FileResult failure(const QString& text, const QString& path) {
+  return FileResult::fail(Text::verbatim(text.arg(path).toStdString()));
+}
 
 }  // namespace
 

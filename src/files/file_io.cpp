@@ -19,11 +19,18 @@ namespace {
 
 std::string Quoted(const std::string& path) { return "«" + escapeControls(path) + "»"; }
 
-std::string SaveError(const std::string& path, const std::string& reason) {
-  return "Не удалось сохранить файл " + Quoted(path) + ": " + reason + ". Прежний файл не изменён.";
+// With errno's words, as the system gives them.
+Text cannotOpen(const std::string& path) {
+  return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Не удалось открыть файл %1: %2."), Quoted(path),
+                  std::strerror(errno));
 }
 
-std::string SaveError(const std::string& path, int err) { return SaveError(path, std::strerror(err)); }
+Text SaveError(const std::string& path, Text reason) {
+  return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Не удалось сохранить файл %1: %2. Прежний файл не изменён."),
+                  Quoted(path), std::move(reason));
+}
+
+Text SaveError(const std::string& path, int err) { return SaveError(path, Text::verbatim(std::strerror(err))); }
 
 // Closes on every way out.
 class Descriptor {
@@ -104,11 +111,15 @@ int OpenForWriting(const std::string& path, int flags) {
 FileResult WriteInPlace(const std::string& path, std::string_view bytes, int flags) {
   Descriptor fd(OpenForWriting(path, flags));
   if (!fd.valid())
-    return FileResult::fail(SaveError(path, errno == ENXIO ? "его никто не читает" : std::strerror(errno)));
+    return FileResult::fail(errno == ENXIO
+                                ? SaveError(path, Text::of(QT_TRANSLATE_NOOP("petri::Texts", "его никто не читает")))
+                                : SaveError(path, errno));
   int err = WriteAll(fd.get(), bytes);
   const int closeErr = fd.close();
   if (err == 0) err = closeErr;
-  if (err != 0) return FileResult::fail("Не удалось записать в " + Quoted(path) + ": " + std::strerror(err) + ".");
+  if (err != 0)
+    return FileResult::fail(
+        Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Не удалось записать в %1: %2."), Quoted(path), std::strerror(err)));
   return {};
 }
 
@@ -142,7 +153,8 @@ FileResult ReplaceRegularFile(const std::string& shownPath, const std::filesyste
     // The full copy exists, so the space is there; now into the shared file.
     const FileResult inPlace = WriteInPlace(target.string(), bytes, O_TRUNC);
     if (!inPlace.ok)
-      return FileResult::fail(inPlace.message + " Новое содержимое целиком записано в " + Quoted(tmp) + ".");
+      return FileResult::fail(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 Новое содержимое целиком записано в %2."),
+                                       inPlace.text, Quoted(tmp)));
     ::unlink(tmp.c_str());
     return {};
   }
@@ -183,17 +195,19 @@ bool fileExists(const std::string& path) {
 FileResult readFileBytes(const std::string& path, std::string& bytes) {
   struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0) {
-    if (path.empty() || errno == ENOENT) return FileResult::fail("Файл " + Quoted(path) + " не найден.");
-    return FileResult::fail("Не удалось открыть файл " + Quoted(path) + ": " + std::strerror(errno) + ".");
+    if (path.empty() || errno == ENOENT)
+      return FileResult::fail(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Файл %1 не найден."), Quoted(path)));
+    return FileResult::fail(cannotOpen(path));
   }
-  if (S_ISDIR(st.st_mode)) return FileResult::fail(Quoted(path) + " — это папка, а не файл.");
-  const std::string tooLarge = "Файл " + Quoted(path) + " слишком велик: читаются файлы не больше " +
-                               std::to_string(kMaxFileBytes >> 20) + " МБ.";
+  if (S_ISDIR(st.st_mode))
+    return FileResult::fail(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 — это папка, а не файл."), Quoted(path)));
+  const Text tooLarge =
+      Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Файл %1 слишком велик: читаются файлы не больше %2 МБ."),
+               Quoted(path), kMaxFileBytes >> 20);
   if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) return FileResult::fail(tooLarge);
 
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
-  if (!fd.valid())
-    return FileResult::fail("Не удалось открыть файл " + Quoted(path) + ": " + std::strerror(errno) + ".");
+  if (!fd.valid()) return FileResult::fail(cannotOpen(path));
   // A FIFO or a device tells no size: read up to one byte past the limit.
   std::string data;
   data.resize(S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) + 1 : size_t{1} << 16);
@@ -206,7 +220,8 @@ FileResult readFileBytes(const std::string& path, std::string& bytes) {
     const ssize_t n = ::read(fd.get(), data.data() + done, data.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return FileResult::fail("Не удалось прочитать файл " + Quoted(path) + ": " + std::strerror(errno) + ".");
+      return FileResult::fail(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Не удалось прочитать файл %1: %2."),
+                                       Quoted(path), std::strerror(errno)));
     }
     if (n == 0) break;
     done += static_cast<size_t>(n);
@@ -236,10 +251,13 @@ FileResult writeFileAtomically(const std::string& path, std::string_view bytes) 
     if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
       // Creating the file a link leads nowhere to would put a net where the
       // user never looked; a loop has no end to write to.
-      if (err == ELOOP) return FileResult::fail(SaveError(path, "ссылки замыкаются в кольцо"));
+      if (err == ELOOP)
+        return FileResult::fail(
+            SaveError(path, Text::of(QT_TRANSLATE_NOOP("petri::Texts", "ссылки замыкаются в кольцо"))));
       std::error_code ec;
       const std::string target = std::filesystem::read_symlink(path, ec).string();
-      return FileResult::fail(SaveError(path, "ссылка ведёт на несуществующий файл " + Quoted(target)));
+      return FileResult::fail(SaveError(
+          path, Text::of(QT_TRANSLATE_NOOP("petri::Texts", "ссылка ведёт на несуществующий файл %1"), Quoted(target))));
     }
     if (err != ENOENT) return FileResult::fail(SaveError(path, err));
     return ReplaceRegularFile(path, path, bytes, nullptr);

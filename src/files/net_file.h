@@ -6,13 +6,18 @@
 
 #include "model/limits.h"
 #include "model/net_store.h"
+#include "model/text.h"
 
 namespace petri {
 
 struct FileResult {
   bool ok = true;
-  std::string message;  // UTF-8, shown to the user as it stands
-  static FileResult fail(std::string message) { return {false, std::move(message)}; }
+  std::string message;  // the Russian sentence, as the companion prints it
+  Text text;            // the same sentence, for the editor to word in the language it shows
+  static FileResult fail(Text text) {
+    std::string message = text.str();
+    return {false, std::move(message), std::move(text)};
+  }
 };
 
 // The bytes of the net file for the store: Windows-1251, CR LF line ends.
@@ -46,7 +51,7 @@ FileResult readNetFile(const std::string& path, std::string& bytes);
 bool hasNetHeader(std::string_view bytes);
 // "Файл … не является файлом сети: …", for a file name already quoted, or
 // for none.
-std::string notANetMessage(const std::string& quotedName);
+Text notANetMessage(const std::string& quotedName);
 
 // Writes to a temporary file beside the target and puts it in place only when
 // everything was written, so a failed save leaves the earlier file whole. The

@@ -21,21 +21,26 @@ std::string LabelLine(std::string_view text, int x, int y) {
   return line;
 }
 
-std::string FieldNotAnIntegerMessage(std::string_view fieldBytes) {
+Text FieldNotAnIntegerMessage(std::string_view fieldBytes) {
   constexpr size_t kShown = 80;  // a line of junk would not fit a message box
   std::string shown = escapeControls(Cp1251ToUtf8(fieldBytes.substr(0, kShown)));
   if (fieldBytes.size() > kShown) shown += "…";
-  return NotAnIntegerMessage(shown);
+  return Text::verbatim(NotAnIntegerMessage(shown));
 }
 
-std::string LimitMessage(const std::string& number) {
-  return "Номер " + number + " больше допустимого: сеть может содержать не больше " +
-         std::to_string(kMaxElementNumber) + " позиций и " + std::to_string(kMaxElementNumber) + " переходов.";
+Text LimitMessage(const std::string& number) {
+  return Text::of(QT_TRANSLATE_NOOP("petri::Texts",
+                                    "Номер %1 больше допустимого: сеть может содержать не больше %2 позиций и %2 "
+                                    "переходов."),
+                  number, kMaxElementNumber);
 }
 
-std::string UnwritableArcMessage(int place, int transition) {
-  return "Дугу между позицией P" + std::to_string(place) + " и переходом t" + std::to_string(transition) +
-         " нельзя записать в матрицы файла сети. Файл не сохранён.";
+Text UnwritableArcMessage(int place, int transition) {
+  return Text::of(
+      QT_TRANSLATE_NOOP("petri::Texts",
+                        "Дугу между позицией P%1 и переходом t%2 нельзя записать в матрицы файла сети. Файл "
+                        "не сохранён."),
+      place, transition);
 }
 
 namespace {

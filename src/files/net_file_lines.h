@@ -29,8 +29,8 @@ struct LabelFields {
 FileResult ParseLabelLine(std::string_view line, LabelFields& out);
 
 // "'%s' is not a valid integer value" for the bytes of a file's field.
-std::string FieldNotAnIntegerMessage(std::string_view fieldBytes);
-std::string LimitMessage(const std::string& number);
-std::string UnwritableArcMessage(int place, int transition);
+Text FieldNotAnIntegerMessage(std::string_view fieldBytes);
+Text LimitMessage(const std::string& number);
+Text UnwritableArcMessage(int place, int transition);
 
 }  // namespace petri

@@ -115,9 +115,13 @@ bool hasNetHeader(std::string_view bytes) {
   return first == kDescription;
 }
 
-std::string notANetMessage(const std::string& quotedName) {
-  return (quotedName.empty() ? std::string("Файл") : "Файл " + quotedName) +
-         " не является файлом сети: нет строки с числом позиций и переходов.";
+Text notANetMessage(const std::string& quotedName) {
+  return quotedName.empty()
+             ? Text::of(QT_TRANSLATE_NOOP("petri::Texts",
+                                          "Файл не является файлом сети: нет строки с числом позиций и переходов."))
+             : Text::of(QT_TRANSLATE_NOOP("petri::Texts",
+                                          "Файл %1 не является файлом сети: нет строки с числом позиций и переходов."),
+                        quotedName);
 }
 
 FileResult parseNet(std::string_view bytes, NetStore& store) {
@@ -127,7 +131,7 @@ FileResult parseNet(std::string_view bytes, NetStore& store) {
 
   int P = 0;
   int T = 0;
-  if (!in.ReadInt(P) || !in.ReadInt(T)) return FileResult::fail(std::string(kInvalidNumericInput));
+  if (!in.ReadInt(P) || !in.ReadInt(T)) return FileResult::fail(Text::verbatim(std::string(kInvalidNumericInput)));
   if (P > kMaxElementNumber) return FileResult::fail(LimitMessage(std::to_string(P)));
   if (T > kMaxElementNumber) return FileResult::fail(LimitMessage(std::to_string(T)));
   in.ReadLine();
@@ -139,7 +143,7 @@ FileResult parseNet(std::string_view bytes, NetStore& store) {
     for (int i = 1; i <= T && !in.AtEnd(); ++i) {
       for (int j = 1; j <= P && !in.AtEnd(); ++j) {
         int v = 0;
-        if (!in.ReadInt(v)) return FileResult::fail(std::string(kInvalidNumericInput));
+        if (!in.ReadInt(v)) return FileResult::fail(Text::verbatim(std::string(kInvalidNumericInput)));
         if (v != 0) m.push_back({i, j, v});
       }
     }

@@ -67,15 +67,18 @@ FileResult serializeNet(const NetStore& store, std::string& bytes) {
   for (const Label& c : store.labels()) {
     const auto encoded = Utf8ToCp1251(c.text);
     if (!encoded)
-      return FileResult::fail("Надпись " + Quoted(c.text) +
-                              " содержит знаки, которые нельзя записать в файл сети (кодировка Windows-1251). "
-                              "Файл не сохранён.");
+      return FileResult::fail(Text::of(QT_TRANSLATE_NOOP("petri::Texts",
+                                                         "Надпись %1 содержит знаки, которые нельзя записать в файл "
+                                                         "сети (кодировка Windows-1251). Файл не сохранён."),
+                                       Quoted(c.text)));
     const std::string line = LabelLine(*encoded, c.x, c.y);
     LabelFields back;
     if (encoded->find('\n') != std::string::npos || !ParseLabelLine(line, back).ok || back.text != *encoded ||
         back.x != c.x || back.y != c.y)
-      return FileResult::fail("Надпись " + Quoted(c.text) +
-                              " не может быть прочитана из файла сети в том же виде. Файл не сохранён.");
+      return FileResult::fail(Text::of(
+          QT_TRANSLATE_NOOP("petri::Texts",
+                            "Надпись %1 не может быть прочитана из файла сети в том же виде. Файл не сохранён."),
+          Quoted(c.text)));
     out += line + "\r\n";
   }
   out += "\r\n";

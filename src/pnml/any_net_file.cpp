@@ -26,7 +26,7 @@ FileResult parseNetBytes(std::string_view bytes, const std::string& path, NetSto
   }
   PnmlReadInfo local;
   FileResult r = parsePnml(bytes, store, info != nullptr ? *info : local, options);
-  if (!r.ok) r.message = "Файл «" + path + "» не открыт. " + r.message;
+  if (!r.ok) r = FileResult::fail(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Файл «%1» не открыт. %2"), path, r.text));
   return r;
 }
 

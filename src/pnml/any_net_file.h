@@ -33,6 +33,7 @@ FileResult saveNetFile(const std::string& path, const NetStore& store, NetFormat
 int countNames(const NetStore& store);
 
 // Said once when a net with names goes to a net file.
-inline constexpr const char* kNamesNotKeptMessage = "Имена позиций и переходов в файле сети не сохраняются.";
+inline constexpr const char* kNamesNotKeptMessage =
+    QT_TRANSLATE_NOOP("petri::Texts", "Имена позиций и переходов в файле сети не сохраняются.");
 
 }  // namespace petri

@@ -42,9 +42,19 @@ pugi::xml_node OwnBlock(const pugi::xml_node& n) {
   return {};
 }
 
-// "Дуга «a3»: reason." The kind opens the message, so it comes capitalised.
-FileResult Refuse(std::string_view kind, std::string_view id, const std::string& reason) {
-  return FileResult::fail(std::string(kind) + " " + Quote(id) + ": " + reason + ".");
+// What an element is called when a message opens with it, capitalised.
+constexpr const char* kPlace = QT_TRANSLATE_NOOP("petri::Texts", "Позиция");
+constexpr const char* kTransition = QT_TRANSLATE_NOOP("petri::Texts", "Переход");
+constexpr const char* kArc = QT_TRANSLATE_NOOP("petri::Texts", "Дуга");
+constexpr const char* kReference = QT_TRANSLATE_NOOP("petri::Texts", "Ссылка");
+constexpr const char* kNetElement = QT_TRANSLATE_NOOP("petri::Texts", "Сеть");
+constexpr const char* kPage = QT_TRANSLATE_NOOP("petri::Texts", "Страница");
+constexpr const char* kElement = QT_TRANSLATE_NOOP("petri::Texts", "Элемент");
+
+// "Дуга «a3»: reason."
+FileResult Refuse(const char* kind, std::string_view id, Text reason) {
+  return FileResult::fail(
+      Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 %2: %3."), Text::of(kind), Quote(id), std::move(reason)));
 }
 
 // Line and column (in characters) of a byte offset of the UTF-8 text.
@@ -92,14 +102,18 @@ std::string ArcType(const pugi::xml_node& arc, bool& legacy) {
   return lower;
 }
 
-std::string ArcTypeProblem(const std::string& type) {
-  if (type.find("inhibitor") != std::string::npos) return "ингибиторные дуги не поддерживаются";
-  if (type.find("reset") != std::string::npos) return "сбрасывающие дуги не поддерживаются";
+Text ArcTypeProblem(const std::string& type) {
+  if (type.find("inhibitor") != std::string::npos)
+    return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "ингибиторные дуги не поддерживаются"));
+  if (type.find("reset") != std::string::npos)
+    return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "сбрасывающие дуги не поддерживаются"));
   if (type == "read" || type == "test" || type.find("read") != std::string::npos)
-    return "дуги чтения (read) не поддерживаются";
-  if (type.find("transport") != std::string::npos) return "транспортные дуги не поддерживаются";
-  if (type.find("timed") != std::string::npos) return "временные дуги (timed) не поддерживаются";
-  return "дуги типа " + Quote(type) + " не поддерживаются";
+    return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "дуги чтения (read) не поддерживаются"));
+  if (type.find("transport") != std::string::npos)
+    return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "транспортные дуги не поддерживаются"));
+  if (type.find("timed") != std::string::npos)
+    return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "временные дуги (timed) не поддерживаются"));
+  return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "дуги типа %1 не поддерживаются"), Quote(type));
 }
 
 enum class Kind { Place, Transition, PlaceReference, TransitionReference, Arc, Page, Net };
@@ -130,12 +144,11 @@ class DocumentReader {
   FileResult Read(const pugi::xml_node& netNode);
 
  private:
-  FileResult Register(std::string_view kind, const pugi::xml_node& n, Kind k, int index);
+  FileResult Register(const char* kind, const pugi::xml_node& n, Kind k, int index);
   FileResult ReadNode(const pugi::xml_node& n, bool isPlace);
   FileResult ReadArc(const pugi::xml_node& n);
   FileResult ReadOwnNetBlock(const pugi::xml_node& block);
-  FileResult Count(std::string_view kind, std::string_view id, std::string_view what, const pugi::xml_node& label,
-                   int& value);
+  FileResult Count(const char* kind, std::string_view id, const char* what, const pugi::xml_node& label, int& value);
   bool LabelText(const pugi::xml_node& label, std::string& text);
   FileResult Resolve(std::string_view from, std::string_view id, int& node);
   FileResult FinishArcs();
@@ -161,20 +174,22 @@ bool DocumentReader::LabelText(const pugi::xml_node& label, std::string& text) {
   return false;
 }
 
-FileResult DocumentReader::Register(std::string_view kind, const pugi::xml_node& n, Kind k, int index) {
+FileResult DocumentReader::Register(const char* kind, const pugi::xml_node& n, Kind k, int index) {
   const pugi::xml_attribute id = n.attribute("id");
-  if (!id && k != Kind::Page) return Refuse(kind, "", "нет идентификатора (id)");
+  if (!id && k != Kind::Page)
+    return Refuse(kind, "", Text::of(QT_TRANSLATE_NOOP("petri::Texts", "нет идентификатора (id)")));
   if (!id) return {};
   // Nothing refers to an arc; their ids are checked for repeats at the end,
   // which keeps the table of ids small and quick to search.
   if (k == Kind::Arc) return {};
   if (!ids_.emplace(id.value(), Entry{k, index}).second)
-    return Refuse(kind, id.value(), "идентификатор встречается в файле дважды");
+    return Refuse(kind, id.value(),
+                  Text::of(QT_TRANSLATE_NOOP("petri::Texts", "идентификатор встречается в файле дважды")));
   return {};
 }
 
-FileResult DocumentReader::Count(std::string_view kind, std::string_view id, std::string_view what,
-                                 const pugi::xml_node& label, int& value) {
+FileResult DocumentReader::Count(const char* kind, std::string_view id, const char* what, const pugi::xml_node& label,
+                                 int& value) {
   std::string text;
   if (!label || !LabelText(label, text)) return {};
   std::string tokenClass;
@@ -189,12 +204,13 @@ FileResult DocumentReader::Count(std::string_view kind, std::string_view id, std
 }
 
 FileResult DocumentReader::ReadNode(const pugi::xml_node& n, bool isPlace) {
-  const std::string_view kind = isPlace ? "Позиция" : "Переход";
+  const char* kind = isPlace ? kPlace : kTransition;
   int& count = isPlace ? net_.placeNodes : net_.transitionNodes;
   if (count >= kMaxElementNumber)
-    return Refuse(kind, n.attribute("id").value(),
-                  "сеть может содержать не больше " + std::to_string(kMaxElementNumber) + " позиций и " +
-                      std::to_string(kMaxElementNumber) + " переходов");
+    return Refuse(
+        kind, n.attribute("id").value(),
+        Text::of(QT_TRANSLATE_NOOP("petri::Texts", "сеть может содержать не больше %1 позиций и %1 переходов"),
+                 kMaxElementNumber));
   if (FileResult r = Register(kind, n, isPlace ? Kind::Place : Kind::Transition, static_cast<int>(net_.nodes.size()));
       !r.ok)
     return r;
@@ -210,13 +226,16 @@ FileResult DocumentReader::ReadNode(const pugi::xml_node& n, bool isPlace) {
   node.name = std::string(trimmed(node.name));
   if (const pugi::xml_node pos = Child(Child(n, "graphics"), "position")) {
     if (!parseCoordinate(pos.attribute("x").value(), node.x) || !parseCoordinate(pos.attribute("y").value(), node.y))
-      return Refuse(
-          kind, node.id,
-          "координаты " + Quote(pos.attribute("x").value()) + ", " + Quote(pos.attribute("y").value()) + " не числа");
+      return Refuse(kind, node.id,
+                    Text::of(QT_TRANSLATE_NOOP("petri::Texts", "координаты %1, %2 не числа"),
+                             Quote(pos.attribute("x").value()), Quote(pos.attribute("y").value())));
     node.hasPosition = true;
   }
   if (isPlace) {
-    if (FileResult r = Count(kind, node.id, "разметка", Child(n, "initialMarking"), node.tokens); !r.ok) return r;
+    if (FileResult r = Count(kind, node.id, QT_TRANSLATE_NOOP("petri::Texts", "разметка"), Child(n, "initialMarking"),
+                             node.tokens);
+        !r.ok)
+      return r;
   }
   if (const pugi::xml_node own = OwnBlock(n)) {
     int v = 0;
@@ -233,16 +252,18 @@ FileResult DocumentReader::ReadNode(const pugi::xml_node& n, bool isPlace) {
 }
 
 FileResult DocumentReader::ReadArc(const pugi::xml_node& n) {
-  if (FileResult r = Register("Дуга", n, Kind::Arc, static_cast<int>(arcs_.size())); !r.ok) return r;
+  if (FileResult r = Register(kArc, n, Kind::Arc, static_cast<int>(arcs_.size())); !r.ok) return r;
   PendingArc a{n, 1};
   const std::string type = ArcType(n, legacy_);
-  if (!type.empty() && type != "normal") return Refuse("Дуга", a.Id(), ArcTypeProblem(type));
-  if (FileResult r = Count("Дуга", a.Id(), "вес", Child(n, "inscription"), a.weight); !r.ok) return r;
+  if (!type.empty() && type != "normal") return Refuse(kArc, a.Id(), ArcTypeProblem(type));
+  if (FileResult r = Count(kArc, a.Id(), QT_TRANSLATE_NOOP("petri::Texts", "вес"), Child(n, "inscription"), a.weight);
+      !r.ok)
+    return r;
   if (const pugi::xml_node own = OwnBlock(n)) {
     int v = 0;
     if (ToInt(own.child_value("weight"), v)) a.weight = v;
   } else if (a.weight == 0) {
-    return Refuse("Дуга", a.Id(), "вес «0»: у дуги вес не меньше 1");
+    return Refuse(kArc, a.Id(), Text::of(QT_TRANSLATE_NOOP("petri::Texts", "вес «0»: у дуги вес не меньше 1")));
   }
   arcs_.push_back(std::move(a));
   return {};
@@ -261,7 +282,8 @@ FileResult DocumentReader::ReadOwnNetBlock(const pugi::xml_node& block) {
     Label l;
     l.text = c.attribute("text").value();
     if (!ToInt(c.attribute("x").value(), l.x) || !ToInt(c.attribute("y").value(), l.y))
-      return Refuse("Элемент", "label", "координаты надписи " + Quote(l.text) + " не целые числа");
+      return Refuse(kElement, "label",
+                    Text::of(QT_TRANSLATE_NOOP("petri::Texts", "координаты надписи %1 не целые числа"), Quote(l.text)));
     net_.labels.push_back(std::move(l));
   }
   return {};
@@ -274,37 +296,46 @@ FileResult DocumentReader::Resolve(std::string_view from, std::string_view id, i
   for (size_t steps = 0; steps <= references_.size(); ++steps) {
     const auto it = ids_.find(current);
     if (it == ids_.end())
-      return via == nullptr ? Refuse("Дуга", from, "неизвестный элемент " + Quote(current))
-                            : Refuse("Ссылка", via->id, "указывает на неизвестный элемент " + Quote(current));
+      return via == nullptr
+                 ? Refuse(kArc, from,
+                          Text::of(QT_TRANSLATE_NOOP("petri::Texts", "неизвестный элемент %1"), Quote(current)))
+                 : Refuse(kReference, via->id,
+                          Text::of(QT_TRANSLATE_NOOP("petri::Texts", "указывает на неизвестный элемент %1"),
+                                   Quote(current)));
     const Entry e = it->second;
     if (e.kind == Kind::Place || e.kind == Kind::Transition) {
       if (via != nullptr && via->toPlace != (e.kind == Kind::Place))
-        return Refuse("Ссылка", via->id,
-                      std::string(via->toPlace ? "ссылка на позицию указывает на переход "
-                                               : "ссылка на переход указывает на позицию ") +
-                          Quote(current));
+        return Refuse(
+            kReference, via->id,
+            Text::of(via->toPlace ? QT_TRANSLATE_NOOP("petri::Texts", "ссылка на позицию указывает на переход %1")
+                                  : QT_TRANSLATE_NOOP("petri::Texts", "ссылка на переход указывает на позицию %1"),
+                     Quote(current)));
       node = e.index;
       return {};
     }
     if (e.kind != Kind::PlaceReference && e.kind != Kind::TransitionReference)
-      return via == nullptr ? Refuse("Дуга", from, Quote(current) + " — не позиция и не переход")
-                            : Refuse("Ссылка", via->id, Quote(current) + " — не позиция и не переход");
+      return Refuse(via == nullptr ? kArc : kReference, via == nullptr ? from : via->id,
+                    Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 — не позиция и не переход"), Quote(current)));
     if (via != nullptr && via->toPlace != (e.kind == Kind::PlaceReference))
-      return Refuse("Ссылка", via->id,
-                    std::string(via->toPlace ? "ссылка на позицию указывает на ссылку на переход "
-                                             : "ссылка на переход указывает на ссылку на позицию ") +
-                        Quote(current));
+      return Refuse(
+          kReference, via->id,
+          Text::of(via->toPlace
+                       ? QT_TRANSLATE_NOOP("petri::Texts", "ссылка на позицию указывает на ссылку на переход %1")
+                       : QT_TRANSLATE_NOOP("petri::Texts", "ссылка на переход указывает на ссылку на позицию %1"),
+                   Quote(current)));
     via = &references_[static_cast<size_t>(e.index)];
     current = via->target;
   }
-  return Refuse("Ссылка", via != nullptr ? via->id : current, "ссылки образуют цикл");
+  return Refuse(kReference, via != nullptr ? via->id : current,
+                Text::of(QT_TRANSLATE_NOOP("petri::Texts", "ссылки образуют цикл")));
 }
 
 FileResult DocumentReader::FinishArcs() {
   std::unordered_set<std::string_view> arcIds(arcs_.size());
   for (const PendingArc& a : arcs_)
     if (ids_.count(a.Id()) || !arcIds.insert(a.Id()).second)
-      return Refuse("Дуга", a.Id(), "идентификатор встречается в файле дважды");
+      return Refuse(kArc, a.Id(),
+                    Text::of(QT_TRANSLATE_NOOP("petri::Texts", "идентификатор встречается в файле дважды")));
   // Parallel arcs between the same two nodes act as one of their summed
   // weight; the store keeps one arc per pair.
   std::unordered_map<std::uint64_t, size_t> seen;
@@ -317,9 +348,15 @@ FileResult DocumentReader::FinishArcs() {
     const Node& sn = net_.nodes[static_cast<size_t>(s)];
     const Node& tn = net_.nodes[static_cast<size_t>(t)];
     if (sn.isPlace == tn.isPlace)
-      return Refuse("Дуга", id,
-                    std::string(sn.isPlace ? "соединяет две позиции" : "соединяет два перехода") + " (" + Quote(sn.id) +
-                        " и " + Quote(tn.id) + "), а дуга идёт от позиции к переходу или обратно");
+      return Refuse(
+          kArc, id,
+          Text::of(sn.isPlace ? QT_TRANSLATE_NOOP("petri::Texts",
+                                                  "соединяет две позиции (%1 и %2), а дуга идёт от позиции к "
+                                                  "переходу или обратно")
+                              : QT_TRANSLATE_NOOP("petri::Texts",
+                                                  "соединяет два перехода (%1 и %2), а дуга идёт от позиции к "
+                                                  "переходу или обратно"),
+                   Quote(sn.id), Quote(tn.id)));
     const std::uint64_t key = (std::uint64_t{static_cast<std::uint32_t>(s)} << 32) | static_cast<std::uint32_t>(t);
     const auto [it, added] = seen.emplace(key, net_.arcs.size());
     if (added) {
@@ -329,9 +366,9 @@ FileResult DocumentReader::FinishArcs() {
     Arc& first = net_.arcs[it->second];
     const long long sum = static_cast<long long>(first.weight) + a.weight;
     if (sum > std::numeric_limits<int>::max() || sum < std::numeric_limits<int>::min())
-      return Refuse("Дуга", id,
-                    "вес вместе с параллельной дугой " + Quote(first.id) + " больше " +
-                        std::to_string(std::numeric_limits<int>::max()));
+      return Refuse(kArc, id,
+                    Text::of(QT_TRANSLATE_NOOP("petri::Texts", "вес вместе с параллельной дугой %1 больше %2"),
+                             Quote(first.id), std::numeric_limits<int>::max()));
     first.weight = static_cast<int>(sum);
     ++net_.mergedArcs;
   }
@@ -341,9 +378,12 @@ FileResult DocumentReader::FinishArcs() {
 FileResult DocumentReader::Read(const pugi::xml_node& netNode) {
   const std::string_view type = netNode.attribute("type").value();
   if (IsHighLevelType(type))
-    return Refuse("Сеть", netNode.attribute("id").value(),
-                  "тип " + Quote(type) + " — цветная (высокоуровневая) сеть; открываются только сети место/переход");
-  if (FileResult r = Register("Сеть", netNode, Kind::Net, 0); !r.ok) return r;
+    return Refuse(kNetElement, netNode.attribute("id").value(),
+                  Text::of(QT_TRANSLATE_NOOP("petri::Texts",
+                                             "тип %1 — цветная (высокоуровневая) сеть; открываются только сети "
+                                             "место/переход"),
+                           Quote(type)));
+  if (FileResult r = Register(kNetElement, netNode, Kind::Net, 0); !r.ok) return r;
   if (const pugi::xml_node own = OwnBlock(netNode)) {
     if (FileResult r = ReadOwnNetBlock(own); !r.ok) return r;
   }
@@ -362,14 +402,16 @@ FileResult DocumentReader::Read(const pugi::xml_node& netNode) {
                  name == "hlinscription") {
         pugi::xml_node owner = parent;
         while (owner && !owner.attribute("id")) owner = owner.parent();
-        return Refuse(
-            "Элемент", owner ? owner.attribute("id").value() : "",
-            "<" + std::string(name) + "> — это цветная (высокоуровневая) сеть; открываются только сети место/переход");
+        return Refuse(kElement, owner ? owner.attribute("id").value() : "",
+                      Text::of(QT_TRANSLATE_NOOP("petri::Texts",
+                                                 "<%1> — это цветная (высокоуровневая) сеть; открываются только сети "
+                                                 "место/переход"),
+                               name));
       } else if (onPage && (name == "place" || name == "transition")) {
         if (FileResult r = ReadNode(n, name == "place"); !r.ok) return r;
       } else if (onPage && (name == "referencePlace" || name == "referenceTransition")) {
         const bool toPlace = name == "referencePlace";
-        if (FileResult r = Register("Ссылка", n, toPlace ? Kind::PlaceReference : Kind::TransitionReference,
+        if (FileResult r = Register(kReference, n, toPlace ? Kind::PlaceReference : Kind::TransitionReference,
                                     static_cast<int>(references_.size()));
             !r.ok)
           return r;
@@ -377,7 +419,7 @@ FileResult DocumentReader::Read(const pugi::xml_node& netNode) {
       } else if (onPage && name == "arc") {
         if (FileResult r = ReadArc(n); !r.ok) return r;
       } else if (onPage && name == "page") {
-        if (FileResult r = Register("Страница", n, Kind::Page, 0); !r.ok) return r;
+        if (FileResult r = Register(kPage, n, Kind::Page, 0); !r.ok) return r;
       }
     }
     if (descend && n.first_child()) {
@@ -413,12 +455,14 @@ FileResult readDocument(std::string_view bytes, Net& net) {
       doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!parsed) {
     const auto [line, column] = LineAndColumn(text, static_cast<size_t>(std::max<std::ptrdiff_t>(0, parsed.offset)));
-    return FileResult::fail("Ошибка XML в строке " + std::to_string(line) + ", столбце " + std::to_string(column) +
-                            ": " + parsed.description() + ".");
+    return FileResult::fail(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Ошибка XML в строке %1, столбце %2: %3."), line,
+                                     column, parsed.description()));
   }
   const pugi::xml_node root = doc.document_element();
   if (!Is(root, "pnml"))
-    return FileResult::fail("Это не документ PNML: корневой элемент " + Quote(root.name()) + ", а не «pnml».");
+    return FileResult::fail(
+        Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Это не документ PNML: корневой элемент %1, а не «pnml»."),
+                 Quote(root.name())));
   const std::string_view ns = root.attribute("xmlns").value();
   net.dialect = ns == kNamespace ? PnmlDialect::Standard2009 : PnmlDialect::Legacy;
   pugi::xml_node first;
@@ -427,7 +471,8 @@ FileResult readDocument(std::string_view bytes, Net& net) {
     if (!first) first = c;
     ++net.netCount;
   }
-  if (!first) return FileResult::fail("В документе PNML нет ни одной сети.");
+  if (!first)
+    return FileResult::fail(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "В документе PNML нет ни одной сети.")));
   DocumentReader reader(net);
   return reader.Read(first);
 }

@@ -83,8 +83,10 @@ std::vector<CanvasPoint> FilePositions(const Net& net, const PnmlReadOptions& op
   info.hadPositions = any;
   if (!all || options.forceLayout) {
     if (n > 0 && options.layout)
-      info.notes.push_back(any && !options.forceLayout ? "Положения даны не всем элементам: сеть расположена заново."
-                                                       : "Сеть расположена автоматически.");
+      info.notes.push_back(
+          Text::of(any && !options.forceLayout
+                       ? QT_TRANSLATE_NOOP("petri::Texts", "Положения даны не всем элементам: сеть расположена заново.")
+                       : QT_TRANSLATE_NOOP("petri::Texts", "Сеть расположена автоматически.")));
     return {};
   }
   if (net.dialect == PnmlDialect::Own) {
@@ -95,10 +97,12 @@ std::vector<CanvasPoint> FilePositions(const Net& net, const PnmlReadOptions& op
   }
   if (Stacked(net)) {
     if (options.layout)
-      info.notes.push_back("Положения в файле совпадают у многих элементов: сеть расположена автоматически.");
+      info.notes.push_back(Text::of(QT_TRANSLATE_NOOP(
+          "petri::Texts", "Положения в файле совпадают у многих элементов: сеть расположена автоматически.")));
     return {};
   }
-  if (!fitsCanvas(points)) info.notes.push_back("Сеть не помещалась на холст и уменьшена.");
+  if (!fitsCanvas(points))
+    info.notes.push_back(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Сеть не помещалась на холст и уменьшена.")));
   return fitIntoCanvas(points, isPlace, true);
 }
 
@@ -110,9 +114,12 @@ FileResult parsePnml(std::string_view bytes, NetStore& store, PnmlReadInfo& info
   if (FileResult r = pnml::readDocument(bytes, net); !r.ok) return r;
   info.netCount = net.netCount;
   info.dialect = net.dialect;
-  if (net.netCount > 1) info.notes.push_back("Сетей в файле: " + std::to_string(net.netCount) + "; открыта первая.");
+  if (net.netCount > 1)
+    info.notes.push_back(
+        Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Сетей в файле: %1; открыта первая."), net.netCount));
   if (net.mergedArcs > 0)
-    info.notes.push_back("Параллельные дуги объединены в одну с общим весом: " + std::to_string(net.mergedArcs) + ".");
+    info.notes.push_back(Text::of(
+        QT_TRANSLATE_NOOP("petri::Texts", "Параллельные дуги объединены в одну с общим весом: %1."), net.mergedArcs));
 
   const std::vector<int> placeNumbers = Numbers(net, true);
   const std::vector<int> transitionNumbers = Numbers(net, false);

@@ -19,9 +19,9 @@ enum class PnmlDialect {
 struct PnmlReadInfo {
   int netCount = 0;  // nets in the file; the first is read
   PnmlDialect dialect = PnmlDialect::Standard2009;
-  bool hadPositions = false;       // false: the net was laid out
-  int namedElements = 0;           // places and transitions with a name
-  std::vector<std::string> notes;  // UTF-8, for the status bar
+  bool hadPositions = false;  // false: the net was laid out
+  int namedElements = 0;      // places and transitions with a name
+  std::vector<Text> notes;    // for the status bar
 };
 
 struct PnmlReadOptions {

@@ -74,18 +74,21 @@ CountError parseCount(std::string_view text, int& value, std::string& tokenClass
   return CountError::None;
 }
 
-std::string countProblem(CountError e, std::string_view what, std::string_view text) {
+Text countProblem(CountError e, const char* what, std::string_view text) {
   const std::string shown = Quote(trimmed(text));
   switch (e) {
     case CountError::Negative:
-      return std::string(what) + " " + shown + " отрицательна";
+      return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 %2 отрицательна"), Text::of(what), shown);
     case CountError::NotInteger:
-      return std::string(what) + " " + shown + " не целое число";
+      return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 %2 не целое число"), Text::of(what), shown);
     case CountError::TooLarge:
-      return std::string(what) + " " + shown + " больше " + std::to_string(std::numeric_limits<int>::max());
+      return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 %2 больше %3"), Text::of(what), shown,
+                      std::numeric_limits<int>::max());
     case CountError::SeveralClasses:
-      return std::string(what) + " " + shown +
-             " содержит фишки нескольких цветов (цветная сеть); открываются только сети место/переход";
+      return Text::of(QT_TRANSLATE_NOOP("petri::Texts",
+                                        "%1 %2 содержит фишки нескольких цветов (цветная сеть); открываются только "
+                                        "сети место/переход"),
+                      Text::of(what), shown);
     case CountError::None:
       break;
   }

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "model/text.h"
+
 // The numbers of PNML labels: markings, weights and coordinates.
 namespace petri::pnml {
 
@@ -15,7 +17,8 @@ enum class CountError { None, Negative, NotInteger, TooLarge, SeveralClasses };
 CountError parseCount(std::string_view text, int& value, std::string& tokenClass);
 
 // What is wrong with a marking or weight: "отрицательная разметка «-1»" …
-std::string countProblem(CountError e, std::string_view what, std::string_view text);
+// `what` is a template marked for translation ("разметка", "вес").
+Text countProblem(CountError e, const char* what, std::string_view text);
 
 // A coordinate such as "151" or "151.0".
 bool parseCoordinate(std::string_view text, double& value);

@@ -30,7 +30,9 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
 }
 
 FileResult Utf16ToUtf8(std::string_view b, bool bigEndian, std::string& out) {
-  if (b.size() % 2 != 0) return FileResult::fail("документ в кодировке UTF-16 обрывается на половине знака");
+  if (b.size() % 2 != 0)
+    return FileResult::fail(
+        Text::of(QT_TRANSLATE_NOOP("petri::Texts", "документ в кодировке UTF-16 обрывается на половине знака")));
   out.clear();
   out.reserve(b.size());
   const auto unit = [&](size_t i) -> std::uint32_t {
@@ -101,9 +103,11 @@ FileResult documentToUtf8(std::string_view b, std::string& utf8) {
     utf8 = Cp1251ToUtf8(b);
     return {};
   }
-  return FileResult::fail("кодировка " + Quote(enc) +
-                          " не поддерживается (читаются UTF-8, UTF-16, ISO-8859-1 и "
-                          "Windows-1251)");
+  return FileResult::fail(
+      Text::of(QT_TRANSLATE_NOOP("petri::Texts",
+                                 "кодировка %1 не поддерживается (читаются UTF-8, UTF-16, ISO-8859-1 "
+                                 "и Windows-1251)"),
+               Quote(enc)));
 }
 
 }  // namespace petri::pnml

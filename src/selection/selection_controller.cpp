@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "document/editor_texts.h"
 #include "document/net_document.h"
 #include "files/cp1251.h"
 #include "files/net_file.h"
@@ -25,8 +26,8 @@ namespace petri {
 namespace {
 
 QString countText(std::size_t n) {
-  const auto c = static_cast<long long>(n);
-  return QStringLiteral("%1 %2").arg(c).arg(QString::fromStdString(countedNoun(c, "элемент", "элемента", "элементов")));
+  return shownText(Text::counted(static_cast<long long>(n), "%n элемент", "%n элемента",
+                                 QT_TRANSLATE_N_NOOP("petri::Texts", "%n элементов")));
 }
 
 }  // namespace
@@ -192,9 +193,10 @@ void SelectionController::nudge(int dx, int dy) {
 // many of them).
 void SelectionController::pushMove(int dx, int dy) {
   document_.notifyChanged();
-  document_.pushEdit(selectionMoved(
-      document_.store(), selection_, dx, dy,
-      QCoreApplication::translate("petri::Selection", "перемещение %1").arg(describe(selection_)).toStdString()));
+  const auto name = [moved = selection_] {
+    return QCoreApplication::translate("petri::Selection", "перемещение %1").arg(describe(moved));
+  };
+  document_.pushEdit(selectionMoved(document_.store(), selection_, dx, dy, name().toStdString()), name);
   overlay_.update();
 }
 
@@ -203,7 +205,7 @@ void SelectionController::deleteSelected() {
   if (selection_.empty()) return;
   const Selection gone = selection_;
   selection_.clear();
-  change(QCoreApplication::translate("petri::Selection", "удаление %1").arg(describe(gone)),
+  change([gone] { return QCoreApplication::translate("petri::Selection", "удаление %1").arg(describe(gone)); },
          [this, gone] { deleteSelection(document_.store(), gone); });
 }
 
@@ -236,7 +238,7 @@ void SelectionController::cut() {
   QGuiApplication::clipboard()->setMimeData(mimeFor(selection_));
   const Selection gone = selection_;
   selection_.clear();
-  change(QCoreApplication::translate("petri::Selection", "вырезание %1").arg(describe(gone)),
+  change([gone] { return QCoreApplication::translate("petri::Selection", "вырезание %1").arg(describe(gone)); },
          [this, gone] { deleteSelection(document_.store(), gone); });
 }
 
@@ -262,9 +264,10 @@ void SelectionController::pasteAt(std::optional<QPoint> where) {
     return;
   }
   NetStore clip;
-  const FileResult r = parseNetBytes(bytes, "буфер обмена", clip, nullptr);
+  const FileResult r = parseNetBytes(
+      bytes, QCoreApplication::translate("petri::Selection", "буфер обмена").toStdString(), clip, nullptr);
   if (!r.ok) {
-    say_(QCoreApplication::translate("petri::Selection", "Вставить нельзя: %1").arg(QString::fromStdString(r.message)));
+    say_(QCoreApplication::translate("petri::Selection", "Вставить нельзя: %1").arg(shownText(r.text)));
     return;
   }
   const NetCounts n = countNet(clip);
@@ -281,14 +284,16 @@ void SelectionController::pasteAt(std::optional<QPoint> where) {
     dy = where->y() - top;
   }
   Selection pasted;
-  change(QCoreApplication::translate("petri::Selection", "вставка %1")
-             .arg(countText(static_cast<std::size_t>(n.Places + n.Transitions + n.Labels))),
-         [&] { pasted = pasteNet(document_.store(), clip, dx, dy); });
+  change(
+      [count = static_cast<std::size_t>(n.Places + n.Transitions + n.Labels)] {
+        return QCoreApplication::translate("petri::Selection", "вставка %1").arg(countText(count));
+      },
+      [&] { pasted = pasteNet(document_.store(), clip, dx, dy); });
   selection_ = pasted;
   overlay_.update();
 }
 
-void SelectionController::change(const QString& text, const std::function<void()>& edit) {
+void SelectionController::change(const CommandName& text, const std::function<void()>& edit) {
   applying_ = true;
   document_.changeWholeNet(text, edit);
   applying_ = false;
@@ -313,7 +318,7 @@ void SelectionController::prune() {
   }
 }
 
-QString SelectionController::describe(const Selection& s) const {
+QString SelectionController::describe(const Selection& s) {
   if (s.size() > 3) return countText(s.size());
   QStringList names;
   for (int n : s.places) names << QStringLiteral("P%1").arg(n);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "document/net_document.h"
 #include "editor/selection.h"
 
 class QAction;
@@ -17,7 +18,6 @@ class QWidget;
 namespace petri {
 
 class CanvasOverlay;
-class NetDocument;
 
 // Selection, moving, deleting, copying and pasting of many elements at once,
 // with no tool button down: a press on empty canvas draws a rectangle, a
@@ -65,11 +65,11 @@ class SelectionController : public QObject {
   QMimeData* mimeFor(const Selection& s) const;
 
  private:
-  void change(const QString& text, const std::function<void()>& edit);
+  void change(const CommandName& text, const std::function<void()>& edit);
   void pushMove(int dx, int dy);
   void prune();
   void paint(QPainter& p) const;
-  QString describe(const Selection& s) const;
+  static QString describe(const Selection& s);
 
   NetDocument& document_;
   QWidget& canvas_;

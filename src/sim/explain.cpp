@@ -1,7 +1,6 @@
 #include "sim/explain.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 namespace petri {
@@ -15,42 +14,28 @@ std::string titled(char letter, int number, const std::string& name) {
   return s;
 }
 
-std::string tokens(long long n) { return std::to_string(n) + " " + countedNoun(n, "фишка", "фишки", "фишек"); }
-std::string steps(long long n) { return std::to_string(n) + " " + countedNoun(n, "шаг", "шага", "шагов"); }
+Text tokens(long long n) {
+  return Text::counted(n, "%n фишка", "%n фишки", QT_TRANSLATE_N_NOOP("petri::Texts", "%n фишек"));
+}
+Text steps(long long n) {
+  return Text::counted(n, "%n шаг", "%n шага", QT_TRANSLATE_N_NOOP("petri::Texts", "%n шагов"));
+}
 
 // "t3 (вес 2), t4 (нужно 1)": transitions with a number each, in the order of
 // their numbers (arc lists hold the newest arc first, which tells a reader
-// nothing).
-std::string numberedList(std::vector<std::pair<const Transition*, int>> items, const char* what) {
+// nothing). `item` is the template of one.
+Text numberedList(std::vector<std::pair<const Transition*, int>> items, const char* item) {
   std::stable_sort(items.begin(), items.end(),
                    [](const auto& a, const auto& b) { return a.first->number < b.first->number; });
-  std::string s;
-  for (const auto& [t, n] : items) {
-    if (!s.empty()) s += ", ";
-    s += elementTitle(*t) + " (" + what + " " + std::to_string(n) + ")";
-  }
-  return s;
+  std::vector<Text> parts;
+  for (const auto& [t, n] : items) parts.push_back(Text::of(item, elementTitle(*t), n));
+  return Text::joined(std::move(parts), ", ");
 }
 
 }  // namespace
 
 std::string elementTitle(const Place& p) { return titled('P', p.number, p.name); }
 std::string elementTitle(const Transition& t) { return titled('t', t.number, t.name); }
-
-std::string countedNoun(long long n, const char* one, const char* few, const char* many) {
-  const long long m = std::llabs(n % 100);
-  if (m >= 11 && m <= 14) return many;
-  switch (m % 10) {
-    case 1:
-      return one;
-    case 2:
-    case 3:
-    case 4:
-      return few;
-    default:
-      return many;
-  }
-}
 
 StepPreview::StepPreview(const NetStore& store) : store_(store) {
   // Only the transitions the step can draw take part in the priority filter.
@@ -116,44 +101,49 @@ bool StepPreview::mayFire(const Transition& t) const {
   return o.kind == Outlook::Fires || (o.kind == Outlook::CountingDown && t.delayLeft == 1);
 }
 
-std::string explainTransition(const StepPreview& preview, const Transition& t) {
+Text explainTransition(const StepPreview& preview, const Transition& t) {
   const TransitionOutlook o = preview.outlook(t);
   const std::string name = elementTitle(t);
   switch (o.kind) {
     case Outlook::NoInputArcs:
-      return name + " не имеет входных дуг и не срабатывает";
+      return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 не имеет входных дуг и не срабатывает"), name);
     case Outlook::MissingTokens:
-      return name + " не может сработать: в " + elementTitle(*o.place) + " " + tokens(o.place->tokens) + ", нужно " +
-             std::to_string(o.needed);
+      return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 не может сработать: в %2 %3, нужно %4"), name,
+                      elementTitle(*o.place), tokens(o.place->tokens), o.needed);
     case Outlook::Undrawable:
-      return name + " разрешён, но не срабатывает: " +
-             (o.sameNumber != nullptr
-                  ? "номер " + std::to_string(t.number) + " уже носит " + elementTitle(*o.sameNumber)
-                  : "номер " + std::to_string(t.number) + " вне 1…" + std::to_string(o.lastNumber));
+      return o.sameNumber != nullptr
+                 ? Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 разрешён, но не срабатывает: номер %2 уже носит %3"),
+                            name, t.number, elementTitle(*o.sameNumber))
+                 : Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 разрешён, но не срабатывает: номер %2 вне 1…%3"),
+                            name, t.number, o.lastNumber);
     case Outlook::LowerPriority:
-      return name + " разрешён, но ждёт: приоритет " + std::to_string(t.priority) + " ниже, чем у " +
-             elementTitle(*o.winner) + " (" + std::to_string(o.winner->priority) + ")";
+      return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 разрешён, но ждёт: приоритет %2 ниже, чем у %3 (%4)"), name,
+                      t.priority, elementTitle(*o.winner), o.winner->priority);
     case Outlook::Fires:
-      return name + " может сработать";
+      return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 может сработать"), name);
     case Outlook::StartsCountdown:
-      return name + " разрешён и начнёт отсчитывать задержку: " + steps(t.delay);
+      return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 разрешён и начнёт отсчитывать задержку: %2"), name,
+                      steps(t.delay));
     case Outlook::CountingDown:
-      return name + " отсчитывает задержку: осталось " + steps(t.delayLeft) + " из " + std::to_string(t.delay);
+      return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 отсчитывает задержку: осталось %2 из %3"), name,
+                      steps(t.delayLeft), t.delay);
     case Outlook::NeverFires:
       break;
   }
   if (t.delayLeft > 0)
-    return name + " разрешён, но не срабатывает: отсчёт стоит на " + std::to_string(t.delayLeft) + " при задержке 0";
+    return Text::of(
+        QT_TRANSLATE_NOOP("petri::Texts", "%1 разрешён, но не срабатывает: отсчёт стоит на %2 при задержке 0"), name,
+        t.delayLeft);
   if (t.delayLeft < 0)
-    return name + " разрешён, но не срабатывает: отсчёт ушёл ниже нуля (" + std::to_string(t.delayLeft) + ")";
-  return name + " разрешён, но не срабатывает: задержка " + std::to_string(t.delay) + " отрицательна";
+    return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 разрешён, но не срабатывает: отсчёт ушёл ниже нуля (%2)"),
+                    name, t.delayLeft);
+  return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 разрешён, но не срабатывает: задержка %2 отрицательна"), name,
+                  t.delay);
 }
 
-std::string explainTransition(const NetStore& store, const Transition& t) {
-  return explainTransition(StepPreview(store), t);
-}
+Text explainTransition(const NetStore& store, const Transition& t) { return explainTransition(StepPreview(store), t); }
 
-std::string explainPlace(const NetStore& store, const Place& p) {
+Text explainPlace(const NetStore& store, const Place& p) {
   std::vector<std::pair<const Transition*, int>> feeds;
   std::vector<std::pair<const Transition*, int>> blocks;
   std::vector<std::pair<const Transition*, int>> fedBy;
@@ -164,11 +154,17 @@ std::string explainPlace(const NetStore& store, const Place& p) {
   for (const Transition& t : store.transitions())
     for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next)
       if (a->target == &p) fedBy.emplace_back(&t, a->weight);
-  std::string s = elementTitle(p) + ": " + tokens(p.tokens);
-  s += feeds.empty() ? "; не ведёт ни в один переход" : "; ведёт в " + numberedList(feeds, "вес");
-  s += fedBy.empty() ? "; не пополняется ни из одного перехода" : "; пополняется из " + numberedList(fedBy, "вес");
-  s += blocks.empty() ? "; никого не блокирует" : "; блокирует " + numberedList(blocks, "нужно");
-  return s;
+  const char* weight = QT_TRANSLATE_NOOP("petri::Texts", "%1 (вес %2)");
+  return Text::joined(
+      {Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1: %2"), elementTitle(p), tokens(p.tokens)),
+       feeds.empty() ? Text::of(QT_TRANSLATE_NOOP("petri::Texts", "не ведёт ни в один переход"))
+                     : Text::of(QT_TRANSLATE_NOOP("petri::Texts", "ведёт в %1"), numberedList(feeds, weight)),
+       fedBy.empty() ? Text::of(QT_TRANSLATE_NOOP("petri::Texts", "не пополняется ни из одного перехода"))
+                     : Text::of(QT_TRANSLATE_NOOP("petri::Texts", "пополняется из %1"), numberedList(fedBy, weight)),
+       blocks.empty() ? Text::of(QT_TRANSLATE_NOOP("petri::Texts", "никого не блокирует"))
+                      : Text::of(QT_TRANSLATE_NOOP("petri::Texts", "блокирует %1"),
+                                 numberedList(blocks, QT_TRANSLATE_NOOP("petri::Texts", "%1 (нужно %2)")))},
+      "; ");
 }
 
 }  // namespace petri

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/net_store.h"
+#include "model/text.h"
 
 namespace petri {
 
@@ -61,13 +62,9 @@ class StepPreview {
 std::string elementTitle(const Place& p);
 std::string elementTitle(const Transition& t);
 
-// Russian agreement of a noun with a number: 1 фишка, 2 фишки, 5 фишек,
-// 11 фишек, 21 фишка.
-std::string countedNoun(long long n, const char* one, const char* few, const char* many);
-
 // The status-bar and companion sentences.
-std::string explainTransition(const StepPreview& preview, const Transition& t);
-std::string explainTransition(const NetStore& store, const Transition& t);
-std::string explainPlace(const NetStore& store, const Place& p);
+Text explainTransition(const StepPreview& preview, const Transition& t);
+Text explainTransition(const NetStore& store, const Transition& t);
+Text explainPlace(const NetStore& store, const Place& p);
 
 }  // namespace petri

@@ -7,6 +7,7 @@
 #include <QUndoStack>
 #include <QWidget>
 
+#include "document/editor_texts.h"
 #include "document/net_document.h"
 #include "sim/explain.h"
 
@@ -44,6 +45,10 @@ bool HoverExplainer::eventFilter(QObject* watched, QEvent* e) {
       rest_->stop();
       clear();
       break;
+    case QEvent::LanguageChange:
+      // The sentence shown, in the language now set.
+      if (!shown_.isEmpty()) explain();
+      break;
     default:
       break;
   }
@@ -54,9 +59,8 @@ QString HoverExplainer::sentenceAt(QPoint pos) const {
   NetStore& store = document_.store();
   bool found = false;
   if (const Transition* t = store.transitionAt(pos.x(), pos.y(), found); found)
-    return QString::fromStdString(explainTransition(store, *t));
-  if (const Place* p = store.placeAt(pos.x(), pos.y(), found); found)
-    return QString::fromStdString(explainPlace(store, *p));
+    return shownText(explainTransition(store, *t));
+  if (const Place* p = store.placeAt(pos.x(), pos.y(), found); found) return shownText(explainPlace(store, *p));
   return {};
 }
 

@@ -22,6 +22,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "document/editor_texts.h"
 #include "sim/explain.h"
 #include "sim/series_csv.h"
 #include "watch/catch_up.h"
@@ -309,7 +310,7 @@ void SeriesChartDock::runExport(const QString& filter, const std::function<FileR
   const QString path = askFileName(filter);
   if (path.isEmpty()) return;
   const FileResult r = write(path);
-  if (!r.ok) showError(QString::fromStdString(r.message));
+  if (!r.ok) showError(shownText(r.text));
 }
 
 }  // namespace petri

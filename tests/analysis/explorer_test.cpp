@@ -67,8 +67,8 @@ TEST(Limits, StopAtTheStateLimitWithWhatWasFound) {
   EXPECT_FALSE(r.deadTransitions.has_value());
   const std::vector<ReportLine> lines = reportLines(r);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines[0].text.rfind("Анализ не завершён (достигнут предел числа состояний): найдено ", 0), 0u)
-      << lines[0].text;
+  EXPECT_EQ(lines[0].text.str().rfind("Анализ не завершён (достигнут предел числа состояний): найдено ", 0), 0u)
+      << lines[0].text.str();
 }
 
 TEST(Limits, StopAtTheMemoryBudget) {

@@ -177,8 +177,8 @@ TEST(Cli, ExplainSaysWhatTheEditorSays) {
   NetStore read;
   ASSERT_TRUE(parseNet(bytes, read).ok);
   std::vector<std::string> editor;
-  for (const Transition& t : read.transitions()) editor.push_back(explainTransition(read, t));
-  for (const Place& p : read.places()) editor.push_back(explainPlace(read, p));
+  for (const Transition& t : read.transitions()) editor.push_back(explainTransition(read, t).str());
+  for (const Place& p : read.places()) editor.push_back(explainPlace(read, p).str());
   EXPECT_EQ(editor, expected);
 }
 

@@ -104,7 +104,7 @@ TEST(NetDocumentStep, EqualsTheLinkedStepThroughEditsUndoAndRedo) {
           ref.redo();
           break;
         case EditNet:
-          doc.changeWholeNet(QStringLiteral("правка"), [&] { Edit(doc.store()); });
+          doc.changeWholeNet([] { return QStringLiteral("правка"); }, [&] { Edit(doc.store()); });
           ref.edit();
           break;
       }

@@ -131,7 +131,10 @@ TEST_F(Document, ChangedFollowsTheCleanIndicesOfTheFile) {
     doc.pushEdit(placeChanged(doc.store(), 0, before, "фишка в P1"));
   };
   const auto open = [this](const QString& path) {
-    doc.changeWholeNet(QStringLiteral("открытие"), [this, path] { doc.setFile({path, FileFormat::NetText, path}); });
+    doc.changeWholeNet([] { return QStringLiteral("открытие"); },
+                       [this, path] {
+                         doc.setFile({path, FileFormat::NetText, path});
+                       });
     doc.markUnchanged();
   };
   open(QStringLiteral("a.txt"));

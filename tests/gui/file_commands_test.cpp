@@ -19,11 +19,12 @@ class FileCommands : public test::FileTest {
  protected:
   // As one change of the net, so that it counts as unsaved.
   void DrawSmallNet() {
-    form().document().changeWholeNet(QStringLiteral("net"), [this] {
-      test::AddPlace(form().store(), 100, 100, 1);
-      test::AddTransition(form().store(), 200, 100);
-      form().store().addInputArc(1, 1, 1);
-    });
+    form().document().changeWholeNet([] { return QStringLiteral("net"); },
+                                     [this] {
+                                       test::AddPlace(form().store(), 100, 100, 1);
+                                       test::AddTransition(form().store(), 200, 100);
+                                       form().store().addInputArc(1, 1, 1);
+                                     });
   }
 };
 

@@ -7,13 +7,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 
+#include "analysis_ui/analysis_windows.h"
 #include "app/picture_commands.h"
 #include "app/zoom_controller.h"
 #include "document/editor_texts.h"
@@ -21,8 +25,10 @@
 #include "gui/gui_fixture.h"
 #include "gui/screenshots.h"
 #include "matrix/matrix_editor.h"
+#include "sim/explain.h"
 #include "sim/timer_dialog.h"
 #include "support/net_builder.h"
+#include "watch/hover_explainer.h"
 
 namespace petri {
 namespace {
@@ -222,6 +228,188 @@ TEST_F(LanguageTest, EveryWindowAndDialogSpeaksEnglish) {
   test::keepScreenshot(form(), "main-window-en.png");
 }
 
+// The texts of the headless libraries: in Russian exactly what the companion
+// prints, in English the sentence translated around the names and numbers,
+// the counts agreeing in each language.
+TEST_F(LanguageTest, HeadlessTextsInBothLanguages) {
+  struct Case {
+    Text text;
+    const char* english;
+  };
+  const char* tokens = QT_TRANSLATE_N_NOOP("petri::Texts", "%n фишек");
+  const Case cases[] = {
+      {Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Файл %1 не найден."), "«сеть %1.txt»"),
+       "The file «сеть %1.txt» was not found."},
+      {Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 не может сработать: в %2 %3, нужно %4"), "t1", "P2",
+                Text::counted(1, "%n фишка", "%n фишки", tokens), 2),
+       "t1 cannot fire: P2 holds 1 token, it needs 2"},
+      {Text::counted(21, "%n фишка", "%n фишки", tokens), "21 tokens"},
+      {Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Файл «%1» не открыт. %2"), "a.pnml",
+                Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 %2: %3."),
+                         Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Дуга")), "«a1»",
+                         Text::of(QT_TRANSLATE_NOOP("petri::Texts", "ссылки образуют цикл")))),
+       "The file «a.pnml» was not opened. Arc «a1»: the references form a cycle."},
+      {Text::joined({Text::of(QT_TRANSLATE_NOOP("petri::Texts", "никого не блокирует")), Text::verbatim("P1")}, "; "),
+       "blocks nothing; P1"},
+      {Text::verbatim("Вход"), "Вход"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shownText(c.text).toStdString(), c.text.str());
+  ASSERT_TRUE(LanguageSwitcher::instance().apply(Language::English));
+  for (const Case& c : cases) EXPECT_EQ(shownText(c.text).toStdString(), c.english);
+}
+
+// P1 (1 token) → t1 → P2 → t2 → P3: a deadlock two steps away, and the
+// P-invariant P1 + P2 + P3 = 1.
+void buildChain(NetStore& s) {
+  for (int i = 0; i < 3; ++i) test::AddPlace(s, 100 + 200 * i, 150, i == 0 ? 1 : 0);
+  for (int i = 0; i < 2; ++i) test::AddTransition(s, 200 + 200 * i, 150);
+  s.addInputArc(1, 1, 1);
+  s.addOutputArc(2, 1, 1);
+  s.addInputArc(2, 2, 1);
+  s.addOutputArc(3, 2, 1);
+}
+
+template <class W>
+W* waitForWindow(MainWindow& f) {
+  for (int i = 0; i < 500; ++i) {
+    for (W* w : f.findChildren<W*>())
+      if (w->isVisible()) return w;
+    QTest::qWait(10);
+  }
+  return nullptr;
+}
+
+// Started in English, what the analysis, the file readers and the firing
+// rule say is English too: the analysis windows on a net with a deadlock and
+// invariants, the messages of a file that is no net and of a broken PNML
+// file, the status-bar explanation of a transition.
+TEST_F(LanguageTest, AnalysisFileErrorsAndExplanationsSpeakEnglish) {
+  ASSERT_TRUE(LanguageSwitcher::instance().apply(Language::English));
+  open();
+  buildChain(form().store());
+  form().document().notifyChanged();
+  QMenu* analysis = form().menuBar()->findChild<QMenu*>(QStringLiteral("AnalysisMenu"));
+  ASSERT_NE(analysis, nullptr);
+  const auto openWindow = [&](const char* item) {
+    QAction* a = analysis->findChild<QAction*>(QString::fromLatin1(item));
+    ASSERT_NE(a, nullptr) << item;
+    a->trigger();
+  };
+  openWindow("AnalysisProperties");
+  PropertiesWindow* properties = waitForWindow<PropertiesWindow>(form());
+  ASSERT_NE(properties, nullptr);
+  QString sentences;
+  for (QLabel* l : properties->findChildren<QLabel*>()) sentences += l->text() + "\n";
+  for (const char* line : {"Reachable states: 3, moves between them (arcs): 2.",
+                           "A deadlock is reachable (deadlock markings: 1); a shortest path to it: t1 t2.",
+                           "The net is 1-bounded: the most tokens a place ever holds is 1.", "P1 + P2 + P3 = 1"})
+    EXPECT_TRUE(sentences.contains(QString::fromUtf8(line))) << line << "\n" << sentences.toStdString();
+  QApplication::processEvents();
+  test::keepScreenshot(*properties, "analysis-properties-en.png");
+  EXPECT_EQ(joined(cyrillic(shownTexts())), "");
+  properties->close();
+  openWindow("AnalysisInvariants");
+  InvariantsWindow* invariants = waitForWindow<InvariantsWindow>(form());
+  ASSERT_NE(invariants, nullptr);
+  EXPECT_EQ(joined(cyrillic(shownTexts())), "");
+  test::keepScreenshot(*invariants, "analysis-invariants-en.png");
+  invariants->close();
+  openWindow("AnalysisGraph");
+  ReachabilityGraphWindow* graph = waitForWindow<ReachabilityGraphWindow>(form());
+  ASSERT_NE(graph, nullptr);
+  EXPECT_EQ(joined(cyrillic(shownTexts())), "");
+  test::keepScreenshot(*graph, "analysis-graph-en.png");
+  graph->close();
+
+  // Files the readers refuse: the messages, and nothing of them in Russian.
+  QTemporaryDir files;
+  ASSERT_TRUE(files.isValid());
+  const auto write = [&](const char* name, const QByteArray& bytes) {
+    QFile f(files.filePath(QString::fromLatin1(name)));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return f.fileName();
+  };
+  form().openFile(write("one-line.txt", "one line and no header"));
+  form().openFile(write("loop.pnml",
+                        "<pnml><net id='n'><place id='p'/><referencePlace id='r' ref='r'/>"
+                        "<arc id='a' source='r' target='p'/></net></pnml>"));
+  form().openFile(files.filePath(QStringLiteral("missing.txt")));
+  ASSERT_EQ(prompts_->Errors.size(), 3) << joined(prompts_->Errors);
+  EXPECT_EQ(prompts_->Errors[0].toStdString(),
+            "The file «" + files.filePath("one-line.txt").toStdString() +
+                "» is not a net file: it has no line with the numbers of places and transitions.");
+  EXPECT_EQ(prompts_->Errors[1].toStdString(), "The file «" + files.filePath("loop.pnml").toStdString() +
+                                                   "» was not opened. Reference «r»: the references form a cycle.");
+  EXPECT_EQ(prompts_->Errors[2].toStdString(),
+            "The file «" + files.filePath("missing.txt").toStdString() + "» was not found.");
+  EXPECT_EQ(joined(cyrillic(prompts_->Errors)), "");
+  // What the PNML reader notes on the way, in the status bar.
+  form().openFile(QStringLiteral(SETI_TEST_DATA "/pnml/no-positions-two-nets.pnml"));
+  EXPECT_EQ(prompts_->Errors.size(), 3) << joined(prompts_->Errors);
+  EXPECT_EQ(form().statusBar()->currentMessage().toStdString(),
+            "Nets in the file: 2; the first one is open. The net was laid out automatically.");
+  form().document().undoStack().undo();
+
+  // Why a transition waits: the sentence of the status bar.
+  QWidget* canvas = form().canvas;
+  const QPointF at(400, 165);
+  QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(canvas, &move);
+  auto* hover = canvas->findChild<HoverExplainer*>();
+  ASSERT_NE(hover, nullptr);
+  hover->explain();
+  EXPECT_EQ(form().statusBar()->currentMessage(), QStringLiteral("t2 cannot fire: P2 holds 0 tokens, it needs 1"));
+  test::keepScreenshot(form(), "explain-en.png");
+  // and after a switch, in the language switched to.
+  form().findChild<QAction*>(QStringLiteral("Language_ru"))->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(form().statusBar()->currentMessage(), QStringLiteral("t2 не может сработать: в P2 0 фишек, нужно 1"));
+}
+
+// The undo history follows a switch: commands made in one language are named
+// in the other afterwards, and back in Russian exactly as they were.
+TEST_F(LanguageTest, UndoHistoryFollowsTheSwitch) {
+  open();
+  buildChain(form().store());
+  form().document().notifyChanged();
+  form().placeToolButton->trigger();
+  QTest::mouseClick(form().canvas, Qt::LeftButton, {}, QPoint(400, 400));
+  form().step();
+  form().placeToolButton->trigger();                                       // up again: clicks pick elements
+  QTest::mouseClick(form().canvas, Qt::LeftButton, {}, QPoint(400, 150));  // picks t2
+  QTest::keyClick(form().canvas, Qt::Key_Right);
+  const QUndoStack& undo = form().document().undoStack();
+  ASSERT_EQ(undo.count(), 3);
+  form().undoItem->trigger();
+  const auto shown = [&] {
+    return QStringList(
+        {undo.text(0), undo.text(1), undo.text(2), form().undoItem->statusTip(), form().redoItem->statusTip()});
+  };
+  const QStringList russian = shown();
+  EXPECT_EQ(russian,
+            QStringList({"добавление P4", "шаг 1", "перемещение t2", "Отменить: шаг 1", "Повторить: перемещение t2"}));
+
+  form().findChild<QAction*>(QStringLiteral("Language_en"))->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(shown(), QStringList({"adding P4", "step 1", "moving t2", "Undo: step 1", "Redo: moving t2"}));
+  EXPECT_EQ(joined(cyrillic(shownTexts())), "");
+
+  form().findChild<QAction*>(QStringLiteral("Language_ru"))->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(shown(), russian);
+
+  // Made in English, named in Russian after the switch.
+  form().findChild<QAction*>(QStringLiteral("Language_en"))->trigger();
+  QTest::keyClick(form().canvas, Qt::Key_Left);
+  ASSERT_EQ(undo.count(), 3);
+  EXPECT_EQ(undo.text(2), QStringLiteral("moving t2"));
+  form().findChild<QAction*>(QStringLiteral("Language_ru"))->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(undo.text(2), QStringLiteral("перемещение t2"));
+  EXPECT_EQ(form().undoItem->statusTip(), QStringLiteral("Отменить: перемещение t2"));
+}
+
 // Lines in one list and not in the other.
 std::string difference(const QStringList& now, const QStringList& was) {
   QStringList changed;
@@ -267,6 +455,35 @@ TEST_F(LanguageTest, MenuSwitchesBothWaysAndRemembers) {
 
   back->trigger();
   EXPECT_EQ(savedLanguage(), Language::Russian);
+  EXPECT_EQ(difference(shownTexts(), russian), "");
+}
+
+// The analysis windows open in Russian change language with the switch,
+// sentences with names and numbers and the tables too, and come back to
+// exactly the Russian they showed.
+TEST_F(LanguageTest, OpenAnalysisWindowsFollowTheSwitch) {
+  // As the program starts: Qt's own buttons in Russian too.
+  ASSERT_TRUE(LanguageSwitcher::instance().apply(Language::Russian));
+  open();
+  buildChain(form().store());
+  form().document().notifyChanged();
+  QMenu* analysis = form().menuBar()->findChild<QMenu*>(QStringLiteral("AnalysisMenu"));
+  ASSERT_NE(analysis, nullptr);
+  for (const char* item : {"AnalysisProperties", "AnalysisInvariants", "AnalysisGraph"})
+    analysis->findChild<QAction*>(QString::fromLatin1(item))->trigger();
+  ASSERT_NE(waitForWindow<PropertiesWindow>(form()), nullptr);
+  ASSERT_NE(waitForWindow<InvariantsWindow>(form()), nullptr);
+  ASSERT_NE(waitForWindow<ReachabilityGraphWindow>(form()), nullptr);
+  const QStringList russian = shownTexts();
+  ASSERT_TRUE(russian.join('\n').contains(QStringLiteral("Тупик достижим"))) << joined(russian);
+
+  form().findChild<QAction*>(QStringLiteral("Language_en"))->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(joined(cyrillic(shownTexts())), "");
+  EXPECT_TRUE(shownTexts().join('\n').contains(QStringLiteral("States: 3, arcs: 2."))) << joined(shownTexts());
+
+  form().findChild<QAction*>(QStringLiteral("Language_ru"))->trigger();
+  QApplication::processEvents();
   EXPECT_EQ(difference(shownTexts(), russian), "");
 }
 

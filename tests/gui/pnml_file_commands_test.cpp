@@ -39,10 +39,11 @@ class PnmlFileCommands : public test::FileTest {
     return Path(name);
   }
   void DrawSmallNet() {
-    form().document().changeWholeNet(QStringLiteral("net"), [this] {
-      test::AddPlace(form().store(), 300, 300, 1);
-      test::AddTransition(form().store(), 400, 300);
-    });
+    form().document().changeWholeNet([] { return QStringLiteral("net"); },
+                                     [this] {
+                                       test::AddPlace(form().store(), 300, 300, 1);
+                                       test::AddTransition(form().store(), 400, 300);
+                                     });
   }
 };
 

@@ -84,7 +84,8 @@ TEST_F(RecentFilesMenu, MissingFilesAreDroppedWithANote) {
 TEST_F(RecentFilesMenu, ChangedNetIsOfferedForSavingFirst) {
   ASSERT_TRUE(form().saveToFile(Path(1)));
   ASSERT_TRUE(form().saveToFile(Path(2)));
-  form().document().changeWholeNet(QStringLiteral("net"), [this] { test::AddPlace(form().store(), 300, 300); });
+  form().document().changeWholeNet([] { return QStringLiteral("net"); },
+                                   [this] { test::AddPlace(form().store(), 300, 300); });
   ASSERT_TRUE(form().isModified());
   prompts().SaveAnswers = {UserPrompts::SaveAnswer::Cancel};
   menu()->actions()[1]->trigger();  // net1.txt

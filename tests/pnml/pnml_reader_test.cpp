@@ -107,7 +107,7 @@ TEST(Pnml, FirstOfSeveralNetsIsReadAndLaidOutOnTheCanvas) {
   EXPECT_EQ(countNet(store).Places, 3);
   EXPECT_EQ(countNet(store).Arcs, 6);
   ASSERT_FALSE(info.notes.empty());
-  EXPECT_NE(info.notes[0].find("открыта первая"), std::string::npos);
+  EXPECT_NE(info.notes[0].str().find("открыта первая"), std::string::npos);
   std::set<std::pair<int, int>> spots;
   for (const Place& p : store.places()) {
     EXPECT_TRUE(p.x >= 0 && p.x <= 1200 && p.y >= 0 && p.y <= 700) << Positions(store);
@@ -168,7 +168,7 @@ TEST(Pnml, PositionsAreKeptOrMovedApartOrReplaced) {
     for (const Place& p : store.places()) spots.insert({p.x, p.y});
     EXPECT_EQ(spots.size(), c.given.size()) << Positions(store);
     ASSERT_FALSE(info.notes.empty());
-    EXPECT_NE(info.notes.back().find("совпадают"), std::string::npos);
+    EXPECT_NE(info.notes.back().str().find("совпадают"), std::string::npos);
   }
 }
 

@@ -17,14 +17,6 @@ namespace {
 using test::AddPlace;
 using test::AddTransition;
 
-TEST(CountedNoun, RussianAgreement) {
-  const std::pair<long long, const char*> cases[] = {
-      {0, "фишек"},   {1, "фишка"},   {2, "фишки"},  {3, "фишки"},   {4, "фишки"},  {5, "фишек"},  {10, "фишек"},
-      {11, "фишек"},  {12, "фишек"},  {14, "фишек"}, {21, "фишка"},  {22, "фишки"}, {25, "фишек"}, {101, "фишка"},
-      {111, "фишек"}, {112, "фишек"}, {-1, "фишка"}, {-13, "фишек"}, {-24, "фишки"}};
-  for (const auto& [n, word] : cases) EXPECT_EQ(countedNoun(n, "фишка", "фишки", "фишек"), word) << n;
-}
-
 // A net, the transition (by list position) to explain, the sentence and
 // whether the next step fires it (empty where the step itself is not the
 // point).
@@ -235,9 +227,9 @@ TEST_P(TransitionSentence, SaysWhatTheNextStepDoes) {
   NetStore s;
   c.build(s);
   Transition& t = Nth(s, c.index);
-  EXPECT_EQ(explainTransition(s, t), c.sentence);
+  EXPECT_EQ(explainTransition(s, t).str(), c.sentence);
   const StepPreview preview(s);
-  EXPECT_EQ(explainTransition(preview, t), c.sentence);
+  EXPECT_EQ(explainTransition(preview, t).str(), c.sentence);
   if (!c.firesNextStep) return;
   EXPECT_EQ(preview.mayFire(t), *c.firesNextStep);
 
@@ -299,7 +291,7 @@ TEST_P(PlaceSentence, TokensArcsAndBlocks) {
   const PlaceCase& c = GetParam();
   NetStore s;
   c.build(s);
-  EXPECT_EQ(explainPlace(s, *s.placeByNumber(c.number)), c.sentence);
+  EXPECT_EQ(explainPlace(s, *s.placeByNumber(c.number)).str(), c.sentence);
 }
 
 INSTANTIATE_TEST_SUITE_P(Explain, PlaceSentence, ::testing::ValuesIn(kPlaceCases),

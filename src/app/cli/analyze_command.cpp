@@ -125,12 +125,12 @@ int analyzeCommand(const std::vector<std::string>& a, std::ostream& out, std::os
   if (json) {
     out << analysis::reportJson(r);
   } else {
-    for (const analysis::ReportLine& line : analysis::reportLines(r)) out << line.text << "\n";
-    const std::vector<std::string> p = analysis::placeInvariantLines(r), t = analysis::transitionInvariantLines(r);
+    for (const analysis::ReportLine& line : analysis::reportLines(r)) out << line.text.str() << "\n";
+    const std::vector<Text> p = analysis::placeInvariantLines(r), t = analysis::transitionInvariantLines(r);
     if (!p.empty()) out << "P-инварианты:\n";
-    for (const std::string& s : p) out << "  " << s << "\n";
+    for (const Text& s : p) out << "  " << s.str() << "\n";
     if (!t.empty()) out << "T-инварианты:\n";
-    for (const std::string& s : t) out << "  " << s << "\n";
+    for (const Text& s : t) out << "  " << s.str() << "\n";
   }
   if (!graph.empty())
     if (const int rc = writeGraph(r, graph, err); rc != kOk) return rc;

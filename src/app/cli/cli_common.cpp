@@ -36,7 +36,7 @@ int loadNet(const std::string& path, NetStore& store, std::ostream& err, NetForm
     err << r.message << "\n";
     return kFileError;
   }
-  for (const std::string& note : info.notes) err << note << "\n";
+  for (const Text& note : info.notes) err << note.str() << "\n";
   return kOk;
 }
 

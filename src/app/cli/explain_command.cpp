@@ -37,9 +37,9 @@ int explainCommand(const std::vector<std::string>& a, std::ostream& out, std::os
   NetStore store;
   if (const int rc = loadNet(net, store, err); rc != kOk) return rc;
   const StepPreview preview(store);
-  for (const Transition& t : store.transitions()) out << explainTransition(preview, t) << "\n";
+  for (const Transition& t : store.transitions()) out << explainTransition(preview, t).str() << "\n";
   if (places)
-    for (const Place& p : store.places()) out << explainPlace(store, p) << "\n";
+    for (const Place& p : store.places()) out << explainPlace(store, p).str() << "\n";
   return kOk;
 }
 

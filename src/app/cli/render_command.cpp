@@ -43,7 +43,8 @@ int renderCommand(const std::vector<std::string>& a, std::ostream& out, std::ost
       rc != 0)
     return kFileError;
   // Through the same writer as nets: a failed write leaves the earlier picture.
-  FileResult r = bytes.empty() ? FileResult::fail("Не удалось нарисовать сеть.") : writeFileAtomically(files[1], bytes);
+  FileResult r = bytes.empty() ? FileResult::fail(Text::verbatim("Не удалось нарисовать сеть."))
+                               : writeFileAtomically(files[1], bytes);
   if (!r.ok) {
     err << r.message << "\n";
     return kFileError;
