@@ -428,7 +428,7 @@ TEST_F(ZoomTest, PointerRestingOnATransitionIsExplainedAtEveryScale) {
   const Transition& t = *test::AddTransition(s, 400, 200);
   s.addInputArc(1, 1, 2);
   form().document().notifyChanged();
-  const QString expected = QString::fromStdString(explainTransition(s, t));
+  const QString expected = QString::fromStdString(explainTransition(s, t).str());
   ASSERT_FALSE(expected.isEmpty());
   auto* hover = view().findChild<HoverExplainer*>();
   ASSERT_NE(hover, nullptr);
