@@ -61,8 +61,8 @@ void NetStore::createEmpty() {
 }
 
 void NetStore::releaseAll() {
-  freePlaces();
   freeTransitions();
+  freePlaces();
   freeLabels();
   delete endPlace_;
   delete endTransition_;
@@ -271,7 +271,7 @@ void FreeList(Rec* first, Rec* end, ReleaseArcs releaseArcs) {
 
 }  // namespace
 
-void NetStore::freePlaces() {
+void NetStore::freeTransitions() {
   FreeList(firstTransition_, endTransition_, [](Transition& t) {
     FreeArcList(t.outArcs);
     FreeArcList(t.inArcs);
@@ -279,7 +279,7 @@ void NetStore::freePlaces() {
   transitions_.entries.clear();
 }
 
-void NetStore::freeTransitions() {
+void NetStore::freePlaces() {
   FreeList(firstPlace_, endPlace_, [](Place& p) { FreeArcList(p.outArcs); });
   places_.entries.clear();
 }
