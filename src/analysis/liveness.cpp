@@ -17,26 +17,36 @@ bool cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(
 // of a marking by a transition are found by firing it in reverse and looking
 // the result up, so no edge list is needed. True when every marking leads
 // back to the initial one.
-bool allReachInitial(const StateStore& store, const FiringProgram& program, unsigned threads,
-                     const std::atomic<bool>* cancel, bool& stopped) {
+// The markings reached are marked in the store's table (see findAndMark).
+bool allReachInitial(StateStore& store, const FiringProgram& program, unsigned threads, const std::atomic<bool>* cancel,
+                     bool& stopped) {
   const uint64_t n = store.size();
   const size_t words = store.words();
-  std::vector<uint8_t> reached(n, 0);
-  reached[0] = 1;
-  uint64_t count = 1;
-  std::vector<uint32_t> frontier{0};
   const unsigned count_threads = std::max(1u, threads);
   WorkerPool pool(count_threads);
-  std::vector<std::vector<uint32_t>> found(count_threads);
+  {
+    std::vector<uint64_t> key(store.packed(0), store.packed(0) + words);
+    bool first = false;
+    store.findAndMark(key.data(), StateStore::hash(key.data(), words), first);
+  }
+  uint64_t count = 1;
+  std::vector<uint32_t> frontier{0};
+  // Each thread's list on cache lines of its own: the lists grow at every
+  // marking found, and neighbouring vectors would share the line.
+  struct alignas(64) Found {
+    std::vector<uint32_t> list;
+  };
+  std::vector<Found> found(count_threads);
   constexpr size_t kGrain = 256;
+  bool complete = false;
   while (!frontier.empty()) {
     if (cancelled(cancel)) {
       stopped = true;
-      return false;
+      break;
     }
     std::atomic<size_t> cursor{0};
     auto work = [&](unsigned id) {
-      std::vector<uint32_t>& mine = found[id];
+      std::vector<uint32_t>& mine = found[id].list;
       mine.clear();
       const size_t tc = std::max<size_t>(1, program.transitions());
       std::vector<uint64_t> keys(tc * words), hashes(tc);
@@ -59,11 +69,9 @@ bool allReachInitial(const StateStore& store, const FiringProgram& program, unsi
           }
           for (size_t q = 0; q < c; ++q) store.prefetchMarking(hashes[q]);
           for (size_t q = 0; q < c; ++q) {
-            const int64_t j = store.find(keys.data() + q * words, hashes[q]);
-            if (j < 0) continue;
-            std::atomic_ref<uint8_t> mark(reached[static_cast<size_t>(j)]);
-            if (mark.load(std::memory_order_relaxed) == 0 && mark.exchange(1, std::memory_order_relaxed) == 0)
-              mine.push_back(static_cast<uint32_t>(j));
+            bool first = false;
+            const int64_t j = store.findAndMark(keys.data() + q * words, hashes[q], first);
+            if (first) mine.push_back(static_cast<uint32_t>(j));
           }
         }
       }
@@ -73,13 +81,15 @@ bool allReachInitial(const StateStore& store, const FiringProgram& program, unsi
     else
       work(0);
     frontier.clear();
-    for (std::vector<uint32_t>& f : found) {
-      frontier.insert(frontier.end(), f.begin(), f.end());
-      f.clear();
+    for (Found& f : found) {
+      frontier.insert(frontier.end(), f.list.begin(), f.list.end());
+      f.list.clear();
     }
     count += frontier.size();
   }
-  return count == n;
+  complete = !stopped && count == n;
+  store.clearMarks(&pool);
+  return complete;
 }
 
 constexpr uint8_t kOnStack = 1, kDone = 2, kLeaves = 4;
@@ -181,8 +191,8 @@ LivenessResult tarjan(const StateStore& store, const FiringProgram& program, con
 
 }  // namespace
 
-LivenessResult analyseLiveness(const StateStore& store, const FiringProgram& program,
-                               const std::vector<uint64_t>& fired, unsigned threads, const std::atomic<bool>* cancel) {
+LivenessResult analyseLiveness(StateStore& store, const FiringProgram& program, const std::vector<uint64_t>& fired,
+                               unsigned threads, const std::atomic<bool>* cancel) {
   const auto start = std::chrono::steady_clock::now();
   LivenessResult r;
   bool stopped = false;

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -75,14 +76,15 @@ StateStore::Found StateStore::insert(const uint64_t* key, uint64_t h, uint32_t p
       // k now holds what another thread put there.
     }
     if (k != want) continue;
-    uint64_t idx = slot.index.load(std::memory_order_acquire);
+    if (direct_) return {kNoIndex, false};
+    uint64_t idx = slot.index.load(std::memory_order_acquire) & ~kMarked;
     while (idx == 0) {  // another thread is filling it in
 #if defined(__x86_64__)
       __builtin_ia32_pause();
 #endif
-      idx = slot.index.load(std::memory_order_acquire);
+      idx = slot.index.load(std::memory_order_acquire) & ~kMarked;
     }
-    if (direct_ || same(packed(idx - 1), key, words_)) return {idx - 1, false};
+    if (same(packed(idx - 1), key, words_)) return {idx - 1, false};
   }
 }
 
@@ -124,18 +126,62 @@ void StateStore::closeBatch(const std::vector<IndexBlock*>& blocks) {
   count_.store(kept, std::memory_order_release);
 }
 
-int64_t StateStore::find(const uint64_t* key, uint64_t h) const {
-  if (capacity_ == 0) return -1;
+StateStore::Slot* StateStore::lookup(const uint64_t* key, uint64_t h) const {
+  if (capacity_ == 0) return nullptr;
   const uint64_t want = slotKey(key, h);
   const uint64_t mask = capacity_ - 1;
   for (size_t pos = slotOf(h);; pos = (pos + 1) & mask) {
-    const Slot& slot = slots_[pos];
+    Slot& slot = slots_[pos];
     const uint64_t k = slot.key.load(std::memory_order_acquire);
-    if (k == 0) return -1;
+    if (k == 0) return nullptr;
     if (k != want) continue;
-    const uint64_t idx = slot.index.load(std::memory_order_acquire);
-    if (idx != 0 && (direct_ || same(packed(idx - 1), key, words_))) return static_cast<int64_t>(idx - 1);
+    const uint64_t idx = slot.index.load(std::memory_order_acquire) & ~kMarked;
+    if (idx != 0 && (direct_ || same(packed(idx - 1), key, words_))) return &slot;
   }
+}
+
+int64_t StateStore::find(const uint64_t* key, uint64_t h) const {
+  const Slot* slot = lookup(key, h);
+  return slot ? static_cast<int64_t>((slot->index.load(std::memory_order_relaxed) & ~kMarked) - 1) : -1;
+}
+
+int64_t StateStore::findAndMark(const uint64_t* key, uint64_t h, bool& first) {
+  first = false;
+  Slot* slot = lookup(key, h);
+  if (!slot) return -1;
+  uint64_t idx = slot->index.load(std::memory_order_relaxed);
+  // Most lookups find the mark set already: look before writing.
+  if (!(idx & kMarked)) {
+    idx = slot->index.fetch_or(kMarked, std::memory_order_relaxed);
+    first = !(idx & kMarked);
+  }
+  return static_cast<int64_t>((idx & ~kMarked) - 1);
+}
+
+template <class F>
+void StateStore::forSlices(uint64_t slots, WorkerPool* pool, F&& f) const {
+  constexpr uint64_t kSlice = 1 << 16;
+  std::atomic<uint64_t> cursor{0};
+  auto job = [&](unsigned) {
+    for (;;) {
+      const uint64_t a = cursor.fetch_add(kSlice, std::memory_order_relaxed);
+      if (a >= slots) return;
+      f(a, std::min(slots, a + kSlice));
+    }
+  };
+  if (pool && slots >= 4 * kSlice)
+    pool->run(job);
+  else
+    job(0);
+}
+
+void StateStore::clearMarks(WorkerPool* pool) {
+  forSlices(capacity_, pool, [&](uint64_t a, uint64_t b) {
+    for (uint64_t i = a; i < b; ++i) {
+      const uint64_t idx = slots_[i].index.load(std::memory_order_relaxed);
+      if (idx & kMarked) slots_[i].index.store(idx & ~kMarked, std::memory_order_relaxed);
+    }
+  });
 }
 
 uint64_t StateStore::capacityFor(uint64_t states) const {
@@ -157,32 +203,22 @@ void StateStore::reserve(uint64_t more, WorkerPool* pool) {
   Slots fresh = allocateSlots(cap);
   // Threads share the move in slices of the old table; a slot of the new one
   // is claimed with compare-and-swap as in insert.
-  constexpr uint64_t kSlice = 1 << 16;
-  std::atomic<uint64_t> cursor{0};
-  auto move = [&](unsigned) {
-    for (;;) {
-      const uint64_t a = cursor.fetch_add(kSlice, std::memory_order_relaxed);
-      if (a >= capacity_) return;
-      for (uint64_t i = a; i < std::min(capacity_, a + kSlice); ++i) {
-        const uint64_t k = slots_[i].key.load(std::memory_order_relaxed);
-        if (k == 0) continue;
-        const uint64_t idx = slots_[i].index.load(std::memory_order_relaxed);
-        const uint64_t marking = k - 1;
-        const uint64_t h = direct_ ? hash(&marking, 1) : k;  // the top bits place it
-        for (uint64_t pos = h >> (64 - bits);; pos = (pos + 1) & (cap - 1)) {
-          uint64_t empty = 0;
-          if (fresh[pos].key.compare_exchange_strong(empty, k, std::memory_order_relaxed)) {
-            fresh[pos].index.store(idx, std::memory_order_relaxed);
-            break;
-          }
+  forSlices(capacity_, pool, [&](uint64_t a, uint64_t b) {
+    for (uint64_t i = a; i < b; ++i) {
+      const uint64_t k = slots_[i].key.load(std::memory_order_relaxed);
+      if (k == 0) continue;
+      const uint64_t idx = slots_[i].index.load(std::memory_order_relaxed);
+      const uint64_t marking = k - 1;
+      const uint64_t h = direct_ ? hash(&marking, 1) : k;  // the top bits place it
+      for (uint64_t pos = h >> (64 - bits);; pos = (pos + 1) & (cap - 1)) {
+        uint64_t empty = 0;
+        if (fresh[pos].key.compare_exchange_strong(empty, k, std::memory_order_relaxed)) {
+          fresh[pos].index.store(idx, std::memory_order_relaxed);
+          break;
         }
       }
     }
-  };
-  if (pool && capacity_ >= 4 * kSlice)
-    pool->run(move);
-  else
-    move(0);
+  });
   slots_ = std::move(fresh);
   capacity_ = cap;
   bits_ = bits;

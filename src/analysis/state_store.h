@@ -65,8 +65,9 @@ class StateStore {
     return true;
   }
 
+  static constexpr uint64_t kNoIndex = UINT64_MAX;
   struct Found {
-    uint64_t index;
+    uint64_t index;  // kNoIndex: found, index not asked for (see insert)
     bool added;
   };
   // Indices a thread takes a few at a time, so that threads adding markings
@@ -79,7 +80,11 @@ class StateStore {
   // Finds the packed marking or adds it with its parent and transition
   // (written before other threads can see the marking; its enabled set is the
   // caller's to fill before the marking is expanded). Safe to call from
-  // several threads while the table has room (see reserve).
+  // several threads while the table has room (see reserve). The index is
+  // that of the marking added; for one found it is given only where the table
+  // holds keys by hash: where it holds the markings themselves, finding the
+  // key answers, and waiting for the index that another thread is still
+  // writing would only stall.
   Found insert(const uint64_t* key, uint64_t hash, uint32_t parent, uint32_t via, IndexBlock* block = nullptr);
   // Ends a batch of insertions: the indices left in the blocks are filled
   // with markings from the end (their table entries follow them), so that
@@ -87,6 +92,14 @@ class StateStore {
   void closeBatch(const std::vector<IndexBlock*>& blocks);
   // Index of a packed marking, or -1.
   int64_t find(const uint64_t* key, uint64_t hash) const;
+  // Like find, and marks the marking reached; `first` tells whether this call
+  // set the mark. The mark lives in the marking's table slot, which the lookup
+  // has fetched anyway: a search that keeps its marks there touches no other
+  // memory per lookup, and threads marking at once share no array of flags.
+  // Safe to call from several threads; not concurrent with insert.
+  int64_t findAndMark(const uint64_t* key, uint64_t hash, bool& first);
+  // Takes every mark away again.
+  void clearMarks(WorkerPool* pool = nullptr);
   void prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[slotOf(hash)]); }
   // With the slot already at hand: fetches the marking its home slot names
   // when the tag matches, so that the comparison does not wait for it. Not
@@ -94,7 +107,7 @@ class StateStore {
   void prefetchMarking(uint64_t hash) const {
     if (direct_) return;
     const Slot& s = slots_[slotOf(hash)];
-    const uint64_t i = s.index.load(std::memory_order_relaxed);
+    const uint64_t i = s.index.load(std::memory_order_relaxed) & ~kMarked;
     if (s.key.load(std::memory_order_relaxed) == (hash | 1) && i != 0) __builtin_prefetch(packed(i - 1));
   }
 
@@ -140,8 +153,15 @@ class StateStore {
   std::atomic<size_t> chunkBytes_{0};
   struct alignas(16) Slot {
     std::atomic<uint64_t> key{0};    // 0: empty
-    std::atomic<uint64_t> index{0};  // index plus one; 0 while being filled
+    std::atomic<uint64_t> index{0};  // index plus one (0 while being filled), and the mark bit
   };
+  static constexpr uint64_t kMarked = uint64_t{1} << 63;
+  // The slot holding a marking, or null.
+  Slot* lookup(const uint64_t* key, uint64_t hash) const;
+  // Calls f(first, last) on slices of the table, on the pool's threads when
+  // the table is large enough to be worth it.
+  template <class F>
+  void forSlices(uint64_t slots, WorkerPool* pool, F&& f) const;
   // The table, in memory the kernel may back with huge pages: a lookup goes
   // to a random place, and with small pages nearly each one missed the TLB.
   using Slots = std::unique_ptr<Slot[], MappedDeleter>;
