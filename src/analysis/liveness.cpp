@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "analysis/cache_line.h"
 #include "analysis/successors.h"
 #include "analysis/worker_pool.h"
 
@@ -33,27 +34,24 @@ bool allReachInitial(StateStore& store, const FiringProgram& program, unsigned t
   std::vector<uint32_t> frontier{0};
   // Each thread's list on cache lines of its own: the lists grow at every
   // marking found, and neighbouring vectors would share the line.
-  struct alignas(64) Found {
-    std::vector<uint32_t> list;
+  struct alignas(kCacheLine) Found {
+    LineVector<uint32_t> list;
   };
   std::vector<Found> found(count_threads);
-  constexpr size_t kGrain = 256;
+  constexpr size_t kGrain = 256, kMinGrain = 16;
   bool complete = false;
   while (!frontier.empty()) {
     if (cancelled(cancel)) {
       stopped = true;
       break;
     }
-    std::atomic<size_t> cursor{0};
+    RangeCursor cursor(0, frontier.size(), count_threads, kGrain, kMinGrain);
     auto work = [&](unsigned id) {
-      std::vector<uint32_t>& mine = found[id].list;
+      LineVector<uint32_t>& mine = found[id].list;
       mine.clear();
       const size_t tc = std::max<size_t>(1, program.transitions());
-      std::vector<uint64_t> keys(tc * words), hashes(tc);
-      for (;;) {
-        const size_t a = cursor.fetch_add(kGrain, std::memory_order_relaxed);
-        if (a >= frontier.size()) return;
-        const size_t b = std::min(frontier.size(), a + kGrain);
+      LineVector<uint64_t> keys(tc * words), hashes(tc);
+      for (uint64_t a = 0, b = 0; cursor.next(a, b);) {
         for (size_t k = a; k < b; ++k) {
           // The frontier lies scattered over the store: fetch ahead.
           if (k + 8 < b) __builtin_prefetch(store.packed(frontier[k + 8]));

@@ -34,10 +34,10 @@ StateStore::Chunk* StateStore::chunkForWrite(uint64_t i) {
   Chunk* c = slot.load(std::memory_order_acquire);
   if (c) return c;
   auto fresh = std::make_unique<Chunk>();
-  fresh->words.reset(new uint64_t[size_t{kChunkStates} * words_]);
-  fresh->parent.reset(new uint32_t[kChunkStates]);
-  fresh->via.reset(new uint32_t[kChunkStates]);
-  if (enabledWords_) fresh->enabled.reset(new uint64_t[size_t{kChunkStates} * enabledWords_]);
+  fresh->words = makeLineArray<uint64_t>(size_t{kChunkStates} * words_);
+  fresh->parent = makeLineArray<uint32_t>(kChunkStates);
+  fresh->via = makeLineArray<uint32_t>(kChunkStates);
+  if (enabledWords_) fresh->enabled = makeLineArray<uint64_t>(size_t{kChunkStates} * enabledWords_);
   Chunk* expected = nullptr;
   if (slot.compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel)) {
     chunkBytes_.fetch_add(size_t{kChunkStates} * (8 * words_ + 8 + 8 * enabledWords_), std::memory_order_relaxed);
@@ -57,10 +57,7 @@ StateStore::Found StateStore::insert(const uint64_t* key, uint64_t h, uint32_t p
       if (slot.key.compare_exchange_strong(k, want, std::memory_order_acq_rel, std::memory_order_acquire)) {
         uint64_t i = 0;
         if (block) {
-          if (block->next == block->end) {
-            block->next = count_.fetch_add(kBlockSize, std::memory_order_relaxed);
-            block->end = block->next + kBlockSize;
-          }
+          if (block->next == block->end) takeBlock(*block);
           i = block->next++;
         } else {
           i = count_.fetch_add(1, std::memory_order_relaxed);
@@ -86,6 +83,15 @@ StateStore::Found StateStore::insert(const uint64_t* key, uint64_t h, uint32_t p
     }
     if (same(packed(idx - 1), key, words_)) return {idx - 1, false};
   }
+}
+
+void StateStore::takeBlock(IndexBlock& block) {
+  // Up to the next multiple of kBlockSize: the first block after closeBatch
+  // may be short, and all after it start on their own cache lines.
+  uint64_t from = count_.load(std::memory_order_relaxed), to = 0;
+  do to = (from / kBlockSize + 1) * kBlockSize;
+  while (!count_.compare_exchange_weak(from, to, std::memory_order_relaxed));
+  block = {from, to};
 }
 
 void StateStore::closeBatch(const std::vector<IndexBlock*>& blocks) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/cache_line.h"
 #include "analysis/state_layout.h"
 
 // The set of packed markings found so far, each with its index (the order of
@@ -131,14 +132,18 @@ class StateStore {
   size_t reserveCost(uint64_t more) const;
 
  private:
+  // Each array starts on a cache line, and index blocks (kBlockSize, a
+  // multiple of the entries per line) begin at multiples of their size, so
+  // threads filling neighbouring blocks write no line in common.
   struct Chunk {
-    std::unique_ptr<uint64_t[]> words;
-    std::unique_ptr<uint32_t[]> parent;
-    std::unique_ptr<uint32_t[]> via;
-    std::unique_ptr<uint64_t[]> enabled;
+    LineArray<uint64_t> words;
+    LineArray<uint32_t> parent;
+    LineArray<uint32_t> via;
+    LineArray<uint64_t> enabled;
   };
   Chunk* chunk(uint64_t i) const { return dir_[i >> kChunkBits].load(std::memory_order_acquire); }
   Chunk* chunkForWrite(uint64_t i);
+  void takeBlock(IndexBlock& block);
   size_t slotOf(uint64_t hash) const { return static_cast<size_t>(hash >> (64 - bits_)); }
   // What a slot holds for a marking: the one-word marking plus one, or the
   // hash with its lowest bit set (then the marking is compared as well).
