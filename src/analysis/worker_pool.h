@@ -11,8 +11,12 @@
 
 namespace petri::analysis {
 
-// Threads that run one job together: run() gives job(id) to every thread,
-// the caller being thread 0, and returns when all have finished it.
+// Threads that run one job together: run() gives job(id) to the caller
+// (thread 0) and to each worker that starts on it before the caller has
+// finished its own call, and returns when those have finished theirs. A
+// worker that the scheduler wakes late (the machine is busy) does not hold
+// up the job: it finds the job closed and skips it. So a job shares its work
+// out through a cursor (see RangeCursor), never by thread number.
 class WorkerPool {
  public:
   explicit WorkerPool(unsigned threads);
@@ -31,7 +35,8 @@ class WorkerPool {
   std::condition_variable start_, done_;
   const std::function<void(unsigned)>* job_ = nullptr;
   std::atomic<unsigned long> generation_{0};
-  std::atomic<unsigned> running_{0};
+  bool open_ = false;                 // workers may still join the job
+  std::atomic<unsigned> running_{0};  // workers that joined and are not done
   bool quit_ = false;
 };
 
