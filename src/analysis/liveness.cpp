@@ -50,27 +50,45 @@ bool allReachInitial(StateStore& store, const FiringProgram& program, unsigned t
       LineVector<uint32_t>& mine = found[id].list;
       mine.clear();
       const size_t tc = std::max<size_t>(1, program.transitions());
-      LineVector<uint64_t> keys(tc * words), hashes(tc);
+      // The predecessors of two markings: those of the next are fired
+      // backwards (and their table slots fetched) before those of this one
+      // are looked up, so the lookups find their slots at hand.
+      struct Predecessors {
+        size_t n = 0;
+        LineVector<uint64_t> keys, hashes;
+      } preds[2];
+      for (Predecessors& p : preds) {
+        p.keys.resize(tc * words);
+        p.hashes.resize(tc);
+      }
+      auto gather = [&](uint32_t v, Predecessors& p) {
+        const uint64_t* pk = store.packed(v);
+        size_t c = 0;
+        for (uint32_t t = 0; t < program.transitions(); ++t) {
+          uint64_t* key = p.keys.data() + c * words;
+          copyWords(pk, words, key);
+          if (!program.unfirePacked(t, store.layout(), key)) continue;
+          p.hashes[c] = StateStore::hash(key, words);
+          store.prefetch(p.hashes[c]);
+          ++c;
+        }
+        p.n = c;
+      };
+      auto enter = [&](const Predecessors& p) {
+        for (size_t q = 0; q < p.n; ++q) store.prefetchMarking(p.hashes[q]);
+        for (size_t q = 0; q < p.n; ++q) {
+          bool first = false;
+          const int64_t j = store.findAndMark(p.keys.data() + q * words, p.hashes[q], first);
+          if (first) mine.push_back(static_cast<uint32_t>(j));
+        }
+      };
       for (uint64_t a = 0, b = 0; cursor.next(a, b);) {
-        for (size_t k = a; k < b; ++k) {
+        gather(frontier[a], preds[0]);
+        for (size_t k = a, cur = 0; k < b; ++k, cur ^= 1) {
           // The frontier lies scattered over the store: fetch ahead.
           if (k + 8 < b) __builtin_prefetch(store.packed(frontier[k + 8]));
-          const uint64_t* pk = store.packed(frontier[k]);
-          size_t c = 0;
-          for (uint32_t t = 0; t < program.transitions(); ++t) {
-            uint64_t* key = keys.data() + c * words;
-            copyWords(pk, words, key);
-            if (!program.unfirePacked(t, store.layout(), key)) continue;
-            hashes[c] = StateStore::hash(key, words);
-            store.prefetch(hashes[c]);
-            ++c;
-          }
-          for (size_t q = 0; q < c; ++q) store.prefetchMarking(hashes[q]);
-          for (size_t q = 0; q < c; ++q) {
-            bool first = false;
-            const int64_t j = store.findAndMark(keys.data() + q * words, hashes[q], first);
-            if (first) mine.push_back(static_cast<uint32_t>(j));
-          }
+          if (k + 1 < b) gather(frontier[k + 1], preds[cur ^ 1]);
+          enter(preds[cur]);
         }
       }
     };
