@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "analysis/cache_line.h"
 #include "analysis/worker_pool.h"
 
 namespace petri::analysis {
@@ -13,6 +14,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr uint64_t kGrain = 256;          // markings a thread takes at a time
+constexpr uint64_t kMinGrain = 32;        // at the end of a batch
 constexpr uint64_t kMaxBatch = 1u << 16;  // markings per batch at most
 
 // The successors of one marking, packed and hashed, waiting to be entered.
@@ -20,27 +22,29 @@ struct Pending {
   uint64_t v = 0;
   const uint64_t* enabled = nullptr;
   size_t n = 0;
-  std::vector<uint64_t> keys, hashes;
-  std::vector<uint32_t> via;
+  LineVector<uint64_t> keys, hashes;
+  LineVector<uint32_t> via;
 };
 
 // What one thread finds in one batch; merged only when the batch stands.
-struct alignas(64) Local {
-  std::vector<uint64_t> bounds;
+// Written at every marking, so nothing of it shares a cache line with
+// another thread's (the struct is aligned, its arrays are LineVectors).
+struct alignas(kCacheLine) Local {
+  LineVector<uint64_t> bounds;
   unsigned __int128 maxTotal = 0;
   uint64_t edges = 0;
   uint64_t deadlocks = 0;
   int64_t firstDeadlock = -1;
-  std::vector<uint64_t> fired;
+  LineVector<uint64_t> fired;
   int64_t coveringState = -1, coveredAncestor = -1;
   int64_t overflowState = -1;
   uint32_t overflowTransition = 0, overflowPlace = 0;
-  std::vector<uint64_t> widen;  // per place: a count that did not fit, or 0
+  LineVector<uint64_t> widen;  // per place: a count that did not fit, or 0
   bool needsWider = false;
   StateStore::IndexBlock block;
   // Scratch: the successors of two markings, one being entered while the
   // other is prepared.
-  std::vector<uint64_t> m, next, enabled, fireable;
+  LineVector<uint64_t> m, next, enabled, fireable;
   Pending pending[2];
 
   void reset(size_t places, size_t tWords) {
@@ -73,7 +77,7 @@ class Explorer {
   void expandRange(uint64_t a, uint64_t b, Local& l);
   bool coversAncestor(uint64_t v, const uint64_t* m, int64_t& ancestor) const;
   void repack(const std::vector<uint64_t>& widen);
-  void noteBounds(const uint64_t* m, std::vector<uint64_t>& bounds, unsigned __int128& total) const;
+  void noteBounds(const uint64_t* m, uint64_t* bounds, unsigned __int128& total) const;
   void finish(ExploreResult& r, uint64_t expandedEnd, unsigned __int128 total);
 
   const DenseNet& net_;
@@ -83,7 +87,6 @@ class Explorer {
   std::unique_ptr<StateStore> store_;
   std::vector<Local> locals_;
   std::unique_ptr<WorkerPool> pool_;
-  std::atomic<uint64_t> cursor_{0};
   unsigned repacks_ = 0;
 };
 
@@ -99,9 +102,9 @@ std::vector<uint32_t> Explorer::initialWidths() const {
   return w;
 }
 
-void Explorer::noteBounds(const uint64_t* m, std::vector<uint64_t>& bounds, unsigned __int128& total) const {
+void Explorer::noteBounds(const uint64_t* m, uint64_t* bounds, unsigned __int128& total) const {
   unsigned __int128 sum = 0;
-  for (size_t p = 0; p < bounds.size(); ++p) {
+  for (size_t p = 0; p < program_.places(); ++p) {
     bounds[p] = std::max(bounds[p], m[p]);
     sum += m[p];
   }
@@ -126,7 +129,7 @@ void Explorer::prepare(uint64_t v, Local& l, Pending& p) {
   const StateLayout& layout = store_->layout();
   const size_t words = store_->words();
   layout.unpack(store_->packed(v), l.m.data());
-  noteBounds(l.m.data(), l.bounds, l.maxTotal);
+  noteBounds(l.m.data(), l.bounds.data(), l.maxTotal);
   const uint64_t* en = store_->enabled(v);
   copyWords(en, tWords_, l.fireable.data());
   program_.fireable(l.fireable.data());
@@ -213,15 +216,10 @@ void Explorer::expandBatch(uint64_t from, uint64_t to) {
     expandRange(from, to, locals_[0]);
     return;
   }
-  cursor_.store(from, std::memory_order_relaxed);
+  RangeCursor cursor(from, to, pool_->size(), kGrain, kMinGrain);
   pool_->run([&](unsigned id) {
     Local& l = locals_[id];
-    for (;;) {
-      const uint64_t a = cursor_.fetch_add(kGrain, std::memory_order_relaxed);
-      if (a >= to) return;
-      const uint64_t b = std::min(to, a + kGrain);
-      expandRange(a, b, l);
-    }
+    for (uint64_t a = 0, b = 0; cursor.next(a, b);) expandRange(a, b, l);
   });
 }
 
@@ -258,7 +256,7 @@ void Explorer::finish(ExploreResult& r, uint64_t expandedEnd, unsigned __int128 
   std::vector<uint64_t> m(program_.places());
   for (uint64_t i = expandedEnd; i < r.states; ++i) {
     store_->layout().unpack(store_->packed(i), m.data());
-    noteBounds(m.data(), r.bounds, total);
+    noteBounds(m.data(), r.bounds.data(), total);
   }
   r.totalOverflow = total > UINT64_MAX;
   r.maxTotal = r.totalOverflow ? UINT64_MAX : static_cast<uint64_t>(total);

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "analysis/cache_line.h"
 #include "analysis/successors.h"
 #include "analysis/worker_pool.h"
 
@@ -17,54 +18,77 @@ bool cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(
 // of a marking by a transition are found by firing it in reverse and looking
 // the result up, so no edge list is needed. True when every marking leads
 // back to the initial one.
-bool allReachInitial(const StateStore& store, const FiringProgram& program, unsigned threads,
-                     const std::atomic<bool>* cancel, bool& stopped) {
+// The markings reached are marked in the store's table (see findAndMark).
+bool allReachInitial(StateStore& store, const FiringProgram& program, unsigned threads, const std::atomic<bool>* cancel,
+                     bool& stopped) {
   const uint64_t n = store.size();
   const size_t words = store.words();
-  std::vector<uint8_t> reached(n, 0);
-  reached[0] = 1;
-  uint64_t count = 1;
-  std::vector<uint32_t> frontier{0};
   const unsigned count_threads = std::max(1u, threads);
   WorkerPool pool(count_threads);
-  std::vector<std::vector<uint32_t>> found(count_threads);
-  constexpr size_t kGrain = 256;
+  {
+    std::vector<uint64_t> key(store.packed(0), store.packed(0) + words);
+    bool first = false;
+    store.findAndMark(key.data(), StateStore::hash(key.data(), words), first);
+  }
+  uint64_t count = 1;
+  std::vector<uint32_t> frontier{0};
+  // Each thread's list on cache lines of its own: the lists grow at every
+  // marking found, and neighbouring vectors would share the line.
+  struct alignas(kCacheLine) Found {
+    LineVector<uint32_t> list;
+  };
+  std::vector<Found> found(count_threads);
+  constexpr size_t kGrain = 256, kMinGrain = 16;
+  bool complete = false;
   while (!frontier.empty()) {
     if (cancelled(cancel)) {
       stopped = true;
-      return false;
+      break;
     }
-    std::atomic<size_t> cursor{0};
+    RangeCursor cursor(0, frontier.size(), count_threads, kGrain, kMinGrain);
     auto work = [&](unsigned id) {
-      std::vector<uint32_t>& mine = found[id];
+      LineVector<uint32_t>& mine = found[id].list;
       mine.clear();
       const size_t tc = std::max<size_t>(1, program.transitions());
-      std::vector<uint64_t> keys(tc * words), hashes(tc);
-      for (;;) {
-        const size_t a = cursor.fetch_add(kGrain, std::memory_order_relaxed);
-        if (a >= frontier.size()) return;
-        const size_t b = std::min(frontier.size(), a + kGrain);
-        for (size_t k = a; k < b; ++k) {
+      // The predecessors of two markings: those of the next are fired
+      // backwards (and their table slots fetched) before those of this one
+      // are looked up, so the lookups find their slots at hand.
+      struct Predecessors {
+        size_t n = 0;
+        LineVector<uint64_t> keys, hashes;
+      } preds[2];
+      for (Predecessors& p : preds) {
+        p.keys.resize(tc * words);
+        p.hashes.resize(tc);
+      }
+      auto gather = [&](uint32_t v, Predecessors& p) {
+        const uint64_t* pk = store.packed(v);
+        size_t c = 0;
+        for (uint32_t t = 0; t < program.transitions(); ++t) {
+          uint64_t* key = p.keys.data() + c * words;
+          copyWords(pk, words, key);
+          if (!program.unfirePacked(t, store.layout(), key)) continue;
+          p.hashes[c] = StateStore::hash(key, words);
+          store.prefetch(p.hashes[c]);
+          ++c;
+        }
+        p.n = c;
+      };
+      auto enter = [&](const Predecessors& p) {
+        for (size_t q = 0; q < p.n; ++q) store.prefetchMarking(p.hashes[q]);
+        for (size_t q = 0; q < p.n; ++q) {
+          bool first = false;
+          const int64_t j = store.findAndMark(p.keys.data() + q * words, p.hashes[q], first);
+          if (first) mine.push_back(static_cast<uint32_t>(j));
+        }
+      };
+      for (uint64_t a = 0, b = 0; cursor.next(a, b);) {
+        gather(frontier[a], preds[0]);
+        for (size_t k = a, cur = 0; k < b; ++k, cur ^= 1) {
           // The frontier lies scattered over the store: fetch ahead.
           if (k + 8 < b) __builtin_prefetch(store.packed(frontier[k + 8]));
-          const uint64_t* pk = store.packed(frontier[k]);
-          size_t c = 0;
-          for (uint32_t t = 0; t < program.transitions(); ++t) {
-            uint64_t* key = keys.data() + c * words;
-            copyWords(pk, words, key);
-            if (!program.unfirePacked(t, store.layout(), key)) continue;
-            hashes[c] = StateStore::hash(key, words);
-            store.prefetch(hashes[c]);
-            ++c;
-          }
-          for (size_t q = 0; q < c; ++q) store.prefetchMarking(hashes[q]);
-          for (size_t q = 0; q < c; ++q) {
-            const int64_t j = store.find(keys.data() + q * words, hashes[q]);
-            if (j < 0) continue;
-            std::atomic_ref<uint8_t> mark(reached[static_cast<size_t>(j)]);
-            if (mark.load(std::memory_order_relaxed) == 0 && mark.exchange(1, std::memory_order_relaxed) == 0)
-              mine.push_back(static_cast<uint32_t>(j));
-          }
+          if (k + 1 < b) gather(frontier[k + 1], preds[cur ^ 1]);
+          enter(preds[cur]);
         }
       }
     };
@@ -73,13 +97,15 @@ bool allReachInitial(const StateStore& store, const FiringProgram& program, unsi
     else
       work(0);
     frontier.clear();
-    for (std::vector<uint32_t>& f : found) {
-      frontier.insert(frontier.end(), f.begin(), f.end());
-      f.clear();
+    for (Found& f : found) {
+      frontier.insert(frontier.end(), f.list.begin(), f.list.end());
+      f.list.clear();
     }
     count += frontier.size();
   }
-  return count == n;
+  complete = !stopped && count == n;
+  store.clearMarks(&pool);
+  return complete;
 }
 
 constexpr uint8_t kOnStack = 1, kDone = 2, kLeaves = 4;
@@ -181,8 +207,8 @@ LivenessResult tarjan(const StateStore& store, const FiringProgram& program, con
 
 }  // namespace
 
-LivenessResult analyseLiveness(const StateStore& store, const FiringProgram& program,
-                               const std::vector<uint64_t>& fired, unsigned threads, const std::atomic<bool>* cancel) {
+LivenessResult analyseLiveness(StateStore& store, const FiringProgram& program, const std::vector<uint64_t>& fired,
+                               unsigned threads, const std::atomic<bool>* cancel) {
   const auto start = std::chrono::steady_clock::now();
   LivenessResult r;
   bool stopped = false;

@@ -24,8 +24,9 @@ struct LivenessResult {
 // First asks whether every marking leads back to the initial one, a pass that
 // threads share and that usually settles it at once (the whole graph is then
 // its one terminal component); otherwise Tarjan's algorithm, iterative, with
-// successors generated again as it walks.
-LivenessResult analyseLiveness(const StateStore& store, const FiringProgram& program,
-                               const std::vector<uint64_t>& fired, unsigned threads, const std::atomic<bool>* cancel);
+// successors generated again as it walks. The first pass marks the markings
+// it reaches in the store's table and takes the marks away when done.
+LivenessResult analyseLiveness(StateStore& store, const FiringProgram& program, const std::vector<uint64_t>& fired,
+                               unsigned threads, const std::atomic<bool>* cancel);
 
 }  // namespace petri::analysis

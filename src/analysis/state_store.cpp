@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -33,10 +34,10 @@ StateStore::Chunk* StateStore::chunkForWrite(uint64_t i) {
   Chunk* c = slot.load(std::memory_order_acquire);
   if (c) return c;
   auto fresh = std::make_unique<Chunk>();
-  fresh->words.reset(new uint64_t[size_t{kChunkStates} * words_]);
-  fresh->parent.reset(new uint32_t[kChunkStates]);
-  fresh->via.reset(new uint32_t[kChunkStates]);
-  if (enabledWords_) fresh->enabled.reset(new uint64_t[size_t{kChunkStates} * enabledWords_]);
+  fresh->words = makeLineArray<uint64_t>(size_t{kChunkStates} * words_);
+  fresh->parent = makeLineArray<uint32_t>(kChunkStates);
+  fresh->via = makeLineArray<uint32_t>(kChunkStates);
+  if (enabledWords_) fresh->enabled = makeLineArray<uint64_t>(size_t{kChunkStates} * enabledWords_);
   Chunk* expected = nullptr;
   if (slot.compare_exchange_strong(expected, fresh.get(), std::memory_order_acq_rel)) {
     chunkBytes_.fetch_add(size_t{kChunkStates} * (8 * words_ + 8 + 8 * enabledWords_), std::memory_order_relaxed);
@@ -56,10 +57,7 @@ StateStore::Found StateStore::insert(const uint64_t* key, uint64_t h, uint32_t p
       if (slot.key.compare_exchange_strong(k, want, std::memory_order_acq_rel, std::memory_order_acquire)) {
         uint64_t i = 0;
         if (block) {
-          if (block->next == block->end) {
-            block->next = count_.fetch_add(kBlockSize, std::memory_order_relaxed);
-            block->end = block->next + kBlockSize;
-          }
+          if (block->next == block->end) takeBlock(*block);
           i = block->next++;
         } else {
           i = count_.fetch_add(1, std::memory_order_relaxed);
@@ -75,15 +73,25 @@ StateStore::Found StateStore::insert(const uint64_t* key, uint64_t h, uint32_t p
       // k now holds what another thread put there.
     }
     if (k != want) continue;
-    uint64_t idx = slot.index.load(std::memory_order_acquire);
+    if (direct_) return {kNoIndex, false};
+    uint64_t idx = slot.index.load(std::memory_order_acquire) & ~kMarked;
     while (idx == 0) {  // another thread is filling it in
 #if defined(__x86_64__)
       __builtin_ia32_pause();
 #endif
-      idx = slot.index.load(std::memory_order_acquire);
+      idx = slot.index.load(std::memory_order_acquire) & ~kMarked;
     }
-    if (direct_ || same(packed(idx - 1), key, words_)) return {idx - 1, false};
+    if (same(packed(idx - 1), key, words_)) return {idx - 1, false};
   }
+}
+
+void StateStore::takeBlock(IndexBlock& block) {
+  // Up to the next multiple of kBlockSize: the first block after closeBatch
+  // may be short, and all after it start on their own cache lines.
+  uint64_t from = count_.load(std::memory_order_relaxed), to = 0;
+  do to = (from / kBlockSize + 1) * kBlockSize;
+  while (!count_.compare_exchange_weak(from, to, std::memory_order_relaxed));
+  block = {from, to};
 }
 
 void StateStore::closeBatch(const std::vector<IndexBlock*>& blocks) {
@@ -124,18 +132,62 @@ void StateStore::closeBatch(const std::vector<IndexBlock*>& blocks) {
   count_.store(kept, std::memory_order_release);
 }
 
-int64_t StateStore::find(const uint64_t* key, uint64_t h) const {
-  if (capacity_ == 0) return -1;
+StateStore::Slot* StateStore::lookup(const uint64_t* key, uint64_t h) const {
+  if (capacity_ == 0) return nullptr;
   const uint64_t want = slotKey(key, h);
   const uint64_t mask = capacity_ - 1;
   for (size_t pos = slotOf(h);; pos = (pos + 1) & mask) {
-    const Slot& slot = slots_[pos];
+    Slot& slot = slots_[pos];
     const uint64_t k = slot.key.load(std::memory_order_acquire);
-    if (k == 0) return -1;
+    if (k == 0) return nullptr;
     if (k != want) continue;
-    const uint64_t idx = slot.index.load(std::memory_order_acquire);
-    if (idx != 0 && (direct_ || same(packed(idx - 1), key, words_))) return static_cast<int64_t>(idx - 1);
+    const uint64_t idx = slot.index.load(std::memory_order_acquire) & ~kMarked;
+    if (idx != 0 && (direct_ || same(packed(idx - 1), key, words_))) return &slot;
   }
+}
+
+int64_t StateStore::find(const uint64_t* key, uint64_t h) const {
+  const Slot* slot = lookup(key, h);
+  return slot ? static_cast<int64_t>((slot->index.load(std::memory_order_relaxed) & ~kMarked) - 1) : -1;
+}
+
+int64_t StateStore::findAndMark(const uint64_t* key, uint64_t h, bool& first) {
+  first = false;
+  Slot* slot = lookup(key, h);
+  if (!slot) return -1;
+  uint64_t idx = slot->index.load(std::memory_order_relaxed);
+  // Most lookups find the mark set already: look before writing.
+  if (!(idx & kMarked)) {
+    idx = slot->index.fetch_or(kMarked, std::memory_order_relaxed);
+    first = !(idx & kMarked);
+  }
+  return static_cast<int64_t>((idx & ~kMarked) - 1);
+}
+
+template <class F>
+void StateStore::forSlices(uint64_t slots, WorkerPool* pool, F&& f) const {
+  constexpr uint64_t kSlice = 1 << 16;
+  std::atomic<uint64_t> cursor{0};
+  auto job = [&](unsigned) {
+    for (;;) {
+      const uint64_t a = cursor.fetch_add(kSlice, std::memory_order_relaxed);
+      if (a >= slots) return;
+      f(a, std::min(slots, a + kSlice));
+    }
+  };
+  if (pool && slots >= 4 * kSlice)
+    pool->run(job);
+  else
+    job(0);
+}
+
+void StateStore::clearMarks(WorkerPool* pool) {
+  forSlices(capacity_, pool, [&](uint64_t a, uint64_t b) {
+    for (uint64_t i = a; i < b; ++i) {
+      const uint64_t idx = slots_[i].index.load(std::memory_order_relaxed);
+      if (idx & kMarked) slots_[i].index.store(idx & ~kMarked, std::memory_order_relaxed);
+    }
+  });
 }
 
 uint64_t StateStore::capacityFor(uint64_t states) const {
@@ -157,32 +209,22 @@ void StateStore::reserve(uint64_t more, WorkerPool* pool) {
   Slots fresh = allocateSlots(cap);
   // Threads share the move in slices of the old table; a slot of the new one
   // is claimed with compare-and-swap as in insert.
-  constexpr uint64_t kSlice = 1 << 16;
-  std::atomic<uint64_t> cursor{0};
-  auto move = [&](unsigned) {
-    for (;;) {
-      const uint64_t a = cursor.fetch_add(kSlice, std::memory_order_relaxed);
-      if (a >= capacity_) return;
-      for (uint64_t i = a; i < std::min(capacity_, a + kSlice); ++i) {
-        const uint64_t k = slots_[i].key.load(std::memory_order_relaxed);
-        if (k == 0) continue;
-        const uint64_t idx = slots_[i].index.load(std::memory_order_relaxed);
-        const uint64_t marking = k - 1;
-        const uint64_t h = direct_ ? hash(&marking, 1) : k;  // the top bits place it
-        for (uint64_t pos = h >> (64 - bits);; pos = (pos + 1) & (cap - 1)) {
-          uint64_t empty = 0;
-          if (fresh[pos].key.compare_exchange_strong(empty, k, std::memory_order_relaxed)) {
-            fresh[pos].index.store(idx, std::memory_order_relaxed);
-            break;
-          }
+  forSlices(capacity_, pool, [&](uint64_t a, uint64_t b) {
+    for (uint64_t i = a; i < b; ++i) {
+      const uint64_t k = slots_[i].key.load(std::memory_order_relaxed);
+      if (k == 0) continue;
+      const uint64_t idx = slots_[i].index.load(std::memory_order_relaxed);
+      const uint64_t marking = k - 1;
+      const uint64_t h = direct_ ? hash(&marking, 1) : k;  // the top bits place it
+      for (uint64_t pos = h >> (64 - bits);; pos = (pos + 1) & (cap - 1)) {
+        uint64_t empty = 0;
+        if (fresh[pos].key.compare_exchange_strong(empty, k, std::memory_order_relaxed)) {
+          fresh[pos].index.store(idx, std::memory_order_relaxed);
+          break;
         }
       }
     }
-  };
-  if (pool && capacity_ >= 4 * kSlice)
-    pool->run(move);
-  else
-    move(0);
+  });
   slots_ = std::move(fresh);
   capacity_ = cap;
   bits_ = bits;

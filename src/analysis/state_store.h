@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/cache_line.h"
 #include "analysis/state_layout.h"
 
 // The set of packed markings found so far, each with its index (the order of
@@ -65,8 +66,9 @@ class StateStore {
     return true;
   }
 
+  static constexpr uint64_t kNoIndex = UINT64_MAX;
   struct Found {
-    uint64_t index;
+    uint64_t index;  // kNoIndex: found, index not asked for (see insert)
     bool added;
   };
   // Indices a thread takes a few at a time, so that threads adding markings
@@ -79,7 +81,11 @@ class StateStore {
   // Finds the packed marking or adds it with its parent and transition
   // (written before other threads can see the marking; its enabled set is the
   // caller's to fill before the marking is expanded). Safe to call from
-  // several threads while the table has room (see reserve).
+  // several threads while the table has room (see reserve). The index is
+  // that of the marking added; for one found it is given only where the table
+  // holds keys by hash: where it holds the markings themselves, finding the
+  // key answers, and waiting for the index that another thread is still
+  // writing would only stall.
   Found insert(const uint64_t* key, uint64_t hash, uint32_t parent, uint32_t via, IndexBlock* block = nullptr);
   // Ends a batch of insertions: the indices left in the blocks are filled
   // with markings from the end (their table entries follow them), so that
@@ -87,6 +93,14 @@ class StateStore {
   void closeBatch(const std::vector<IndexBlock*>& blocks);
   // Index of a packed marking, or -1.
   int64_t find(const uint64_t* key, uint64_t hash) const;
+  // Like find, and marks the marking reached; `first` tells whether this call
+  // set the mark. The mark lives in the marking's table slot, which the lookup
+  // has fetched anyway: a search that keeps its marks there touches no other
+  // memory per lookup, and threads marking at once share no array of flags.
+  // Safe to call from several threads; not concurrent with insert.
+  int64_t findAndMark(const uint64_t* key, uint64_t hash, bool& first);
+  // Takes every mark away again.
+  void clearMarks(WorkerPool* pool = nullptr);
   void prefetch(uint64_t hash) const { __builtin_prefetch(&slots_[slotOf(hash)]); }
   // With the slot already at hand: fetches the marking its home slot names
   // when the tag matches, so that the comparison does not wait for it. Not
@@ -94,7 +108,7 @@ class StateStore {
   void prefetchMarking(uint64_t hash) const {
     if (direct_) return;
     const Slot& s = slots_[slotOf(hash)];
-    const uint64_t i = s.index.load(std::memory_order_relaxed);
+    const uint64_t i = s.index.load(std::memory_order_relaxed) & ~kMarked;
     if (s.key.load(std::memory_order_relaxed) == (hash | 1) && i != 0) __builtin_prefetch(packed(i - 1));
   }
 
@@ -118,14 +132,18 @@ class StateStore {
   size_t reserveCost(uint64_t more) const;
 
  private:
+  // Each array starts on a cache line, and index blocks (kBlockSize, a
+  // multiple of the entries per line) begin at multiples of their size, so
+  // threads filling neighbouring blocks write no line in common.
   struct Chunk {
-    std::unique_ptr<uint64_t[]> words;
-    std::unique_ptr<uint32_t[]> parent;
-    std::unique_ptr<uint32_t[]> via;
-    std::unique_ptr<uint64_t[]> enabled;
+    LineArray<uint64_t> words;
+    LineArray<uint32_t> parent;
+    LineArray<uint32_t> via;
+    LineArray<uint64_t> enabled;
   };
   Chunk* chunk(uint64_t i) const { return dir_[i >> kChunkBits].load(std::memory_order_acquire); }
   Chunk* chunkForWrite(uint64_t i);
+  void takeBlock(IndexBlock& block);
   size_t slotOf(uint64_t hash) const { return static_cast<size_t>(hash >> (64 - bits_)); }
   // What a slot holds for a marking: the one-word marking plus one, or the
   // hash with its lowest bit set (then the marking is compared as well).
@@ -140,8 +158,15 @@ class StateStore {
   std::atomic<size_t> chunkBytes_{0};
   struct alignas(16) Slot {
     std::atomic<uint64_t> key{0};    // 0: empty
-    std::atomic<uint64_t> index{0};  // index plus one; 0 while being filled
+    std::atomic<uint64_t> index{0};  // index plus one (0 while being filled), and the mark bit
   };
+  static constexpr uint64_t kMarked = uint64_t{1} << 63;
+  // The slot holding a marking, or null.
+  Slot* lookup(const uint64_t* key, uint64_t hash) const;
+  // Calls f(first, last) on slices of the table, on the pool's threads when
+  // the table is large enough to be worth it.
+  template <class F>
+  void forSlices(uint64_t slots, WorkerPool* pool, F&& f) const;
   // The table, in memory the kernel may back with huge pages: a lookup goes
   // to a random place, and with small pages nearly each one missed the TLB.
   using Slots = std::unique_ptr<Slot[], MappedDeleter>;

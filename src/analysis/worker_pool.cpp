@@ -37,11 +37,17 @@ void WorkerPool::run(const std::function<void(unsigned)>& job) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     job_ = &job;
-    running_.store(static_cast<unsigned>(threads_.size()));
+    open_ = true;
+    running_.store(0);
     generation_.fetch_add(1, std::memory_order_release);
   }
   start_.notify_all();
   job(0);
+  {
+    // The work is all handed out: only the workers already on it are waited for.
+    std::lock_guard<std::mutex> lock(mutex_);
+    open_ = false;
+  }
   const auto until = std::chrono::steady_clock::now() + kSpin;
   while (running_.load(std::memory_order_acquire) != 0 && std::chrono::steady_clock::now() < until) relax();
   std::unique_lock<std::mutex> lock(mutex_);
@@ -60,6 +66,8 @@ void WorkerPool::loop(unsigned id) {
       start_.wait(lock, [&] { return quit_ || generation_.load() != seen; });
       if (quit_) return;
       seen = generation_.load();
+      if (!open_) continue;  // woken too late: the job is done without this thread
+      running_.fetch_add(1);
       job = job_;
     }
     (*job)(id);

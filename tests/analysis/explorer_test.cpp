@@ -44,6 +44,28 @@ TEST(Threads, GiveTheSameAnswersAsOne) {
   EXPECT_EQ(a.states, 6561u + 1u);
 }
 
+// The reversibility search marks the markings it reaches in the store's
+// table; the store kept with the report (for the graph and the witnesses)
+// must find every marking at its index afterwards, whether the table holds
+// the markings themselves (one word) or their hashes.
+TEST(Store, FindsEveryMarkingAfterTheReversibilitySearch) {
+  for (const int n : {4, 8})
+    for (const unsigned threads : {1u, 4u}) {
+      SCOPED_TRACE(testing::Message() << n << " cycles, " << threads << " threads");
+      AnalysisOptions o;
+      o.explore.threads = threads;
+      const AnalysisReport r = analyseNet(cycles(n), o);
+      ASSERT_TRUE(r.complete);
+      ASSERT_TRUE(r.store);
+      EXPECT_EQ(r.store->words() == 1, n == 4);  // both kinds of table
+      EXPECT_EQ(r.reversible, Answer::No);
+      for (uint64_t i = 0; i < r.store->size(); ++i) {
+        const uint64_t* key = r.store->packed(i);
+        ASSERT_EQ(r.store->find(key, StateStore::hash(key, r.store->words())), static_cast<int64_t>(i));
+      }
+    }
+}
+
 TEST(Packing, WidensFieldsWhenACountPassesTheGuess) {
   // No invariant bounds C, so its field starts narrow.
   const AnalysisReport r = analyseNet(makeNet("A=40 B C", {"T1: A -> C", "T2: B -> B + C"}), {});

@@ -58,25 +58,30 @@ TEST(ModelCheckingContest, EveryKnownAnswerMatches) {
     read.layout = false;
     const FileResult loaded = loadNetFile((dir / (model + ".pnml")).string(), store, nullptr, nullptr, read);
     ASSERT_TRUE(loaded.ok) << loaded.message;
-    AnalysisOptions o;
-    o.explore.threads = 4;
-    const AnalysisReport r = analyseNet(denseNetFromStore(store), o);
-    ASSERT_TRUE(r.complete);
-    EXPECT_EQ(r.net.placeCount(), std::stoull(row.field.at("P")));
-    EXPECT_EQ(r.net.transitionCount(), std::stoull(row.field.at("T")));
-    EXPECT_EQ(r.states, states);
-    EXPECT_EQ(r.edges, std::stoull(row.field.at("edges")));
-    EXPECT_EQ(r.maxTokensPlace, std::stoull(row.field.at("max_tok_place")));
-    EXPECT_EQ(r.maxTokensMarking, std::stoull(row.field.at("max_tok_marking")));
-    EXPECT_EQ(r.deadlock, flag(row.field.at("deadlock")));
-    EXPECT_EQ(r.safe, flag(row.field.at("safe")));
-    EXPECT_EQ(r.live, flag(row.field.at("live")));
-    EXPECT_EQ(r.quasiLive, flag(row.field.at("quasi_live")));
-    // The deadlock witness really ends in a marking that enables nothing.
-    if (r.deadlockPath) {
-      const std::vector<uint64_t> m = markingAfter(r.net, *r.deadlockPath);
-      const FiringProgram program(r.net, false);
-      for (uint32_t t = 0; t < program.transitions(); ++t) EXPECT_FALSE(program.isEnabled(t, m.data()));
+    const DenseNet net = denseNetFromStore(store);
+    // One thread and several: the threads share the table and the searches.
+    for (const unsigned threads : {1u, 4u}) {
+      SCOPED_TRACE(testing::Message() << threads << " threads");
+      AnalysisOptions o;
+      o.explore.threads = threads;
+      const AnalysisReport r = analyseNet(net, o);
+      ASSERT_TRUE(r.complete);
+      EXPECT_EQ(r.net.placeCount(), std::stoull(row.field.at("P")));
+      EXPECT_EQ(r.net.transitionCount(), std::stoull(row.field.at("T")));
+      EXPECT_EQ(r.states, states);
+      EXPECT_EQ(r.edges, std::stoull(row.field.at("edges")));
+      EXPECT_EQ(r.maxTokensPlace, std::stoull(row.field.at("max_tok_place")));
+      EXPECT_EQ(r.maxTokensMarking, std::stoull(row.field.at("max_tok_marking")));
+      EXPECT_EQ(r.deadlock, flag(row.field.at("deadlock")));
+      EXPECT_EQ(r.safe, flag(row.field.at("safe")));
+      EXPECT_EQ(r.live, flag(row.field.at("live")));
+      EXPECT_EQ(r.quasiLive, flag(row.field.at("quasi_live")));
+      // The deadlock witness really ends in a marking that enables nothing.
+      if (r.deadlockPath) {
+        const std::vector<uint64_t> m = markingAfter(r.net, *r.deadlockPath);
+        const FiringProgram program(r.net, false);
+        for (uint32_t t = 0; t < program.transitions(); ++t) EXPECT_FALSE(program.isEnabled(t, m.data()));
+      }
     }
   }
 }
