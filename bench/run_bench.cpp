@@ -147,7 +147,7 @@ const Model kModels[] = {
     {"Dekker-PT-010", 200000},
 };
 
-void Register() {
+void RegisterBenchmarks() {
   std::vector<NetFile>& files = Files();
   for (const Model& m : kModels) {
     NetStore s;
@@ -204,7 +204,7 @@ void Register() {
 
 int main(int argc, char** argv) {
   petri::Files().reserve(64);
-  petri::Register();
+  petri::RegisterBenchmarks();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -130,7 +130,7 @@ class DocumentReader {
   FileResult Read(const pugi::xml_node& netNode);
 
  private:
-  FileResult Register(std::string_view kind, const pugi::xml_node& n, Kind k, int index);
+  FileResult RegisterId(std::string_view kind, const pugi::xml_node& n, Kind k, int index);
   FileResult ReadNode(const pugi::xml_node& n, bool isPlace);
   FileResult ReadArc(const pugi::xml_node& n);
   FileResult ReadOwnNetBlock(const pugi::xml_node& block);
@@ -161,7 +161,7 @@ bool DocumentReader::LabelText(const pugi::xml_node& label, std::string& text) {
   return false;
 }
 
-FileResult DocumentReader::Register(std::string_view kind, const pugi::xml_node& n, Kind k, int index) {
+FileResult DocumentReader::RegisterId(std::string_view kind, const pugi::xml_node& n, Kind k, int index) {
   const pugi::xml_attribute id = n.attribute("id");
   if (!id && k != Kind::Page) return Refuse(kind, "", "нет идентификатора (id)");
   if (!id) return {};
@@ -195,7 +195,7 @@ FileResult DocumentReader::ReadNode(const pugi::xml_node& n, bool isPlace) {
     return Refuse(kind, n.attribute("id").value(),
                   "сеть может содержать не больше " + std::to_string(kMaxElementNumber) + " позиций и " +
                       std::to_string(kMaxElementNumber) + " переходов");
-  if (FileResult r = Register(kind, n, isPlace ? Kind::Place : Kind::Transition, static_cast<int>(net_.nodes.size()));
+  if (FileResult r = RegisterId(kind, n, isPlace ? Kind::Place : Kind::Transition, static_cast<int>(net_.nodes.size()));
       !r.ok)
     return r;
   ++count;
@@ -233,7 +233,7 @@ FileResult DocumentReader::ReadNode(const pugi::xml_node& n, bool isPlace) {
 }
 
 FileResult DocumentReader::ReadArc(const pugi::xml_node& n) {
-  if (FileResult r = Register("Дуга", n, Kind::Arc, static_cast<int>(arcs_.size())); !r.ok) return r;
+  if (FileResult r = RegisterId("Дуга", n, Kind::Arc, static_cast<int>(arcs_.size())); !r.ok) return r;
   PendingArc a{n, 1};
   const std::string type = ArcType(n, legacy_);
   if (!type.empty() && type != "normal") return Refuse("Дуга", a.Id(), ArcTypeProblem(type));
@@ -343,7 +343,7 @@ FileResult DocumentReader::Read(const pugi::xml_node& netNode) {
   if (IsHighLevelType(type))
     return Refuse("Сеть", netNode.attribute("id").value(),
                   "тип " + Quote(type) + " — цветная (высокоуровневая) сеть; открываются только сети место/переход");
-  if (FileResult r = Register("Сеть", netNode, Kind::Net, 0); !r.ok) return r;
+  if (FileResult r = RegisterId("Сеть", netNode, Kind::Net, 0); !r.ok) return r;
   if (const pugi::xml_node own = OwnBlock(netNode)) {
     if (FileResult r = ReadOwnNetBlock(own); !r.ok) return r;
   }
@@ -369,7 +369,7 @@ FileResult DocumentReader::Read(const pugi::xml_node& netNode) {
         if (FileResult r = ReadNode(n, name == "place"); !r.ok) return r;
       } else if (onPage && (name == "referencePlace" || name == "referenceTransition")) {
         const bool toPlace = name == "referencePlace";
-        if (FileResult r = Register("Ссылка", n, toPlace ? Kind::PlaceReference : Kind::TransitionReference,
+        if (FileResult r = RegisterId("Ссылка", n, toPlace ? Kind::PlaceReference : Kind::TransitionReference,
                                     static_cast<int>(references_.size()));
             !r.ok)
           return r;
@@ -377,7 +377,7 @@ FileResult DocumentReader::Read(const pugi::xml_node& netNode) {
       } else if (onPage && name == "arc") {
         if (FileResult r = ReadArc(n); !r.ok) return r;
       } else if (onPage && name == "page") {
-        if (FileResult r = Register("Страница", n, Kind::Page, 0); !r.ok) return r;
+        if (FileResult r = RegisterId("Страница", n, Kind::Page, 0); !r.ok) return r;
       }
     }
     if (descend && n.first_child()) {
