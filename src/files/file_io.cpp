@@ -17,10 +17,10 @@ namespace petri {
 
 namespace {
 
-std::string Quoted(const std::string& path) { return "«" + escapeControls(path) + "»"; }
+std::string QuotedPath(const std::string& path) { return "«" + escapeControls(path) + "»"; }
 
 std::string SaveError(const std::string& path, const std::string& reason) {
-  return "Не удалось сохранить файл " + Quoted(path) + ": " + reason + ". Прежний файл не изменён.";
+  return "Не удалось сохранить файл " + QuotedPath(path) + ": " + reason + ". Прежний файл не изменён.";
 }
 
 std::string SaveError(const std::string& path, int err) { return SaveError(path, std::strerror(err)); }
@@ -108,7 +108,7 @@ FileResult WriteInPlace(const std::string& path, std::string_view bytes, int fla
   int err = WriteAll(fd.get(), bytes);
   const int closeErr = fd.close();
   if (err == 0) err = closeErr;
-  if (err != 0) return FileResult::fail("Не удалось записать в " + Quoted(path) + ": " + std::strerror(err) + ".");
+  if (err != 0) return FileResult::fail("Не удалось записать в " + QuotedPath(path) + ": " + std::strerror(err) + ".");
   return {};
 }
 
@@ -142,7 +142,7 @@ FileResult ReplaceRegularFile(const std::string& shownPath, const std::filesyste
     // The full copy exists, so the space is there; now into the shared file.
     const FileResult inPlace = WriteInPlace(target.string(), bytes, O_TRUNC);
     if (!inPlace.ok)
-      return FileResult::fail(inPlace.message + " Новое содержимое целиком записано в " + Quoted(tmp) + ".");
+      return FileResult::fail(inPlace.message + " Новое содержимое целиком записано в " + QuotedPath(tmp) + ".");
     ::unlink(tmp.c_str());
     return {};
   }
@@ -183,17 +183,17 @@ bool fileExists(const std::string& path) {
 FileResult readFileBytes(const std::string& path, std::string& bytes) {
   struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0) {
-    if (path.empty() || errno == ENOENT) return FileResult::fail("Файл " + Quoted(path) + " не найден.");
-    return FileResult::fail("Не удалось открыть файл " + Quoted(path) + ": " + std::strerror(errno) + ".");
+    if (path.empty() || errno == ENOENT) return FileResult::fail("Файл " + QuotedPath(path) + " не найден.");
+    return FileResult::fail("Не удалось открыть файл " + QuotedPath(path) + ": " + std::strerror(errno) + ".");
   }
-  if (S_ISDIR(st.st_mode)) return FileResult::fail(Quoted(path) + " — это папка, а не файл.");
-  const std::string tooLarge = "Файл " + Quoted(path) + " слишком велик: читаются файлы не больше " +
+  if (S_ISDIR(st.st_mode)) return FileResult::fail(QuotedPath(path) + " — это папка, а не файл.");
+  const std::string tooLarge = "Файл " + QuotedPath(path) + " слишком велик: читаются файлы не больше " +
                                std::to_string(kMaxFileBytes >> 20) + " МБ.";
   if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) return FileResult::fail(tooLarge);
 
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
   if (!fd.valid())
-    return FileResult::fail("Не удалось открыть файл " + Quoted(path) + ": " + std::strerror(errno) + ".");
+    return FileResult::fail("Не удалось открыть файл " + QuotedPath(path) + ": " + std::strerror(errno) + ".");
   // A FIFO or a device tells no size: read up to one byte past the limit.
   std::string data;
   data.resize(S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) + 1 : size_t{1} << 16);
@@ -206,7 +206,7 @@ FileResult readFileBytes(const std::string& path, std::string& bytes) {
     const ssize_t n = ::read(fd.get(), data.data() + done, data.size() - done);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return FileResult::fail("Не удалось прочитать файл " + Quoted(path) + ": " + std::strerror(errno) + ".");
+      return FileResult::fail("Не удалось прочитать файл " + QuotedPath(path) + ": " + std::strerror(errno) + ".");
     }
     if (n == 0) break;
     done += static_cast<size_t>(n);
@@ -221,7 +221,7 @@ FileResult readNetFile(const std::string& path, std::string& bytes) {
   std::string data;
   FileResult r = readFileBytes(path, data);
   if (!r.ok) return r;
-  if (!hasNetHeader(data)) return FileResult::fail(notANetMessage(Quoted(path)));
+  if (!hasNetHeader(data)) return FileResult::fail(notANetMessage(QuotedPath(path)));
   bytes = std::move(data);
   return {};
 }
@@ -239,7 +239,7 @@ FileResult writeFileAtomically(const std::string& path, std::string_view bytes) 
       if (err == ELOOP) return FileResult::fail(SaveError(path, "ссылки замыкаются в кольцо"));
       std::error_code ec;
       const std::string target = std::filesystem::read_symlink(path, ec).string();
-      return FileResult::fail(SaveError(path, "ссылка ведёт на несуществующий файл " + Quoted(target)));
+      return FileResult::fail(SaveError(path, "ссылка ведёт на несуществующий файл " + QuotedPath(target)));
     }
     if (err != ENOENT) return FileResult::fail(SaveError(path, err));
     return ReplaceRegularFile(path, path, bytes, nullptr);

@@ -20,7 +20,7 @@ Rec* AtIndex(Rec* first, Rec* end, int index) {
 }
 
 template <class Rec>
-int IndexOf(const Rec* first, const Rec* end, const Rec* r) {
+int ListIndexOf(const Rec* first, const Rec* end, const Rec* r) {
   int i = 0;
   for (const Rec* q = first; q != end; q = RecordLinks::next(*q), ++i)
     if (q == r) return i;
@@ -185,9 +185,11 @@ void NetStore::restoreMarking(const MarkingSnapshot& m) {
 Place* NetStore::placeAtIndex(int index) const { return AtIndex(firstPlace_, endPlace_, index); }
 Transition* NetStore::transitionAtIndex(int index) const { return AtIndex(firstTransition_, endTransition_, index); }
 Label* NetStore::labelAtIndex(int index) const { return AtIndex(firstLabel_, endLabel_, index); }
-int NetStore::indexOf(const Place* p) const { return IndexOf<Place>(firstPlace_, endPlace_, p); }
-int NetStore::indexOf(const Transition* t) const { return IndexOf<Transition>(firstTransition_, endTransition_, t); }
-int NetStore::indexOf(const Label* c) const { return IndexOf<Label>(firstLabel_, endLabel_, c); }
+int NetStore::indexOf(const Place* p) const { return ListIndexOf<Place>(firstPlace_, endPlace_, p); }
+int NetStore::indexOf(const Transition* t) const {
+  return ListIndexOf<Transition>(firstTransition_, endTransition_, t);
+}
+int NetStore::indexOf(const Label* c) const { return ListIndexOf<Label>(firstLabel_, endLabel_, c); }
 
 ElementEntry NetStore::entryOf(ElementKind kind, int index) const {
   ElementEntry e;

@@ -16,14 +16,14 @@ namespace petri::pnml {
 
 namespace {
 
-std::string_view Local(const char* name) {
+std::string_view LocalName(const char* name) {
   const std::string_view s(name);
   const size_t colon = s.rfind(':');
   return colon == std::string_view::npos ? s : s.substr(colon + 1);
 }
 
 bool Is(const pugi::xml_node& n, std::string_view local) {
-  return n.type() == pugi::node_element && Local(n.name()) == local;
+  return n.type() == pugi::node_element && LocalName(n.name()) == local;
 }
 
 pugi::xml_node Child(const pugi::xml_node& n, std::string_view local) {
@@ -134,8 +134,8 @@ class DocumentReader {
   FileResult ReadNode(const pugi::xml_node& n, bool isPlace);
   FileResult ReadArc(const pugi::xml_node& n);
   FileResult ReadOwnNetBlock(const pugi::xml_node& block);
-  FileResult Count(std::string_view kind, std::string_view id, std::string_view what, const pugi::xml_node& label,
-                   int& value);
+  FileResult ReadCount(std::string_view kind, std::string_view id, std::string_view what, const pugi::xml_node& label,
+                       int& value);
   bool LabelText(const pugi::xml_node& label, std::string& text);
   FileResult Resolve(std::string_view from, std::string_view id, int& node);
   FileResult FinishArcs();
@@ -173,8 +173,8 @@ FileResult DocumentReader::RegisterId(std::string_view kind, const pugi::xml_nod
   return {};
 }
 
-FileResult DocumentReader::Count(std::string_view kind, std::string_view id, std::string_view what,
-                                 const pugi::xml_node& label, int& value) {
+FileResult DocumentReader::ReadCount(std::string_view kind, std::string_view id, std::string_view what,
+                                     const pugi::xml_node& label, int& value) {
   std::string text;
   if (!label || !LabelText(label, text)) return {};
   std::string tokenClass;
@@ -216,7 +216,7 @@ FileResult DocumentReader::ReadNode(const pugi::xml_node& n, bool isPlace) {
     node.hasPosition = true;
   }
   if (isPlace) {
-    if (FileResult r = Count(kind, node.id, "разметка", Child(n, "initialMarking"), node.tokens); !r.ok) return r;
+    if (FileResult r = ReadCount(kind, node.id, "разметка", Child(n, "initialMarking"), node.tokens); !r.ok) return r;
   }
   if (const pugi::xml_node own = OwnBlock(n)) {
     int v = 0;
@@ -237,7 +237,7 @@ FileResult DocumentReader::ReadArc(const pugi::xml_node& n) {
   PendingArc a{n, 1};
   const std::string type = ArcType(n, legacy_);
   if (!type.empty() && type != "normal") return Refuse("Дуга", a.Id(), ArcTypeProblem(type));
-  if (FileResult r = Count("Дуга", a.Id(), "вес", Child(n, "inscription"), a.weight); !r.ok) return r;
+  if (FileResult r = ReadCount("Дуга", a.Id(), "вес", Child(n, "inscription"), a.weight); !r.ok) return r;
   if (const pugi::xml_node own = OwnBlock(n)) {
     int v = 0;
     if (ToInt(own.child_value("weight"), v)) a.weight = v;
@@ -353,7 +353,7 @@ FileResult DocumentReader::Read(const pugi::xml_node& netNode) {
   while (n) {
     bool descend = n.type() == pugi::node_element;
     if (descend) {
-      const std::string_view name = Local(n.name());
+      const std::string_view name = LocalName(n.name());
       const pugi::xml_node parent = n.parent();
       const bool onPage = parent == netNode || Is(parent, "page");
       if (name == "toolspecific") {
@@ -370,7 +370,7 @@ FileResult DocumentReader::Read(const pugi::xml_node& netNode) {
       } else if (onPage && (name == "referencePlace" || name == "referenceTransition")) {
         const bool toPlace = name == "referencePlace";
         if (FileResult r = RegisterId("Ссылка", n, toPlace ? Kind::PlaceReference : Kind::TransitionReference,
-                                    static_cast<int>(references_.size()));
+                                      static_cast<int>(references_.size()));
             !r.ok)
           return r;
         references_.push_back({n.attribute("id").value(), n.attribute("ref").value(), toPlace});

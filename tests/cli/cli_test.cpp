@@ -477,7 +477,7 @@ TEST_F(AnalyzeCli, ReportsTheWorkedExampleAsJson) {
 }
 
 TEST_F(AnalyzeCli, ExitCodesTellWhatHappened) {
-  EXPECT_EQ(Cli("analyze '" + Path("missing.txt") + "'").code, 1);
+  EXPECT_EQ(Cli("analyze '" + FilePath("missing.txt") + "'").code, 1);
   EXPECT_EQ(Cli("analyze").code, 2);
   EXPECT_EQ(Cli("analyze '" + Data("worked-example.txt") + "' --threads many").code, 2);
   EXPECT_EQ(Cli("analyze '" + Data("worked-example.txt") + "' --bogus").code, 2);
@@ -488,19 +488,19 @@ TEST_F(AnalyzeCli, ExitCodesTellWhatHappened) {
 }
 
 TEST_F(AnalyzeCli, WritesTheGraphAsDotOrSvg) {
-  const Result dot = Cli("analyze '" + Data("worked-example.txt") + "' --graph '" + Path("g.dot") + "'");
+  const Result dot = Cli("analyze '" + Data("worked-example.txt") + "' --graph '" + FilePath("g.dot") + "'");
   ASSERT_EQ(dot.code, 0) << dot.err;
-  std::ifstream d(Path("g.dot"));
+  std::ifstream d(FilePath("g.dot"));
   std::string first;
   std::getline(d, first);
   EXPECT_EQ(first, "digraph reachability {");
-  const Result svg = Cli("analyze '" + Data("worked-example.txt") + "' --graph '" + Path("g.svg") + "'");
+  const Result svg = Cli("analyze '" + Data("worked-example.txt") + "' --graph '" + FilePath("g.svg") + "'");
   ASSERT_EQ(svg.code, 0) << svg.err;
-  std::ifstream v(Path("g.svg"));
+  std::ifstream v(FilePath("g.svg"));
   std::stringstream all;
   all << v.rdbuf();
   EXPECT_NE(all.str().find("<svg"), std::string::npos);
-  EXPECT_EQ(Cli("analyze '" + Data("worked-example.txt") + "' --graph '" + Path("g.png") + "'").code, 2);
+  EXPECT_EQ(Cli("analyze '" + Data("worked-example.txt") + "' --graph '" + FilePath("g.png") + "'").code, 2);
 }
 
 // The manual page names every command the companion's help lists.
@@ -538,8 +538,8 @@ void WriteLargeNet(const std::string& path) {
 // Under a file-size limit the program used to die of SIGXFSZ with no word,
 // leaving its temporary file; now the write fails like any other.
 TEST_F(CliFiles, FileSizeLimitIsAnErrorWithMessage) {
-  const std::string net = Path("net.txt");
-  const std::string out = Path("out.txt");
+  const std::string net = FilePath("net.txt");
+  const std::string out = FilePath("out.txt");
   WriteLargeNet(net);
   { std::ofstream(out) << "earlier"; }
   for (const std::string& args :
@@ -560,9 +560,9 @@ TEST_F(CliFiles, FileSizeLimitIsAnErrorWithMessage) {
 // with exit 0. A tiny tmpfs when the test may mount one, else the file-size
 // limit stands in for the full disk.
 TEST_F(CliFiles, PictureOntoFullDiskFailsAndKeepsTheEarlierOne) {
-  const std::string net = Path("net.txt");
+  const std::string net = FilePath("net.txt");
   WriteLargeNet(net);
-  const std::string disk = Path("disk");
+  const std::string disk = FilePath("disk");
   fs::create_directory(disk);
   const bool mounted = ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") == 0;
   const std::string shell = mounted ? "" : "ulimit -f 16; ";
@@ -587,39 +587,39 @@ TEST_F(CliFiles, PictureOntoFullDiskFailsAndKeepsTheEarlierOne) {
 }
 
 TEST_F(CliFiles, PictureOntoFolderOrUnwritableTargetFails) {
-  const std::string net = Path("net.txt");
+  const std::string net = FilePath("net.txt");
   WriteLargeNet(net);
-  fs::create_directory(Path("pic.svg"));
-  const Result folder = Cli("render '" + net + "' '" + Path("pic.svg") + "'");
+  fs::create_directory(FilePath("pic.svg"));
+  const Result folder = Cli("render '" + net + "' '" + FilePath("pic.svg") + "'");
   EXPECT_EQ(folder.code, 1);
-  EXPECT_NE(folder.err.find(Path("pic.svg")), std::string::npos) << folder.err;
-  const Result missing = Cli("render '" + net + "' '" + Path("no/pic.png") + "'");
+  EXPECT_NE(folder.err.find(FilePath("pic.svg")), std::string::npos) << folder.err;
+  const Result missing = Cli("render '" + net + "' '" + FilePath("no/pic.png") + "'");
   EXPECT_EQ(missing.code, 1);
-  EXPECT_NE(missing.err.find(Path("no/pic.png")), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find(FilePath("no/pic.png")), std::string::npos) << missing.err;
 }
 
 TEST_F(CliFiles, OutToAFifoAndEmptyOutName) {
-  const std::string fifo = Path("fifo");
+  const std::string fifo = FilePath("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const Result r = Cli("run '" + Data("worked-example.txt") + "' --steps 0 --out '" + fifo + "' & timeout 10 cat '" +
-                       fifo + "' > '" + Path("got.txt") + "'; wait; ");
+                       fifo + "' > '" + FilePath("got.txt") + "'; wait; ");
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
-  EXPECT_EQ(Contents(Path("got.txt")).substr(0, 10), Contents(Data("worked-example.txt")).substr(0, 10));
+  EXPECT_EQ(Contents(FilePath("got.txt")).substr(0, 10), Contents(Data("worked-example.txt")).substr(0, 10));
   const Result empty = Cli("run '" + Data("worked-example.txt") + "' --steps 1 --out ''");
   EXPECT_EQ(empty.code, 2);
   EXPECT_NE(empty.err.find("--out needs a file name"), std::string::npos) << empty.err;
 }
 
 TEST_F(CliFiles, CheckNamesFoldersAndFilesThatAreNoNet) {
-  fs::create_directory(Path("folder"));
-  const Result folder = Cli("check '" + Path("folder") + "'");
+  fs::create_directory(FilePath("folder"));
+  const Result folder = Cli("check '" + FilePath("folder") + "'");
   EXPECT_EQ(folder.code, 1);
   EXPECT_NE(folder.err.find("это папка"), std::string::npos) << folder.err;
-  { std::ofstream(Path("one-line.txt")) << "2 1 P(1,1,1,1)"; }
-  const Result noNet = Cli("check '" + Path("one-line.txt") + "'");
+  { std::ofstream(FilePath("one-line.txt")) << "2 1 P(1,1,1,1)"; }
+  const Result noNet = Cli("check '" + FilePath("one-line.txt") + "'");
   EXPECT_EQ(noNet.code, 1);
-  EXPECT_EQ(noNet.err,
-            "Файл «" + Path("one-line.txt") + "» не является файлом сети: нет строки с числом позиций и переходов.\n");
+  EXPECT_EQ(noNet.err, "Файл «" + FilePath("one-line.txt") +
+                           "» не является файлом сети: нет строки с числом позиций и переходов.\n");
 }
 
 // The SVG is the PNG's picture: the same shapes where the PNG has them (the
@@ -632,11 +632,11 @@ TEST_F(CliFiles, SvgShowsThePicturesOfThePng) {
   s.addOutputArc(2, 2, 7);
   std::string bytes;
   ASSERT_TRUE(serializeNet(s, bytes).ok);
-  const std::string net = Path("net.txt");
+  const std::string net = FilePath("net.txt");
   ASSERT_TRUE(writeFileAtomically(net, bytes).ok);
-  ASSERT_EQ(Cli("render '" + net + "' '" + Path("p.png") + "'").code, 0);
-  ASSERT_EQ(Cli("render '" + net + "' '" + Path("p.svg") + "'").code, 0);
-  const std::string svg = Contents(Path("p.svg"));
+  ASSERT_EQ(Cli("render '" + net + "' '" + FilePath("p.png") + "'").code, 0);
+  ASSERT_EQ(Cli("render '" + net + "' '" + FilePath("p.svg") + "'").code, 0);
+  const std::string svg = Contents(FilePath("p.svg"));
   const auto count = [&](const std::string& part) {
     size_t n = 0;
     for (size_t at = svg.find(part); at != std::string::npos; at = svg.find(part, at + 1)) ++n;
@@ -656,8 +656,8 @@ TEST_F(CliFiles, SvgShowsThePicturesOfThePng) {
     static char* argv[] = {name, nullptr};
     static QGuiApplication app(argc, argv);
   }
-  const QImage png(QString::fromStdString(Path("p.png")));
-  QSvgRenderer renderer(QString::fromStdString(Path("p.svg")));
+  const QImage png(QString::fromStdString(FilePath("p.png")));
+  QSvgRenderer renderer(QString::fromStdString(FilePath("p.svg")));
   ASSERT_TRUE(renderer.isValid());
   QImage drawn(1200, 700, QImage::Format_RGB32);
   drawn.fill(Qt::white);
