@@ -186,7 +186,7 @@ std::string LongLabelFile(int count, int length) {
 
 // The peak memory of the running program: VmHWM of its own address space
 // (the rusage of a forked child would count the benchmark's memory too).
-double PeakMB(pid_t pid) {
+double PeakMegabytes(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   bool companion = false;  // not yet the forked copy of the benchmark before its exec
   for (std::string line; std::getline(status, line);) {
@@ -210,7 +210,7 @@ void BM_RenderLongLabels(benchmark::State& state) {
     }
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
-      peakMB = std::max(peakMB, PeakMB(child));
+      peakMB = std::max(peakMB, PeakMegabytes(child));
       usleep(500);
     }
   }

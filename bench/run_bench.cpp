@@ -54,7 +54,7 @@ NetFile WriteNet(const std::string& name, const NetStore& s, long long steps) {
   return f;
 }
 
-std::vector<NetFile>& Files() {
+std::vector<NetFile>& NetFiles() {
   static std::vector<NetFile> files;
   return files;
 }
@@ -107,8 +107,8 @@ void BM_RunSpread(benchmark::State& state, const NetFile* f) {
       state.SkipWithError(err.str().c_str());
     benchmark::DoNotOptimize(out.str());
   }
-  state.counters["runs/s"] = benchmark::Counter(64.0 * static_cast<double>(state.iterations()),
-                                                benchmark::Counter::kIsRate);
+  state.counters["runs/s"] =
+      benchmark::Counter(64.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // Start-up and one `check` of a small net as a user runs it: a new process.
@@ -147,8 +147,8 @@ const Model kModels[] = {
     {"Dekker-PT-010", 200000},
 };
 
-void Register() {
-  std::vector<NetFile>& files = Files();
+void RegisterBenchmarks() {
+  std::vector<NetFile>& files = NetFiles();
   for (const Model& m : kModels) {
     NetStore s;
     const std::string pnml = std::string(SETI_PNML_DIR) + "/mcc/" + m.name + ".pnml";
@@ -203,11 +203,11 @@ void Register() {
 }  // namespace petri
 
 int main(int argc, char** argv) {
-  petri::Files().reserve(64);
-  petri::Register();
+  petri::NetFiles().reserve(64);
+  petri::RegisterBenchmarks();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (const petri::NetFile& f : petri::Files()) std::filesystem::remove(f.path);
+  for (const petri::NetFile& f : petri::NetFiles()) std::filesystem::remove(f.path);
   return 0;
 }

@@ -17,17 +17,17 @@ namespace petri {
 
 namespace {
 
-std::string Quoted(const std::string& path) { return "«" + escapeControls(path) + "»"; }
+std::string QuotedPath(const std::string& path) { return "«" + escapeControls(path) + "»"; }
 
 // With errno's words, as the system gives them.
 Text cannotOpen(const std::string& path) {
-  return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Не удалось открыть файл %1: %2."), Quoted(path),
+  return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Не удалось открыть файл %1: %2."), QuotedPath(path),
                   std::strerror(errno));
 }
 
 Text SaveError(const std::string& path, Text reason) {
   return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Не удалось сохранить файл %1: %2. Прежний файл не изменён."),
-                  Quoted(path), std::move(reason));
+                  QuotedPath(path), std::move(reason));
 }
 
 Text SaveError(const std::string& path, int err) { return SaveError(path, Text::verbatim(std::strerror(err))); }
@@ -118,8 +118,8 @@ FileResult WriteInPlace(const std::string& path, std::string_view bytes, int fla
   const int closeErr = fd.close();
   if (err == 0) err = closeErr;
   if (err != 0)
-    return FileResult::fail(
-        Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Не удалось записать в %1: %2."), Quoted(path), std::strerror(err)));
+    return FileResult::fail(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Не удалось записать в %1: %2."),
+                                     QuotedPath(path), std::strerror(err)));
   return {};
 }
 
@@ -154,7 +154,7 @@ FileResult ReplaceRegularFile(const std::string& shownPath, const std::filesyste
     const FileResult inPlace = WriteInPlace(target.string(), bytes, O_TRUNC);
     if (!inPlace.ok)
       return FileResult::fail(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 Новое содержимое целиком записано в %2."),
-                                       inPlace.text, Quoted(tmp)));
+                                       inPlace.text, QuotedPath(tmp)));
     ::unlink(tmp.c_str());
     return {};
   }
@@ -196,14 +196,15 @@ FileResult readFileBytes(const std::string& path, std::string& bytes) {
   struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0) {
     if (path.empty() || errno == ENOENT)
-      return FileResult::fail(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Файл %1 не найден."), Quoted(path)));
+      return FileResult::fail(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Файл %1 не найден."), QuotedPath(path)));
     return FileResult::fail(cannotOpen(path));
   }
   if (S_ISDIR(st.st_mode))
-    return FileResult::fail(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 — это папка, а не файл."), Quoted(path)));
+    return FileResult::fail(
+        Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 — это папка, а не файл."), QuotedPath(path)));
   const Text tooLarge =
       Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Файл %1 слишком велик: читаются файлы не больше %2 МБ."),
-               Quoted(path), kMaxFileBytes >> 20);
+               QuotedPath(path), kMaxFileBytes >> 20);
   if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) return FileResult::fail(tooLarge);
 
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
@@ -221,7 +222,7 @@ FileResult readFileBytes(const std::string& path, std::string& bytes) {
     if (n < 0) {
       if (errno == EINTR) continue;
       return FileResult::fail(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Не удалось прочитать файл %1: %2."),
-                                       Quoted(path), std::strerror(errno)));
+                                       QuotedPath(path), std::strerror(errno)));
     }
     if (n == 0) break;
     done += static_cast<size_t>(n);
@@ -236,7 +237,7 @@ FileResult readNetFile(const std::string& path, std::string& bytes) {
   std::string data;
   FileResult r = readFileBytes(path, data);
   if (!r.ok) return r;
-  if (!hasNetHeader(data)) return FileResult::fail(notANetMessage(Quoted(path)));
+  if (!hasNetHeader(data)) return FileResult::fail(notANetMessage(QuotedPath(path)));
   bytes = std::move(data);
   return {};
 }
@@ -257,7 +258,8 @@ FileResult writeFileAtomically(const std::string& path, std::string_view bytes) 
       std::error_code ec;
       const std::string target = std::filesystem::read_symlink(path, ec).string();
       return FileResult::fail(SaveError(
-          path, Text::of(QT_TRANSLATE_NOOP("petri::Texts", "ссылка ведёт на несуществующий файл %1"), Quoted(target))));
+          path,
+          Text::of(QT_TRANSLATE_NOOP("petri::Texts", "ссылка ведёт на несуществующий файл %1"), QuotedPath(target))));
     }
     if (err != ENOENT) return FileResult::fail(SaveError(path, err));
     return ReplaceRegularFile(path, path, bytes, nullptr);

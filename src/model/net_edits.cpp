@@ -57,7 +57,7 @@ class RecordChange : public NetEdit {
     if (r == nullptr) return;
     Rec links = *r;
     *r = value;
-    r->next = links.next;
+    RecordLinks::next(*r) = RecordLinks::next(links);
     if constexpr (requires { r->outArcs; }) r->outArcs = links.outArcs;
     if constexpr (requires { r->inArcs; }) r->inArcs = links.inArcs;
   }

@@ -15,14 +15,14 @@ template <class Rec>
 Rec* AtIndex(Rec* first, Rec* end, int index) {
   if (index < 0) return nullptr;
   Rec* r = first;
-  for (int i = 0; r != end && i < index; ++i) r = r->next;
+  for (int i = 0; r != end && i < index; ++i) r = RecordLinks::next(*r);
   return r == end ? nullptr : r;
 }
 
 template <class Rec>
-int IndexOf(const Rec* first, const Rec* end, const Rec* r) {
+int ListIndexOf(const Rec* first, const Rec* end, const Rec* r) {
   int i = 0;
-  for (const Rec* q = first; q != end; q = q->next, ++i)
+  for (const Rec* q = first; q != end; q = RecordLinks::next(*q), ++i)
     if (q == r) return i;
   return -1;
 }
@@ -34,7 +34,7 @@ struct Positions {
   std::vector<Rec*> byIndex;
   std::unordered_map<const Rec*, int> index;
   Positions(Rec* first, Rec* end) {
-    for (Rec* r = first; r != end; r = r->next) {
+    for (Rec* r = first; r != end; r = RecordLinks::next(*r)) {
       index.emplace(r, static_cast<int>(byIndex.size()));
       byIndex.push_back(r);
     }
@@ -101,8 +101,8 @@ template <class Rec>
 Rec* LinkAt(Rec*& first, Rec* end, int index, const Rec& record) {
   Rec* r = new Rec(withoutLinks(record));
   Rec** link = &first;
-  for (int i = 0; i < index && *link != end; ++i) link = &(*link)->next;
-  r->next = *link;
+  for (int i = 0; i < index && *link != end; ++i) link = &RecordLinks::next(**link);
+  RecordLinks::next(*r) = *link;
   *link = r;
   return r;
 }
@@ -110,8 +110,8 @@ Rec* LinkAt(Rec*& first, Rec* end, int index, const Rec& record) {
 template <class Rec>
 void Unlink(Rec*& first, Rec* element) {
   Rec** link = &first;
-  while (*link != element) link = &(*link)->next;
-  *link = element->next;
+  while (*link != element) link = &RecordLinks::next(**link);
+  *link = RecordLinks::next(*element);
 }
 
 }  // namespace
@@ -133,8 +133,8 @@ void NetStore::restore(const NetSnapshot& s) {
   clear();
   const auto append = [](auto*& first, auto* end, auto& tail, const auto& record) {
     auto* r = new std::remove_cvref_t<decltype(record)>(withoutLinks(record));
-    r->next = end;
-    (tail == nullptr ? first : tail->next) = r;
+    RecordLinks::next(*r) = end;
+    (tail == nullptr ? first : RecordLinks::next(*tail)) = r;
     tail = r;
     return r;
   };
@@ -185,9 +185,11 @@ void NetStore::restoreMarking(const MarkingSnapshot& m) {
 Place* NetStore::placeAtIndex(int index) const { return AtIndex(firstPlace_, endPlace_, index); }
 Transition* NetStore::transitionAtIndex(int index) const { return AtIndex(firstTransition_, endTransition_, index); }
 Label* NetStore::labelAtIndex(int index) const { return AtIndex(firstLabel_, endLabel_, index); }
-int NetStore::indexOf(const Place* p) const { return IndexOf<Place>(firstPlace_, endPlace_, p); }
-int NetStore::indexOf(const Transition* t) const { return IndexOf<Transition>(firstTransition_, endTransition_, t); }
-int NetStore::indexOf(const Label* c) const { return IndexOf<Label>(firstLabel_, endLabel_, c); }
+int NetStore::indexOf(const Place* p) const { return ListIndexOf<Place>(firstPlace_, endPlace_, p); }
+int NetStore::indexOf(const Transition* t) const {
+  return ListIndexOf<Transition>(firstTransition_, endTransition_, t);
+}
+int NetStore::indexOf(const Label* c) const { return ListIndexOf<Label>(firstLabel_, endLabel_, c); }
 
 ElementEntry NetStore::entryOf(ElementKind kind, int index) const {
   ElementEntry e;
@@ -231,7 +233,7 @@ void NetStore::takeElement(ElementKind kind, int index) {
     if (p == nullptr) return;
     Unlink(firstPlace_, p);
     places_.Removed(p, firstPlace_, endPlace_);
-    for (Transition* t = firstTransition_; t != endTransition_; t = t->next) {
+    for (Transition* t = firstTransition_; t != endTransition_; t = RecordLinks::next(*t)) {
       TakeArcsTo(t->outArcs, static_cast<const Place*>(p), ignore);
       TakeArcsTo(t->inArcs, static_cast<const Place*>(p), ignore);
     }
@@ -242,7 +244,7 @@ void NetStore::takeElement(ElementKind kind, int index) {
     if (t == nullptr) return;
     Unlink(firstTransition_, t);
     transitions_.Removed(t, firstTransition_, endTransition_);
-    for (Place* p = firstPlace_; p != endPlace_; p = p->next)
+    for (Place* p = firstPlace_; p != endPlace_; p = RecordLinks::next(*p))
       TakeArcsTo(p->outArcs, static_cast<const Transition*>(t), ignore);
     FreeArcs(t->outArcs);
     FreeArcs(t->inArcs);
@@ -262,9 +264,9 @@ void NetStore::insertElement(const ElementEntry& e) {
     return;
   }
   std::vector<Place*> places;
-  for (Place* p = firstPlace_; p != endPlace_; p = p->next) places.push_back(p);
+  for (Place* p = firstPlace_; p != endPlace_; p = RecordLinks::next(*p)) places.push_back(p);
   std::vector<Transition*> transitions;
-  for (Transition* t = firstTransition_; t != endTransition_; t = t->next) transitions.push_back(t);
+  for (Transition* t = firstTransition_; t != endTransition_; t = RecordLinks::next(*t)) transitions.push_back(t);
   if (e.kind == ElementKind::Place) {
     Place* p = LinkAt(firstPlace_, endPlace_, e.index, e.place);
     places_.Refresh(p->number, firstPlace_, endPlace_);

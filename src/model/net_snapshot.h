@@ -13,7 +13,7 @@ enum class ElementKind { Place, Transition, Label };
 template <class Rec>
 Rec withoutLinks(const Rec& r) {
   Rec copy = r;
-  copy.next = nullptr;
+  RecordLinks::next(copy) = nullptr;
   if constexpr (requires { copy.inArcs; }) copy.inArcs = nullptr;
   if constexpr (requires { copy.outArcs; }) copy.outArcs = nullptr;
   return copy;

@@ -28,7 +28,7 @@ Rec* FindExact(Rec* first, Rec* end, int x, int y) {
   end->x = x;
   end->y = y;
   Rec* r = first;
-  while (r->x != x || r->y != y) r = r->next;
+  while (r->x != x || r->y != y) r = RecordLinks::next(*r);
   return r;
 }
 
@@ -40,7 +40,7 @@ Rec* FindByBox(Rec* first, Rec* end, int x, int y, int boundX, int boundY, bool&
   end->x = x;
   end->y = y;
   Rec* r = first;
-  while (!(Distance(x, r->x) <= boundX && Distance(y, r->y) <= boundY)) r = r->next;
+  while (!(Distance(x, r->x) <= boundX && Distance(y, r->y) <= boundY)) r = RecordLinks::next(*r);
   found = r != end;
   return found ? r : nullptr;
 }
@@ -100,7 +100,7 @@ Place* NetStore::appendPlace(int X, int Y, int Tokens) {
   p->x = X;
   p->y = Y;
   p->outArcs = nullptr;
-  p->next = endPlace_;
+  RecordLinks::next(*p) = endPlace_;
   places_.Added(p);
   return p;
 }
@@ -118,7 +118,7 @@ Transition* NetStore::appendTransition(int X, int Y, int Priority, int Delay) {
   t->y = Y;
   t->outArcs = nullptr;
   t->inArcs = nullptr;
-  t->next = endTransition_;
+  RecordLinks::next(*t) = endTransition_;
   transitions_.Added(t);
   return t;
 }
@@ -130,7 +130,7 @@ Label* NetStore::appendLabel(int X, int Y, const std::string& Text) {
   c->text = Text;
   c->x = X;
   c->y = Y;
-  c->next = endLabel_;
+  RecordLinks::next(*c) = endLabel_;
   return c;
 }
 
@@ -183,7 +183,7 @@ Label* NetStore::labelAt(int X, int Y, bool& Found, const TextMeasure& measure) 
   endLabel_->x = X;
   endLabel_->y = Y;
   Label* c = firstLabel_;
-  while (c != endLabel_ && !LabelCovers(*c, Distance(X, c->x), Distance(Y, c->y), measure)) c = c->next;
+  while (c != endLabel_ && !LabelCovers(*c, Distance(X, c->x), Distance(Y, c->y), measure)) c = RecordLinks::next(*c);
   Found = c != endLabel_;
   return Found ? c : nullptr;
 }
@@ -203,7 +203,7 @@ void NetStore::NumberIndex<Rec>::Removed(Rec* r, Rec* first, Rec* end) {
   // Another element with the same number (possible in hand-made files) takes
   // the slot; r is already unlinked.
   Rec* other = first;
-  while (other != end && other->number != n) other = other->next;
+  while (other != end && other->number != n) other = RecordLinks::next(*other);
   entries[n] = other == end ? nullptr : other;
 }
 
@@ -212,7 +212,7 @@ Rec* NetStore::NumberIndex<Rec>::Find(int n, Rec* first, Rec* end) const {
   if (n >= 1 && n < kLimit) return static_cast<size_t>(n) < entries.size() ? entries[n] : nullptr;
   end->number = n;
   Rec* r = first;
-  while (r->number != n) r = r->next;
+  while (r->number != n) r = RecordLinks::next(*r);
   return r == end ? nullptr : r;
 }
 
@@ -221,7 +221,7 @@ void NetStore::NumberIndex<Rec>::Refresh(int n, Rec* first, Rec* end) {
   if (n < 1 || n >= kLimit) return;
   if (static_cast<size_t>(n) >= entries.size()) entries.resize(static_cast<size_t>(n) + 1, nullptr);
   Rec* r = first;
-  while (r != end && r->number != n) r = r->next;
+  while (r != end && r->number != n) r = RecordLinks::next(*r);
   entries[static_cast<size_t>(n)] = r == end ? nullptr : r;
 }
 
@@ -262,7 +262,7 @@ template <class Rec, class ReleaseArcs>
 void FreeList(Rec* first, Rec* end, ReleaseArcs releaseArcs) {
   Rec* r = first;
   while (r != nullptr && r != end) {
-    Rec* next = r->next;
+    Rec* next = RecordLinks::next(*r);
     releaseArcs(*r);
     delete r;
     r = next;
@@ -289,8 +289,8 @@ void NetStore::freeLabels() {
 }
 
 void NetStore::clearAllArcs() {
-  for (Place* p = firstPlace_; p != endPlace_; p = p->next) FreeArcList(p->outArcs);
-  for (Transition* t = firstTransition_; t != endTransition_; t = t->next) {
+  for (Place* p = firstPlace_; p != endPlace_; p = RecordLinks::next(*p)) FreeArcList(p->outArcs);
+  for (Transition* t = firstTransition_; t != endTransition_; t = RecordLinks::next(*t)) {
     FreeArcList(t->outArcs);
     FreeArcList(t->inArcs);
   }

@@ -47,12 +47,12 @@ class RecordRange {
     Rec& operator*() const { return *r_; }
     Rec* operator->() const { return r_; }
     iterator& operator++() {
-      r_ = r_->next;
+      r_ = RecordLinks::next(*r_);
       return *this;
     }
     iterator operator++(int) {
       iterator old = *this;
-      r_ = r_->next;
+      r_ = RecordLinks::next(*r_);
       return old;
     }
     bool operator==(const iterator& o) const { return r_ == o.r_; }

@@ -8,6 +8,7 @@ namespace petri {
 
 struct Place;
 struct Transition;
+class RecordLinks;
 
 // One node of an arc list. The list that holds the node tells the kind of its
 // target, so the node is typed by it.
@@ -29,8 +30,12 @@ struct Place {
   std::string name;                    // UTF-8; empty unless a file gave one
   std::string id;                      // its id in the PNML file it came from, kept for saving; or empty
   ArcToTransition* outArcs = nullptr;  // arcs from this place to transitions
-  Place* next = nullptr;
   bool operator==(const Place&) const = default;
+
+ private:
+  // The store's list of places, linked and walked by the store alone.
+  friend class RecordLinks;
+  Place* next = nullptr;
 };
 
 struct Transition {
@@ -45,15 +50,18 @@ struct Transition {
   std::string id;                 // its id in the PNML file it came from, kept for saving; or empty
   ArcToPlace* outArcs = nullptr;  // arcs from this transition to places
   ArcToPlace* inArcs = nullptr;   // mirrors of the arcs from places to it
-  Transition* next = nullptr;
   bool operator==(const Transition&) const = default;
+
+ private:
+  // The store's list of transitions, linked and walked by the store alone.
+  friend class RecordLinks;
+  Transition* next = nullptr;
 };
 
 struct Label {
   std::string text;  // UTF-8
   int x = 0;
   int y = 0;
-  Label* next = nullptr;
 
   // What hit tests know of the text's extent in the canvas font, so that a
   // text is measured once per change and a long one only as far as a click
@@ -72,6 +80,26 @@ struct Label {
 
   // Equal elements: the measured extent is a cache and takes no part.
   bool operator==(const Label& o) const { return text == o.text && x == o.x && y == o.y && next == o.next; }
+
+ private:
+  // The store's list of labels, linked and walked by the store alone.
+  friend class RecordLinks;
+  Label* next = nullptr;
+};
+
+// The links of the store's lists of records, for the store's own code
+// (net_store, net_snapshot, net_edits); everyone else reads the lists through
+// NetStore's places(), transitions() and labels().
+class RecordLinks {
+ public:
+  template <class Rec>
+  static Rec*& next(Rec& r) {
+    return r.next;
+  }
+  template <class Rec>
+  static Rec* next(const Rec& r) {
+    return r.next;
+  }
 };
 
 }  // namespace petri

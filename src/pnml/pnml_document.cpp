@@ -16,14 +16,14 @@ namespace petri::pnml {
 
 namespace {
 
-std::string_view Local(const char* name) {
+std::string_view LocalName(const char* name) {
   const std::string_view s(name);
   const size_t colon = s.rfind(':');
   return colon == std::string_view::npos ? s : s.substr(colon + 1);
 }
 
 bool Is(const pugi::xml_node& n, std::string_view local) {
-  return n.type() == pugi::node_element && Local(n.name()) == local;
+  return n.type() == pugi::node_element && LocalName(n.name()) == local;
 }
 
 pugi::xml_node Child(const pugi::xml_node& n, std::string_view local) {
@@ -144,11 +144,12 @@ class DocumentReader {
   FileResult Read(const pugi::xml_node& netNode);
 
  private:
-  FileResult Register(const char* kind, const pugi::xml_node& n, Kind k, int index);
+  FileResult RegisterId(const char* kind, const pugi::xml_node& n, Kind k, int index);
   FileResult ReadNode(const pugi::xml_node& n, bool isPlace);
   FileResult ReadArc(const pugi::xml_node& n);
   FileResult ReadOwnNetBlock(const pugi::xml_node& block);
-  FileResult Count(const char* kind, std::string_view id, const char* what, const pugi::xml_node& label, int& value);
+  FileResult ReadCount(const char* kind, std::string_view id, const char* what, const pugi::xml_node& label,
+                       int& value);
   bool LabelText(const pugi::xml_node& label, std::string& text);
   FileResult Resolve(std::string_view from, std::string_view id, int& node);
   FileResult FinishArcs();
@@ -174,7 +175,7 @@ bool DocumentReader::LabelText(const pugi::xml_node& label, std::string& text) {
   return false;
 }
 
-FileResult DocumentReader::Register(const char* kind, const pugi::xml_node& n, Kind k, int index) {
+FileResult DocumentReader::RegisterId(const char* kind, const pugi::xml_node& n, Kind k, int index) {
   const pugi::xml_attribute id = n.attribute("id");
   if (!id && k != Kind::Page)
     return Refuse(kind, "", Text::of(QT_TRANSLATE_NOOP("petri::Texts", "нет идентификатора (id)")));
@@ -188,8 +189,8 @@ FileResult DocumentReader::Register(const char* kind, const pugi::xml_node& n, K
   return {};
 }
 
-FileResult DocumentReader::Count(const char* kind, std::string_view id, const char* what, const pugi::xml_node& label,
-                                 int& value) {
+FileResult DocumentReader::ReadCount(const char* kind, std::string_view id, const char* what,
+                                     const pugi::xml_node& label, int& value) {
   std::string text;
   if (!label || !LabelText(label, text)) return {};
   std::string tokenClass;
@@ -211,7 +212,7 @@ FileResult DocumentReader::ReadNode(const pugi::xml_node& n, bool isPlace) {
         kind, n.attribute("id").value(),
         Text::of(QT_TRANSLATE_NOOP("petri::Texts", "сеть может содержать не больше %1 позиций и %1 переходов"),
                  kMaxElementNumber));
-  if (FileResult r = Register(kind, n, isPlace ? Kind::Place : Kind::Transition, static_cast<int>(net_.nodes.size()));
+  if (FileResult r = RegisterId(kind, n, isPlace ? Kind::Place : Kind::Transition, static_cast<int>(net_.nodes.size()));
       !r.ok)
     return r;
   ++count;
@@ -232,8 +233,8 @@ FileResult DocumentReader::ReadNode(const pugi::xml_node& n, bool isPlace) {
     node.hasPosition = true;
   }
   if (isPlace) {
-    if (FileResult r = Count(kind, node.id, QT_TRANSLATE_NOOP("petri::Texts", "разметка"), Child(n, "initialMarking"),
-                             node.tokens);
+    if (FileResult r = ReadCount(kind, node.id, QT_TRANSLATE_NOOP("petri::Texts", "разметка"),
+                                 Child(n, "initialMarking"), node.tokens);
         !r.ok)
       return r;
   }
@@ -252,11 +253,12 @@ FileResult DocumentReader::ReadNode(const pugi::xml_node& n, bool isPlace) {
 }
 
 FileResult DocumentReader::ReadArc(const pugi::xml_node& n) {
-  if (FileResult r = Register(kArc, n, Kind::Arc, static_cast<int>(arcs_.size())); !r.ok) return r;
+  if (FileResult r = RegisterId(kArc, n, Kind::Arc, static_cast<int>(arcs_.size())); !r.ok) return r;
   PendingArc a{n, 1};
   const std::string type = ArcType(n, legacy_);
   if (!type.empty() && type != "normal") return Refuse(kArc, a.Id(), ArcTypeProblem(type));
-  if (FileResult r = Count(kArc, a.Id(), QT_TRANSLATE_NOOP("petri::Texts", "вес"), Child(n, "inscription"), a.weight);
+  if (FileResult r =
+          ReadCount(kArc, a.Id(), QT_TRANSLATE_NOOP("petri::Texts", "вес"), Child(n, "inscription"), a.weight);
       !r.ok)
     return r;
   if (const pugi::xml_node own = OwnBlock(n)) {
@@ -383,7 +385,7 @@ FileResult DocumentReader::Read(const pugi::xml_node& netNode) {
                                              "тип %1 — цветная (высокоуровневая) сеть; открываются только сети "
                                              "место/переход"),
                            Quote(type)));
-  if (FileResult r = Register(kNetElement, netNode, Kind::Net, 0); !r.ok) return r;
+  if (FileResult r = RegisterId(kNetElement, netNode, Kind::Net, 0); !r.ok) return r;
   if (const pugi::xml_node own = OwnBlock(netNode)) {
     if (FileResult r = ReadOwnNetBlock(own); !r.ok) return r;
   }
@@ -393,7 +395,7 @@ FileResult DocumentReader::Read(const pugi::xml_node& netNode) {
   while (n) {
     bool descend = n.type() == pugi::node_element;
     if (descend) {
-      const std::string_view name = Local(n.name());
+      const std::string_view name = LocalName(n.name());
       const pugi::xml_node parent = n.parent();
       const bool onPage = parent == netNode || Is(parent, "page");
       if (name == "toolspecific") {
@@ -411,15 +413,15 @@ FileResult DocumentReader::Read(const pugi::xml_node& netNode) {
         if (FileResult r = ReadNode(n, name == "place"); !r.ok) return r;
       } else if (onPage && (name == "referencePlace" || name == "referenceTransition")) {
         const bool toPlace = name == "referencePlace";
-        if (FileResult r = Register(kReference, n, toPlace ? Kind::PlaceReference : Kind::TransitionReference,
-                                    static_cast<int>(references_.size()));
+        if (FileResult r = RegisterId(kReference, n, toPlace ? Kind::PlaceReference : Kind::TransitionReference,
+                                      static_cast<int>(references_.size()));
             !r.ok)
           return r;
         references_.push_back({n.attribute("id").value(), n.attribute("ref").value(), toPlace});
       } else if (onPage && name == "arc") {
         if (FileResult r = ReadArc(n); !r.ok) return r;
       } else if (onPage && name == "page") {
-        if (FileResult r = Register(kPage, n, Kind::Page, 0); !r.ok) return r;
+        if (FileResult r = RegisterId(kPage, n, Kind::Page, 0); !r.ok) return r;
       }
     }
     if (descend && n.first_child()) {

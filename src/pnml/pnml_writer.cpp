@@ -42,7 +42,7 @@ class Ids {
       if (!t.id.empty()) used_.insert(t.id);
   }
   template <class Rec>
-  std::string For(const Rec& r, char kind) {
+  std::string IdFor(const Rec& r, char kind) {
     if (!r.id.empty() && kept_.insert(r.id).second) return r.id;
     return Make(kind, r.number);
   }
@@ -94,7 +94,7 @@ FileResult serializePnml(const NetStore& store, std::string& bytes) {
   Ids ids(store);
   std::unordered_map<const void*, std::string> idOf;
   for (const Place& p : store.places()) {
-    const std::string id = ids.For(p, 'p');
+    const std::string id = ids.IdFor(p, 'p');
     idOf[&p] = id;
     pugi::xml_node e = page.append_child("place");
     e.append_attribute("id") = id.c_str();
@@ -106,7 +106,7 @@ FileResult serializePnml(const NetStore& store, std::string& bytes) {
     if (p.tokens < 0) AppendNumber(block, "tokens", p.tokens);
   }
   for (const Transition& t : store.transitions()) {
-    const std::string id = ids.For(t, 't');
+    const std::string id = ids.IdFor(t, 't');
     idOf[&t] = id;
     pugi::xml_node e = page.append_child("transition");
     e.append_attribute("id") = id.c_str();

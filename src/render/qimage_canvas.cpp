@@ -215,7 +215,7 @@ void QImageCanvas::StampShape(char kind, int x1, int y1, int x2, int y2, DrawSha
   }
   const Rgb pen = PenColor();
   const Rgb brush = BrushColor();
-  const int penWidth = PenWidth();
+  const int strokeWidth = PenWidth();
   const unsigned char raw[] = {static_cast<unsigned char>(kind),
                                static_cast<unsigned char>(w & 0xFF),
                                static_cast<unsigned char>(w >> 8),
@@ -224,8 +224,8 @@ void QImageCanvas::StampShape(char kind, int x1, int y1, int x2, int y2, DrawSha
                                pen.R,
                                pen.G,
                                pen.B,
-                               static_cast<unsigned char>(penWidth & 0xFF),
-                               static_cast<unsigned char>(penWidth >> 8),
+                               static_cast<unsigned char>(strokeWidth & 0xFF),
+                               static_cast<unsigned char>(strokeWidth >> 8),
                                brush.R,
                                brush.G,
                                brush.B};

@@ -20,7 +20,7 @@ std::string Hex(Rgb c) {
   return s;
 }
 
-int Key(Rgb c) { return (c.R << 16) | (c.G << 8) | c.B; }
+int ColorKey(Rgb c) { return (c.R << 16) | (c.G << 8) | c.B; }
 
 // Length of one UTF-8 sequence at the start of s, or 0 when it is broken.
 size_t SequenceLength(std::string_view s) {
@@ -96,7 +96,7 @@ void SvgCanvas::PenAndBrush(std::string& out, bool filled) {
 // The raster canvas draws a box of w pixels as an outline through the
 // centres of its outer pixels, w - 1 apart.
 void SvgCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-  std::string& out = Out();
+  std::string& out = Output();
   out += "<ellipse";
   Attribute(out, "cx", (double(x1) + x2) / 2.0);
   Attribute(out, "cy", (double(y1) + y2) / 2.0);
@@ -106,7 +106,7 @@ void SvgCanvas::Ellipse(int x1, int y1, int x2, int y2) {
 }
 
 void SvgCanvas::RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) {
-  std::string& out = Out();
+  std::string& out = Output();
   out += "<rect";
   Attribute(out, "x", std::min(x1, x2) + 0.5);
   Attribute(out, "y", std::min(y1, y2) + 0.5);
@@ -118,7 +118,7 @@ void SvgCanvas::RoundRect(int x1, int y1, int x2, int y2, int cornerW, int corne
 }
 
 void SvgCanvas::Line(int x1, int y1, int x2, int y2) {
-  std::string& out = Out();
+  std::string& out = Output();
   out += "<path d=\"M";
   Number(out, x1 + 0.5);
   out += ' ';
@@ -162,7 +162,7 @@ void SvgCanvas::TextOut(int x, int y, const std::string& utf8) {
     if (!written_.insert(std::move(key)).second) return;
     auto [it, added] = advances_.try_emplace((FontBold() ? "B" : "T") + utf8, 0);
     if (added) it->second = m.horizontalAdvance(text);
-    TextRun& run = runs_[{FontBold(), Key(BrushColor())}];
+    TextRun& run = runs_[{FontBold(), ColorKey(BrushColor())}];
     run.backgrounds += 'M';
     Number(run.backgrounds, x);
     run.backgrounds += ' ';
@@ -178,7 +178,7 @@ void SvgCanvas::TextOut(int x, int y, const std::string& utf8) {
     return;
   }
   const int advance = m.horizontalAdvance(text);
-  std::string& out = Out();
+  std::string& out = Output();
   out += "<rect";
   Attribute(out, "x", x);
   Attribute(out, "y", y);
@@ -194,7 +194,7 @@ void SvgCanvas::TextOut(int x, int y, const std::string& utf8) {
 }
 
 void SvgCanvas::FillAll() {
-  std::string& out = Out();
+  std::string& out = Output();
   out += "<rect width=\"100%\" height=\"100%\" fill=\"" + Hex(BrushColor()) + "\"/>\n";
 }
 

@@ -41,7 +41,7 @@ class SvgCanvas : public Canvas {
   const QFontMetrics& Metrics() const { return FontBold() ? boldMetrics_ : regularMetrics_; }
   // Where shapes go: in drawing order, or after the arcs' group once it has
   // begun (the weights of arcs, drawn over them).
-  std::string& Out() { return arcs_.empty() ? body_ : afterArcs_; }
+  std::string& Output() { return arcs_.empty() ? body_ : afterArcs_; }
   void Number(std::string& out, double v);
   void Attribute(std::string& out, const char* name, double v);
   void PenAndBrush(std::string& out, bool filled);

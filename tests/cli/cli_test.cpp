@@ -57,12 +57,12 @@ Result RunProgram(const char* program, const std::string& args, const std::strin
   return r;
 }
 
-Result Cli(const std::string& args, const std::string& env = "") { return RunProgram(SETI_CLI, args, env); }
+Result Companion(const std::string& args, const std::string& env = "") { return RunProgram(SETI_CLI, args, env); }
 Result CliAfter(const std::string& shell, const std::string& args) { return RunProgram(SETI_CLI, args, "", shell); }
 
 std::string Data(const char* name) { return std::string(SETI_TEST_DATA) + "/" + name; }
 
-std::vector<std::string> Lines(const std::string& s) {
+std::vector<std::string> SplitLines(const std::string& s) {
   std::vector<std::string> v;
   std::istringstream in(s);
   for (std::string line; std::getline(in, line);) v.push_back(line);
@@ -70,10 +70,10 @@ std::vector<std::string> Lines(const std::string& s) {
 }
 
 TEST(Cli, RunWorkedExampleAsJson) {
-  const Result r = Cli("run '" + Data("worked-example.txt") + "' --steps 3 --json");
+  const Result r = Companion("run '" + Data("worked-example.txt") + "' --steps 3 --json");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(
-      Lines(r.out),
+      SplitLines(r.out),
       (std::vector<std::string>{
           R"({"step":1,"permitted":true,"time":1,"fired":[1],"tokens":{"1":0,"2":1,"3":1,"4":0},"delay_left":{"3":1}})",
           R"({"step":2,"permitted":true,"time":2,"fired":[3],"tokens":{"1":0,"2":1,"3":0,"4":1},"delay_left":{}})",
@@ -81,10 +81,11 @@ TEST(Cli, RunWorkedExampleAsJson) {
 }
 
 TEST(Cli, RunReadableLinesAndSummary) {
-  const Result lines = Cli("run '" + Data("worked-example.txt") + "' --steps 2");
+  const Result lines = Companion("run '" + Data("worked-example.txt") + "' --steps 2");
   ASSERT_EQ(lines.code, 0);
-  EXPECT_EQ(Lines(lines.out)[0], "step 1: permitted, time 1, fired t1; tokens P1=0 P2=1 P3=1 P4=0; delay left t3=1");
-  const Result sum = Cli("run '" + Data("worked-example.txt") + "' --steps 10 --summary --json");
+  EXPECT_EQ(SplitLines(lines.out)[0],
+            "step 1: permitted, time 1, fired t1; tokens P1=0 P2=1 P3=1 P4=0; delay left t3=1");
+  const Result sum = Companion("run '" + Data("worked-example.txt") + "' --steps 10 --summary --json");
   ASSERT_EQ(sum.code, 0);
   EXPECT_EQ(sum.out,
             "{\"steps\":10,\"time\":2,\"firings\":{\"1\":1,\"2\":0,\"3\":1},\"tokens\":{\"1\":0,\"2\":1,\"3\":0,"
@@ -94,7 +95,7 @@ TEST(Cli, RunReadableLinesAndSummary) {
 TEST(Cli, RunOutWritesNetAfterLastStep) {
   const std::string out =
       (fs::temp_directory_path() / ("seti-cli-out-" + std::to_string(::getpid()) + ".txt")).string();
-  const Result r = Cli("run '" + Data("worked-example.txt") + "' --steps 1 --out '" + out + "'");
+  const Result r = Companion("run '" + Data("worked-example.txt") + "' --steps 1 --out '" + out + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   std::string bytes;
   ASSERT_TRUE(readFileBytes(out, bytes).ok);
@@ -119,14 +120,14 @@ TEST(Cli, RenderDrawsArcWhereTheEditorDoes) {
   const std::string png = (dir / ("seti-cli-pic-" + std::to_string(::getpid()) + ".png")).string();
   const std::string svg = (dir / ("seti-cli-pic-" + std::to_string(::getpid()) + ".svg")).string();
   ASSERT_TRUE(writeFileAtomically(net, bytes).ok);
-  const Result r = Cli("render '" + net + "' '" + png + "'");
+  const Result r = Companion("render '" + net + "' '" + png + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   const QImage img(QString::fromStdString(png));
   ASSERT_EQ(img.size(), QSize(1200, 700));
   for (int x = 124; x < 140; ++x) EXPECT_EQ(img.pixelColor(x, 100), QColor(0, 0, 0)) << x;
   for (int x = 160; x < 176; ++x) EXPECT_EQ(img.pixelColor(x, 100), QColor(0, 0, 0)) << x;
   EXPECT_EQ(img.pixelColor(600, 600), QColor(255, 255, 255));
-  const Result v = Cli("render '" + net + "' '" + svg + "' --no-names");
+  const Result v = Companion("render '" + net + "' '" + svg + "' --no-names");
   ASSERT_EQ(v.code, 0) << v.err;
   std::ifstream in(svg);
   std::stringstream ss;
@@ -158,7 +159,7 @@ TEST(Cli, ExplainSaysWhatTheEditorSays) {
   const std::string net =
       (fs::temp_directory_path() / ("seti-cli-explain-" + std::to_string(::getpid()) + ".txt")).string();
   ASSERT_TRUE(writeFileAtomically(net, bytes).ok);
-  const Result r = Cli("explain '" + net + "' --places");
+  const Result r = Companion("explain '" + net + "' --places");
   fs::remove(net);
   ASSERT_EQ(r.code, 0) << r.err;
   const std::vector<std::string> expected = {
@@ -172,7 +173,7 @@ TEST(Cli, ExplainSaysWhatTheEditorSays) {
       "P2: 1 фишка; ведёт в t3 (вес 1); пополняется из t6 (вес 1); никого не блокирует",
       "P3: 2 фишки; ведёт в t1 (вес 1), t4 (вес 1); не пополняется ни из одного перехода; никого не блокирует",
   };
-  EXPECT_EQ(Lines(r.out), expected);
+  EXPECT_EQ(SplitLines(r.out), expected);
   // The same net read back, explained by the editor's function.
   NetStore read;
   ASSERT_TRUE(parseNet(bytes, read).ok);
@@ -194,8 +195,8 @@ TEST(Cli, ExplainAndCsvNameTheElementsOfAPnmlFile) {
   const std::string net = (dir / ("seti-cli-named-" + std::to_string(::getpid()) + ".pnml")).string();
   const std::string csv = (dir / ("seti-cli-named-" + std::to_string(::getpid()) + ".csv")).string();
   ASSERT_TRUE(writeFileAtomically(net, pnml).ok);
-  const Result r = Cli("explain '" + net + "'");
-  const Result run = Cli("run '" + net + "' --steps 1 --summary --csv '" + csv + "'");
+  const Result r = Companion("explain '" + net + "'");
+  const Result run = Companion("run '" + net + "' --steps 1 --summary --csv '" + csv + "'");
   std::string series;
   const bool read = readFileBytes(csv, series).ok;
   for (const std::string& f : {net, csv}) fs::remove(f);
@@ -209,7 +210,7 @@ TEST(Cli, ExplainAndCsvNameTheElementsOfAPnmlFile) {
 TEST(Cli, RunCsvWritesTheSeries) {
   const std::string csv =
       (fs::temp_directory_path() / ("seti-cli-series-" + std::to_string(::getpid()) + ".csv")).string();
-  const Result r = Cli("run '" + Data("worked-example.txt") + "' --steps 3 --summary --csv '" + csv + "'");
+  const Result r = Companion("run '" + Data("worked-example.txt") + "' --steps 3 --summary --csv '" + csv + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   std::string text;
   ASSERT_TRUE(readFileBytes(csv, text).ok);
@@ -222,17 +223,17 @@ TEST(Cli, RunCsvWritesTheSeries) {
             "1,1,0,1,1,0,1,0,0\n"
             "2,2,0,1,0,1,0,0,1\n"
             "3,2,0,1,0,1,0,0,0\n");
-  const Result bad = Cli("run '" + Data("worked-example.txt") + "' --steps 1 --csv /no/such/dir/series.csv");
+  const Result bad = Companion("run '" + Data("worked-example.txt") + "' --steps 1 --csv /no/such/dir/series.csv");
   EXPECT_EQ(bad.code, 1);
   EXPECT_NE(bad.err.find("/no/such/dir/series.csv"), std::string::npos) << bad.err;
 }
 
 TEST(Cli, CheckSummaryAndMalformedFile) {
-  const Result ok = Cli("check '" + Data("worked-example.txt") + "'");
+  const Result ok = Companion("check '" + Data("worked-example.txt") + "'");
   EXPECT_EQ(ok.code, 0);
   EXPECT_EQ(ok.out,
             "places 4, transitions 3, arcs 6, labels 1, PoziciaCount 4, PerehodCount 3, names 0, format net file\n");
-  const Result bad = Cli("check '" + Data("malformed.txt") + "'");
+  const Result bad = Companion("check '" + Data("malformed.txt") + "'");
   EXPECT_EQ(bad.code, 1);
   EXPECT_EQ(bad.err, "Invalid numeric input\n");
   EXPECT_TRUE(bad.out.empty());
@@ -244,12 +245,12 @@ TEST(Cli, OnlyRenderLoadsQt) {
   const std::string net = "'" + Data("worked-example.txt") + "'";
   const std::string svg = (fs::temp_directory_path() / ("seti-cli-qt-" + std::to_string(::getpid()) + ".svg")).string();
   for (const std::string& args : {"check " + net, "run " + net + " --steps 3 --summary", std::string("run --help")}) {
-    const Result r = Cli(args, "LD_DEBUG=libs");
+    const Result r = Companion(args, "LD_DEBUG=libs");
     EXPECT_EQ(r.code, 0) << args;
     EXPECT_NE(r.err.find("calling init"), std::string::npos) << args;  // the loader did report
     EXPECT_EQ(r.err.find("libQt6"), std::string::npos) << args;
   }
-  const Result render = Cli("render " + net + " '" + svg + "'", "LD_DEBUG=libs");
+  const Result render = Companion("render " + net + " '" + svg + "'", "LD_DEBUG=libs");
   EXPECT_EQ(render.code, 0);
   EXPECT_NE(render.err.find("libQt6Gui"), std::string::npos);
   fs::remove(svg);
@@ -265,11 +266,11 @@ TEST(Cli, RunsThatWouldNotFitAreRefused) {
   const std::string net =
       (fs::temp_directory_path() / ("seti-cli-wide-" + std::to_string(::getpid()) + ".txt")).string();
   ASSERT_TRUE(writeFileAtomically(net, bytes).ok);
-  const Result r = Cli("run '" + net + "' --steps 1 --runs 1000000");
+  const Result r = Companion("run '" + net + "' --steps 1 --runs 1000000");
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("--runs 1000000 on a net of 60 places"), std::string::npos) << r.err;
   EXPECT_TRUE(r.out.empty());
-  EXPECT_EQ(Cli("run '" + net + "' --steps 1 --runs 1000").code, 0);
+  EXPECT_EQ(Companion("run '" + net + "' --steps 1 --runs 1000").code, 0);
   fs::remove(net);
 }
 
@@ -300,7 +301,7 @@ TEST(Cli, RenderWithoutItsModuleSaysSo) {
 }
 
 TEST(Cli, CheckReadsPnmlAndCountsNames) {
-  const Result r = Cli("check '" + Data("pnml/standard-2009.pnml") + "'");
+  const Result r = Companion("check '" + Data("pnml/standard-2009.pnml") + "'");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "places 2, transitions 2, arcs 4, labels 0, PoziciaCount 2, PerehodCount 2, names 3, format PNML\n");
   // A refused file: the message names the file and the element; nothing on standard output.
@@ -308,7 +309,7 @@ TEST(Cli, CheckReadsPnmlAndCountsNames) {
   std::ofstream(bad) << "<?xml version=\"1.0\"?><pnml><net id=\"n\"><page id=\"g\"><place id=\"p\"/>"
                         "<transition id=\"t\"/><arc id=\"stop\" source=\"p\" target=\"t\" type=\"inhibitor\"/>"
                         "</page></net></pnml>";
-  const Result refused = Cli("check '" + bad.string() + "'");
+  const Result refused = Companion("check '" + bad.string() + "'");
   EXPECT_EQ(refused.code, 1);
   EXPECT_TRUE(refused.out.empty());
   EXPECT_NE(refused.err.find(bad.string()), std::string::npos) << refused.err;
@@ -326,7 +327,7 @@ TEST(Cli, CheckEverySharedPnmlFile) {
     NetStore store;
     NetFormat format = NetFormat::NetFile;
     const FileResult read = loadNetFile(f.string(), store, &format);
-    const Result r = Cli("check '" + f.string() + "'");
+    const Result r = Companion("check '" + f.string() + "'");
     if (!read.ok) {
       EXPECT_EQ(r.code, 1);
       EXPECT_EQ(r.err, read.message + "\n");
@@ -342,13 +343,13 @@ TEST(Cli, CheckEverySharedPnmlFile) {
 }
 
 TEST(Cli, RunAndRenderTakePnml) {
-  const Result run = Cli("run '" + Data("pnml/standard-2009.pnml") + "' --steps 1 --json");
+  const Result run = Companion("run '" + Data("pnml/standard-2009.pnml") + "' --steps 1 --json");
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(
       run.out,
       "{\"step\":1,\"permitted\":true,\"time\":1,\"fired\":[1],\"tokens\":{\"1\":1,\"2\":3},\"delay_left\":{}}\n");
   const std::string png = (fs::temp_directory_path() / ("seti-pnml-" + std::to_string(::getpid()) + ".png")).string();
-  const Result render = Cli("render '" + Data("pnml/standard-2009.pnml") + "' '" + png + "'");
+  const Result render = Companion("render '" + Data("pnml/standard-2009.pnml") + "' '" + png + "'");
   ASSERT_EQ(render.code, 0) << render.err;
   const QImage img(QString::fromStdString(png));
   EXPECT_EQ(img.size(), QSize(1200, 700));
@@ -362,9 +363,9 @@ TEST(Cli, ConvertBetweenTheFormatsKeepsTheNet) {
   fs::create_directories(dir);
   const std::string pnml = (dir / "net.pnml").string();
   const std::string txt = (dir / "net.txt").string();
-  const Result toPnml = Cli("convert '" + Data("worked-example.txt") + "' '" + pnml + "'");
+  const Result toPnml = Companion("convert '" + Data("worked-example.txt") + "' '" + pnml + "'");
   ASSERT_EQ(toPnml.code, 0) << toPnml.err;
-  const Result back = Cli("convert '" + pnml + "' '" + txt + "'");
+  const Result back = Companion("convert '" + pnml + "' '" + txt + "'");
   ASSERT_EQ(back.code, 0) << back.err;
   std::string original;
   std::string again;
@@ -372,19 +373,19 @@ TEST(Cli, ConvertBetweenTheFormatsKeepsTheNet) {
   ASSERT_TRUE(readFileBytes(txt, again).ok);
   EXPECT_EQ(again, original);
   // Names cannot go into a net file; the user is told so.
-  const Result named = Cli("convert '" + Data("pnml/standard-2009.pnml") + "' '" + txt + "'");
+  const Result named = Companion("convert '" + Data("pnml/standard-2009.pnml") + "' '" + txt + "'");
   EXPECT_EQ(named.code, 0) << named.err;
   EXPECT_NE(named.err.find("не сохраняются"), std::string::npos) << named.err;
   // --layout moves every element; the net stays the same.
-  const Result laid = Cli("convert '" + Data("worked-example.txt") + "' '" + pnml + "' --layout");
+  const Result laid = Companion("convert '" + Data("worked-example.txt") + "' '" + pnml + "' --layout");
   ASSERT_EQ(laid.code, 0) << laid.err;
-  const Result check = Cli("check '" + pnml + "'");
+  const Result check = Companion("check '" + pnml + "'");
   EXPECT_EQ(check.out,
             "places 4, transitions 3, arcs 6, labels 1, PoziciaCount 4, PerehodCount 3, names 0, format PNML\n");
   NetStore before;
   NetStore after;
   ASSERT_TRUE(parseNet(original, before).ok);
-  Cli("convert '" + pnml + "' '" + txt + "'");
+  Companion("convert '" + pnml + "' '" + txt + "'");
   ASSERT_TRUE(readFileBytes(txt, again).ok);
   ASSERT_TRUE(parseNet(again, after).ok);
   std::vector<std::pair<int, int>> moved;
@@ -410,7 +411,7 @@ TEST_P(CliUsage, ExitCodeAndMessage) {
   const std::string marker = "@NET";
   if (const size_t at = args.find(marker); at != std::string::npos)
     args.replace(at, marker.size(), "'" + Data("worked-example.txt") + "'");
-  const Result r = Cli(args);
+  const Result r = Companion(args);
   EXPECT_EQ(r.code, c.code) << args << "\n" << r.err;
   EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
   EXPECT_NE(r.out.find(c.outPart), std::string::npos) << r.out;
@@ -448,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Both programs answer --version, and the editor --help, in a terminal
 // without a display.
 TEST(Cli, VersionsAndEditorHelpWithoutDisplay) {
-  const Result cli = Cli("--version");
+  const Result cli = Companion("--version");
   EXPECT_EQ(cli.code, 0) << cli.err;
   EXPECT_EQ(cli.out.rfind("seti-petri-cli ", 0), 0u) << cli.out;
   const Result editor = RunProgram(SETI_EDITOR, "--version");
@@ -465,53 +466,53 @@ TEST(Cli, VersionsAndEditorHelpWithoutDisplay) {
 using AnalyzeCli = test::TempDir;
 
 TEST_F(AnalyzeCli, ReportsTheWorkedExampleAsJson) {
-  const Result r = Cli("analyze '" + Data("worked-example.txt") + "' --json");
+  const Result r = Companion("analyze '" + Data("worked-example.txt") + "' --json");
   ASSERT_EQ(r.code, 0) << r.err;
   for (const char* part : {"\"states\": 6,", "\"edges\": 7,", "\"deadlock\": true,",
                            "\"deadlock_path\": [\"t1\", \"t3\"],", "\"safe\": false,", "\"complete\": true"})
     EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
-  const Result text = Cli("analyze '" + Data("worked-example.txt") + "'");
+  const Result text = Companion("analyze '" + Data("worked-example.txt") + "'");
   EXPECT_EQ(text.code, 0);
   EXPECT_NE(text.out.find("Тупик достижим (тупиковых разметок: 2); кратчайший путь к нему: t1 t3."), std::string::npos)
       << text.out;
 }
 
 TEST_F(AnalyzeCli, ExitCodesTellWhatHappened) {
-  EXPECT_EQ(Cli("analyze '" + Path("missing.txt") + "'").code, 1);
-  EXPECT_EQ(Cli("analyze").code, 2);
-  EXPECT_EQ(Cli("analyze '" + Data("worked-example.txt") + "' --threads many").code, 2);
-  EXPECT_EQ(Cli("analyze '" + Data("worked-example.txt") + "' --bogus").code, 2);
-  const Result limited = Cli("analyze '" + Data("worked-example.txt") + "' --max-states 2 --json");
+  EXPECT_EQ(Companion("analyze '" + FilePath("missing.txt") + "'").code, 1);
+  EXPECT_EQ(Companion("analyze").code, 2);
+  EXPECT_EQ(Companion("analyze '" + Data("worked-example.txt") + "' --threads many").code, 2);
+  EXPECT_EQ(Companion("analyze '" + Data("worked-example.txt") + "' --bogus").code, 2);
+  const Result limited = Companion("analyze '" + Data("worked-example.txt") + "' --max-states 2 --json");
   EXPECT_EQ(limited.code, 3) << limited.err;
   EXPECT_NE(limited.out.find("\"complete\": false"), std::string::npos) << limited.out;
   EXPECT_NE(limited.out.find("\"stopped\": \"the state limit was reached\""), std::string::npos) << limited.out;
 }
 
 TEST_F(AnalyzeCli, WritesTheGraphAsDotOrSvg) {
-  const Result dot = Cli("analyze '" + Data("worked-example.txt") + "' --graph '" + Path("g.dot") + "'");
+  const Result dot = Companion("analyze '" + Data("worked-example.txt") + "' --graph '" + FilePath("g.dot") + "'");
   ASSERT_EQ(dot.code, 0) << dot.err;
-  std::ifstream d(Path("g.dot"));
+  std::ifstream d(FilePath("g.dot"));
   std::string first;
   std::getline(d, first);
   EXPECT_EQ(first, "digraph reachability {");
-  const Result svg = Cli("analyze '" + Data("worked-example.txt") + "' --graph '" + Path("g.svg") + "'");
+  const Result svg = Companion("analyze '" + Data("worked-example.txt") + "' --graph '" + FilePath("g.svg") + "'");
   ASSERT_EQ(svg.code, 0) << svg.err;
-  std::ifstream v(Path("g.svg"));
+  std::ifstream v(FilePath("g.svg"));
   std::stringstream all;
   all << v.rdbuf();
   EXPECT_NE(all.str().find("<svg"), std::string::npos);
-  EXPECT_EQ(Cli("analyze '" + Data("worked-example.txt") + "' --graph '" + Path("g.png") + "'").code, 2);
+  EXPECT_EQ(Companion("analyze '" + Data("worked-example.txt") + "' --graph '" + FilePath("g.png") + "'").code, 2);
 }
 
 // The manual page names every command the companion's help lists.
 TEST(Cli, ManualPageHasEveryCommand) {
-  const Result help = Cli("--help");
+  const Result help = Companion("--help");
   ASSERT_EQ(help.code, 0);
   std::ifstream in(SETI_MANUAL);
   std::stringstream manual;
   manual << in.rdbuf();
   int commands = 0;
-  for (const std::string& line : Lines(help.out)) {
+  for (const std::string& line : SplitLines(help.out)) {
     if (line.rfind("  ", 0) != 0 || line.size() < 3 || line[2] == ' ' || line[2] == '-') continue;
     const std::string command = line.substr(2, line.find(' ', 2) - 2);
     EXPECT_NE(manual.str().find(".B seti-petri-cli " + command + "\n"), std::string::npos) << command;
@@ -538,8 +539,8 @@ void WriteLargeNet(const std::string& path) {
 // Under a file-size limit the program used to die of SIGXFSZ with no word,
 // leaving its temporary file; now the write fails like any other.
 TEST_F(CliFiles, FileSizeLimitIsAnErrorWithMessage) {
-  const std::string net = Path("net.txt");
-  const std::string out = Path("out.txt");
+  const std::string net = FilePath("net.txt");
+  const std::string out = FilePath("out.txt");
   WriteLargeNet(net);
   { std::ofstream(out) << "earlier"; }
   for (const std::string& args :
@@ -560,9 +561,9 @@ TEST_F(CliFiles, FileSizeLimitIsAnErrorWithMessage) {
 // with exit 0. A tiny tmpfs when the test may mount one, else the file-size
 // limit stands in for the full disk.
 TEST_F(CliFiles, PictureOntoFullDiskFailsAndKeepsTheEarlierOne) {
-  const std::string net = Path("net.txt");
+  const std::string net = FilePath("net.txt");
   WriteLargeNet(net);
-  const std::string disk = Path("disk");
+  const std::string disk = FilePath("disk");
   fs::create_directory(disk);
   const bool mounted = ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") == 0;
   const std::string shell = mounted ? "" : "ulimit -f 16; ";
@@ -587,39 +588,39 @@ TEST_F(CliFiles, PictureOntoFullDiskFailsAndKeepsTheEarlierOne) {
 }
 
 TEST_F(CliFiles, PictureOntoFolderOrUnwritableTargetFails) {
-  const std::string net = Path("net.txt");
+  const std::string net = FilePath("net.txt");
   WriteLargeNet(net);
-  fs::create_directory(Path("pic.svg"));
-  const Result folder = Cli("render '" + net + "' '" + Path("pic.svg") + "'");
+  fs::create_directory(FilePath("pic.svg"));
+  const Result folder = Companion("render '" + net + "' '" + FilePath("pic.svg") + "'");
   EXPECT_EQ(folder.code, 1);
-  EXPECT_NE(folder.err.find(Path("pic.svg")), std::string::npos) << folder.err;
-  const Result missing = Cli("render '" + net + "' '" + Path("no/pic.png") + "'");
+  EXPECT_NE(folder.err.find(FilePath("pic.svg")), std::string::npos) << folder.err;
+  const Result missing = Companion("render '" + net + "' '" + FilePath("no/pic.png") + "'");
   EXPECT_EQ(missing.code, 1);
-  EXPECT_NE(missing.err.find(Path("no/pic.png")), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find(FilePath("no/pic.png")), std::string::npos) << missing.err;
 }
 
 TEST_F(CliFiles, OutToAFifoAndEmptyOutName) {
-  const std::string fifo = Path("fifo");
+  const std::string fifo = FilePath("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const Result r = Cli("run '" + Data("worked-example.txt") + "' --steps 0 --out '" + fifo + "' & timeout 10 cat '" +
-                       fifo + "' > '" + Path("got.txt") + "'; wait; ");
+  const Result r = Companion("run '" + Data("worked-example.txt") + "' --steps 0 --out '" + fifo +
+                             "' & timeout 10 cat '" + fifo + "' > '" + FilePath("got.txt") + "'; wait; ");
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
-  EXPECT_EQ(Contents(Path("got.txt")).substr(0, 10), Contents(Data("worked-example.txt")).substr(0, 10));
-  const Result empty = Cli("run '" + Data("worked-example.txt") + "' --steps 1 --out ''");
+  EXPECT_EQ(Contents(FilePath("got.txt")).substr(0, 10), Contents(Data("worked-example.txt")).substr(0, 10));
+  const Result empty = Companion("run '" + Data("worked-example.txt") + "' --steps 1 --out ''");
   EXPECT_EQ(empty.code, 2);
   EXPECT_NE(empty.err.find("--out needs a file name"), std::string::npos) << empty.err;
 }
 
 TEST_F(CliFiles, CheckNamesFoldersAndFilesThatAreNoNet) {
-  fs::create_directory(Path("folder"));
-  const Result folder = Cli("check '" + Path("folder") + "'");
+  fs::create_directory(FilePath("folder"));
+  const Result folder = Companion("check '" + FilePath("folder") + "'");
   EXPECT_EQ(folder.code, 1);
   EXPECT_NE(folder.err.find("это папка"), std::string::npos) << folder.err;
-  { std::ofstream(Path("one-line.txt")) << "2 1 P(1,1,1,1)"; }
-  const Result noNet = Cli("check '" + Path("one-line.txt") + "'");
+  { std::ofstream(FilePath("one-line.txt")) << "2 1 P(1,1,1,1)"; }
+  const Result noNet = Companion("check '" + FilePath("one-line.txt") + "'");
   EXPECT_EQ(noNet.code, 1);
-  EXPECT_EQ(noNet.err,
-            "Файл «" + Path("one-line.txt") + "» не является файлом сети: нет строки с числом позиций и переходов.\n");
+  EXPECT_EQ(noNet.err, "Файл «" + FilePath("one-line.txt") +
+                           "» не является файлом сети: нет строки с числом позиций и переходов.\n");
 }
 
 // The SVG is the PNG's picture: the same shapes where the PNG has them (the
@@ -632,11 +633,11 @@ TEST_F(CliFiles, SvgShowsThePicturesOfThePng) {
   s.addOutputArc(2, 2, 7);
   std::string bytes;
   ASSERT_TRUE(serializeNet(s, bytes).ok);
-  const std::string net = Path("net.txt");
+  const std::string net = FilePath("net.txt");
   ASSERT_TRUE(writeFileAtomically(net, bytes).ok);
-  ASSERT_EQ(Cli("render '" + net + "' '" + Path("p.png") + "'").code, 0);
-  ASSERT_EQ(Cli("render '" + net + "' '" + Path("p.svg") + "'").code, 0);
-  const std::string svg = Contents(Path("p.svg"));
+  ASSERT_EQ(Companion("render '" + net + "' '" + FilePath("p.png") + "'").code, 0);
+  ASSERT_EQ(Companion("render '" + net + "' '" + FilePath("p.svg") + "'").code, 0);
+  const std::string svg = Contents(FilePath("p.svg"));
   const auto count = [&](const std::string& part) {
     size_t n = 0;
     for (size_t at = svg.find(part); at != std::string::npos; at = svg.find(part, at + 1)) ++n;
@@ -656,8 +657,8 @@ TEST_F(CliFiles, SvgShowsThePicturesOfThePng) {
     static char* argv[] = {name, nullptr};
     static QGuiApplication app(argc, argv);
   }
-  const QImage png(QString::fromStdString(Path("p.png")));
-  QSvgRenderer renderer(QString::fromStdString(Path("p.svg")));
+  const QImage png(QString::fromStdString(FilePath("p.png")));
+  QSvgRenderer renderer(QString::fromStdString(FilePath("p.svg")));
   ASSERT_TRUE(renderer.isValid());
   QImage drawn(1200, 700, QImage::Format_RGB32);
   drawn.fill(Qt::white);

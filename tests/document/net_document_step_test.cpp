@@ -17,7 +17,7 @@ namespace {
 using test::OutcomeOf;
 
 // A structural edit and a change of tokens, as the matrix editor makes them.
-void Edit(NetStore& s) {
+void EditWeightAndTokens(NetStore& s) {
   for (Transition& t : s.transitions()) {
     if (t.inArcs != nullptr) {
       t.inArcs->weight = t.inArcs->weight == std::numeric_limits<int>::max() ? 0 : t.inArcs->weight + 1;
@@ -41,7 +41,7 @@ class Reference {
   void edit() {
     undo_.push_back({store.snapshot(), random.State()});
     redo_.clear();
-    Edit(store);
+    EditWeightAndTokens(store);
   }
   void undo() {
     redo_.push_back({store.snapshot(), random.State()});
@@ -104,7 +104,7 @@ TEST(NetDocumentStep, EqualsTheLinkedStepThroughEditsUndoAndRedo) {
           ref.redo();
           break;
         case EditNet:
-          doc.changeWholeNet([] { return QStringLiteral("правка"); }, [&] { Edit(doc.store()); });
+          doc.changeWholeNet([] { return QStringLiteral("правка"); }, [&] { EditWeightAndTokens(doc.store()); });
           ref.edit();
           break;
       }

@@ -26,7 +26,7 @@ using test::Contents;
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(WriteTarget, FifoReceivesTheBytesAndStaysAFifo) {
-  const std::string fifo = Path("pipe");
+  const std::string fifo = FilePath("pipe");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   // The reading end is open first, so the writer need not wait for a
   // reader, and the test cannot hang when the FIFO was wrongly replaced.
@@ -45,8 +45,8 @@ TEST_F(WriteTarget, FifoReceivesTheBytesAndStaysAFifo) {
 
 // Copies of the null and the full device, made in the test's own folder.
 TEST_F(WriteTarget, CharacterDeviceIsWrittenNotReplaced) {
-  const std::string null = Path("null");
-  const std::string full = Path("full");
+  const std::string null = FilePath("null");
+  const std::string full = FilePath("full");
   if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
       mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
     GTEST_SKIP() << "making device nodes needs the right to do so";
@@ -64,7 +64,7 @@ TEST_F(WriteTarget, CharacterDeviceIsWrittenNotReplaced) {
 TEST_F(WriteTarget, DescriptorLinkWritesToTheOpenFile) {
   int pipeEnds[2];
   ASSERT_EQ(pipe(pipeEnds), 0);
-  const std::string pipeLink = Path("to-pipe");
+  const std::string pipeLink = FilePath("to-pipe");
   fs::create_symlink("/proc/self/fd/" + std::to_string(pipeEnds[1]), pipeLink);
   const FileResult viaPipe = writeFileAtomically(pipeLink, "through the pipe");
   close(pipeEnds[1]);
@@ -74,13 +74,13 @@ TEST_F(WriteTarget, DescriptorLinkWritesToTheOpenFile) {
   EXPECT_TRUE(viaPipe.ok) << viaPipe.message;
   EXPECT_EQ(std::string(buf, n > 0 ? n : 0), "through the pipe");
 
-  const std::string log = Path("log.txt");
+  const std::string log = FilePath("log.txt");
   const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(write(fd, "steps;", 6), 6);
   struct stat before {};
   ASSERT_EQ(fstat(fd, &before), 0);
-  const std::string fileLink = Path("to-file");
+  const std::string fileLink = FilePath("to-file");
   fs::create_symlink("/proc/self/fd/" + std::to_string(fd), fileLink);
   const FileResult viaFile = writeFileAtomically(fileLink, "net");
   close(fd);
@@ -94,25 +94,25 @@ TEST_F(WriteTarget, DescriptorLinkWritesToTheOpenFile) {
 }
 
 TEST_F(WriteTarget, BrokenLinksAndFoldersAreRefusedByName) {
-  fs::create_symlink(Path("missing.txt"), Path("dangling"));
-  fs::create_symlink(Path("no-folder/net.txt"), Path("into-missing-folder"));
-  fs::create_symlink(Path("loop-b"), Path("loop-a"));
-  fs::create_symlink(Path("loop-a"), Path("loop-b"));
-  fs::create_directory(Path("folder"));
+  fs::create_symlink(FilePath("missing.txt"), FilePath("dangling"));
+  fs::create_symlink(FilePath("no-folder/net.txt"), FilePath("into-missing-folder"));
+  fs::create_symlink(FilePath("loop-b"), FilePath("loop-a"));
+  fs::create_symlink(FilePath("loop-a"), FilePath("loop-b"));
+  fs::create_directory(FilePath("folder"));
   for (const char* name : {"dangling", "into-missing-folder", "loop-a", "folder"}) {
-    const FileResult r = writeFileAtomically(Path(name), "x");
+    const FileResult r = writeFileAtomically(FilePath(name), "x");
     EXPECT_FALSE(r.ok) << name;
-    EXPECT_TRUE(Contains(r.message, Path(name))) << r.message;
+    EXPECT_TRUE(Contains(r.message, FilePath(name))) << r.message;
   }
-  EXPECT_FALSE(fs::exists(Path("missing.txt")));
-  EXPECT_FALSE(fs::exists(Path("no-folder")));
-  EXPECT_TRUE(fs::is_empty(Path("folder")));
+  EXPECT_FALSE(fs::exists(FilePath("missing.txt")));
+  EXPECT_FALSE(fs::exists(FilePath("no-folder")));
+  EXPECT_TRUE(fs::is_empty(FilePath("folder")));
   EXPECT_EQ(Entries(), 5);
 }
 
 TEST_F(WriteTarget, HardLinkedFileIsWrittenInPlace) {
-  const std::string a = Path("a.txt");
-  const std::string b = Path("b.txt");
+  const std::string a = FilePath("a.txt");
+  const std::string b = FilePath("b.txt");
   ASSERT_TRUE(writeFileAtomically(a, "the earlier, longer contents").ok);
   fs::create_hard_link(a, b);
   const FileResult r = writeFileAtomically(b, "new");
@@ -123,7 +123,7 @@ TEST_F(WriteTarget, HardLinkedFileIsWrittenInPlace) {
 }
 
 TEST_F(WriteTarget, OwnerGroupAndModeAreKept) {
-  const std::string path = Path("users.txt");
+  const std::string path = FilePath("users.txt");
   ASSERT_TRUE(writeFileAtomically(path, "old").ok);
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   const bool mayGiveAway = chown(path.c_str(), 4321, 5432) == 0;
@@ -142,7 +142,7 @@ TEST_F(WriteTarget, OwnerGroupAndModeAreKept) {
 // The child reports through its exit code: 0 the write failed with the
 // system's "File too large" and left no temporary file.
 TEST_F(WriteTarget, FileSizeLimitFailsTheWriteInsteadOfKillingTheProgram) {
-  const std::string path = Path("net.txt");
+  const std::string path = FilePath("net.txt");
   ASSERT_TRUE(writeFileAtomically(path, "earlier").ok);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -164,15 +164,16 @@ TEST_F(WriteTarget, FileSizeLimitFailsTheWriteInsteadOfKillingTheProgram) {
 }
 
 TEST_F(ReadSource, FolderMissingAndOversizedFilesAreNamedWithTheReason) {
-  fs::create_directory(Path("folder"));
-  const std::string big = Path("big.txt");
+  fs::create_directory(FilePath("folder"));
+  const std::string big = FilePath("big.txt");
   { std::ofstream(big) << "x"; }
   fs::resize_file(big, kMaxFileBytes + 1);  // sparse: costs no disk
   struct Case {
     std::string path;
     const char* reason;
   };
-  for (const Case& c : {Case{Path("folder"), "папка"}, Case{Path("none.txt"), "не найден"}, Case{big, "256 МБ"}}) {
+  for (const Case& c :
+       {Case{FilePath("folder"), "папка"}, Case{FilePath("none.txt"), "не найден"}, Case{big, "256 МБ"}}) {
     std::string bytes = "untouched";
     const FileResult r = readFileBytes(c.path, bytes);
     EXPECT_FALSE(r.ok) << c.path;

@@ -166,7 +166,7 @@ TEST(NetFile, UnreadableLabelsRefuseToSave) {
 using AtomicWrite = test::TempDir;
 
 TEST_F(AtomicWrite, ReplacesWholeFileAndLeavesNoTemporary) {
-  const std::string path = Path("net.txt");
+  const std::string path = FilePath("net.txt");
   ASSERT_TRUE(writeFileAtomically(path, "first version, longer").ok);
   ASSERT_TRUE(writeFileAtomically(path, "second").ok);
   std::string bytes;
@@ -178,7 +178,7 @@ TEST_F(AtomicWrite, ReplacesWholeFileAndLeavesNoTemporary) {
 // A write that fails part-way (the file size limit stops it) leaves the
 // earlier file exactly as it was.
 TEST_F(AtomicWrite, FailedWriteKeepsEarlierFile) {
-  const std::string path = Path("net.txt");
+  const std::string path = FilePath("net.txt");
   ASSERT_TRUE(writeFileAtomically(path, "earlier").ok);
   NetStore s;
   BuildExampleNet(s);
@@ -203,8 +203,8 @@ TEST_F(AtomicWrite, FailedWriteKeepsEarlierFile) {
 }
 
 TEST_F(AtomicWrite, LinkStaysALinkAndModeIsKept) {
-  const std::string real = Path("real.txt");
-  const std::string link = Path("link.txt");
+  const std::string real = FilePath("real.txt");
+  const std::string link = FilePath("link.txt");
   ASSERT_TRUE(writeFileAtomically(real, "old").ok);
   std::filesystem::permissions(real, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   std::filesystem::create_symlink(real, link);
@@ -218,7 +218,7 @@ TEST_F(AtomicWrite, LinkStaysALinkAndModeIsKept) {
 }
 
 TEST_F(AtomicWrite, MissingFolderFailsWithMessage) {
-  const FileResult r = writeFileAtomically(Path("no/such/folder/net.txt"), "x");
+  const FileResult r = writeFileAtomically(FilePath("no/such/folder/net.txt"), "x");
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(r.message.empty());
 }

@@ -34,58 +34,58 @@ TEST_F(FileCommands, SaveAtStartOpensDialogEvenIfCaptionNamesAFile) {
   std::filesystem::current_path(dir_);
   { std::ofstream("СЕТИ ПЕТРИ") << "keep"; }
   DrawSmallNet();
-  prompts().SaveNames = {Path("a.txt")};
+  prompts().SaveNames = {FilePath("a.txt")};
   form().save();
   std::filesystem::current_path(cwd);
   EXPECT_EQ(prompts().SaveAsked, 1);
-  EXPECT_EQ(Caption(), Path("a.txt"));
-  EXPECT_EQ(Bytes(Path("СЕТИ ПЕТРИ")), "keep");
+  EXPECT_EQ(WindowCaption(), FilePath("a.txt"));
+  EXPECT_EQ(Bytes(FilePath("СЕТИ ПЕТРИ")), "keep");
   EXPECT_FALSE(form().isModified());
 }
 
 TEST_F(FileCommands, SaveAfterSaveAsWritesWithoutDialog) {
   DrawSmallNet();
-  prompts().SaveNames = {Path("a.txt")};
+  prompts().SaveNames = {FilePath("a.txt")};
   form().saveAs();
   ASSERT_EQ(prompts().SaveAsked, 1);
-  const std::string first = Bytes(Path("a.txt"));
+  const std::string first = Bytes(FilePath("a.txt"));
   test::AddPlace(form().store(), 300, 100);
   form().save();
   EXPECT_EQ(prompts().SaveAsked, 1);
-  EXPECT_NE(Bytes(Path("a.txt")), first);
+  EXPECT_NE(Bytes(FilePath("a.txt")), first);
 }
 
 TEST_F(FileCommands, CancelledSaveAsChangesNothing) {
   DrawSmallNet();
   form().saveAs();
-  EXPECT_EQ(Caption(), QStringLiteral("СЕТИ ПЕТРИ"));
+  EXPECT_EQ(WindowCaption(), QStringLiteral("СЕТИ ПЕТРИ"));
   EXPECT_TRUE(form().currentFile().isEmpty());
 }
 
 TEST_F(FileCommands, FailedSaveKeepsFileCaptionAndNet) {
   DrawSmallNet();
-  prompts().SaveNames = {Path("a.txt")};
+  prompts().SaveNames = {FilePath("a.txt")};
   form().saveAs();
-  const std::string before = Bytes(Path("a.txt"));
+  const std::string before = Bytes(FilePath("a.txt"));
   form().store().addLabel(5, 5, "снеговик ☃");
   form().save();
   ASSERT_EQ(prompts().Errors.size(), 1);
   EXPECT_TRUE(prompts().Errors[0].contains(QStringLiteral("снеговик ☃")));
-  EXPECT_EQ(Bytes(Path("a.txt")), before);
-  EXPECT_EQ(Caption(), Path("a.txt"));
+  EXPECT_EQ(Bytes(FilePath("a.txt")), before);
+  EXPECT_EQ(WindowCaption(), FilePath("a.txt"));
   EXPECT_EQ(countNet(form().store()).Labels, 1);
 }
 
 TEST_F(FileCommands, OpenLoadsDrawsAndSetsCaption) {
   DrawSmallNet();
-  prompts().SaveNames = {Path("a.txt")};
+  prompts().SaveNames = {FilePath("a.txt")};
   form().saveAs();
   form().newNet();
-  EXPECT_EQ(Caption(), QStringLiteral("Сети Петри"));
+  EXPECT_EQ(WindowCaption(), QStringLiteral("Сети Петри"));
   EXPECT_EQ(form().store().placeAtIndex(0), nullptr);
-  prompts().OpenNames = {Path("a.txt")};
+  prompts().OpenNames = {FilePath("a.txt")};
   form().open();
-  EXPECT_EQ(Caption(), Path("a.txt"));
+  EXPECT_EQ(WindowCaption(), FilePath("a.txt"));
   EXPECT_EQ(countNet(form().store()).Arcs, 1);
   EXPECT_EQ(form().picture().Image().pixelColor(130, 100), QColor(0, 0, 0));
 }
@@ -94,11 +94,11 @@ TEST_F(FileCommands, OpenOfMissingNameOrCancelChangesNothingButStopsRun) {
   DrawSmallNet();
   form().startRun();
   prompts().SaveAnswers = {Answer::No, Answer::No};
-  prompts().OpenNames = {Path("missing.txt")};
+  prompts().OpenNames = {FilePath("missing.txt")};
   form().open();
   EXPECT_FALSE(form().runTimer->isActive());
   EXPECT_EQ(countNet(form().store()).Places, 1);
-  EXPECT_EQ(Caption(), QStringLiteral("СЕТИ ПЕТРИ"));
+  EXPECT_EQ(WindowCaption(), QStringLiteral("СЕТИ ПЕТРИ"));
   form().open();  // cancelled dialog
   EXPECT_EQ(countNet(form().store()).Places, 1);
   EXPECT_TRUE(prompts().Errors.isEmpty());
@@ -106,20 +106,20 @@ TEST_F(FileCommands, OpenOfMissingNameOrCancelChangesNothingButStopsRun) {
 
 TEST_F(FileCommands, FailedOpenLeavesNoCurrentFile) {
   DrawSmallNet();
-  prompts().SaveNames = {Path("good.txt")};
+  prompts().SaveNames = {FilePath("good.txt")};
   form().saveAs();
-  { std::ofstream(Path("bad.txt").toStdString()) << "header\r\n2 x\r\n"; }
-  prompts().OpenNames = {Path("bad.txt")};
+  { std::ofstream(FilePath("bad.txt").toStdString()) << "header\r\n2 x\r\n"; }
+  prompts().OpenNames = {FilePath("bad.txt")};
   form().open();
   ASSERT_EQ(prompts().Errors.size(), 1);
   EXPECT_EQ(prompts().Errors[0], QStringLiteral("Invalid numeric input"));
   EXPECT_TRUE(form().currentFile().isEmpty());
-  EXPECT_EQ(Caption(), Path("good.txt"));  // the caption keeps its text
-  const std::string good = Bytes(Path("good.txt"));
+  EXPECT_EQ(WindowCaption(), FilePath("good.txt"));  // the caption keeps its text
+  const std::string good = Bytes(FilePath("good.txt"));
   prompts().SaveNames = {};
   form().save();  // asks for a name instead of writing over good.txt
   EXPECT_EQ(prompts().SaveAsked, 2);
-  EXPECT_EQ(Bytes(Path("good.txt")), good);
+  EXPECT_EQ(Bytes(FilePath("good.txt")), good);
 }
 
 TEST_F(FileCommands, ReloadWithoutFileShowsMessageAndKeepsStartPressed) {
@@ -135,7 +135,7 @@ TEST_F(FileCommands, ReloadWithoutFileShowsMessageAndKeepsStartPressed) {
 
 TEST_F(FileCommands, ReloadDuringRunStopsItAndReadsTheSavedNet) {
   DrawSmallNet();
-  prompts().SaveNames = {Path("a.txt")};
+  prompts().SaveNames = {FilePath("a.txt")};
   form().saveAs();
   form().step();
   EXPECT_EQ(form().timeLabel->text(), QStringLiteral("1"));
@@ -157,7 +157,7 @@ TEST_F(FileCommands, NewScrollsBackAndSetsCaption) {
   form().newNet();
   EXPECT_EQ(form().canvasScroll->horizontalScrollBar()->value(), 0);
   EXPECT_EQ(form().canvasScroll->verticalScrollBar()->value(), 0);
-  EXPECT_EQ(Caption(), QStringLiteral("Сети Петри"));
+  EXPECT_EQ(WindowCaption(), QStringLiteral("Сети Петри"));
 }
 
 TEST_F(FileCommands, UnsavedChangesAreAskedAbout) {
@@ -173,10 +173,10 @@ TEST_F(FileCommands, UnsavedChangesAreAskedAbout) {
   EXPECT_EQ(countNet(form().store()).Places, 1);
 
   prompts().SaveAnswers = {Answer::Yes};
-  prompts().SaveNames = {Path("kept.txt")};
+  prompts().SaveNames = {FilePath("kept.txt")};
   form().newNet();
   EXPECT_EQ(countNet(form().store()).Places, 0);
-  EXPECT_TRUE(std::filesystem::exists(Path("kept.txt").toStdString()));
+  EXPECT_TRUE(std::filesystem::exists(FilePath("kept.txt").toStdString()));
 
   form().newNet();  // nothing changed since: no question
   EXPECT_EQ(prompts().SaveChangesAsked, 3);
@@ -192,13 +192,13 @@ TEST_F(FileCommands, UnsavedChangesAreAskedAbout) {
 
 TEST_F(FileCommands, FileOnCommandLineOpensAtStart) {
   DrawSmallNet();
-  prompts().SaveNames = {Path("a.txt")};
+  prompts().SaveNames = {FilePath("a.txt")};
   form().saveAs();
   form().clearNet();
-  form().openFile(Path("a.txt"));
+  form().openFile(FilePath("a.txt"));
   EXPECT_EQ(countNet(form().store()).Arcs, 1);
-  EXPECT_EQ(Caption(), Path("a.txt"));
-  form().openFile(Path("none.txt"));
+  EXPECT_EQ(WindowCaption(), FilePath("a.txt"));
+  form().openFile(FilePath("none.txt"));
   EXPECT_EQ(prompts().Errors.size(), 1);
 }
 
@@ -206,21 +206,21 @@ TEST_F(FileCommands, FileOnCommandLineOpensAtStart) {
 // wrote over it. Now it is refused and the net and its file stay.
 TEST_F(FileCommands, FileThatIsNoNetOrAFolderChangesNothing) {
   DrawSmallNet();
-  prompts().SaveNames = {Path("a.txt")};
+  prompts().SaveNames = {FilePath("a.txt")};
   form().saveAs();
-  { std::ofstream(Path("notes.txt").toStdString()) << "one long line without a line end"; }
+  { std::ofstream(FilePath("notes.txt").toStdString()) << "one long line without a line end"; }
   std::filesystem::create_directory(dir_ / "folder");
-  prompts().OpenNames = {Path("notes.txt")};
+  prompts().OpenNames = {FilePath("notes.txt")};
   form().open();
-  form().openFile(Path("folder"));
+  form().openFile(FilePath("folder"));
   ASSERT_EQ(prompts().Errors.size(), 2);
   EXPECT_EQ(prompts().Errors[0],
-            "Файл «" + Path("notes.txt") + "» не является файлом сети: нет строки с числом позиций и переходов.");
+            "Файл «" + FilePath("notes.txt") + "» не является файлом сети: нет строки с числом позиций и переходов.");
   EXPECT_TRUE(prompts().Errors[1].contains("это папка")) << prompts().Errors[1].toStdString();
   EXPECT_EQ(countNet(form().store()).Arcs, 1);
-  EXPECT_EQ(Caption(), Path("a.txt"));
+  EXPECT_EQ(WindowCaption(), FilePath("a.txt"));
   form().save();  // saves to the net's own file, not over the notes
-  EXPECT_EQ(Bytes(Path("notes.txt")), "one long line without a line end");
+  EXPECT_EQ(Bytes(FilePath("notes.txt")), "one long line without a line end");
 }
 
 }  // namespace

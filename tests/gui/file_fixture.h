@@ -22,7 +22,7 @@ class FileTest : public GuiTest {
     GuiTest::TearDown();
     std::filesystem::remove_all(dir_);
   }
-  QString Path(const char* name) const { return QString::fromStdString((dir_ / name).string()); }
+  QString FilePath(const char* name) const { return QString::fromStdString((dir_ / name).string()); }
   static std::string Bytes(const QString& path) {
     std::string b;
     readFileBytes(path.toStdString(), b);

@@ -72,7 +72,7 @@ class GuiTest : public ::testing::Test {
 
   MainWindow& form() { return *windows_.mainWindow; }
   // The window's caption without the place holder of the changed mark.
-  QString Caption() { return form().windowTitle().remove(QStringLiteral("[*]")); }
+  QString WindowCaption() { return form().windowTitle().remove(QStringLiteral("[*]")); }
   ScriptedPrompts& prompts() { return *prompts_; }
 
   // Runs the event loop until the condition holds or the time is up.

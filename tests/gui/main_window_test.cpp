@@ -21,7 +21,7 @@ QString TimeShown(MainWindow& f) { return f.timeLabel->text(); }
 QPoint CanvasOrigin(MainWindow& f) { return f.canvas->mapTo(&f, QPoint(0, 0)); }
 
 TEST_F(GuiTest, StartsWithCaptionEmptyNetAndTimeZero) {
-  EXPECT_EQ(Caption(), QStringLiteral("СЕТИ ПЕТРИ"));
+  EXPECT_EQ(WindowCaption(), QStringLiteral("СЕТИ ПЕТРИ"));
   EXPECT_EQ(form().windowTitle(), QStringLiteral("СЕТИ ПЕТРИ[*]"));  // the changed mark the Qt way
   EXPECT_FALSE(form().isWindowModified());
   EXPECT_FALSE(form().undoItem->isEnabled());
@@ -191,7 +191,7 @@ TEST_F(GuiTest, ClearStopsRunReleasesToolAndResetsCounters) {
   form().document().setStepCount(7);
   form().startRun();
   form().deleteToolButton->trigger();
-  const QString caption = Caption();
+  const QString caption = WindowCaption();
   form().clearNet();
   EXPECT_FALSE(form().runTimer->isActive());
   EXPECT_FALSE(form().startButton->isChecked());
@@ -203,7 +203,7 @@ TEST_F(GuiTest, ClearStopsRunReleasesToolAndResetsCounters) {
   EXPECT_EQ(form().store().placeAtIndex(0), nullptr);
   EXPECT_EQ(form().document().stepCount(), 0);
   EXPECT_EQ(TimeShown(form()), QStringLiteral("0"));
-  EXPECT_EQ(Caption(), caption);
+  EXPECT_EQ(WindowCaption(), caption);
   EXPECT_EQ(form().picture().Image().pixelColor(100, 100), QColor(Qt::white));
   // Numbering starts again from 1.
   EXPECT_EQ(test::AddPlace(form().store(), 10, 10)->number, 1);

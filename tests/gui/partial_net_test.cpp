@@ -26,12 +26,12 @@ class PartialNet : public test::GuiTest {
     GuiTest::TearDown();
     std::filesystem::remove(path_);
   }
-  QString Path() const { return QString::fromStdString(path_.string()); }
+  QString FilePath() const { return QString::fromStdString(path_.string()); }
   std::filesystem::path path_;
 };
 
 TEST_F(PartialNet, FailedOpenShowsThePlacesItRead) {
-  prompts().OpenNames = {Path()};
+  prompts().OpenNames = {FilePath()};
   form().open();
   ASSERT_EQ(prompts().Errors.size(), 1);
   ASSERT_EQ(test::PlaceNumbers(form().store()), std::vector<int>({1}));
@@ -54,7 +54,7 @@ TEST_F(PartialNet, FailedReloadShowsThePlacesItRead) {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }();
   test::BuildExampleNet(form().store());
-  prompts().SaveNames = {Path()};
+  prompts().SaveNames = {FilePath()};
   form().saveAs();
   ASSERT_TRUE(prompts().Errors.isEmpty());
   std::ofstream(path_, std::ios::binary | std::ios::trunc) << bad;

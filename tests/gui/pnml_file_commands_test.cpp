@@ -36,7 +36,7 @@ class PnmlFileCommands : public test::FileTest {
  protected:
   QString Write(const char* name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    return Path(name);
+    return FilePath(name);
   }
   void DrawSmallNet() {
     form().document().changeWholeNet([] { return QStringLiteral("net"); },
@@ -73,7 +73,7 @@ TEST_F(PnmlFileCommands, OpenIsOneUndoableCommandAndSetsFileAndFormat) {
 }
 
 TEST_F(PnmlFileCommands, RefusedFilesChangeNothing) {
-  const QString good = Path("good.txt");
+  const QString good = FilePath("good.txt");
   DrawSmallNet();
   prompts().SaveNames = {good};
   form().saveAs();
@@ -127,7 +127,7 @@ TEST_F(PnmlFileCommands, SaveKeepsPnmlAndNetFileSaysOnceThatNamesAreLost) {
   EXPECT_EQ(back.places().begin()->name, "склад");
 
   form().statusBar()->clearMessage();
-  const QString txt = Path("named.txt");
+  const QString txt = FilePath("named.txt");
   prompts().SaveNames = {txt, txt};
   form().saveAs();
   EXPECT_EQ(form().document().file().format, FileFormat::NetText);

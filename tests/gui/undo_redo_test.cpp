@@ -43,7 +43,7 @@ struct Seen {
 // The cases of the table below drive the window through this fixture.
 class UndoRedo : public test::FileTest {
  public:
-  using FileTest::Path;
+  using FileTest::FilePath;
   using GuiTest::form;
   using GuiTest::prompts;
   using GuiTest::WaitFor;
@@ -53,7 +53,7 @@ class UndoRedo : public test::FileTest {
     FileTest::SetUp();
     Write("ring.txt", BuildRing);
     Write("other.txt", test::BuildExampleNet);
-    form().openFile(Path("ring.txt"));
+    form().openFile(FilePath("ring.txt"));
     ASSERT_TRUE(prompts().Errors.isEmpty());
   }
   void Write(const char* name, void (*build)(NetStore&)) {
@@ -66,7 +66,8 @@ class UndoRedo : public test::FileTest {
 
  public:
   Seen Now() {
-    return {form().store().snapshot(), form().timeLabel->text(), form().isModified(), Caption(), form().currentFile()};
+    return {form().store().snapshot(), form().timeLabel->text(), form().isModified(), WindowCaption(),
+            form().currentFile()};
   }
   void ExpectShown(const Seen& s, const char* when) {
     SCOPED_TRACE(when);
@@ -74,7 +75,7 @@ class UndoRedo : public test::FileTest {
     EXPECT_EQ(form().timeLabel->text(), s.time);
     EXPECT_EQ(form().isModified(), s.modified);
     EXPECT_EQ(form().isWindowModified(), s.modified);
-    EXPECT_EQ(Caption(), s.caption);
+    EXPECT_EQ(WindowCaption(), s.caption);
     EXPECT_EQ(form().currentFile(), s.file);
     EXPECT_TRUE(test::ShowsItsNet(form()));
   }
@@ -246,7 +247,7 @@ const UndoCase kCases[] = {
     {"New", Nothing, [](UndoRedo& t) { t.form().newNet(); }, "новая сеть"},
     {"Open", Nothing,
      [](UndoRedo& t) {
-       t.prompts().OpenNames = {t.Path("other.txt")};
+       t.prompts().OpenNames = {t.FilePath("other.txt")};
        t.form().open();
      },
      "открытие other.txt"},

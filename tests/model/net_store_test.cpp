@@ -9,6 +9,14 @@
 namespace petri {
 namespace {
 
+// The lists' links are the store's: code outside it reads the lists through
+// places(), transitions() and labels() and cannot reach a record's link.
+template <class Rec>
+concept LinkVisible = requires(Rec r) {
+  r.next;
+};
+static_assert(!LinkVisible<Place> && !LinkVisible<Transition> && !LinkVisible<Label>);
+
 using test::AddPlace;
 using test::AddTransition;
 using test::Arcs;

@@ -45,7 +45,7 @@ struct Edit {
   std::function<void(NetStore&, RandomSource&)> apply;
 };
 
-const std::vector<Edit>& Edits() {
+const std::vector<Edit>& AllEdits() {
   static const std::vector<Edit> edits = {
       {"tokens", false,
        [](NetStore& s, RandomSource&) {
@@ -115,7 +115,7 @@ const std::vector<Edit>& Edits() {
 // Steps on the reference and the editor's step, with edits in between,
 // comparing after every step everything a step leaves behind.
 TEST(EditorStep, StepsAsTheReferenceAcrossEdits) {
-  const std::vector<Edit>& edits = Edits();
+  const std::vector<Edit>& edits = AllEdits();
   for (std::uint32_t seed = 1; seed <= 400; ++seed) {
     NetStore reference;
     NetStore edited;

@@ -36,16 +36,17 @@ inline std::vector<std::pair<int, int>> Positions(const NetStore& s) {
 }
 
 // What a selection's edit left: the counts, the numbers and the positions.
-inline void ExpectNet(const NetStore& s, const NetCounts& counts, const std::vector<int>& placeNumbers,
-                      const std::vector<int>& transitionNumbers, const std::vector<std::pair<int, int>>& positions) {
+inline void ExpectNet(const NetStore& s, const NetCounts& counts, const std::vector<int>& expectedPlaces,
+                      const std::vector<int>& expectedTransitions,
+                      const std::vector<std::pair<int, int>>& expectedPositions) {
   const NetCounts n = countNet(s);
   EXPECT_EQ(n.Places, counts.Places);
   EXPECT_EQ(n.Transitions, counts.Transitions);
   EXPECT_EQ(n.Arcs, counts.Arcs);
   EXPECT_EQ(n.Labels, counts.Labels);
-  EXPECT_EQ(PlaceNumbers(s), placeNumbers);
-  EXPECT_EQ(TransitionNumbers(s), transitionNumbers);
-  EXPECT_EQ(Positions(s), positions);
+  EXPECT_EQ(PlaceNumbers(s), expectedPlaces);
+  EXPECT_EQ(TransitionNumbers(s), expectedTransitions);
+  EXPECT_EQ(Positions(s), expectedPositions);
 }
 
 }  // namespace petri::test

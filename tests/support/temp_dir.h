@@ -29,7 +29,7 @@ class TempDir : public ::testing::Test {
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string FilePath(const std::string& name) const { return (dir_ / name).string(); }
   // How many entries the folder holds: a temporary file left behind shows here.
   long Entries() const {
     return std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator());
