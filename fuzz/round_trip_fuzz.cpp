@@ -15,18 +15,18 @@ std::string Describe(const petri::NetStore& s) {
   for (const petri::Place& p : s.places()) {
     d += "P" + std::to_string(p.number) + "," + std::to_string(p.x) + "," + std::to_string(p.y) + "," +
          std::to_string(p.tokens) + ":";
-    for (const petri::ArcToTransition* a = p.outArcs; a; a = a->next)
-      d += std::to_string(a->target->number) + "x" + std::to_string(a->weight) + " ";
+    for (const petri::ArcToTransition& a : petri::arcs(p.outArcs))
+      d += std::to_string(a.target->number) + "x" + std::to_string(a.weight) + " ";
     d += "\n";
   }
   for (const petri::Transition& t : s.transitions()) {
     d += "t" + std::to_string(t.number) + "," + std::to_string(t.x) + "," + std::to_string(t.y) + "," +
          std::to_string(t.priority) + "," + std::to_string(t.delay) + ":";
-    for (const petri::ArcToPlace* a = t.inArcs; a; a = a->next)
-      d += std::to_string(a->target->number) + "x" + std::to_string(a->weight) + " ";
+    for (const petri::ArcToPlace& a : petri::arcs(t.inArcs))
+      d += std::to_string(a.target->number) + "x" + std::to_string(a.weight) + " ";
     d += "|";
-    for (const petri::ArcToPlace* a = t.outArcs; a; a = a->next)
-      d += std::to_string(a->target->number) + "x" + std::to_string(a->weight) + " ";
+    for (const petri::ArcToPlace& a : petri::arcs(t.outArcs))
+      d += std::to_string(a.target->number) + "x" + std::to_string(a.weight) + " ";
     d += "\n";
   }
   for (const petri::Label& c : s.labels())

@@ -16,10 +16,10 @@ DenseNet denseNetFromStore(const NetStore& store) {
   }
   for (const Transition& t : store.transitions()) {
     std::vector<PlaceWeight> in, out;
-    for (const ArcToPlace* a = t.inArcs; a; a = a->next)
-      if (a->weight > 0) in.push_back({index.at(a->target), static_cast<uint64_t>(a->weight)});
-    for (const ArcToPlace* a = t.outArcs; a; a = a->next)
-      if (a->weight > 0) out.push_back({index.at(a->target), static_cast<uint64_t>(a->weight)});
+    for (const ArcToPlace& a : arcs(t.inArcs))
+      if (a.weight > 0) in.push_back({index.at(a.target), static_cast<uint64_t>(a.weight)});
+    for (const ArcToPlace& a : arcs(t.outArcs))
+      if (a.weight > 0) out.push_back({index.at(a.target), static_cast<uint64_t>(a.weight)});
     net.addTransition(t.name.empty() ? "t" + std::to_string(t.number) : t.name, std::move(in), std::move(out),
                       t.priority, t.delay);
   }

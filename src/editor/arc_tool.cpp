@@ -84,9 +84,9 @@ bool ArcTool::addArcFromPlace(int x, int y) {
   Transition* t = store.transitionAt(x, y, found);
   if (!found) return false;
   std::optional<int> before;
-  for (const ArcToTransition* a = p->outArcs; a != nullptr; a = a->next)
-    if (a->target == t) {
-      before = a->weight;
+  for (const ArcToTransition& a : arcs(p->outArcs))
+    if (a.target == t) {
+      before = a.weight;
       break;
     }
   apply(store.indexOf(p), store.indexOf(t), true, before);
@@ -101,9 +101,9 @@ bool ArcTool::addArcFromTransition(int x, int y) {
   Place* p = store.placeAt(x, y, found);
   if (!found) return false;
   std::optional<int> before;
-  for (const ArcToPlace* a = t->outArcs; a != nullptr; a = a->next)
-    if (a->target == p) {
-      before = a->weight;
+  for (const ArcToPlace& a : arcs(t->outArcs))
+    if (a.target == p) {
+      before = a.weight;
       break;
     }
   apply(store.indexOf(p), store.indexOf(t), false, before);

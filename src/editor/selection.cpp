@@ -18,9 +18,9 @@ bool inside(int x, int y, int x1, int y1, int x2, int y2) {
 // the order of the original (each add goes to the head).
 template <class T, class Add>
 void copyArcs(const Arc<T>* head, Add add) {
-  std::vector<const Arc<T>*> arcs;
-  for (const Arc<T>* a = head; a != nullptr; a = a->next) arcs.push_back(a);
-  for (auto it = arcs.rbegin(); it != arcs.rend(); ++it) add(**it);
+  std::vector<const Arc<T>*> oldestLast;
+  for (const Arc<T>& a : arcs(head)) oldestLast.push_back(&a);
+  for (auto it = oldestLast.rbegin(); it != oldestLast.rend(); ++it) add(**it);
 }
 
 // Shifts the records at the given list positions (ascending).

@@ -33,17 +33,17 @@ FileResult serializeNet(const NetStore& store, std::string& bytes) {
   std::vector<int> dPlus(cells, 0);
   std::vector<int> dMinus(cells, 0);
   for (const Place& p : store.places()) {
-    for (const ArcToTransition* a = p.outArcs; a != nullptr; a = a->next) {
-      const int i = a->target->number;
+    for (const ArcToTransition& a : arcs(p.outArcs)) {
+      const int i = a.target->number;
       if (p.number < 1 || p.number > P || i < 1 || i > T) return FileResult::fail(UnwritableArcMessage(p.number, i));
-      dPlus[static_cast<size_t>(i - 1) * P + (p.number - 1)] = a->weight;
+      dPlus[static_cast<size_t>(i - 1) * P + (p.number - 1)] = a.weight;
     }
   }
   for (const Transition& t : store.transitions()) {
-    for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next) {
-      const int j = a->target->number;
+    for (const ArcToPlace& a : arcs(t.outArcs)) {
+      const int j = a.target->number;
       if (t.number < 1 || t.number > T || j < 1 || j > P) return FileResult::fail(UnwritableArcMessage(j, t.number));
-      dMinus[static_cast<size_t>(t.number - 1) * P + (j - 1)] = a->weight;
+      dMinus[static_cast<size_t>(t.number - 1) * P + (j - 1)] = a.weight;
     }
   }
 

@@ -38,10 +38,9 @@ void layOutNet(NetStore& store, bool graphviz) {
   if (graphviz) {
     std::vector<LayoutEdge> edges;
     for (const Place& p : store.places())
-      for (const ArcToTransition* a = p.outArcs; a != nullptr; a = a->next)
-        edges.push_back({index[&p], index[a->target]});
+      for (const ArcToTransition& a : arcs(p.outArcs)) edges.push_back({index[&p], index[a.target]});
     for (const Transition& t : store.transitions())
-      for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next) edges.push_back({index[&t], index[a->target]});
+      for (const ArcToPlace& a : arcs(t.outArcs)) edges.push_back({index[&t], index[a.target]});
     points = graphLayout(isPlace, edges);
   }
   if (points.size() != isPlace.size()) points = Grid(isPlace.size());

@@ -41,15 +41,15 @@ MatrixContents matrixContentsOf(const NetStore& store) {
   for (const Place& p : store.places()) {
     if (!InRange(p.number, P)) continue;
     m.Values.EditMarking[p.number - 1] = p.tokens;
-    for (const ArcToTransition* a = p.outArcs; a != nullptr; a = a->next)
-      if (InRange(a->target->number, T)) m.Values.EditDPlus[a->target->number - 1][p.number - 1] = a->weight;
+    for (const ArcToTransition& a : arcs(p.outArcs))
+      if (InRange(a.target->number, T)) m.Values.EditDPlus[a.target->number - 1][p.number - 1] = a.weight;
   }
   for (const Transition& t : store.transitions()) {
     if (!InRange(t.number, T)) continue;
     m.Values.EditDelay[t.number - 1] = t.delay;
     m.Values.EditPriority[t.number - 1] = t.priority;
-    for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next)
-      if (InRange(a->target->number, P)) m.Values.EditDMinus[t.number - 1][a->target->number - 1] = a->weight;
+    for (const ArcToPlace& a : arcs(t.outArcs))
+      if (InRange(a.target->number, P)) m.Values.EditDMinus[t.number - 1][a.target->number - 1] = a.weight;
   }
   return m;
 }

@@ -97,16 +97,16 @@ class Move : public NetEdit {
 
 template <class T>
 Arc<T>* FirstArcTo(Arc<T>* head, const T* target) {
-  while (head != nullptr && head->target != target) head = head->next;
+  while (head != nullptr && head->target != target) head = RecordLinks::next(*head);
   return head;
 }
 
 template <class T>
 void RemoveFirstArcTo(Arc<T>*& head, const T* target) {
-  for (Arc<T>** link = &head; *link != nullptr; link = &(*link)->next) {
+  for (Arc<T>** link = &head; *link != nullptr; link = &RecordLinks::next(**link)) {
     if ((*link)->target == target) {
       Arc<T>* gone = *link;
-      *link = gone->next;
+      *link = RecordLinks::next(*gone);
       delete gone;
       return;
     }

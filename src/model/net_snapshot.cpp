@@ -44,7 +44,7 @@ struct Positions {
 template <class T>
 std::vector<ArcEntry> ArcEntries(const Arc<T>* head, const Positions<T>& targets) {
   std::vector<ArcEntry> v;
-  for (const Arc<T>* a = head; a != nullptr; a = a->next) {
+  for (const Arc<T>* a = head; a != nullptr; a = RecordLinks::next(*a)) {
     const auto it = targets.index.find(a->target);
     v.push_back({it == targets.index.end() ? -1 : it->second, a->weight});
   }
@@ -57,7 +57,7 @@ Arc<T>* BuildArcs(const std::vector<ArcEntry>& entries, const std::vector<T*>& t
   Arc<T>* head = nullptr;
   for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
     const size_t i = static_cast<size_t>(e->target);
-    if (e->target >= 0 && i < targets.size()) head = new Arc<T>{e->weight, targets[i], head};
+    if (e->target >= 0 && i < targets.size()) head = RecordLinks::newArc(e->weight, targets[i], head);
   }
   return head;
 }
@@ -65,7 +65,7 @@ Arc<T>* BuildArcs(const std::vector<ArcEntry>& entries, const std::vector<T*>& t
 template <class T>
 void FreeArcs(Arc<T>*& head) {
   while (head != nullptr) {
-    Arc<T>* next = head->next;
+    Arc<T>* next = RecordLinks::next(*head);
     delete head;
     head = next;
   }
@@ -80,10 +80,10 @@ void TakeArcsTo(Arc<T>*& head, const T* target, Found found) {
     Arc<T>* a = *link;
     if (a->target == target) {
       found(position, a->weight);
-      *link = a->next;
+      *link = RecordLinks::next(*a);
       delete a;
     } else {
-      link = &a->next;
+      link = &RecordLinks::next(*a);
     }
   }
 }
@@ -91,8 +91,8 @@ void TakeArcsTo(Arc<T>*& head, const T* target, Found found) {
 template <class T>
 void InsertArcAt(Arc<T>*& head, int position, T* target, int weight) {
   Arc<T>** link = &head;
-  for (int i = 0; i < position && *link != nullptr; ++i) link = &(*link)->next;
-  *link = new Arc<T>{weight, target, *link};
+  for (int i = 0; i < position && *link != nullptr; ++i) link = &RecordLinks::next(**link);
+  *link = RecordLinks::newArc(weight, target, *link);
 }
 
 // Links a copy of the record in at a list position (at the end when the
@@ -205,7 +205,7 @@ ElementEntry NetStore::entryOf(ElementKind kind, int index) const {
       const Transition* t = transitions.byIndex[ti];
       for (bool mirror : {false, true}) {
         int position = 0;
-        for (const ArcToPlace* a = mirror ? t->inArcs : t->outArcs; a != nullptr; a = a->next, ++position)
+        for (const ArcToPlace* a = mirror ? t->inArcs : t->outArcs; a != nullptr; a = RecordLinks::next(*a), ++position)
           if (a->target == p) e.foreign.push_back({static_cast<int>(ti), mirror, position, a->weight});
       }
     }
@@ -216,7 +216,7 @@ ElementEntry NetStore::entryOf(ElementKind kind, int index) const {
     e.inArcs = ArcEntries(t->inArcs, places);
     for (size_t pi = 0; pi < places.byIndex.size(); ++pi) {
       int position = 0;
-      for (const ArcToTransition* a = places.byIndex[pi]->outArcs; a != nullptr; a = a->next, ++position)
+      for (const ArcToTransition* a = places.byIndex[pi]->outArcs; a != nullptr; a = RecordLinks::next(*a), ++position)
         if (a->target == t) e.foreign.push_back({static_cast<int>(pi), false, position, a->weight});
     }
   } else {

@@ -10,7 +10,7 @@ namespace {
 template <class T>
 void FreeArcList(Arc<T>*& head) {
   while (head != nullptr) {
-    Arc<T>* next = head->next;
+    Arc<T>* next = RecordLinks::next(*head);
     delete head;
     head = next;
   }
@@ -18,7 +18,7 @@ void FreeArcList(Arc<T>*& head) {
 
 template <class T>
 void PushArc(Arc<T>*& head, int weight, T* target) {
-  head = new Arc<T>{weight, target, head};
+  head = RecordLinks::newArc(weight, target, head);
 }
 
 // Walk with the position key stored in the sentinel; stops at the sentinel at
@@ -317,11 +317,11 @@ NetCounts countNet(const NetStore& store) {
   NetCounts n;
   for (const Place& p : store.places()) {
     ++n.Places;
-    for (const ArcToTransition* a = p.outArcs; a != nullptr; a = a->next) ++n.Arcs;
+    for (const ArcToTransition* a = p.outArcs; a != nullptr; a = RecordLinks::next(*a)) ++n.Arcs;
   }
   for (const Transition& t : store.transitions()) {
     ++n.Transitions;
-    for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next) ++n.Arcs;
+    for (const ArcToPlace* a = t.outArcs; a != nullptr; a = RecordLinks::next(*a)) ++n.Arcs;
   }
   for ([[maybe_unused]] const Label& c : store.labels()) ++n.Labels;
   return n;

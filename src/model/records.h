@@ -16,6 +16,10 @@ template <class TargetT>
 struct Arc {
   int weight = 0;
   TargetT* target = nullptr;
+
+ private:
+  // The element's list of arcs, linked by the store alone; read it with arcs().
+  friend class RecordLinks;
   Arc* next = nullptr;
 };
 
@@ -89,7 +93,8 @@ struct Label {
 
 // The links of the store's lists of records, for the store's own code
 // (net_store, net_snapshot, net_edits); everyone else reads the lists through
-// NetStore's places(), transitions() and labels().
+// NetStore's places(), transitions() and labels(), and an element's arcs
+// through arcs().
 class RecordLinks {
  public:
   template <class Rec>
@@ -100,6 +105,47 @@ class RecordLinks {
   static Rec* next(const Rec& r) {
     return r.next;
   }
+  template <class TargetT>
+  static Arc<TargetT>* newArc(int weight, TargetT* target, Arc<TargetT>* next) {
+    auto* a = new Arc<TargetT>;
+    a->weight = weight;
+    a->target = target;
+    a->next = next;
+    return a;
+  }
 };
+
+// The arcs of one element's list, newest first:
+//   for (const ArcToPlace& a : arcs(t.inArcs)) ...
+template <class TargetT>
+class ArcRange {
+ public:
+  class Iterator {
+   public:
+    explicit Iterator(const Arc<TargetT>* a) : arc_(a) {}
+    const Arc<TargetT>& operator*() const { return *arc_; }
+    const Arc<TargetT>* operator->() const { return arc_; }
+    Iterator& operator++() {
+      arc_ = RecordLinks::next(*arc_);
+      return *this;
+    }
+    bool operator==(const Iterator&) const = default;
+
+   private:
+    const Arc<TargetT>* arc_;
+  };
+
+  explicit ArcRange(const Arc<TargetT>* head) : head_(head) {}
+  Iterator begin() const { return Iterator(head_); }
+  Iterator end() const { return Iterator(nullptr); }
+
+ private:
+  const Arc<TargetT>* head_;
+};
+
+template <class TargetT>
+ArcRange<TargetT> arcs(const Arc<TargetT>* head) {
+  return ArcRange<TargetT>(head);
+}
 
 }  // namespace petri

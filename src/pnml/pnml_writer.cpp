@@ -127,9 +127,9 @@ FileResult serializePnml(const NetStore& store, std::string& bytes) {
     if (weight < 1) AppendNumber(OwnBlock(e), "weight", weight);
   };
   for (const Place& p : store.places())
-    for (const ArcToTransition* a = p.outArcs; a != nullptr; a = a->next) appendArc(&p, a->target, a->weight);
+    for (const ArcToTransition& a : arcs(p.outArcs)) appendArc(&p, a.target, a.weight);
   for (const Transition& t : store.transitions())
-    for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next) appendArc(&t, a->target, a->weight);
+    for (const ArcToPlace& a : arcs(t.outArcs)) appendArc(&t, a.target, a.weight);
 
   StringWriter w;
   doc.save(w, "  ", pugi::format_default, pugi::encoding_utf8);

@@ -223,21 +223,17 @@ void NetRenderer::draw(const NetStore& store) {
   // instead of drawing every pixel of every arc.
   ArcsKey key;
   for (const Place& p : store.places())
-    for (const ArcToTransition* a = p.outArcs; a != nullptr; a = a->next)
-      key.Arc(p.x, p.y, a->target->x, a->target->y, a->weight);
+    for (const ArcToTransition& a : arcs(p.outArcs)) key.Arc(p.x, p.y, a.target->x, a.target->y, a.weight);
   for (const Transition& t : store.transitions())
-    for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next)
-      key.Arc(t.x, t.y, a->target->x, a->target->y, a->weight);
+    for (const ArcToPlace& a : arcs(t.outArcs)) key.Arc(t.x, t.y, a.target->x, a.target->y, a.weight);
   key.Fold(canvas_.BrushColor().R | canvas_.BrushColor().G << 8 | canvas_.BrushColor().B << 16);
   const bool kept = key.count >= kKeptArcs;
   if (kept && canvas_.BeginKeptLayer(key.hash)) return;
 
   for (const Place& p : store.places())
-    for (const ArcToTransition* a = p.outArcs; a != nullptr; a = a->next)
-      drawTrimmedArc(p.x, p.y, a->target->x, a->target->y, a->weight);
+    for (const ArcToTransition& a : arcs(p.outArcs)) drawTrimmedArc(p.x, p.y, a.target->x, a.target->y, a.weight);
   for (const Transition& t : store.transitions())
-    for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next)
-      drawTrimmedArc(t.x, t.y, a->target->x, a->target->y, a->weight);
+    for (const ArcToPlace& a : arcs(t.outArcs)) drawTrimmedArc(t.x, t.y, a.target->x, a.target->y, a.weight);
   if (kept) canvas_.EndKeptLayer();
 }
 

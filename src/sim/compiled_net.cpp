@@ -60,16 +60,16 @@ CompiledNet::CompiledNet(const NetStore& store, std::size_t mostConditionBits) :
       }
       changes_[static_cast<std::size_t>(changeAt[place])].delta += delta;
     };
-    for (const ArcToPlace* a = t.inArcs; a != nullptr; a = a->next) {
-      const std::uint32_t p = placeIndex.at(a->target);
-      inArcs_.push_back({p, a->weight});
+    for (const ArcToPlace& a : arcs(t.inArcs)) {
+      const std::uint32_t p = placeIndex.at(a.target);
+      inArcs_.push_back({p, a.weight});
       ++consumerCount[p + 1];
-      change(p, 0u - static_cast<std::uint32_t>(a->weight));
+      change(p, 0u - static_cast<std::uint32_t>(a.weight));
     }
-    for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next) {
-      const std::uint32_t p = placeIndex.at(a->target);
-      outArcs_.push_back({p, a->weight});
-      change(p, static_cast<std::uint32_t>(a->weight));
+    for (const ArcToPlace& a : arcs(t.outArcs)) {
+      const std::uint32_t p = placeIndex.at(a.target);
+      outArcs_.push_back({p, a.weight});
+      change(p, static_cast<std::uint32_t>(a.weight));
     }
     outBegin_.push_back(static_cast<std::uint32_t>(outArcs_.size()));
     for (std::size_t k = firstChange; k < changes_.size(); ++k) changeAt[changes_[k].place] = -1;
@@ -202,12 +202,15 @@ void CompiledNet::compileConditions(std::size_t mostBits) {
 
 namespace {
 
-// Whether the arcs of a list are, in order, `arcs` (to the places `places`).
-bool SameArcs(const ArcToPlace* a, const CompiledNet::ArcEnd* arcs, std::size_t count,
+// Whether the arcs of a list are, in order, `ends` (to the places `places`).
+bool SameArcs(const ArcToPlace* head, const CompiledNet::ArcEnd* ends, std::size_t count,
               const std::vector<const Place*>& places) {
-  for (std::size_t i = 0; i < count; ++i, a = a->next)
-    if (a == nullptr || a->weight != arcs[i].weight || a->target != places[arcs[i].element]) return false;
-  return a == nullptr;
+  std::size_t i = 0;
+  for (const ArcToPlace& a : arcs(head)) {
+    if (i == count || a.weight != ends[i].weight || a.target != places[ends[i].element]) return false;
+    ++i;
+  }
+  return i == count;
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ StepPreview::StepPreview(const NetStore& store) : store_(store) {
 // The first input arc whose place holds fewer tokens than it needs, in the
 // order the step tests them; null when every arc is satisfied.
 const ArcToPlace* StepPreview::shortArc(const Transition& t) {
-  for (const ArcToPlace* a = t.inArcs; a != nullptr; a = a->next)
-    if (a->target->tokens < a->weight) return a;
+  for (const ArcToPlace& a : arcs(t.inArcs))
+    if (a.target->tokens < a.weight) return &a;
   return nullptr;
 }
 
@@ -147,13 +147,13 @@ Text explainPlace(const NetStore& store, const Place& p) {
   std::vector<std::pair<const Transition*, int>> feeds;
   std::vector<std::pair<const Transition*, int>> blocks;
   std::vector<std::pair<const Transition*, int>> fedBy;
-  for (const ArcToTransition* a = p.outArcs; a != nullptr; a = a->next) {
-    feeds.emplace_back(a->target, a->weight);
-    if (p.tokens < a->weight) blocks.emplace_back(a->target, a->weight);
+  for (const ArcToTransition& a : arcs(p.outArcs)) {
+    feeds.emplace_back(a.target, a.weight);
+    if (p.tokens < a.weight) blocks.emplace_back(a.target, a.weight);
   }
   for (const Transition& t : store.transitions())
-    for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next)
-      if (a->target == &p) fedBy.emplace_back(&t, a->weight);
+    for (const ArcToPlace& a : arcs(t.outArcs))
+      if (a.target == &p) fedBy.emplace_back(&t, a.weight);
   const char* weight = QT_TRANSLATE_NOOP("petri::Texts", "%1 (вес %2)");
   return Text::joined(
       {Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1: %2"), elementTitle(p), tokens(p.tokens)),

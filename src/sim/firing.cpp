@@ -10,8 +10,10 @@ int WrapSub(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) - s
 
 bool Simulator::checkEnabled(Transition& t) {
   bool permitted = t.inArcs != nullptr;
-  for (const ArcToPlace* a = t.inArcs; permitted && a != nullptr; a = a->next)
-    permitted = a->target->tokens >= a->weight;
+  for (const ArcToPlace& a : arcs(t.inArcs)) {
+    permitted = a.target->tokens >= a.weight;
+    if (!permitted) break;
+  }
   if (!permitted) t.enabled = false;
   return permitted;
 }
@@ -38,10 +40,8 @@ void Simulator::fire(Transition& t) {
       t.delayLeft = WrapSub(t.delayLeft, 1);
   }
   if (t.delayLeft == 0) {
-    for (const ArcToPlace* a = t.inArcs; a != nullptr; a = a->next)
-      a->target->tokens = WrapSub(a->target->tokens, a->weight);
-    for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next)
-      a->target->tokens = WrapAdd(a->target->tokens, a->weight);
+    for (const ArcToPlace& a : arcs(t.inArcs)) a.target->tokens = WrapSub(a.target->tokens, a.weight);
+    for (const ArcToPlace& a : arcs(t.outArcs)) a.target->tokens = WrapAdd(a.target->tokens, a.weight);
     if (listener_ != nullptr) listener_->fired(t);
   }
   t.enabled = false;

@@ -61,19 +61,19 @@ std::string Describe(const NetStore& s) {
   for (const Place& p : s.places()) {
     d += "P" + std::to_string(p.number) + " " + std::to_string(p.x) + "," + std::to_string(p.y) + " tok " +
          std::to_string(p.tokens) + " ->";
-    for (const ArcToTransition* a = p.outArcs; a; a = a->next)
-      d += " t" + std::to_string(a->target->number) + "x" + std::to_string(a->weight);
+    for (const ArcToTransition& a : arcs(p.outArcs))
+      d += " t" + std::to_string(a.target->number) + "x" + std::to_string(a.weight);
     d += "\n";
   }
   for (const Transition& t : s.transitions()) {
     d += "t" + std::to_string(t.number) + " " + std::to_string(t.x) + "," + std::to_string(t.y) + " pr " +
          std::to_string(t.priority) + " de " + std::to_string(t.delay) + " en " + std::to_string(t.enabled) + " left " +
          std::to_string(t.delayLeft) + " in";
-    for (const ArcToPlace* a = t.inArcs; a; a = a->next)
-      d += " P" + std::to_string(a->target->number) + "x" + std::to_string(a->weight);
+    for (const ArcToPlace& a : arcs(t.inArcs))
+      d += " P" + std::to_string(a.target->number) + "x" + std::to_string(a.weight);
     d += " out";
-    for (const ArcToPlace* a = t.outArcs; a; a = a->next)
-      d += " P" + std::to_string(a->target->number) + "x" + std::to_string(a->weight);
+    for (const ArcToPlace& a : arcs(t.outArcs))
+      d += " P" + std::to_string(a.target->number) + "x" + std::to_string(a.weight);
     d += "\n";
   }
   for (const Label& c : s.labels()) d += "c[" + c.text + "] " + std::to_string(c.x) + "," + std::to_string(c.y) + "\n";

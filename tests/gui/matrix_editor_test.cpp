@@ -166,8 +166,8 @@ TEST_F(MatrixDialog, LargeNetOpensAndApplies) {
   EXPECT_EQ(countNet(s).Arcs, 401);
   const Place* p200 = s.placeByNumber(200);
   int weightToT150 = 0;
-  for (const ArcToTransition* a = p200->outArcs; a != nullptr; a = a->next)
-    if (a->target->number == 150) weightToT150 = a->weight;
+  for (const ArcToTransition& a : arcs(p200->outArcs))
+    if (a.target->number == 150) weightToT150 = a.weight;
   EXPECT_EQ(weightToT150, 3);
 }
 

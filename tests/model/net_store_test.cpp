@@ -10,12 +10,13 @@ namespace petri {
 namespace {
 
 // The lists' links are the store's: code outside it reads the lists through
-// places(), transitions() and labels() and cannot reach a record's link.
+// places(), transitions(), labels() and arcs() and cannot reach a record's link.
 template <class Rec>
 concept LinkVisible = requires(Rec r) {
   r.next;
 };
-static_assert(!LinkVisible<Place> && !LinkVisible<Transition> && !LinkVisible<Label>);
+static_assert(!LinkVisible<Place> && !LinkVisible<Transition> && !LinkVisible<Label> && !LinkVisible<ArcToPlace> &&
+              !LinkVisible<ArcToTransition>);
 
 using test::AddPlace;
 using test::AddTransition;

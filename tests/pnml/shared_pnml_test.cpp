@@ -81,11 +81,10 @@ TEST(SharedPnml, PlaceTransitionNetsOpenWithTheirCountsAndColouredOnesAreRefused
       int maxWeight = 0;
       for (const Place& p : store.places()) {
         tokens += p.tokens;
-        for (const ArcToTransition* a = p.outArcs; a != nullptr; a = a->next)
-          maxWeight = std::max(maxWeight, a->weight);
+        for (const ArcToTransition& a : arcs(p.outArcs)) maxWeight = std::max(maxWeight, a.weight);
       }
       for (const Transition& t : store.transitions())
-        for (const ArcToPlace* a = t.outArcs; a != nullptr; a = a->next) maxWeight = std::max(maxWeight, a->weight);
+        for (const ArcToPlace& a : arcs(t.outArcs)) maxWeight = std::max(maxWeight, a.weight);
       EXPECT_EQ(tokens, k->second.tokens);
       EXPECT_EQ(maxWeight, k->second.maxWeight);
       ++compared;

@@ -24,7 +24,7 @@ std::vector<std::string> ExampleTexts() {
   for (const Label& c : s.labels()) texts.push_back(c.text);
   for (const Place& p : s.places()) {
     texts.push_back("P" + std::to_string(p.number));
-    for (const ArcToTransition* a = p.outArcs; a != nullptr; a = a->next) texts.push_back(std::to_string(a->weight));
+    for (const ArcToTransition& a : arcs(p.outArcs)) texts.push_back(std::to_string(a.weight));
   }
   for (const Transition& t : s.transitions()) texts.push_back("t" + std::to_string(t.number));
   EXPECT_GT(texts.size(), 3u);

@@ -336,9 +336,9 @@ TEST(Explain, AgreesWithTheStepOnRandomNets) {
       bool alone = true;
       for (const Transition& u : s.transitions()) {
         if (&u == &t || !processed(&u)) continue;
-        for (const ArcToPlace* in = t.inArcs; in != nullptr; in = in->next) {
-          for (const ArcToPlace* a = u.inArcs; a != nullptr; a = a->next) alone = alone && a->target != in->target;
-          for (const ArcToPlace* a = u.outArcs; a != nullptr; a = a->next) alone = alone && a->target != in->target;
+        for (const ArcToPlace& in : arcs(t.inArcs)) {
+          for (const ArcToPlace& a : arcs(u.inArcs)) alone = alone && a.target != in.target;
+          for (const ArcToPlace& a : arcs(u.outArcs)) alone = alone && a.target != in.target;
         }
       }
       if (!alone) continue;
