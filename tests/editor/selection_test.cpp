@@ -193,8 +193,8 @@ TEST(Selection, PastedCopiesKeepWeightsTokensNamesAndSettings) {
   const Transition* t = s.transitionByNumber(3);
   EXPECT_EQ(t->priority, 1);
   EXPECT_EQ(t->delay, 2);
-  EXPECT_EQ(test::Arcs(t->inArcs), (std::vector<std::pair<int, int>>{{4, 1}}));  // P3's arc of weight 4 stays behind
-  EXPECT_EQ(test::Arcs(t->outArcs), (std::vector<std::pair<int, int>>{{5, 2}}));
+  EXPECT_EQ(test::ArcEnds(t->inArcs), (std::vector<std::pair<int, int>>{{4, 1}}));  // P3's arc of weight 4 stays behind
+  EXPECT_EQ(test::ArcEnds(t->outArcs), (std::vector<std::pair<int, int>>{{5, 2}}));
   EXPECT_EQ(s.placeByNumber(5)->tokens, 2);
   EXPECT_EQ(s.placeByNumber(5)->name, "Буфер");
   EXPECT_EQ(s.placeCount, 5);

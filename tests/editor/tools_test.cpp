@@ -13,7 +13,7 @@ namespace {
 
 using test::AddPlace;
 using test::AddTransition;
-using test::Arcs;
+using test::ArcEnds;
 using V = std::vector<std::pair<int, int>>;
 
 // Answers the dialogs from a script and remembers what the editor asked.
@@ -308,14 +308,14 @@ TEST_F(Editor, ArcGestureAddsArcsAndRaisesWeights) {
     ed.release(x2, y2);
   };
   drag(100, 100, 200, 100);
-  EXPECT_EQ(Arcs(p->outArcs), V({{1, 1}}));
-  EXPECT_EQ(Arcs(t->inArcs), V({{1, 1}}));
+  EXPECT_EQ(ArcEnds(p->outArcs), V({{1, 1}}));
+  EXPECT_EQ(ArcEnds(t->inArcs), V({{1, 1}}));
   drag(105, 95, 203, 110);
-  EXPECT_EQ(Arcs(p->outArcs), V({{1, 2}}));
-  EXPECT_EQ(Arcs(t->inArcs), V({{1, 2}}));
+  EXPECT_EQ(ArcEnds(p->outArcs), V({{1, 2}}));
+  EXPECT_EQ(ArcEnds(t->inArcs), V({{1, 2}}));
   drag(200, 100, 100, 100);  // back: a separate arc
-  EXPECT_EQ(Arcs(t->outArcs), V({{1, 1}}));
-  EXPECT_EQ(Arcs(p->outArcs), V({{1, 2}}));
+  EXPECT_EQ(ArcEnds(t->outArcs), V({{1, 1}}));
+  EXPECT_EQ(ArcEnds(p->outArcs), V({{1, 2}}));
   EXPECT_FALSE(ed.arcTool().dragging());
   EXPECT_TRUE(ed.arcTool().firstRubberBand());
   EXPECT_EQ(ed.arcTool().startX(), 0);
@@ -356,7 +356,7 @@ TEST_F(Editor, ArcFromOverlapStartsAtPlaceAndShortReleaseStillAdds) {
   ed.move(130, 100);  // within 44: no rubber band
   EXPECT_TRUE(canvas.Ops.empty());
   ed.release(130, 100);
-  EXPECT_EQ(Arcs(p->outArcs), V({{far->number, 1}}));
+  EXPECT_EQ(ArcEnds(p->outArcs), V({{far->number, 1}}));
 }
 
 TEST_F(Editor, RaisingOneOfTwoArcsAtSameHeight) {
@@ -368,10 +368,10 @@ TEST_F(Editor, RaisingOneOfTwoArcsAtSameHeight) {
     ed.press(true, 100, 100);
     ed.release(x, 100);
   }
-  EXPECT_EQ(Arcs(p->outArcs), V({{2, 2}, {1, 1}}));
+  EXPECT_EQ(ArcEnds(p->outArcs), V({{2, 2}, {1, 1}}));
   ed.press(true, 100, 100);
   ed.release(250, 100);  // empty canvas between them
-  EXPECT_EQ(Arcs(p->outArcs), V({{2, 2}, {1, 1}}));
+  EXPECT_EQ(ArcEnds(p->outArcs), V({{2, 2}, {1, 1}}));
 }
 
 TEST_F(Editor, ClearResetsToolAndMoveButLeavesArcAndDoubleClickState) {

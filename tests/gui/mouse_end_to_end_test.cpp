@@ -84,7 +84,7 @@ TEST_F(GuiTest, UndoAndRedoKeysThenSaveWriteWhatIsShown) {
   QTest::keyClick(&form(), Qt::Key_Y, Qt::ControlModifier);
   const NetStore& s = form().store();
   EXPECT_EQ(test::PlaceNumbers(s), std::vector<int>({1, 2}));
-  EXPECT_EQ(test::Arcs(s.placeAtIndex(0)->outArcs), (std::vector<std::pair<int, int>>{{1, 1}}));
+  EXPECT_EQ(test::ArcEnds(s.placeAtIndex(0)->outArcs), (std::vector<std::pair<int, int>>{{1, 1}}));
   EXPECT_EQ(countNet(s).Arcs, 1);
   EXPECT_EQ(s.placeAtIndex(0)->tokens, 0);
   EXPECT_TRUE(form().isWindowModified());

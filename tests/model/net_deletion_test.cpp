@@ -8,7 +8,7 @@ namespace {
 
 using test::AddPlace;
 using test::AddTransition;
-using test::Arcs;
+using test::ArcEnds;
 using V = std::vector<std::pair<int, int>>;
 
 TEST(Deletion, FirstLastAndOnlyPlace) {
@@ -42,10 +42,10 @@ TEST(Deletion, PlaceTakesAllItsArcsAndTransitionsKeepTheirOthers) {
   s.deletePlace(p);
   Transition* t1 = s.transitionByNumber(1);
   Transition* t2 = s.transitionByNumber(2);
-  EXPECT_EQ(Arcs(t1->inArcs), V({{2, 4}}));
+  EXPECT_EQ(ArcEnds(t1->inArcs), V({{2, 4}}));
   EXPECT_EQ(t2->inArcs, nullptr);
-  EXPECT_EQ(Arcs(t3->outArcs), V({{2, 6}}));
-  EXPECT_EQ(Arcs(q->outArcs), V({{1, 4}}));
+  EXPECT_EQ(ArcEnds(t3->outArcs), V({{2, 6}}));
+  EXPECT_EQ(ArcEnds(q->outArcs), V({{1, 4}}));
 }
 
 TEST(Deletion, TransitionTakesAllItsArcsAndPlacesKeepTokens) {
@@ -57,7 +57,7 @@ TEST(Deletion, TransitionTakesAllItsArcsAndPlacesKeepTokens) {
   s.addInputArc(1, 2, 2);
   s.addOutputArc(1, 1, 1);
   s.deleteTransition(t1);
-  EXPECT_EQ(Arcs(p->outArcs), V({{2, 2}}));
+  EXPECT_EQ(ArcEnds(p->outArcs), V({{2, 2}}));
   EXPECT_EQ(p->tokens, 3);
 }
 

@@ -9,7 +9,7 @@
 namespace petri {
 namespace {
 
-using test::Arcs;
+using test::ArcEnds;
 using V = std::vector<std::pair<int, int>>;
 
 // Everything a store can hold that a file would not bring back: names, a
@@ -47,8 +47,8 @@ TEST(Snapshot, RebuildsTheSameNet) {
   EXPECT_EQ(b.placeAtIndex(0)->name, "вход");
   EXPECT_EQ(b.transitionAtIndex(0)->delayLeft, 2);
   EXPECT_FALSE(b.transitionAtIndex(1)->enabled);
-  EXPECT_EQ(Arcs(b.transitionAtIndex(0)->outArcs), V({{2, 4}, {7, 1}}));
-  EXPECT_EQ(Arcs(b.transitionAtIndex(0)->inArcs), V({{1, 5}, {2, 1}}));
+  EXPECT_EQ(ArcEnds(b.transitionAtIndex(0)->outArcs), V({{2, 4}, {7, 1}}));
+  EXPECT_EQ(ArcEnds(b.transitionAtIndex(0)->inArcs), V({{1, 5}, {2, 1}}));
   // Lookups by number find the first in list order, as in the original.
   EXPECT_EQ(b.placeByNumber(1), b.placeAtIndex(0));
   EXPECT_EQ(b.placeByNumber(7)->x, 500);

@@ -20,7 +20,7 @@ static_assert(!LinkVisible<Place> && !LinkVisible<Transition> && !LinkVisible<La
 
 using test::AddPlace;
 using test::AddTransition;
-using test::Arcs;
+using test::ArcEnds;
 
 TEST(NetStore, EmptyStoreFindsNothing) {
   NetStore s;
@@ -248,11 +248,11 @@ TEST(NetStore, CreateVectorPushesAtHeadInBothNodes) {
   s.addInputArc(1, 1, 2);
   s.addInputArc(1, 2, 5);
   using V = std::vector<std::pair<int, int>>;
-  EXPECT_EQ(Arcs(p->outArcs), V({{2, 5}, {1, 2}}));
-  EXPECT_EQ(Arcs(t1->inArcs), V({{1, 2}}));
-  EXPECT_EQ(Arcs(t2->inArcs), V({{1, 5}}));
+  EXPECT_EQ(ArcEnds(p->outArcs), V({{2, 5}, {1, 2}}));
+  EXPECT_EQ(ArcEnds(t1->inArcs), V({{1, 2}}));
+  EXPECT_EQ(ArcEnds(t2->inArcs), V({{1, 5}}));
   s.addOutputArc(1, 2, 7);
-  EXPECT_EQ(Arcs(t2->outArcs), V({{1, 7}}));
+  EXPECT_EQ(ArcEnds(t2->outArcs), V({{1, 7}}));
   EXPECT_EQ(t1->outArcs, nullptr);
 }
 

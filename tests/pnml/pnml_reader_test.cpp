@@ -24,12 +24,12 @@ std::string Describe(const NetStore& s) {
   std::string d = "P=" + std::to_string(s.placeCount) + " T=" + std::to_string(s.transitionCount) + "\n";
   for (const Place& p : s.places()) {
     d += "P" + std::to_string(p.number) + " [" + p.name + "] tok " + std::to_string(p.tokens) + " ->";
-    for (const auto& [t, w] : test::Arcs(p.outArcs)) d += " t" + std::to_string(t) + "x" + std::to_string(w);
+    for (const auto& [t, w] : test::ArcEnds(p.outArcs)) d += " t" + std::to_string(t) + "x" + std::to_string(w);
     d += "\n";
   }
   for (const Transition& t : s.transitions()) {
     d += "t" + std::to_string(t.number) + " [" + t.name + "] ->";
-    for (const auto& [p, w] : test::Arcs(t.outArcs)) d += " P" + std::to_string(p) + "x" + std::to_string(w);
+    for (const auto& [p, w] : test::ArcEnds(t.outArcs)) d += " P" + std::to_string(p) + "x" + std::to_string(w);
     d += "\n";
   }
   return d;

@@ -40,7 +40,7 @@ std::string Content(const NetStore& s, bool names = true) {
   for (const Place& p : s.places()) {
     d += "P" + std::to_string(p.number) + " [" + (names ? p.name : "") + "] " + std::to_string(p.x) + "," +
          std::to_string(p.y) + " tok " + std::to_string(p.tokens) + " ->";
-    std::vector<std::pair<int, int>> arcs = test::Arcs(p.outArcs);
+    std::vector<std::pair<int, int>> arcs = test::ArcEnds(p.outArcs);
     std::sort(arcs.begin(), arcs.end());
     for (const auto& [t, w] : arcs) d += " t" + std::to_string(t) + "x" + std::to_string(w);
     d += "\n";
@@ -48,7 +48,7 @@ std::string Content(const NetStore& s, bool names = true) {
   for (const Transition& t : s.transitions()) {
     d += "t" + std::to_string(t.number) + " [" + (names ? t.name : "") + "] " + std::to_string(t.x) + "," +
          std::to_string(t.y) + " pr " + std::to_string(t.priority) + " de " + std::to_string(t.delay) + " ->";
-    std::vector<std::pair<int, int>> arcs = test::Arcs(t.outArcs);
+    std::vector<std::pair<int, int>> arcs = test::ArcEnds(t.outArcs);
     std::sort(arcs.begin(), arcs.end());
     for (const auto& [p, w] : arcs) d += " P" + std::to_string(p) + "x" + std::to_string(w);
     d += "\n";

@@ -45,7 +45,7 @@ inline std::vector<int> TransitionNumbers(const NetStore& s) {
 }
 
 template <class T>
-std::vector<std::pair<int, int>> Arcs(const Arc<T>* head) {  // (target number, weight), head first
+std::vector<std::pair<int, int>> ArcEnds(const Arc<T>* head) {  // (target number, weight), head first
   std::vector<std::pair<int, int>> v;
   for (const Arc<T>& a : arcs(head)) v.emplace_back(a.target->number, a.weight);
   return v;
