@@ -18,6 +18,15 @@ constexpr std::int64_t kTableMinimum = 1 << 16;
 // compiled into a fixed number of steps.
 constexpr std::size_t kMostFixedChanges = 8;
 constexpr std::size_t kMostFixedUpdates = 16;
+// The last marks of a step are found by skipping the draws that miss once
+// at most kTailMarksBase + range / kTailNumbersPerMark marks are left, and
+// no more than kMostTailMarks: each costs comparisons on every skipped
+// draw, and each mark found so costs a mispredicted branch (measured best
+// on Dekker-PT-010, range 120, and on a mesh of 1000).
+constexpr std::size_t kTailMarksBase = 4;
+constexpr std::size_t kTailNumbersPerMark = 64;
+constexpr std::size_t kMostTailMarks = 24;
+
 static_assert(kMostFixedChanges <= CompiledNet::kSpares && kMostFixedUpdates <= CompiledNet::kSpares);
 
 }  // namespace
@@ -147,11 +156,26 @@ CompiledNet::CompiledNet(const NetStore& store, std::size_t mostConditionBits) :
     }
     ++i;
   }
+  if (conditionBits_) {
+    if (std::all_of(drawable_.begin(), drawable_.end(), [](std::uint8_t d) { return d != 0; })) {
+      markNeeds_ = needs_;
+    } else if (const std::size_t spare = conditions_.size() + 1; spare < kConditionBits) {
+      markNeeds_ = needs_;
+      for (std::size_t t = 0; t < nt; ++t)
+        if (!drawable_[t]) markNeeds_[t] |= std::uint64_t{1} << spare;
+    }
+  }
   if (drawRange_ > 0 &&
       drawRange_ <= std::max<std::int64_t>(kTableMinimum, kTableNumbersPerTransition * static_cast<std::int64_t>(nt))) {
     drawTable_.assign(static_cast<std::size_t>(drawRange_), -1);
     for (std::uint32_t t = 0; t < nt; ++t)
       if (drawable_[t]) drawTable_[static_cast<std::size_t>(transitionNumbers_[t] - 1)] = static_cast<std::int32_t>(t);
+    if (drawRange_ > 64) {
+      const auto n = static_cast<std::uint32_t>(drawRange_);
+      drawIntervals_.resize(n);
+      for (std::uint32_t m = 0; m < n; ++m) drawIntervals_[m] = DrawIntervalOf(m, n);
+      tailMarks_ = std::min<std::size_t>(kTailMarksBase + n / kTailNumbersPerMark, kMostTailMarks);
+    }
   } else {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> byNumber;
     for (std::uint32_t t = 0; t < nt; ++t)

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
+
+#include "sim/step_kernels.h"
 
 namespace petri {
 
@@ -11,7 +14,7 @@ namespace {
 // its jump-ahead, s_(i+j) = kJumps.a[j] * s_i + kJumps.c[j] for j up to
 // kLanes, so that the draws of a batch are computed independently of one
 // another instead of each waiting for the one before.
-constexpr std::uint32_t kMultiplier = 134775813u;
+constexpr std::uint32_t kMultiplier = kDrawMultiplier;
 constexpr int kLanes = 4;
 
 struct Jumps {
@@ -48,8 +51,11 @@ CompiledSimulator::CompiledSimulator(const CompiledNet& net, std::uint32_t rando
       marks_(net.drawTable_.empty() ? net.transitionCount() : net.drawTable_.size(), 0) {
   tokens_.resize(net.placeCount() + CompiledNet::kSpares, 0);
   recount();
-  marked_.resize(net.transitionCount() + 1);
+  marked_.resize(net.transitionCount() + 4);
   order_.resize(net.transitionCount() + 1);
+  markedNumbers_.resize(net.transitionCount() + 1);
+  leftNumbers_.resize(net.transitionCount() + 1);
+  intervals_.resize(net.transitionCount() + 1);
 }
 
 void CompiledSimulator::recount() {
@@ -89,7 +95,13 @@ bool CompiledSimulator::step(std::vector<int>* fired) {
   std::uint32_t* marked = marked_.data();
   std::size_t count = 0;
   bool anyPermitted = false;
-  if (net_.conditionBits_) {
+  if (!net_.markNeeds_.empty()) {
+    count = MarkWhereMet(net_.markNeeds_.data(), nt, met_, marked, kernel_);
+    anyPermitted = count > 0;
+    // Only transitions that no draw reaches may be permitted then.
+    const std::uint64_t* needs = net_.needs_.data();
+    for (std::uint32_t t = 0; t < nt && !anyPermitted; ++t) anyPermitted = (needs[t] & ~met_) == 0;
+  } else if (net_.conditionBits_) {
     const std::uint64_t* needs = net_.needs_.data();
     const std::uint64_t unmetBits = ~met_;
     for (std::uint32_t t = 0; t < nt; ++t) {
@@ -191,26 +203,39 @@ template <class Marks>
   return remaining == 0 ? last : -1;
 }
 
+// The states and numbers of the kLanes draws after state s.
+[[gnu::always_inline]] inline void DrawBatch(std::uint32_t s, std::uint32_t n, std::uint32_t* states,
+                                             std::uint32_t* drawn) {
+#pragma GCC unroll 8
+  for (int j = 0; j < kLanes; ++j) {
+    states[j] = kJumps.a[j + 1] * s + kJumps.c[j + 1];
+    drawn[j] = Scale(states[j], n);
+  }
+}
+
+struct DrawnSoFar {
+  std::uint32_t state;  // of the last draw made
+  bool done;            // every mark taken
+};
+
+// Batch by batch until every mark is taken or at most `until` are left.
 template <class Marks, bool kLookFirst>
-std::uint32_t DrawPortable(std::uint32_t s, std::uint32_t n, Marks marks, std::uint32_t* order, std::size_t remaining) {
-  std::size_t taken = 0;
+DrawnSoFar DrawBatches(std::uint32_t s, std::uint32_t n, Marks& marks, std::uint32_t* order, std::size_t& taken,
+                       std::size_t& remaining, std::size_t until) {
   for (;;) {
     std::uint32_t states[kLanes];
     std::uint32_t drawn[kLanes];
-#pragma GCC unroll 8
-    for (int j = 0; j < kLanes; ++j) {
-      states[j] = kJumps.a[j + 1] * s + kJumps.c[j + 1];
-      drawn[j] = Scale(states[j], n);
-    }
+    DrawBatch(s, n, states, drawn);
     std::uint32_t any = 1;
     if constexpr (kLookFirst) {
       any = 0;
       for (int j = 0; j < kLanes; ++j) any |= marks.peek(drawn[j]);
     }
     if (any != 0) {
-      if (const int last = TakeBatch(drawn, marks, order, taken, remaining); last >= 0) return states[last];
+      if (const int last = TakeBatch(drawn, marks, order, taken, remaining); last >= 0) return {states[last], true};
     }
     s = states[kLanes - 1];
+    if (remaining <= until) return {s, false};
   }
 }
 
@@ -219,10 +244,51 @@ std::uint32_t DrawPortable(std::uint32_t s, std::uint32_t n, Marks marks, std::u
 template <class Marks>
 std::uint32_t CompiledSimulator::drawWith(Marks marks, std::size_t count) {
   const auto n = static_cast<std::uint32_t>(net_.drawRange_);
+  std::size_t taken = 0;
+  std::size_t remaining = count;
+  // Where a range has intervals of draws, the last few marks are found by
+  // skipping the draws that miss (drawTail).
+  const std::size_t until = net_.drawIntervals_.empty() ? 0 : net_.tailMarks_;
   // With few marks in a wide range most batches miss altogether; a look
   // before taking then saves the work, elsewhere it costs a branch.
-  if (count * 8 < n) return DrawPortable<Marks, true>(random_, n, marks, order_.data(), count);
-  return DrawPortable<Marks, false>(random_, n, marks, order_.data(), count);
+  const DrawnSoFar drawn = count * 8 < n
+                               ? DrawBatches<Marks, true>(random_, n, marks, order_.data(), taken, remaining, until)
+                               : DrawBatches<Marks, false>(random_, n, marks, order_.data(), taken, remaining, until);
+  if (drawn.done) return drawn.state;
+  if constexpr (std::is_same_v<Marks, MemoryMarks>) return drawTail(drawn.state, marks.marks, taken, remaining);
+  return drawn.state;  // not reached: ranges of bit marks have no intervals
+}
+
+// The last marks of a step: the draws between the useful ones are skipped
+// by comparing their states with the intervals of the numbers still
+// marked, many at a time.
+std::uint32_t CompiledSimulator::drawTail(std::uint32_t s, std::uint32_t* marks, std::size_t taken,
+                                          std::size_t remaining) {
+  const auto n = static_cast<std::uint32_t>(net_.drawRange_);
+  const DrawInterval* intervalOf = net_.drawIntervals_.data();
+  const std::uint32_t* marked = markedNumbers_.data();
+  std::uint32_t* left = leftNumbers_.data();
+  DrawInterval* intervals = intervals_.data();
+  std::uint32_t* order = order_.data();
+  std::size_t r = 0;
+  for (std::size_t i = 0; i < markedCount_; ++i) {
+    // Without a branch: which marks are left is not predictable.
+    const std::uint32_t k = marked[i];
+    left[r] = k;
+    intervals[r] = intervalOf[k];
+    r += marks[k];
+  }
+  for (;;) {
+    s = SkipToHit(s, intervals, r, kernel_);
+    const std::uint32_t k = Scale(s, n);
+    marks[k] = 0;
+    order[taken++] = k;
+    if (--remaining == 0) return s;
+    std::size_t i = 0;
+    while (left[i] != k) ++i;
+    left[i] = left[--r];
+    intervals[i] = intervals[r];
+  }
 }
 
 // Each marked transition is drawn once; the draws in between miss. When the
@@ -238,7 +304,13 @@ void CompiledSimulator::drawOrderFromTable(std::size_t count) {
     random_ = drawWith(bits, count);
   } else {
     std::uint32_t* marks = marks_.data();
-    for (std::size_t i = 0; i < count; ++i) marks[static_cast<std::size_t>(numbers[marked[i]] - 1)] = 1;
+    std::uint32_t* markedNumbers = markedNumbers_.data();
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto k = static_cast<std::uint32_t>(numbers[marked[i]] - 1);
+      markedNumbers[i] = k;
+      marks[k] = 1;
+    }
+    markedCount_ = count;
     random_ = drawWith(MemoryMarks{marks}, count);
   }
   std::uint32_t* order = order_.data();

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace petri {
+
+// Loops of the compiled step that the processor's vector instructions run
+// faster where it has them (AVX2); each also has a portable form, which
+// gives the same answers.
+
+// Skipping the draws of a step that cannot hit: once few marks are left, the
+// drawn numbers that matter are those of a few intervals of the random
+// state (number m is drawn from a state s with s * n / 2^32 = m), so
+// comparing the states of many draws at once with those intervals finds the
+// next useful draw without taking each draw in turn.
+
+// The generator of the random source, s -> s * kDrawMultiplier + 1 (mod 2^32).
+inline constexpr std::uint32_t kDrawMultiplier = 134775813u;
+
+// The states drawing number m of n, as a comparison of signed numbers:
+// s draws m when width > int32(s - from). (Biased by 2^31 so that one
+// signed comparison tells whether s - first < count, unsigned.)
+struct DrawInterval {
+  std::uint32_t from;
+  std::int32_t width;
+};
+DrawInterval DrawIntervalOf(std::uint32_t m, std::uint32_t n);
+
+enum class StepKernel { best, portable };
+
+// From state s (the last draw's), the state of the first draw after it that
+// falls into one of `intervals` (count of them, at least one; each
+// non-empty). The generator visits every state, so one is always found.
+std::uint32_t SkipToHit(std::uint32_t s, const DrawInterval* intervals, std::size_t count,
+                        StepKernel kernel = StepKernel::best);
+
+// The transitions t < count whose needed conditions are all met,
+// (needs[t] & ~met) == 0, written to `marked` in ascending order; returns how
+// many. `marked` has room for count + 3.
+std::size_t MarkWhereMet(const std::uint64_t* needs, std::size_t count, std::uint64_t met, std::uint32_t* marked,
+                         StepKernel kernel = StepKernel::best);
+
+}  // namespace petri
