@@ -20,12 +20,13 @@ constexpr std::size_t kMostFixedChanges = 8;
 constexpr std::size_t kMostFixedUpdates = 16;
 // The last marks of a step are found by skipping the draws that miss once
 // at most kTailMarksBase + range / kTailNumbersPerMark marks are left, and
-// no more than kMostTailMarks: each costs comparisons on every skipped
-// draw, and each mark found so costs a mispredicted branch (measured best
-// on Dekker-PT-010, range 120, and on a mesh of 1000).
-constexpr std::size_t kTailMarksBase = 4;
-constexpr std::size_t kTailNumbersPerMark = 64;
-constexpr std::size_t kMostTailMarks = 24;
+// no more than kMostTailMarks. Each mark found so costs some 30 ordinary
+// draws (a mispredicted branch at the end of a long chain), so it pays
+// where the draws between marks are many: measured best with 2 marks on
+// Dekker-PT-010 (range 120) and 8 to 10 on a mesh of 1000.
+constexpr std::size_t kTailMarksBase = 1;
+constexpr std::size_t kTailNumbersPerMark = 100;
+constexpr std::size_t kMostTailMarks = 16;
 
 static_assert(kMostFixedChanges <= CompiledNet::kSpares && kMostFixedUpdates <= CompiledNet::kSpares);
 
@@ -211,6 +212,18 @@ void CompiledNet::compileConditions(std::size_t mostBits) {
   for (const std::vector<std::int32_t>& w : weights) {
     for (const std::int32_t weight : w) conditions_.push_back({static_cast<std::uint32_t>(conditions_.size()), weight});
     conditionBegin_.push_back(static_cast<std::uint32_t>(conditions_.size()));
+  }
+  clearedByFiring_.assign(nt, 0);
+  checkBegin_.push_back(0);
+  for (std::size_t t = 0; t < nt; ++t) {
+    for (std::uint32_t c = changeBegin_[t]; c < changeBegin_[t + 1]; ++c) {
+      const std::uint32_t p = changes_[c].place;
+      for (std::uint32_t k = conditionBegin_[p]; k < conditionBegin_[p + 1]; ++k) {
+        clearedByFiring_[t] |= std::uint64_t{1} << conditions_[k].bit;
+        checks_.push_back({p, conditions_[k].bit, conditions_[k].weight});
+      }
+    }
+    checkBegin_.push_back(static_cast<std::uint32_t>(checks_.size()));
   }
   const std::uint64_t neverMet = anyWithoutInputs ? std::uint64_t{1} << conditions_.size() : 0;
   needs_.assign(nt, 0);

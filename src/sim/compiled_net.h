@@ -138,6 +138,17 @@ class CompiledNet {
   std::vector<std::uint64_t> needs_;           // by transition
   std::vector<std::uint32_t> conditionBegin_;  // by place, into conditions_
   std::vector<Condition> conditions_;
+  // What a firing of t does to the met conditions: the bits of the places
+  // it changes cleared, then set again by the checks
+  // checks_[checkBegin_[t] .. checkBegin_[t + 1]) of those places.
+  struct ConditionCheck {
+    std::uint32_t place;
+    std::uint32_t bit;
+    std::int32_t weight;
+  };
+  std::vector<std::uint64_t> clearedByFiring_;
+  std::vector<std::uint32_t> checkBegin_;
+  std::vector<ConditionCheck> checks_;
   // needs_ of the transitions a draw can reach, and for the others a bit
   // never met, for the scan of a step's marks (empty where no bit is spare).
   std::vector<std::uint64_t> markNeeds_;

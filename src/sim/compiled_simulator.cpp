@@ -55,6 +55,7 @@ CompiledSimulator::CompiledSimulator(const CompiledNet& net, std::uint32_t rando
   order_.resize(net.transitionCount() + 1);
   markedNumbers_.resize(net.transitionCount() + 1);
   leftNumbers_.resize(net.transitionCount() + 1);
+  hitOrder_.resize(net.transitionCount() + 1);
   intervals_.resize(net.transitionCount() + 1);
 }
 
@@ -264,31 +265,27 @@ std::uint32_t CompiledSimulator::drawWith(Marks marks, std::size_t count) {
 // marked, many at a time.
 std::uint32_t CompiledSimulator::drawTail(std::uint32_t s, std::uint32_t* marks, std::size_t taken,
                                           std::size_t remaining) {
-  const auto n = static_cast<std::uint32_t>(net_.drawRange_);
   const DrawInterval* intervalOf = net_.drawIntervals_.data();
   const std::uint32_t* marked = markedNumbers_.data();
   std::uint32_t* left = leftNumbers_.data();
-  DrawInterval* intervals = intervals_.data();
-  std::uint32_t* order = order_.data();
   std::size_t r = 0;
   for (std::size_t i = 0; i < markedCount_; ++i) {
     // Without a branch: which marks are left is not predictable.
     const std::uint32_t k = marked[i];
     left[r] = k;
-    intervals[r] = intervalOf[k];
     r += marks[k];
   }
-  for (;;) {
-    s = SkipToHit(s, intervals, r, kernel_);
-    const std::uint32_t k = Scale(s, n);
+  DrawInterval* intervals = intervals_.data();
+  for (std::size_t i = 0; i < remaining; ++i) intervals[i] = intervalOf[left[i]];
+  std::uint32_t* hitOrder = hitOrder_.data();
+  s = DrawEach(s, intervals, remaining, hitOrder, kernel_);
+  std::uint32_t* order = order_.data() + taken;
+  for (std::size_t i = 0; i < remaining; ++i) {
+    const std::uint32_t k = left[hitOrder[i]];
     marks[k] = 0;
-    order[taken++] = k;
-    if (--remaining == 0) return s;
-    std::size_t i = 0;
-    while (left[i] != k) ++i;
-    left[i] = left[--r];
-    intervals[i] = intervals[r];
+    order[i] = k;
   }
+  return s;
 }
 
 // Each marked transition is drawn once; the draws in between miss. When the
@@ -415,8 +412,9 @@ void CompiledSimulator::processOrderByConditions(std::size_t count, std::vector<
   const std::uint64_t* needs = net_.needs_.data();
   const std::uint32_t* changeBegin = net_.changeBegin_.data();
   const CompiledNet::TokenChange* changes = net_.changes_.data();
-  const std::uint32_t* conditionBegin = net_.conditionBegin_.data();
-  const CompiledNet::Condition* conditions = net_.conditions_.data();
+  const std::uint64_t* cleared = net_.clearedByFiring_.data();
+  const std::uint32_t* checkBegin = net_.checkBegin_.data();
+  const CompiledNet::ConditionCheck* checks = net_.checks_.data();
   const std::uint32_t* order = order_.data();
   std::uint64_t met = met_;
   for (std::size_t i = 0; i < count; ++i) {
@@ -424,16 +422,16 @@ void CompiledSimulator::processOrderByConditions(std::size_t count, std::vector<
     if ((needs[t] & ~met) != 0) continue;  // an earlier firing of this step took its tokens
     if (!CountsDownToZero(delays[t], delayLeft[t])) continue;
     const std::uint32_t lastChange = changeBegin[t + 1];
-    for (std::uint32_t c = changeBegin[t]; c < lastChange; ++c) {
-      const std::uint32_t p = changes[c].place;
-      const int after = static_cast<int>(static_cast<std::uint32_t>(tokens[p]) + changes[c].delta);
-      tokens[p] = after;
-      const std::uint32_t lastCondition = conditionBegin[p + 1];
-      for (std::uint32_t k = conditionBegin[p]; k < lastCondition; ++k) {
-        const std::uint64_t bit = std::uint64_t{1} << conditions[k].bit;
-        met = (met & ~bit) | (after >= conditions[k].weight ? bit : 0);
-      }
-    }
+    for (std::uint32_t c = changeBegin[t]; c < lastChange; ++c)
+      tokens[changes[c].place] =
+          static_cast<int>(static_cast<std::uint32_t>(tokens[changes[c].place]) + changes[c].delta);
+    // The bits set again are gathered apart from the word, so that the
+    // checks do not wait for one another.
+    std::uint64_t set = 0;
+    const std::uint32_t lastCheck = checkBegin[t + 1];
+    for (std::uint32_t k = checkBegin[t]; k < lastCheck; ++k)
+      set |= std::uint64_t{tokens[checks[k].place] >= checks[k].weight} << checks[k].bit;
+    met = (met & ~cleared[t]) | set;
     ++firings[t];
     if (fired != nullptr) fired->push_back(net_.transitionNumbers_[t]);
   }

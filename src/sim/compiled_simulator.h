@@ -83,6 +83,7 @@ class CompiledSimulator {
   std::vector<std::uint32_t> markedNumbers_;
   std::size_t markedCount_ = 0;
   std::vector<std::uint32_t> leftNumbers_;
+  std::vector<std::uint32_t> hitOrder_;
   std::vector<DrawInterval> intervals_;
   StepKernel kernel_ = StepKernel::best;
 };

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cassert>
+#include <cstdint>
 #include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -39,27 +40,46 @@ inline bool Hits(std::uint32_t state, const DrawInterval& interval) {
   return interval.width > static_cast<std::int32_t>(state - interval.from);
 }
 
-std::uint32_t SkipPortable(std::uint32_t s, const DrawInterval* intervals, std::size_t count) {
+constexpr std::int32_t kNeverHit = INT32_MIN;
+
+std::uint32_t DrawEachPortable(std::uint32_t s, DrawInterval* intervals, std::size_t count, std::uint32_t* hitOrder) {
+  std::size_t found = 0;
   for (;;) {
     s = s * kDrawMultiplier + 1u;
-    bool hit = false;
-    for (std::size_t i = 0; i < count; ++i) hit |= Hits(s, intervals[i]);
-    if (hit) return s;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!Hits(s, intervals[i])) continue;
+      hitOrder[found++] = static_cast<std::uint32_t>(i);
+      if (found == count) return s;
+      intervals[i].width = kNeverHit;
+      break;  // the intervals do not overlap
+    }
   }
 }
 
 #ifdef SETI_STEP_AVX2
 
 // The states of 16 draws in two registers, each advanced by 16 draws per
-// look; the state before them follows in a scalar register. Compiled for
-// each count of intervals up to kMostFixed (their bounds then stay in
-// registers), and for any count.
+// look; the state before them follows in a scalar register. A look that
+// finds draws in the intervals takes the first, spends its interval and
+// looks at the same draws after it again. Compiled for each count of
+// intervals up to kMostFixed (their bounds then stay in registers), and for
+// any count up to kMostIntervals.
 constexpr std::size_t kMostFixed = 8;
 
 template <std::size_t kFixed>
-[[gnu::target("avx2")]] std::uint32_t SkipAvx2(std::uint32_t s, const DrawInterval* intervals, std::size_t count) {
+[[gnu::target("avx2")]] std::uint32_t DrawEachAvx2(std::uint32_t s, DrawInterval* intervals, std::size_t count,
+                                                   std::uint32_t* hitOrder) {
   static_assert(kSkipGroup == 16);
   if constexpr (kFixed != 0) count = kFixed;
+  constexpr std::size_t kSlots = kFixed != 0 ? kFixed : kMostIntervals;
+  __m256i from[kSlots];
+  __m256i width[kSlots];
+#pragma GCC unroll 8
+  for (std::size_t i = 0; i < count; ++i) {
+    from[i] = _mm256_set1_epi32(static_cast<int>(intervals[i].from));
+    width[i] = _mm256_set1_epi32(intervals[i].width);
+  }
+  const __m256i never = _mm256_set1_epi32(kNeverHit);
   const __m256i start = _mm256_set1_epi32(static_cast<int>(s));
   __m256i low = _mm256_add_epi32(
       _mm256_mullo_epi32(start, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kGroupJumps.a[1]))),
@@ -69,36 +89,49 @@ template <std::size_t kFixed>
       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&kGroupJumps.c[9])));
   const __m256i a = _mm256_set1_epi32(static_cast<int>(kGroupJumps.a[kSkipGroup]));
   const __m256i c = _mm256_set1_epi32(static_cast<int>(kGroupJumps.c[kSkipGroup]));
+  unsigned open = 0xffffu;  // the draws of the group not yet taken
+  std::size_t found = 0;
   for (;;) {
     __m256i hitLow = _mm256_setzero_si256();
     __m256i hitHigh = _mm256_setzero_si256();
 #pragma GCC unroll 8
     for (std::size_t i = 0; i < count; ++i) {
-      const __m256i from = _mm256_set1_epi32(static_cast<int>(intervals[i].from));
-      const __m256i width = _mm256_set1_epi32(intervals[i].width);
-      hitLow = _mm256_or_si256(hitLow, _mm256_cmpgt_epi32(width, _mm256_sub_epi32(low, from)));
-      hitHigh = _mm256_or_si256(hitHigh, _mm256_cmpgt_epi32(width, _mm256_sub_epi32(high, from)));
+      hitLow = _mm256_or_si256(hitLow, _mm256_cmpgt_epi32(width[i], _mm256_sub_epi32(low, from[i])));
+      hitHigh = _mm256_or_si256(hitHigh, _mm256_cmpgt_epi32(width[i], _mm256_sub_epi32(high, from[i])));
     }
-    const __m256i hit = _mm256_or_si256(hitLow, hitHigh);
-    if (!_mm256_testz_si256(hit, hit)) {
-      const auto lanes = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(hitLow))) |
-                         static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(hitHigh))) << 8;
-      const auto j = static_cast<std::size_t>(__builtin_ctz(lanes)) + 1;
-      return kGroupJumps.a[j] * s + kGroupJumps.c[j];
+    const unsigned lanes = (static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(hitLow))) |
+                            static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(hitHigh))) << 8) &
+                           open;
+    if (lanes == 0) {
+      s = kGroupJumps.a[kSkipGroup] * s + kGroupJumps.c[kSkipGroup];
+      low = _mm256_add_epi32(_mm256_mullo_epi32(low, a), c);
+      high = _mm256_add_epi32(_mm256_mullo_epi32(high, a), c);
+      open = 0xffffu;
+      continue;
     }
-    s = kGroupJumps.a[kSkipGroup] * s + kGroupJumps.c[kSkipGroup];
-    low = _mm256_add_epi32(_mm256_mullo_epi32(low, a), c);
-    high = _mm256_add_epi32(_mm256_mullo_epi32(high, a), c);
+    const auto j = static_cast<unsigned>(__builtin_ctz(lanes));
+    const std::uint32_t state = kGroupJumps.a[j + 1] * s + kGroupJumps.c[j + 1];
+    std::uint32_t hit = 0;
+    for (std::size_t i = 0; i < count; ++i) hit += Hits(state, intervals[i]) ? static_cast<std::uint32_t>(i) : 0u;
+    hitOrder[found++] = hit;
+    if (found == count) return state;
+    intervals[hit].width = kNeverHit;
+#pragma GCC unroll 8
+    for (std::size_t i = 0; i < count; ++i) {
+      const __m256i spent = _mm256_set1_epi32(-static_cast<int>(i == hit));
+      width[i] = _mm256_or_si256(_mm256_andnot_si256(spent, width[i]), _mm256_and_si256(spent, never));
+    }
+    open = (0xfffeu << j) & 0xffffu;
   }
 }
 
 template <std::size_t... kCounts>
-constexpr auto MakeSkipAvx2(std::index_sequence<kCounts...>) {
-  return std::array<std::uint32_t (*)(std::uint32_t, const DrawInterval*, std::size_t), sizeof...(kCounts)>{
-      &SkipAvx2<kCounts>...};
+constexpr auto MakeDrawEachAvx2(std::index_sequence<kCounts...>) {
+  return std::array<std::uint32_t (*)(std::uint32_t, DrawInterval*, std::size_t, std::uint32_t*), sizeof...(kCounts)>{
+      &DrawEachAvx2<kCounts>...};
 }
 // By count of intervals; 0 for any count.
-constexpr auto kSkipAvx2 = MakeSkipAvx2(std::make_index_sequence<kMostFixed + 1>());
+constexpr auto kDrawEachAvx2 = MakeDrawEachAvx2(std::make_index_sequence<kMostFixed + 1>());
 
 // For each mask of four lanes, the lanes set, first to last (the rest 0),
 // and how many.
@@ -156,13 +189,15 @@ DrawInterval DrawIntervalOf(std::uint32_t m, std::uint32_t n) {
           static_cast<std::int32_t>(static_cast<std::uint32_t>(width) ^ kBias)};
 }
 
-std::uint32_t SkipToHit(std::uint32_t s, const DrawInterval* intervals, std::size_t count, StepKernel kernel) {
+std::uint32_t DrawEach(std::uint32_t s, DrawInterval* intervals, std::size_t count, std::uint32_t* hitOrder,
+                       StepKernel kernel) {
   assert(count > 0);
 #ifdef SETI_STEP_AVX2
-  if (kernel == StepKernel::best && HasAvx2()) return kSkipAvx2[count <= kMostFixed ? count : 0](s, intervals, count);
+  if (kernel == StepKernel::best && count <= kMostIntervals && HasAvx2())
+    return kDrawEachAvx2[count <= kMostFixed ? count : 0](s, intervals, count, hitOrder);
 #endif
   (void)kernel;
-  return SkipPortable(s, intervals, count);
+  return DrawEachPortable(s, intervals, count, hitOrder);
 }
 
 std::size_t MarkWhereMet(const std::uint64_t* needs, std::size_t count, std::uint64_t met, std::uint32_t* marked,

@@ -29,11 +29,17 @@ DrawInterval DrawIntervalOf(std::uint32_t m, std::uint32_t n);
 
 enum class StepKernel { best, portable };
 
-// From state s (the last draw's), the state of the first draw after it that
-// falls into one of `intervals` (count of them, at least one; each
-// non-empty). The generator visits every state, so one is always found.
-std::uint32_t SkipToHit(std::uint32_t s, const DrawInterval* intervals, std::size_t count,
-                        StepKernel kernel = StepKernel::best);
+// From state s (the last draw's), draws until each of `intervals` (count
+// of them, at least one; non-empty, not overlapping) has been drawn from;
+// writes their indices to hitOrder in the order first drawn, and returns
+// the state of the last of those draws. The generator visits every state,
+// so each interval is reached. The intervals are used up (their widths
+// spent).
+std::uint32_t DrawEach(std::uint32_t s, DrawInterval* intervals, std::size_t count, std::uint32_t* hitOrder,
+                       StepKernel kernel = StepKernel::best);
+
+// More intervals than this take the portable loop.
+inline constexpr std::size_t kMostIntervals = 32;
 
 // The transitions t < count whose needed conditions are all met,
 // (needs[t] & ~met) == 0, written to `marked` in ascending order; returns how

@@ -39,21 +39,41 @@ TEST(StepKernels, DrawIntervalHoldsExactlyTheStatesDrawingItsNumber) {
   }
 }
 
-// The first draw after s that draws one of `numbers`, one draw at a time.
-std::uint32_t NextDrawOf(std::uint32_t s, std::uint32_t n, const std::vector<std::uint32_t>& numbers) {
+// Draws one at a time from s until each of `numbers` has been drawn: the
+// positions in `numbers` in the order first drawn, and the state then.
+struct EachDrawn {
+  std::vector<std::uint32_t> order;
+  std::uint32_t state;
+  bool operator==(const EachDrawn&) const = default;
+};
+
+EachDrawn DrawOneByOne(std::uint32_t s, std::uint32_t n, const std::vector<std::uint32_t>& numbers) {
   RandomSource random(s);
-  for (;;) {
+  EachDrawn d;
+  while (d.order.size() < numbers.size()) {
     const auto k = static_cast<std::uint32_t>(random.NextInt(static_cast<std::int32_t>(n)));
-    if (std::find(numbers.begin(), numbers.end(), k) != numbers.end()) return random.State();
+    const auto at = static_cast<std::uint32_t>(std::find(numbers.begin(), numbers.end(), k) - numbers.begin());
+    if (at < numbers.size() && std::find(d.order.begin(), d.order.end(), at) == d.order.end()) d.order.push_back(at);
   }
+  d.state = random.State();
+  return d;
 }
 
-TEST(StepKernels, SkipFindsTheNextDrawOfAnIntervalAsDrawingOneByOne) {
+EachDrawn DrawEachBy(StepKernel kernel, std::uint32_t s, std::uint32_t n, const std::vector<std::uint32_t>& numbers) {
+  std::vector<DrawInterval> intervals;
+  for (const std::uint32_t k : numbers) intervals.push_back(DrawIntervalOf(k, n));
+  EachDrawn d;
+  d.order.resize(numbers.size());
+  d.state = DrawEach(s, intervals.data(), intervals.size(), d.order.data(), kernel);
+  return d;
+}
+
+TEST(StepKernels, DrawEachFindsTheDrawsAsDrawingOneByOne) {
   std::mt19937 rng(7);
   int compared = 0;
   for (const std::uint32_t n : {65u, 120u, 1000u, 5000u}) {
-    for (const std::size_t count : {1, 2, 3, 5, 8, 9, 16, 24, 30}) {
-      for (int set = 0; set < 6; ++set) {
+    for (const std::size_t count : {1, 2, 3, 5, 8, 9, 16, 24, 32, 33}) {
+      for (int set = 0; set < 4; ++set) {
         // Scattered numbers, a run of neighbours, or the ends of the range.
         std::vector<std::uint32_t> numbers;
         if (set == 1) {
@@ -68,20 +88,18 @@ TEST(StepKernels, SkipFindsTheNextDrawOfAnIntervalAsDrawingOneByOne) {
             if (std::find(numbers.begin(), numbers.end(), k) == numbers.end()) numbers.push_back(k);
           }
         }
-        std::vector<DrawInterval> intervals;
-        for (const std::uint32_t k : numbers) intervals.push_back(DrawIntervalOf(k, n));
-        for (int start = 0; start < 40; ++start) {
+        for (int start = 0; start < 20; ++start) {
           const std::uint32_t s = start == 0 ? 0u : static_cast<std::uint32_t>(rng());
-          const std::uint32_t expected = NextDrawOf(s, n, numbers);
+          const EachDrawn expected = DrawOneByOne(s, n, numbers);
           const std::string what = std::to_string(count) + " of " + std::to_string(n) + " from " + std::to_string(s);
-          ASSERT_EQ(SkipToHit(s, intervals.data(), intervals.size(), StepKernel::best), expected) << what;
-          ASSERT_EQ(SkipToHit(s, intervals.data(), intervals.size(), StepKernel::portable), expected) << what;
+          ASSERT_EQ(DrawEachBy(StepKernel::best, s, n, numbers), expected) << what;
+          ASSERT_EQ(DrawEachBy(StepKernel::portable, s, n, numbers), expected) << what;
           ++compared;
         }
       }
     }
   }
-  EXPECT_EQ(compared, 4 * 9 * 6 * 40);
+  EXPECT_EQ(compared, 4 * 10 * 4 * 20);
 }
 
 TEST(StepKernels, MarkWhereMetListsThePermittedInOrder) {
