@@ -216,13 +216,16 @@ template <class Marks>
 
 struct DrawnSoFar {
   std::uint32_t state;  // of the last draw made
-  bool done;            // every mark taken
+  std::size_t taken;
+  std::size_t remaining;  // marks not taken
 };
 
-// Batch by batch until every mark is taken or at most `until` are left.
-template <class Marks, bool kLookFirst>
-DrawnSoFar DrawBatches(std::uint32_t s, std::uint32_t n, Marks& marks, std::uint32_t* order, std::size_t& taken,
-                       std::size_t& remaining, std::size_t until) {
+// Batch by batch until every mark is taken or, with kTail, at most `until`
+// are left.
+template <class Marks, bool kLookFirst, bool kTail>
+DrawnSoFar DrawBatches(std::uint32_t s, std::uint32_t n, Marks marks, std::uint32_t* order, std::size_t remaining,
+                       std::size_t until) {
+  std::size_t taken = 0;
   for (;;) {
     std::uint32_t states[kLanes];
     std::uint32_t drawn[kLanes];
@@ -233,10 +236,12 @@ DrawnSoFar DrawBatches(std::uint32_t s, std::uint32_t n, Marks& marks, std::uint
       for (int j = 0; j < kLanes; ++j) any |= marks.peek(drawn[j]);
     }
     if (any != 0) {
-      if (const int last = TakeBatch(drawn, marks, order, taken, remaining); last >= 0) return {states[last], true};
+      if (const int last = TakeBatch(drawn, marks, order, taken, remaining); last >= 0) return {states[last], taken, 0};
     }
     s = states[kLanes - 1];
-    if (remaining <= until) return {s, false};
+    if constexpr (kTail) {
+      if (remaining <= until) return {s, taken, remaining};
+    }
   }
 }
 
@@ -245,19 +250,24 @@ DrawnSoFar DrawBatches(std::uint32_t s, std::uint32_t n, Marks& marks, std::uint
 template <class Marks>
 std::uint32_t CompiledSimulator::drawWith(Marks marks, std::size_t count) {
   const auto n = static_cast<std::uint32_t>(net_.drawRange_);
-  std::size_t taken = 0;
-  std::size_t remaining = count;
-  // Where a range has intervals of draws, the last few marks are found by
-  // skipping the draws that miss (drawTail).
-  const std::size_t until = net_.drawIntervals_.empty() ? 0 : net_.tailMarks_;
+  std::uint32_t* order = order_.data();
   // With few marks in a wide range most batches miss altogether; a look
   // before taking then saves the work, elsewhere it costs a branch.
-  const DrawnSoFar drawn = count * 8 < n
-                               ? DrawBatches<Marks, true>(random_, n, marks, order_.data(), taken, remaining, until)
-                               : DrawBatches<Marks, false>(random_, n, marks, order_.data(), taken, remaining, until);
-  if (drawn.done) return drawn.state;
-  if constexpr (std::is_same_v<Marks, MemoryMarks>) return drawTail(drawn.state, marks.marks, taken, remaining);
-  return drawn.state;  // not reached: ranges of bit marks have no intervals
+  const bool lookFirst = count * 8 < n;
+  if constexpr (std::is_same_v<Marks, MemoryMarks>) {
+    // Where a range has intervals of draws, the last few marks are found by
+    // skipping the draws that miss (drawTail).
+    if (!net_.drawIntervals_.empty()) {
+      const std::size_t until = net_.tailMarks_;
+      const DrawnSoFar drawn = lookFirst ? DrawBatches<Marks, true, true>(random_, n, marks, order, count, until)
+                                         : DrawBatches<Marks, false, true>(random_, n, marks, order, count, until);
+      if (drawn.remaining == 0) return drawn.state;
+      return drawTail(drawn.state, marks.marks, drawn.taken, drawn.remaining);
+    }
+  }
+  return (lookFirst ? DrawBatches<Marks, true, false>(random_, n, marks, order, count, 0)
+                    : DrawBatches<Marks, false, false>(random_, n, marks, order, count, 0))
+      .state;
 }
 
 // The last marks of a step: the draws between the useful ones are skipped
