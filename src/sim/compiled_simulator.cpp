@@ -17,22 +17,7 @@ namespace {
 constexpr std::uint32_t kMultiplier = kDrawMultiplier;
 constexpr int kLanes = 4;
 
-struct Jumps {
-  std::array<std::uint32_t, kLanes + 1> a{};
-  std::array<std::uint32_t, kLanes + 1> c{};
-};
-
-constexpr Jumps MakeJumps() {
-  Jumps j;
-  j.a[0] = 1;
-  j.c[0] = 0;
-  for (int k = 1; k <= kLanes; ++k) {
-    j.a[k] = j.a[k - 1] * kMultiplier;
-    j.c[k] = j.c[k - 1] * kMultiplier + 1u;
-  }
-  return j;
-}
-constexpr Jumps kJumps = MakeJumps();
+constexpr DrawJumps<kLanes> kJumps;
 
 // A number from 0 to n - 1 out of a state, as RandomSource::NextInt.
 inline std::uint32_t Scale(std::uint32_t state, std::uint32_t n) {

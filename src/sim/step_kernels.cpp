@@ -19,22 +19,7 @@ constexpr std::uint32_t kBias = 0x80000000u;
 // Draws compared per look.
 constexpr int kSkipGroup = 16;
 
-// s_(i+j) = a[j] * s_i + c[j], for j up to kSkipGroup.
-struct GroupJumps {
-  std::array<std::uint32_t, kSkipGroup + 1> a{};
-  std::array<std::uint32_t, kSkipGroup + 1> c{};
-};
-
-constexpr GroupJumps MakeGroupJumps() {
-  GroupJumps j;
-  j.a[0] = 1;
-  for (int k = 1; k <= kSkipGroup; ++k) {
-    j.a[k] = j.a[k - 1] * kDrawMultiplier;
-    j.c[k] = j.c[k - 1] * kDrawMultiplier + 1u;
-  }
-  return j;
-}
-constexpr GroupJumps kGroupJumps = MakeGroupJumps();
+constexpr DrawJumps<kSkipGroup> kGroupJumps;
 
 inline bool Hits(std::uint32_t state, const DrawInterval& interval) {
   return interval.width > static_cast<std::int32_t>(state - interval.from);

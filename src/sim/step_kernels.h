@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,6 +18,22 @@ namespace petri {
 
 // The generator of the random source, s -> s * kDrawMultiplier + 1 (mod 2^32).
 inline constexpr std::uint32_t kDrawMultiplier = 134775813u;
+
+// Its jump-ahead: s_(i+j) = a[j] * s_i + c[j] for j up to kCount, so that
+// the states of many draws are computed at once rather than each after the
+// one before.
+template <int kCount>
+struct DrawJumps {
+  std::array<std::uint32_t, kCount + 1> a{};
+  std::array<std::uint32_t, kCount + 1> c{};
+  constexpr DrawJumps() {
+    a[0] = 1;
+    for (std::size_t k = 1; k <= kCount; ++k) {
+      a[k] = a[k - 1] * kDrawMultiplier;
+      c[k] = c[k - 1] * kDrawMultiplier + 1u;
+    }
+  }
+};
 
 // The states drawing number m of n, as a comparison of signed numbers:
 // s draws m when width > int32(s - from). (Biased by 2^31 so that one
