@@ -21,6 +21,9 @@ namespace petri {
 // the permitted test reads a count of unmet input arcs per transition that
 // each firing updates for the places it changes, so no step walks the arcs
 // of the transitions that did not fire; firings are counted in an array.
+// In ranges wider than one word of marks the last few marks are found by
+// comparing the states of many draws at once with the states that draw
+// them (step_kernels.h), skipping the draws that miss.
 class CompiledSimulator {
  public:
   // Starts from the marking and countdowns the net was compiled with and a
