@@ -16,11 +16,6 @@ namespace {
 
 constexpr std::uint32_t kBias = 0x80000000u;
 
-// Draws compared per look.
-constexpr int kSkipGroup = 16;
-
-constexpr DrawJumps<kSkipGroup> kGroupJumps;
-
 inline bool Hits(std::uint32_t state, const DrawInterval& interval) {
   return interval.width > static_cast<std::int32_t>(state - interval.from);
 }
@@ -42,6 +37,10 @@ std::uint32_t DrawEachPortable(std::uint32_t s, DrawInterval* intervals, std::si
 }
 
 #ifdef SETI_STEP_AVX2
+
+// Draws compared per look.
+constexpr int kSkipGroup = 16;
+constexpr DrawJumps<kSkipGroup> kGroupJumps;
 
 // The states of 16 draws in two registers, each advanced by 16 draws per
 // look; the state before them follows in a scalar register. A look that
