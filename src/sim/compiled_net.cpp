@@ -18,6 +18,16 @@ constexpr std::int64_t kTableMinimum = 1 << 16;
 // compiled into a fixed number of steps.
 constexpr std::size_t kMostFixedChanges = 8;
 constexpr std::size_t kMostFixedUpdates = 16;
+// The last marks of a step are found by skipping the draws that miss once
+// at most kTailMarksBase + range / kTailNumbersPerMark marks are left, and
+// no more than kMostTailMarks. Each mark found so costs some 30 ordinary
+// draws (a mispredicted branch at the end of a long chain), so it pays
+// where the draws between marks are many: measured best with 2 marks on
+// Dekker-PT-010 (range 120) and 8 to 10 on a mesh of 1000.
+constexpr std::size_t kTailMarksBase = 1;
+constexpr std::size_t kTailNumbersPerMark = 100;
+constexpr std::size_t kMostTailMarks = 16;
+
 static_assert(kMostFixedChanges <= CompiledNet::kSpares && kMostFixedUpdates <= CompiledNet::kSpares);
 
 }  // namespace
@@ -147,11 +157,26 @@ CompiledNet::CompiledNet(const NetStore& store, std::size_t mostConditionBits) :
     }
     ++i;
   }
+  if (conditionBits_) {
+    if (std::all_of(drawable_.begin(), drawable_.end(), [](std::uint8_t d) { return d != 0; })) {
+      markNeeds_ = needs_;
+    } else if (const std::size_t spare = conditions_.size() + 1; spare < kConditionBits) {
+      markNeeds_ = needs_;
+      for (std::size_t t = 0; t < nt; ++t)
+        if (!drawable_[t]) markNeeds_[t] |= std::uint64_t{1} << spare;
+    }
+  }
   if (drawRange_ > 0 &&
       drawRange_ <= std::max<std::int64_t>(kTableMinimum, kTableNumbersPerTransition * static_cast<std::int64_t>(nt))) {
     drawTable_.assign(static_cast<std::size_t>(drawRange_), -1);
     for (std::uint32_t t = 0; t < nt; ++t)
       if (drawable_[t]) drawTable_[static_cast<std::size_t>(transitionNumbers_[t] - 1)] = static_cast<std::int32_t>(t);
+    if (drawRange_ > 64) {
+      const auto n = static_cast<std::uint32_t>(drawRange_);
+      drawIntervals_.resize(n);
+      for (std::uint32_t m = 0; m < n; ++m) drawIntervals_[m] = DrawIntervalOf(m, n);
+      tailMarks_ = std::min<std::size_t>(kTailMarksBase + n / kTailNumbersPerMark, kMostTailMarks);
+    }
   } else {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> byNumber;
     for (std::uint32_t t = 0; t < nt; ++t)
@@ -187,6 +212,18 @@ void CompiledNet::compileConditions(std::size_t mostBits) {
   for (const std::vector<std::int32_t>& w : weights) {
     for (const std::int32_t weight : w) conditions_.push_back({static_cast<std::uint32_t>(conditions_.size()), weight});
     conditionBegin_.push_back(static_cast<std::uint32_t>(conditions_.size()));
+  }
+  clearedByFiring_.assign(nt, 0);
+  checkBegin_.push_back(0);
+  for (std::size_t t = 0; t < nt; ++t) {
+    for (std::uint32_t c = changeBegin_[t]; c < changeBegin_[t + 1]; ++c) {
+      const std::uint32_t p = changes_[c].place;
+      for (std::uint32_t k = conditionBegin_[p]; k < conditionBegin_[p + 1]; ++k) {
+        clearedByFiring_[t] |= std::uint64_t{1} << conditions_[k].bit;
+        checks_.push_back({p, conditions_[k].bit, conditions_[k].weight});
+      }
+    }
+    checkBegin_.push_back(static_cast<std::uint32_t>(checks_.size()));
   }
   const std::uint64_t neverMet = anyWithoutInputs ? std::uint64_t{1} << conditions_.size() : 0;
   needs_.assign(nt, 0);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/net_store.h"
+#include "sim/step_kernels.h"
 
 namespace petri {
 
@@ -137,6 +138,20 @@ class CompiledNet {
   std::vector<std::uint64_t> needs_;           // by transition
   std::vector<std::uint32_t> conditionBegin_;  // by place, into conditions_
   std::vector<Condition> conditions_;
+  // What a firing of t does to the met conditions: the bits of the places
+  // it changes cleared, then set again by the checks
+  // checks_[checkBegin_[t] .. checkBegin_[t + 1]) of those places.
+  struct ConditionCheck {
+    std::uint32_t place;
+    std::uint32_t bit;
+    std::int32_t weight;
+  };
+  std::vector<std::uint64_t> clearedByFiring_;
+  std::vector<std::uint32_t> checkBegin_;
+  std::vector<ConditionCheck> checks_;
+  // needs_ of the transitions a draw can reach, and for the others a bit
+  // never met, for the scan of a step's marks (empty where no bit is spare).
+  std::vector<std::uint64_t> markNeeds_;
 
   // Transitions that a draw can reach: the first in list order that bears a
   // number from 1 to drawRange. Only they take part in a step's competition.
@@ -148,6 +163,11 @@ class CompiledNet {
   std::vector<std::int32_t> drawTable_;
   std::vector<std::uint32_t> drawnNumbers_;
   std::vector<std::uint32_t> drawnTransitions_;
+  // By drawn number - 1, the states that draw it, for tables of draws wider
+  // than one word of marks (empty otherwise); the step skips the draws
+  // that miss once at most tailMarks_ marks are left.
+  std::vector<DrawInterval> drawIntervals_;
+  std::size_t tailMarks_ = 0;
   // Transitions whose delay is not 0: the end of a step looks at them only.
   std::vector<std::uint32_t> delayed_;
   bool anyPositivePriority_ = false;

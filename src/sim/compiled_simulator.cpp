@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
+
+#include "sim/step_kernels.h"
 
 namespace petri {
 
@@ -11,25 +14,10 @@ namespace {
 // its jump-ahead, s_(i+j) = kJumps.a[j] * s_i + kJumps.c[j] for j up to
 // kLanes, so that the draws of a batch are computed independently of one
 // another instead of each waiting for the one before.
-constexpr std::uint32_t kMultiplier = 134775813u;
+constexpr std::uint32_t kMultiplier = kDrawMultiplier;
 constexpr int kLanes = 4;
 
-struct Jumps {
-  std::array<std::uint32_t, kLanes + 1> a{};
-  std::array<std::uint32_t, kLanes + 1> c{};
-};
-
-constexpr Jumps MakeJumps() {
-  Jumps j;
-  j.a[0] = 1;
-  j.c[0] = 0;
-  for (int k = 1; k <= kLanes; ++k) {
-    j.a[k] = j.a[k - 1] * kMultiplier;
-    j.c[k] = j.c[k - 1] * kMultiplier + 1u;
-  }
-  return j;
-}
-constexpr Jumps kJumps = MakeJumps();
+constexpr DrawJumps<kLanes> kJumps;
 
 // A number from 0 to n - 1 out of a state, as RandomSource::NextInt.
 inline std::uint32_t Scale(std::uint32_t state, std::uint32_t n) {
@@ -48,8 +36,12 @@ CompiledSimulator::CompiledSimulator(const CompiledNet& net, std::uint32_t rando
       marks_(net.drawTable_.empty() ? net.transitionCount() : net.drawTable_.size(), 0) {
   tokens_.resize(net.placeCount() + CompiledNet::kSpares, 0);
   recount();
-  marked_.resize(net.transitionCount() + 1);
+  marked_.resize(net.transitionCount() + 4);
   order_.resize(net.transitionCount() + 1);
+  markedNumbers_.resize(net.transitionCount() + 1);
+  leftNumbers_.resize(net.transitionCount() + 1);
+  hitOrder_.resize(net.transitionCount() + 1);
+  intervals_.resize(net.transitionCount() + 1);
 }
 
 void CompiledSimulator::recount() {
@@ -89,7 +81,13 @@ bool CompiledSimulator::step(std::vector<int>* fired) {
   std::uint32_t* marked = marked_.data();
   std::size_t count = 0;
   bool anyPermitted = false;
-  if (net_.conditionBits_) {
+  if (!net_.markNeeds_.empty()) {
+    count = MarkWhereMet(net_.markNeeds_.data(), nt, met_, marked, kernel_);
+    anyPermitted = count > 0;
+    // Only transitions that no draw reaches may be permitted then.
+    const std::uint64_t* needs = net_.needs_.data();
+    for (std::uint32_t t = 0; t < nt && !anyPermitted; ++t) anyPermitted = (needs[t] & ~met_) == 0;
+  } else if (net_.conditionBits_) {
     const std::uint64_t* needs = net_.needs_.data();
     const std::uint64_t unmetBits = ~met_;
     for (std::uint32_t t = 0; t < nt; ++t) {
@@ -191,26 +189,44 @@ template <class Marks>
   return remaining == 0 ? last : -1;
 }
 
-template <class Marks, bool kLookFirst>
-std::uint32_t DrawPortable(std::uint32_t s, std::uint32_t n, Marks marks, std::uint32_t* order, std::size_t remaining) {
+// The states and numbers of the kLanes draws after state s.
+[[gnu::always_inline]] inline void DrawBatch(std::uint32_t s, std::uint32_t n, std::uint32_t* states,
+                                             std::uint32_t* drawn) {
+#pragma GCC unroll 8
+  for (int j = 0; j < kLanes; ++j) {
+    states[j] = kJumps.a[j + 1] * s + kJumps.c[j + 1];
+    drawn[j] = Scale(states[j], n);
+  }
+}
+
+struct DrawnSoFar {
+  std::uint32_t state;  // of the last draw made
+  std::size_t taken;
+  std::size_t remaining;  // marks not taken
+};
+
+// Batch by batch until every mark is taken or, with kTail, at most `until`
+// are left.
+template <class Marks, bool kLookFirst, bool kTail>
+DrawnSoFar DrawBatches(std::uint32_t s, std::uint32_t n, Marks marks, std::uint32_t* order, std::size_t remaining,
+                       std::size_t until) {
   std::size_t taken = 0;
   for (;;) {
     std::uint32_t states[kLanes];
     std::uint32_t drawn[kLanes];
-#pragma GCC unroll 8
-    for (int j = 0; j < kLanes; ++j) {
-      states[j] = kJumps.a[j + 1] * s + kJumps.c[j + 1];
-      drawn[j] = Scale(states[j], n);
-    }
+    DrawBatch(s, n, states, drawn);
     std::uint32_t any = 1;
     if constexpr (kLookFirst) {
       any = 0;
       for (int j = 0; j < kLanes; ++j) any |= marks.peek(drawn[j]);
     }
     if (any != 0) {
-      if (const int last = TakeBatch(drawn, marks, order, taken, remaining); last >= 0) return states[last];
+      if (const int last = TakeBatch(drawn, marks, order, taken, remaining); last >= 0) return {states[last], taken, 0};
     }
     s = states[kLanes - 1];
+    if constexpr (kTail) {
+      if (remaining <= until) return {s, taken, remaining};
+    }
   }
 }
 
@@ -219,10 +235,52 @@ std::uint32_t DrawPortable(std::uint32_t s, std::uint32_t n, Marks marks, std::u
 template <class Marks>
 std::uint32_t CompiledSimulator::drawWith(Marks marks, std::size_t count) {
   const auto n = static_cast<std::uint32_t>(net_.drawRange_);
+  std::uint32_t* order = order_.data();
   // With few marks in a wide range most batches miss altogether; a look
   // before taking then saves the work, elsewhere it costs a branch.
-  if (count * 8 < n) return DrawPortable<Marks, true>(random_, n, marks, order_.data(), count);
-  return DrawPortable<Marks, false>(random_, n, marks, order_.data(), count);
+  const bool lookFirst = count * 8 < n;
+  if constexpr (std::is_same_v<Marks, MemoryMarks>) {
+    // Where a range has intervals of draws, the last few marks are found by
+    // skipping the draws that miss (drawTail).
+    if (!net_.drawIntervals_.empty()) {
+      const std::size_t until = net_.tailMarks_;
+      const DrawnSoFar drawn = lookFirst ? DrawBatches<Marks, true, true>(random_, n, marks, order, count, until)
+                                         : DrawBatches<Marks, false, true>(random_, n, marks, order, count, until);
+      if (drawn.remaining == 0) return drawn.state;
+      return drawTail(drawn.state, marks.marks, drawn.taken, drawn.remaining);
+    }
+  }
+  return (lookFirst ? DrawBatches<Marks, true, false>(random_, n, marks, order, count, 0)
+                    : DrawBatches<Marks, false, false>(random_, n, marks, order, count, 0))
+      .state;
+}
+
+// The last marks of a step: the draws between the useful ones are skipped
+// by comparing their states with the intervals of the numbers still
+// marked, many at a time.
+std::uint32_t CompiledSimulator::drawTail(std::uint32_t s, std::uint32_t* marks, std::size_t taken,
+                                          std::size_t remaining) {
+  const DrawInterval* intervalOf = net_.drawIntervals_.data();
+  const std::uint32_t* marked = markedNumbers_.data();
+  std::uint32_t* left = leftNumbers_.data();
+  std::size_t r = 0;
+  for (std::size_t i = 0; i < markedCount_; ++i) {
+    // Without a branch: which marks are left is not predictable.
+    const std::uint32_t k = marked[i];
+    left[r] = k;
+    r += marks[k];
+  }
+  DrawInterval* intervals = intervals_.data();
+  for (std::size_t i = 0; i < remaining; ++i) intervals[i] = intervalOf[left[i]];
+  std::uint32_t* hitOrder = hitOrder_.data();
+  s = DrawEach(s, intervals, remaining, hitOrder, kernel_);
+  std::uint32_t* order = order_.data() + taken;
+  for (std::size_t i = 0; i < remaining; ++i) {
+    const std::uint32_t k = left[hitOrder[i]];
+    marks[k] = 0;
+    order[i] = k;
+  }
+  return s;
 }
 
 // Each marked transition is drawn once; the draws in between miss. When the
@@ -238,7 +296,13 @@ void CompiledSimulator::drawOrderFromTable(std::size_t count) {
     random_ = drawWith(bits, count);
   } else {
     std::uint32_t* marks = marks_.data();
-    for (std::size_t i = 0; i < count; ++i) marks[static_cast<std::size_t>(numbers[marked[i]] - 1)] = 1;
+    std::uint32_t* markedNumbers = markedNumbers_.data();
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto k = static_cast<std::uint32_t>(numbers[marked[i]] - 1);
+      markedNumbers[i] = k;
+      marks[k] = 1;
+    }
+    markedCount_ = count;
     random_ = drawWith(MemoryMarks{marks}, count);
   }
   std::uint32_t* order = order_.data();
@@ -343,8 +407,9 @@ void CompiledSimulator::processOrderByConditions(std::size_t count, std::vector<
   const std::uint64_t* needs = net_.needs_.data();
   const std::uint32_t* changeBegin = net_.changeBegin_.data();
   const CompiledNet::TokenChange* changes = net_.changes_.data();
-  const std::uint32_t* conditionBegin = net_.conditionBegin_.data();
-  const CompiledNet::Condition* conditions = net_.conditions_.data();
+  const std::uint64_t* cleared = net_.clearedByFiring_.data();
+  const std::uint32_t* checkBegin = net_.checkBegin_.data();
+  const CompiledNet::ConditionCheck* checks = net_.checks_.data();
   const std::uint32_t* order = order_.data();
   std::uint64_t met = met_;
   for (std::size_t i = 0; i < count; ++i) {
@@ -352,16 +417,16 @@ void CompiledSimulator::processOrderByConditions(std::size_t count, std::vector<
     if ((needs[t] & ~met) != 0) continue;  // an earlier firing of this step took its tokens
     if (!CountsDownToZero(delays[t], delayLeft[t])) continue;
     const std::uint32_t lastChange = changeBegin[t + 1];
-    for (std::uint32_t c = changeBegin[t]; c < lastChange; ++c) {
-      const std::uint32_t p = changes[c].place;
-      const int after = static_cast<int>(static_cast<std::uint32_t>(tokens[p]) + changes[c].delta);
-      tokens[p] = after;
-      const std::uint32_t lastCondition = conditionBegin[p + 1];
-      for (std::uint32_t k = conditionBegin[p]; k < lastCondition; ++k) {
-        const std::uint64_t bit = std::uint64_t{1} << conditions[k].bit;
-        met = (met & ~bit) | (after >= conditions[k].weight ? bit : 0);
-      }
-    }
+    for (std::uint32_t c = changeBegin[t]; c < lastChange; ++c)
+      tokens[changes[c].place] =
+          static_cast<int>(static_cast<std::uint32_t>(tokens[changes[c].place]) + changes[c].delta);
+    // The bits set again are gathered apart from the word, so that the
+    // checks do not wait for one another.
+    std::uint64_t set = 0;
+    const std::uint32_t lastCheck = checkBegin[t + 1];
+    for (std::uint32_t k = checkBegin[t]; k < lastCheck; ++k)
+      set |= std::uint64_t{tokens[checks[k].place] >= checks[k].weight} << checks[k].bit;
+    met = (met & ~cleared[t]) | set;
     ++firings[t];
     if (fired != nullptr) fired->push_back(net_.transitionNumbers_[t]);
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sim/compiled_net.h"
+#include "sim/step_kernels.h"
 
 namespace petri {
 
@@ -20,6 +21,9 @@ namespace petri {
 // the permitted test reads a count of unmet input arcs per transition that
 // each firing updates for the places it changes, so no step walks the arcs
 // of the transitions that did not fire; firings are counted in an array.
+// In ranges wider than one word of marks the last few marks are found by
+// comparing the states of many draws at once with the states that draw
+// them (step_kernels.h), skipping the draws that miss.
 class CompiledSimulator {
  public:
   // Starts from the marking and countdowns the net was compiled with and a
@@ -46,12 +50,18 @@ class CompiledSimulator {
   // between steps).
   void takeState(const NetStore& store, std::uint32_t randomState);
 
+  // How the last marks of a step skip the draws that miss: the best kernel
+  // the processor has, or the portable one (what a processor without AVX2
+  // runs; tests compare both).
+  void setStepKernel(StepKernel kernel) { kernel_ = kernel; }
+
  private:
   // The permitted test's counts or bits from the tokens.
   void recount();
   void drawOrderFromTable(std::size_t count);
   template <class Marks>
   std::uint32_t drawWith(Marks marks, std::size_t count);
+  std::uint32_t drawTail(std::uint32_t s, std::uint32_t* marks, std::size_t taken, std::size_t remaining);
   void drawOrderFromList(std::size_t count);
   void processOrder(std::size_t count, std::vector<int>* fired);
   void processOrderByConditions(std::size_t count, std::vector<int>* fired);
@@ -71,6 +81,14 @@ class CompiledSimulator {
   std::vector<std::uint32_t> marked_;
   std::vector<std::uint32_t> marks_;  // by drawn number - 1 (table), or by transition
   std::vector<std::uint32_t> order_;
+  // The numbers marked in this step (drawn number - 1), and the intervals
+  // of those still marked in its last draws.
+  std::vector<std::uint32_t> markedNumbers_;
+  std::size_t markedCount_ = 0;
+  std::vector<std::uint32_t> leftNumbers_;
+  std::vector<std::uint32_t> hitOrder_;
+  std::vector<DrawInterval> intervals_;
+  StepKernel kernel_ = StepKernel::best;
 };
 
 }  // namespace petri

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <random>
 #include <string>
 
 #include "sim/firing.h"
@@ -45,10 +47,11 @@ std::vector<bool> Enabled(const NetStore& s) {
 // that the number of draws agrees too). Ends with the result written back
 // into `copy`, which must then equal the reference store.
 void CompareSteps(NetStore& reference, RandomSource& random, NetStore& copy, int steps, const std::string& what,
-                  std::size_t mostConditionBits = CompiledNet::kConditionBits) {
+                  std::size_t mostConditionBits = CompiledNet::kConditionBits, StepKernel kernel = StepKernel::best) {
   Simulator sim(reference, random);
   const CompiledNet net(copy, mostConditionBits);
   CompiledSimulator fast(net, random.State());
+  fast.setStepKernel(kernel);
   for (int step = 1; step <= steps; ++step) {
     Recorder rec;
     const bool expected = sim.step(&rec);
@@ -89,7 +92,9 @@ TEST(CompiledSimulator, DrawsAsTheReferenceOnRandomNets) {
     if (compiled.drawRange() > 64) ++wide;
     if (compiled.drawRange() > 8 * static_cast<std::int32_t>(compiled.transitionCount())) ++sparse;
     RandomSource random(seed % 7 == 0 ? seed * 2654435761u : 0u);
-    CompareSteps(reference, random, copy, 40, "net " + std::to_string(seed), mostBits);
+    // Every third net takes the loops that processors without AVX2 run.
+    const StepKernel kernel = seed % 3 == 0 ? StepKernel::portable : StepKernel::best;
+    CompareSteps(reference, random, copy, 40, "net " + std::to_string(seed), mostBits, kernel);
     if (HasFatalFailure()) return;
   }
   // Both ways of compiling a firing were compared, both permitted tests,
@@ -100,6 +105,92 @@ TEST(CompiledSimulator, DrawsAsTheReferenceOnRandomNets) {
   EXPECT_GT(counted, 100);
   EXPECT_GT(wide, 100);
   EXPECT_GT(sparse, 100);
+}
+
+// A net of many transitions: each takes tokens from `inputs` places and puts
+// them into one or two; places hold a token or more at `tokenPercent`. With
+// `gaps`, numbers are skipped now and then and the counter ends beyond the
+// last; with `undrawable`, some transitions bear a number no draw reaches
+// (0, or one already taken).
+struct WideNet {
+  int transitions;
+  int places;
+  int inputs;
+  int tokenPercent;
+  int mostWeight;
+  bool gaps;
+  bool undrawable;
+};
+
+void BuildWideNet(NetStore& s, const WideNet& w, std::uint32_t seed) {
+  std::mt19937 rng(seed);
+  const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int i = 0; i < w.places; ++i) {
+    ++s.placeCount;
+    s.appendPlace(i * 10, 0, pick(1, 100) <= w.tokenPercent ? pick(1, 3) : 0);
+  }
+  std::vector<Place*> ps;
+  for (Place& p : s.places()) ps.push_back(&p);
+  for (int i = 0; i < w.transitions; ++i) {
+    if (w.gaps && pick(1, 10) == 1) s.transitionCount += pick(1, 3);
+    ++s.transitionCount;
+    Transition* t = nullptr;
+    if (w.undrawable && pick(1, 20) == 1) {
+      const int saved = s.transitionCount;
+      s.transitionCount = pick(0, 1) == 0 ? 0 : pick(1, std::max(saved - 1, 1));
+      t = s.appendTransition(i * 10, 100, 0, 0);
+      s.transitionCount = saved;
+    } else {
+      t = s.appendTransition(i * 10, 100, 0, 0);
+    }
+    std::shuffle(ps.begin(), ps.end(), rng);
+    for (int k = 0; k < w.inputs; ++k) s.pushInputArc(ps[static_cast<std::size_t>(k)], t, pick(1, w.mostWeight));
+    std::shuffle(ps.begin(), ps.end(), rng);
+    for (int k = pick(1, 2); k > 0; --k) s.pushOutputArc(t, ps[static_cast<std::size_t>(k)], pick(1, w.mostWeight));
+  }
+  if (w.gaps) s.transitionCount += pick(1, 50);
+}
+
+// Ranges of draws at and beyond one word of marks, with many and few marks
+// (the last marks of a step are found by skipping draws), gaps in the
+// numbering, undrawable transitions, input conditions as bits and as counts.
+TEST(CompiledSimulator, WideNetsDrawAsTheReference) {
+  struct Case {
+    const char* what;
+    WideNet net;
+    int steps;
+  };
+  const Case cases[] = {
+      {"64 transitions: one word of marks", {64, 80, 2, 60, 1, false, false}, 60},
+      {"65 transitions: marks in memory", {65, 80, 2, 60, 1, false, false}, 60},
+      {"65 numbers, gaps", {55, 80, 2, 60, 1, true, false}, 60},
+      {"120 transitions, 30 places as bits", {120, 30, 1, 80, 2, false, false}, 60},
+      {"120 transitions, 31 places, undrawable ones", {120, 31, 2, 70, 2, false, true}, 60},
+      {"120 transitions, 32 places: no bit spare", {120, 32, 2, 70, 2, true, true}, 60},
+      {"1000 transitions, most permitted", {1000, 1000, 1, 95, 1, false, false}, 15},
+      {"1000 transitions, few permitted", {1000, 1000, 2, 10, 1, false, false}, 30},
+      {"1000 transitions, gaps, undrawable", {1000, 700, 2, 50, 2, true, true}, 20},
+      {"1000 transitions on 40 places as bits", {1000, 40, 1, 50, 1, true, true}, 20},
+      {"3000 transitions, some permitted", {3000, 3000, 1, 30, 1, true, false}, 8},
+  };
+  for (const Case& c : cases) {
+    for (const StepKernel kernel : {StepKernel::best, StepKernel::portable}) {
+      for (const std::size_t mostBits : {CompiledNet::kConditionBits, std::size_t{0}}) {
+        for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+          NetStore reference;
+          NetStore copy;
+          BuildWideNet(reference, c.net, seed);
+          BuildWideNet(copy, c.net, seed);
+          RandomSource random(seed * 2654435761u);
+          CompareSteps(reference, random, copy, c.steps,
+                       std::string(c.what) + (kernel == StepKernel::portable ? ", portable" : "") +
+                           (mostBits == 0 ? ", counts" : "") + ", seed " + std::to_string(seed),
+                       mostBits, kernel);
+          if (HasFatalFailure()) return;
+        }
+      }
+    }
+  }
 }
 
 // The editor's use: steps, an edit, more steps on a view compiled again, with
