@@ -13,7 +13,7 @@ namespace {
 // run --steps 1000000 --summary on a net of 16 transitions.
 void BM_CompanionLongRun(benchmark::State& state) {
   NetStore s;
-  bench::BuildPermittedNet(s, 16);
+  bench::buildPermittedNet(s, 16);
   std::string bytes;
   serializeNet(s, bytes);
   const std::string path =
@@ -22,7 +22,7 @@ void BM_CompanionLongRun(benchmark::State& state) {
   for (auto _ : state) {
     std::ostringstream out;
     std::ostringstream err;
-    benchmark::DoNotOptimize(RunCli({"run", path, "--steps", "1000000", "--summary"}, out, err));
+    benchmark::DoNotOptimize(runCli({"run", path, "--steps", "1000000", "--summary"}, out, err));
   }
   std::filesystem::remove(path);
 }

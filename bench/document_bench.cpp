@@ -8,7 +8,7 @@
 namespace petri {
 namespace {
 
-double HeapKilobytes() { return static_cast<double>(mallinfo2().uordblks) / 1024.0; }
+double heapKilobytes() { return static_cast<double>(mallinfo2().uordblks) / 1024.0; }
 
 // A step as "Шаг за шагом" makes it: the step, then one command holding the
 // marking before it. Beside it the bare step on the same net, for the cost
@@ -16,7 +16,7 @@ double HeapKilobytes() { return static_cast<double>(mallinfo2().uordblks) / 1024
 // that the run measures steps and not an ever longer stack.
 void BM_StepAsCommand(benchmark::State& state) {
   NetDocument doc;
-  bench::BuildPermittedNet(doc.store(), static_cast<int>(state.range(0)));
+  bench::buildPermittedNet(doc.store(), static_cast<int>(state.range(0)));
   int n = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(doc.step());
@@ -31,7 +31,7 @@ BENCHMARK(BM_StepAsCommand)->Arg(50)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_StepBare(benchmark::State& state) {
   NetDocument doc;
-  bench::BuildPermittedNet(doc.store(), static_cast<int>(state.range(0)));
+  bench::buildPermittedNet(doc.store(), static_cast<int>(state.range(0)));
   Simulator sim(doc.store(), doc.random());
   for (auto _ : state) benchmark::DoNotOptimize(sim.step());
 }
@@ -40,7 +40,7 @@ BENCHMARK(BM_StepBare)->Arg(50)->Arg(1000)->Unit(benchmark::kMicrosecond);
 // Undo and redo of one step: the marking swapped back and forth.
 void BM_StepUndoRedo(benchmark::State& state) {
   NetDocument doc;
-  bench::BuildPermittedNet(doc.store(), static_cast<int>(state.range(0)));
+  bench::buildPermittedNet(doc.store(), static_cast<int>(state.range(0)));
   doc.step();
   for (auto _ : state) {
     doc.undoStack().undo();
@@ -55,10 +55,10 @@ BENCHMARK(BM_StepUndoRedo)->Arg(1000)->Unit(benchmark::kMicrosecond);
 void BM_WholeNetCommandUndoRedo(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   NetDocument doc;
-  bench::BuildDrawingNet(doc.store(), n, n, 5 * n);
-  const double before = HeapKilobytes();
+  bench::buildDrawingNet(doc.store(), n, n, 5 * n);
+  const double before = heapKilobytes();
   doc.changeWholeNet([] { return QStringLiteral("net"); }, [] {});
-  state.counters["command_kB"] = HeapKilobytes() - before;
+  state.counters["command_kB"] = heapKilobytes() - before;
   for (auto _ : state) {
     doc.undoStack().undo();
     doc.undoStack().redo();

@@ -10,14 +10,14 @@ namespace {
 
 void BM_FullRedraw(benchmark::State& state) {
   NetStore s;
-  bench::BuildDrawingNet(s, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+  bench::buildDrawingNet(s, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
                          static_cast<int>(state.range(2)));
   QImageCanvas canvas(1200, 700);
   NetRenderer r(canvas);
   for (auto _ : state) {
     r.clearImage();
     r.draw(s);
-    canvas.Release();  // the picture is finished as the window would show it
+    canvas.release();  // the picture is finished as the window would show it
   }
 }
 BENCHMARK(BM_FullRedraw)
@@ -30,7 +30,7 @@ BENCHMARK(BM_FullRedraw)
 // is wiped and the whole net drawn again.
 void BM_DragMovement(benchmark::State& state) {
   NetStore s;
-  bench::BuildDrawingNet(s, 50, 50, 500);
+  bench::buildDrawingNet(s, 50, 50, 500);
   QImageCanvas canvas(1200, 700);
   NetRenderer r(canvas);
   bench::NoHost host;
@@ -40,7 +40,7 @@ void BM_DragMovement(benchmark::State& state) {
   int x = 0;
   for (auto _ : state) {
     ed.move(100 + (x++ % 500), 300);
-    canvas.Release();
+    canvas.release();
   }
 }
 BENCHMARK(BM_DragMovement)->Unit(benchmark::kMillisecond);

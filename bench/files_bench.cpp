@@ -9,7 +9,7 @@ namespace petri {
 namespace {
 
 // A full 50 x 50 net: every place linked to every transition both ways.
-void BuildFull(NetStore& s) {
+void buildFull(NetStore& s) {
   for (int i = 0; i < 50; ++i) {
     ++s.placeCount;
     s.addPlace(20 + i * 20, 100, i);
@@ -24,14 +24,14 @@ void BuildFull(NetStore& s) {
   s.addLabel(10, 10, "Полная сеть 50 на 50");
 }
 
-std::string TempPath() {
+std::string tempPath() {
   return (std::filesystem::temp_directory_path() / ("seti-bench-" + std::to_string(::getpid()) + ".txt")).string();
 }
 
 void BM_SaveFull50(benchmark::State& state) {
   NetStore s;
-  BuildFull(s);
-  const std::string path = TempPath();
+  buildFull(s);
+  const std::string path = tempPath();
   for (auto _ : state) {
     std::string bytes;
     serializeNet(s, bytes);
@@ -43,8 +43,8 @@ BENCHMARK(BM_SaveFull50)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadFull50(benchmark::State& state) {
   NetStore s;
-  BuildFull(s);
-  const std::string path = TempPath();
+  buildFull(s);
+  const std::string path = tempPath();
   std::string bytes;
   serializeNet(s, bytes);
   writeFileAtomically(path, bytes);

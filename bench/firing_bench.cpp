@@ -8,7 +8,7 @@ namespace {
 
 void BM_FiringStep(benchmark::State& state) {
   NetStore s;
-  bench::BuildPermittedNet(s, static_cast<int>(state.range(0)));
+  bench::buildPermittedNet(s, static_cast<int>(state.range(0)));
   RandomSource random;
   Simulator sim(s, random);
   for (auto _ : state) benchmark::DoNotOptimize(sim.step());

@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Places on a grid over the canvas, transitions between them.
-void BuildFullNet(NetStore& s, int n) {
+void buildFullNet(NetStore& s, int n) {
   for (int i = 0; i < n; ++i) {
     ++s.placeCount;
     s.addPlace(20 + (i % 40) * 29, 20 + (i / 40) * 27, 1);
@@ -42,18 +42,18 @@ void BuildFullNet(NetStore& s, int n) {
     }
 }
 
-std::string TempPath(const std::string& name) {
+std::string tempPath(const std::string& name) {
   return (fs::temp_directory_path() / ("seti-bench-" + std::to_string(::getpid()) + "-" + name)).string();
 }
 
 // The net file of the full 1000 x 1000 net, written once.
-const std::string& FullNetFile() {
+const std::string& fullNetFile() {
   static const std::string path = [] {
     NetStore s;
-    BuildFullNet(s, 1000);
+    buildFullNet(s, 1000);
     std::string bytes;
     serializeNet(s, bytes);
-    const std::string p = TempPath("full-1000.txt");
+    const std::string p = tempPath("full-1000.txt");
     writeFileAtomically(p, bytes);
     return p;
   }();
@@ -61,7 +61,7 @@ const std::string& FullNetFile() {
 }
 
 // Opening as the editor opens: read, check, rebuild the net, draw it.
-void OpenAsTheEditorDoes(benchmark::State& state, const std::string& path) {
+void openAsTheEditorDoes(benchmark::State& state, const std::string& path) {
   QImageCanvas canvas(1200, 700);
   NetRenderer r(canvas);
   for (auto _ : state) {
@@ -71,25 +71,25 @@ void OpenAsTheEditorDoes(benchmark::State& state, const std::string& path) {
     parseNet(bytes, s);
     r.clearImage();
     r.draw(s);
-    canvas.Release();
+    canvas.release();
   }
 }
 
-void BM_OpenFull1000(benchmark::State& state) { OpenAsTheEditorDoes(state, FullNetFile()); }
+void BM_OpenFull1000(benchmark::State& state) { openAsTheEditorDoes(state, fullNetFile()); }
 BENCHMARK(BM_OpenFull1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One step of the editor as its window makes it: the document fires (and
 // records the step for undo), then the net is drawn over the picture.
 void BM_StepFull1000(benchmark::State& state) {
   NetDocument doc;
-  BuildFullNet(doc.store(), 1000);
+  buildFullNet(doc.store(), 1000);
   QImageCanvas canvas(1200, 700);
   NetRenderer r(canvas);
   r.draw(doc.store());
   for (auto _ : state) {
     doc.step();
     r.draw(doc.store());
-    canvas.Release();
+    canvas.release();
   }
 }
 BENCHMARK(BM_StepFull1000)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -98,7 +98,7 @@ BENCHMARK(BM_StepFull1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 // arcs' picture kept.
 void BM_StepFull1000NoDrawing(benchmark::State& state) {
   NetStore s;
-  BuildFullNet(s, 1000);
+  buildFullNet(s, 1000);
   RandomSource random;
   Simulator sim(s, random);
   for (auto _ : state) sim.step();
@@ -109,7 +109,7 @@ BENCHMARK(BM_StepFull1000NoDrawing)->Unit(benchmark::kMillisecond)->Iterations(5
 // compiled at the first step and then checked against the store.
 void BM_StepFull1000EditorStep(benchmark::State& state) {
   NetStore s;
-  BuildFullNet(s, 1000);
+  buildFullNet(s, 1000);
   RandomSource random;
   EditorStep step(s, random);
   for (auto _ : state) step.step();
@@ -120,7 +120,7 @@ BENCHMARK(BM_StepFull1000EditorStep)->Unit(benchmark::kMillisecond)->Iterations(
 // every time.
 void BM_StepFull1000EditorStepAfterEdit(benchmark::State& state) {
   NetStore s;
-  BuildFullNet(s, 1000);
+  buildFullNet(s, 1000);
   RandomSource random;
   EditorStep step(s, random);
   for (auto _ : state) {
@@ -132,21 +132,21 @@ BENCHMARK(BM_StepFull1000EditorStepAfterEdit)->Unit(benchmark::kMillisecond)->It
 
 void BM_RedrawFull1000Kept(benchmark::State& state) {
   NetStore s;
-  BuildFullNet(s, 1000);
+  buildFullNet(s, 1000);
   QImageCanvas canvas(1200, 700);
   NetRenderer r(canvas);
   r.draw(s);
   for (auto _ : state) {
     r.clearImage();
     r.draw(s);
-    canvas.Release();
+    canvas.release();
   }
 }
 BENCHMARK(BM_RedrawFull1000Kept)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The shares of opening: reading and checking the file, rebuilding the net.
 void BM_ReadFull1000(benchmark::State& state) {
-  const std::string& path = FullNetFile();
+  const std::string& path = fullNetFile();
   for (auto _ : state) {
     NetStore s;
     std::string bytes;
@@ -160,33 +160,33 @@ BENCHMARK(BM_ReadFull1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 // file size is a counter.
 void BM_SvgFull1000(benchmark::State& state) {
   NetStore s;
-  BuildFullNet(s, 1000);
+  buildFullNet(s, 1000);
   size_t bytes = 0;
   for (auto _ : state) {
     SvgCanvas canvas(1200, 700);
     NetRenderer r(canvas);
     r.clearImage();
     r.draw(s);
-    bytes = canvas.Finish().size();
+    bytes = canvas.finish().size();
   }
   state.counters["svg_MB"] = static_cast<double>(bytes) / (1 << 20);
 }
 BENCHMARK(BM_SvgFull1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A net file of `count` labels of `length` bytes each.
-std::string LongLabelFile(int count, int length) {
+std::string longLabelFile(int count, int length) {
   NetStore s;
   for (int i = 0; i < count; ++i) s.addLabel(10 + i % 50, 10 + (i * 13) % 680, std::string(length, 'a' + i % 26));
   std::string bytes;
   serializeNet(s, bytes);
-  const std::string p = TempPath("labels-" + std::to_string(count) + "x" + std::to_string(length) + ".txt");
+  const std::string p = tempPath("labels-" + std::to_string(count) + "x" + std::to_string(length) + ".txt");
   writeFileAtomically(p, bytes);
   return p;
 }
 
 // The peak memory of the running program: VmHWM of its own address space
 // (the rusage of a forked child would count the benchmark's memory too).
-double PeakMegabytes(pid_t pid) {
+double peakMegabytes(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   bool companion = false;  // not yet the forked copy of the benchmark before its exec
   for (std::string line; std::getline(status, line);) {
@@ -199,8 +199,8 @@ double PeakMegabytes(pid_t pid) {
 // The whole companion rendering the file, in a child, its peak memory
 // watched while it runs: counters give the file and the peak beyond it.
 void BM_RenderLongLabels(benchmark::State& state) {
-  const std::string net = LongLabelFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  const std::string png = TempPath("labels.png");
+  const std::string net = longLabelFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  const std::string png = tempPath("labels.png");
   double peakMB = 0;
   for (auto _ : state) {
     const pid_t child = fork();
@@ -210,7 +210,7 @@ void BM_RenderLongLabels(benchmark::State& state) {
     }
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
-      peakMB = std::max(peakMB, PeakMegabytes(child));
+      peakMB = std::max(peakMB, peakMegabytes(child));
       usleep(500);
     }
   }
@@ -252,7 +252,7 @@ BENCHMARK(BM_ClickBesideLongLabel)->Unit(benchmark::kMicrosecond);
 // The first click after the label's text changed, beside the label's row
 // and on it (590 pixels along, which moves the label to the click, recorded
 // for undo); the new text is set outside the timing.
-void FirstClickAfterTextChange(benchmark::State& state, int y) {
+void firstClickAfterTextChange(benchmark::State& state, int y) {
   LongLabelEditor e;
   Label& label = *e.store.labels().begin();
   for (auto _ : state) {
@@ -265,10 +265,10 @@ void FirstClickAfterTextChange(benchmark::State& state, int y) {
   }
 }
 
-void BM_FirstClickAfterTextChange(benchmark::State& state) { FirstClickAfterTextChange(state, 600); }
+void BM_FirstClickAfterTextChange(benchmark::State& state) { firstClickAfterTextChange(state, 600); }
 BENCHMARK(BM_FirstClickAfterTextChange)->Unit(benchmark::kMillisecond);
 
-void BM_FirstClickOnLongLabelAfterTextChange(benchmark::State& state) { FirstClickAfterTextChange(state, 12); }
+void BM_FirstClickOnLongLabelAfterTextChange(benchmark::State& state) { firstClickAfterTextChange(state, 12); }
 BENCHMARK(BM_FirstClickOnLongLabelAfterTextChange)->Unit(benchmark::kMillisecond);
 
 // Dragging a label of 10 MB five pixels, there and back, after a first
@@ -288,8 +288,8 @@ BENCHMARK(BM_MoveLongLabel)->Unit(benchmark::kMillisecond);
 // Opening a file with one label of 10 MB as the editor opens it, and
 // redrawing that net.
 void BM_OpenLongLabel(benchmark::State& state) {
-  const std::string path = LongLabelFile(1, 10'000'000);
-  OpenAsTheEditorDoes(state, path);
+  const std::string path = longLabelFile(1, 10'000'000);
+  openAsTheEditorDoes(state, path);
   fs::remove(path);
 }
 BENCHMARK(BM_OpenLongLabel)->Unit(benchmark::kMillisecond);
@@ -299,7 +299,7 @@ void BM_RedrawLongLabel(benchmark::State& state) {
   for (auto _ : state) {
     e.renderer.clearImage();
     e.renderer.draw(e.store);
-    e.canvas.Release();
+    e.canvas.release();
   }
 }
 BENCHMARK(BM_RedrawLongLabel)->Unit(benchmark::kMillisecond);

@@ -9,7 +9,7 @@
 namespace petri {
 namespace {
 
-double HeapMegabytes() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+double heapMegabytes() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
 // The matrix editor for N places and N transitions with 5 N arcs: filling the
 // window and showing it, then reading every table on OK and rebuilding the
@@ -17,15 +17,15 @@ double HeapMegabytes() { return static_cast<double>(mallinfo2().uordblks) / (102
 void BM_MatrixEditorOpen(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   NetStore s;
-  bench::BuildDrawingNet(s, n, n, 5 * n);
+  bench::buildDrawingNet(s, n, n, 5 * n);
   double heap = 0;
   for (auto _ : state) {
-    const double before = HeapMegabytes();
+    const double before = heapMegabytes();
     MatrixEditor dialog(nullptr);
     dialog.fill(matrixContentsOf(s));
     dialog.show();
     QApplication::processEvents();
-    heap = HeapMegabytes() - before;
+    heap = heapMegabytes() - before;
     state.PauseTiming();
     dialog.hide();
     state.ResumeTiming();
@@ -37,14 +37,14 @@ BENCHMARK(BM_MatrixEditorOpen)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecon
 void BM_MatrixEditorApply(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   NetStore s;
-  bench::BuildDrawingNet(s, n, n, 5 * n);
+  bench::buildDrawingNet(s, n, n, 5 * n);
   MatrixEditor dialog(nullptr);
   dialog.fill(matrixContentsOf(s));
   dialog.show();
   QApplication::processEvents();
   for (auto _ : state) {
     dialog.acceptTables();
-    ApplyMatrixBuffers(dialog.buffers, s);
+    applyMatrixBuffers(dialog.buffers, s);
   }
 }
 BENCHMARK(BM_MatrixEditorApply)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -6,7 +6,7 @@ namespace petri::bench {
 
 // n transitions, each with two input and two output arcs to places of its
 // own (a self-loop), so that every transition is permitted on every step.
-inline void BuildPermittedNet(NetStore& s, int n) {
+inline void buildPermittedNet(NetStore& s, int n) {
   for (int i = 0; i < 2 * n; ++i) {
     ++s.placeCount;
     s.addPlace(20 + (i % 40) * 29, 20 + (i / 40) * 29, 1);
@@ -25,7 +25,7 @@ inline void BuildPermittedNet(NetStore& s, int n) {
 
 // A net spread over the canvas with the given numbers of places,
 // transitions and arcs (half from places, half to places), tokens and labels.
-inline void BuildDrawingNet(NetStore& s, int places, int transitions, int arcs) {
+inline void buildDrawingNet(NetStore& s, int places, int transitions, int arcs) {
   for (int i = 0; i < places; ++i) {
     ++s.placeCount;
     s.addPlace(30 + (i * 97) % 1140, 30 + (i * 53) % 640, i % 7);
@@ -48,7 +48,7 @@ inline void BuildDrawingNet(NetStore& s, int places, int transitions, int arcs) 
 
 // n transitions, each with one place of its own that it takes a token from
 // and gives it back to: all n are permitted on every step.
-inline void BuildSelfLoops(NetStore& s, int n) {
+inline void buildSelfLoops(NetStore& s, int n) {
   for (int i = 0; i < n; ++i) {
     ++s.placeCount;
     s.appendPlace(20 + (i % 40) * 29, 20 + (i / 40) * 29, 1);
@@ -62,7 +62,7 @@ inline void BuildSelfLoops(NetStore& s, int n) {
 // n places with a token each and n transitions; t_i takes a token from P_i
 // and from P_(i+n/2) and moves both one place on: neighbours compete for
 // their tokens, and the net stays live.
-inline void BuildMesh(NetStore& s, int n) {
+inline void buildMesh(NetStore& s, int n) {
   for (int i = 0; i < n; ++i) {
     ++s.placeCount;
     s.appendPlace(20 + (i % 40) * 29, 20 + (i / 40) * 29, 1);
@@ -80,7 +80,7 @@ inline void BuildMesh(NetStore& s, int n) {
 // A ring of n places and n transitions, t_i moving a token from P_i to
 // P_(i+1); `tokens` tokens spread evenly over it. Few transitions are
 // permitted at a time: most draws of a step miss.
-inline void BuildRing(NetStore& s, int n, int tokens) {
+inline void buildRing(NetStore& s, int n, int tokens) {
   for (int i = 0; i < n; ++i) {
     ++s.placeCount;
     s.appendPlace(20 + (i % 40) * 29, 20 + (i / 40) * 29, i % (n / tokens) == 0 ? 1 : 0);

@@ -13,7 +13,7 @@ const std::string kShared = SETI_SHARED_PNML;
 
 // Reading an MCC model from its bytes into an empty store, with whatever
 // layout it needs.
-void ReadModel(benchmark::State& state, const char* name) {
+void readModel(benchmark::State& state, const char* name) {
   std::string bytes;
   if (!readFileBytes(kShared + "/mcc/" + name + ".pnml", bytes).ok) {
     state.SkipWithError("no shared PNML files");
@@ -28,16 +28,16 @@ void ReadModel(benchmark::State& state, const char* name) {
 }
 
 // The largest file (121 kB, 192 nodes, 624 arcs, positions given).
-void BM_ReadPnmlTokenRing(benchmark::State& state) { ReadModel(state, "TokenRing-PT-005"); }
+void BM_ReadPnmlTokenRing(benchmark::State& state) { readModel(state, "TokenRing-PT-005"); }
 BENCHMARK(BM_ReadPnmlTokenRing)->Unit(benchmark::kMillisecond);
 
 // The densest one, without positions: 170 nodes and 820 arcs laid out.
-void BM_ReadPnmlDekker(benchmark::State& state) { ReadModel(state, "Dekker-PT-010"); }
+void BM_ReadPnmlDekker(benchmark::State& state) { readModel(state, "Dekker-PT-010"); }
 BENCHMARK(BM_ReadPnmlDekker)->Unit(benchmark::kMillisecond);
 
 // A net of n nodes (half places, half transitions), each transition with
 // two arcs in and two out, some of them far across the net.
-void BuildLayoutNet(NetStore& s, int nodes) {
+void buildLayoutNet(NetStore& s, int nodes) {
   const int half = nodes / 2;
   for (int i = 0; i < half; ++i) {
     ++s.placeCount;
@@ -55,7 +55,7 @@ void BuildLayoutNet(NetStore& s, int nodes) {
 
 void BM_LayoutNet(benchmark::State& state) {
   NetStore s;
-  BuildLayoutNet(s, static_cast<int>(state.range(0)));
+  buildLayoutNet(s, static_cast<int>(state.range(0)));
   for (auto _ : state) layOutNet(s);
 }
 BENCHMARK(BM_LayoutNet)->Arg(100)->Arg(300)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond);
@@ -66,7 +66,7 @@ const std::string kHead =
     "<net id=\"n\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\"><page id=\"g\">";
 const std::string kTail = "</page></net></pnml>\n";
 
-void ReadHostile(benchmark::State& state, const std::string& doc) {
+void readHostile(benchmark::State& state, const std::string& doc) {
   PnmlReadOptions options;
   options.layout = false;
   for (auto _ : state) {
@@ -81,14 +81,14 @@ void BM_PnmlFiftyMegabytesOfArcs(benchmark::State& state) {
   std::string doc = kHead + "<place id=\"p\"/><transition id=\"t\"/>";
   for (int arcs = 0; doc.size() < (50u << 20);)
     doc += "<arc id=\"a" + std::to_string(++arcs) + "\" source=\"p\" target=\"t\"/>\n";
-  ReadHostile(state, doc + kTail);
+  readHostile(state, doc + kTail);
 }
 BENCHMARK(BM_PnmlFiftyMegabytesOfArcs)->Unit(benchmark::kMillisecond);
 
 void BM_PnmlFiftyMegabytesOfPlaces(benchmark::State& state) {
   std::string doc = kHead;
   for (int i = 0; doc.size() < (50u << 20); ++i) doc += "<place id=\"p" + std::to_string(i) + "\"/>\n";
-  ReadHostile(state, doc + kTail);
+  readHostile(state, doc + kTail);
 }
 BENCHMARK(BM_PnmlFiftyMegabytesOfPlaces)->Unit(benchmark::kMillisecond);
 
@@ -96,7 +96,7 @@ void BM_PnmlHundredThousandLevels(benchmark::State& state) {
   std::string doc = kHead + "<place id=\"p\">";
   for (int i = 0; i < 100000; ++i) doc += "<x>";
   for (int i = 0; i < 100000; ++i) doc += "</x>";
-  ReadHostile(state, doc + "</place>" + kTail);
+  readHostile(state, doc + "</place>" + kTail);
 }
 BENCHMARK(BM_PnmlHundredThousandLevels)->Unit(benchmark::kMillisecond);
 
@@ -107,7 +107,7 @@ void BM_PnmlEntityBomb(benchmark::State& state) {
     for (int k = 0; k < 10; ++k) dtd += "&lol" + std::to_string(i - 1) + ";";
     dtd += "\">";
   }
-  ReadHostile(state, "<?xml version=\"1.0\"?>\n" + dtd +
+  readHostile(state, "<?xml version=\"1.0\"?>\n" + dtd +
                          "]><pnml><net id=\"n\"><page id=\"g\"><place id=\"p\"><name><text>&lol9;</text></name>"
                          "</place></page></net></pnml>");
 }
@@ -115,7 +115,7 @@ BENCHMARK(BM_PnmlEntityBomb)->Unit(benchmark::kMicrosecond);
 
 void BM_PnmlMegabyteIds(benchmark::State& state) {
   const std::string huge(1 << 20, 'i');
-  ReadHostile(state, kHead + "<place id=\"" + huge + "\"/><transition id=\"t\"/><arc id=\"a\" source=\"" + huge +
+  readHostile(state, kHead + "<place id=\"" + huge + "\"/><transition id=\"t\"/><arc id=\"a\" source=\"" + huge +
                          "\" target=\"t\"/>" + kTail);
 }
 BENCHMARK(BM_PnmlMegabyteIds)->Unit(benchmark::kMillisecond);

@@ -34,11 +34,11 @@ struct NetFile {
   long long firings = 0;  // in `steps` steps from the start
 };
 
-std::string TempPath(const std::string& name) {
+std::string tempPath(const std::string& name) {
   return (fs::temp_directory_path() / ("seti-run-bench-" + std::to_string(::getpid()) + "-" + name + ".txt")).string();
 }
 
-long long CountFirings(const NetStore& s, long long steps) {
+long long countFirings(const NetStore& s, long long steps) {
   const CompiledNet net(s);
   CompiledSimulator sim(net, 0);
   for (long long i = 0; i < steps; ++i) sim.step();
@@ -47,19 +47,19 @@ long long CountFirings(const NetStore& s, long long steps) {
   return n;
 }
 
-NetFile WriteNet(const std::string& name, const NetStore& s, long long steps) {
-  NetFile f{name, TempPath(name), steps, CountFirings(s, steps)};
+NetFile writeNet(const std::string& name, const NetStore& s, long long steps) {
+  NetFile f{name, tempPath(name), steps, countFirings(s, steps)};
   std::string bytes;
   if (!serializeNet(s, bytes).ok || !writeFileAtomically(f.path, bytes).ok) f.path.clear();
   return f;
 }
 
-std::vector<NetFile>& NetFiles() {
+std::vector<NetFile>& netFiles() {
   static std::vector<NetFile> files;
   return files;
 }
 
-void SetRates(benchmark::State& state, const NetFile& f) {
+void setRates(benchmark::State& state, const NetFile& f) {
   const auto runs = static_cast<double>(state.iterations());
   state.counters["steps/s"] = benchmark::Counter(static_cast<double>(f.steps) * runs, benchmark::Counter::kIsRate);
   state.counters["firings/s"] = benchmark::Counter(static_cast<double>(f.firings) * runs, benchmark::Counter::kIsRate);
@@ -70,11 +70,11 @@ void BM_Run(benchmark::State& state, const NetFile* f) {
   for (auto _ : state) {
     std::ostringstream out;
     std::ostringstream err;
-    if (RunCli({"run", f->path, "--steps", std::to_string(f->steps), "--summary"}, out, err) != 0)
+    if (runCli({"run", f->path, "--steps", std::to_string(f->steps), "--summary"}, out, err) != 0)
       state.SkipWithError(err.str().c_str());
     benchmark::DoNotOptimize(out.str());
   }
-  SetRates(state, *f);
+  setRates(state, *f);
 }
 
 // The same run on the linked store with the editor's firing step and a
@@ -92,7 +92,7 @@ void BM_RunLinked(benchmark::State& state, const NetFile* f) {
     cli::runSteps(store, o, *engine, out);
     benchmark::DoNotOptimize(out.str());
   }
-  SetRates(state, *f);
+  setRates(state, *f);
 }
 
 // `run NET --steps N --runs 64 --threads T`: the spread of 64 independent
@@ -103,7 +103,7 @@ void BM_RunSpread(benchmark::State& state, const NetFile* f) {
   for (auto _ : state) {
     std::ostringstream out;
     std::ostringstream err;
-    if (RunCli({"run", f->path, "--steps", steps, "--runs", "64", "--threads", threads}, out, err) != 0)
+    if (runCli({"run", f->path, "--steps", steps, "--runs", "64", "--threads", threads}, out, err) != 0)
       state.SkipWithError(err.str().c_str());
     benchmark::DoNotOptimize(out.str());
   }
@@ -147,33 +147,33 @@ const Model kModels[] = {
     {"Dekker-PT-010", 200000},
 };
 
-void RegisterBenchmarks() {
-  std::vector<NetFile>& files = NetFiles();
+void registerBenchmarks() {
+  std::vector<NetFile>& files = netFiles();
   for (const Model& m : kModels) {
     NetStore s;
     const std::string pnml = std::string(SETI_PNML_DIR) + "/mcc/" + m.name + ".pnml";
     if (std::error_code ec; !fs::exists(pnml, ec) || !loadNetFile(pnml, s, nullptr).ok) continue;
-    files.push_back(WriteNet(m.name, s, m.steps));
+    files.push_back(writeNet(m.name, s, m.steps));
   }
   {
     NetStore s;
-    bench::BuildPermittedNet(s, 16);
-    files.push_back(WriteNet("permitted-16", s, 1000000));
+    bench::buildPermittedNet(s, 16);
+    files.push_back(writeNet("permitted-16", s, 1000000));
   }
   {
     NetStore s;
-    bench::BuildSelfLoops(s, 1000);
-    files.push_back(WriteNet("self-loops-1000", s, 5000));
+    bench::buildSelfLoops(s, 1000);
+    files.push_back(writeNet("self-loops-1000", s, 5000));
   }
   {
     NetStore s;
-    bench::BuildMesh(s, 1000);
-    files.push_back(WriteNet("mesh-1000", s, 20000));
+    bench::buildMesh(s, 1000);
+    files.push_back(writeNet("mesh-1000", s, 20000));
   }
   {
     NetStore s;
-    bench::BuildRing(s, 1000, 10);
-    files.push_back(WriteNet("ring-1000", s, 100000));
+    bench::buildRing(s, 1000, 10);
+    files.push_back(writeNet("ring-1000", s, 100000));
   }
   for (const NetFile& f : files) {
     if (f.path.empty()) continue;
@@ -191,8 +191,8 @@ void RegisterBenchmarks() {
   }
   {
     NetStore s;
-    bench::BuildPermittedNet(s, 3);
-    files.push_back(WriteNet("small", s, 0));
+    bench::buildPermittedNet(s, 3);
+    files.push_back(writeNet("small", s, 0));
     benchmark::RegisterBenchmark("BM_CheckStartup", BM_CheckStartup, &files.back())
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
@@ -203,11 +203,11 @@ void RegisterBenchmarks() {
 }  // namespace petri
 
 int main(int argc, char** argv) {
-  petri::NetFiles().reserve(64);
-  petri::RegisterBenchmarks();
+  petri::netFiles().reserve(64);
+  petri::registerBenchmarks();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  for (const petri::NetFile& f : petri::NetFiles()) std::filesystem::remove(f.path);
+  for (const petri::NetFile& f : petri::netFiles()) std::filesystem::remove(f.path);
   return 0;
 }

@@ -17,7 +17,7 @@ namespace {
 // Ten places in a ring, t_i passing a token from P_i to the next: three
 // tokens keep some transition permitted on every step, and all ten lines of
 // the chart move.
-void BuildRing(NetStore& s) {
+void buildRing(NetStore& s) {
   for (int i = 0; i < 10; ++i) {
     ++s.placeCount;
     s.addPlace(100 + 90 * i, 100, i < 3 ? 1 : 0);
@@ -43,7 +43,7 @@ void BM_TimedRunWithChartOpen(benchmark::State& state) {
   if (state.range(0) == 0)
     form.openFile(QStringLiteral(SETI_EXAMPLES "/first-steps.txt"));
   else
-    BuildRing(form.store());
+    buildRing(form.store());
   if (state.range(1) != 0) {
     form.watcher().docks().chart->toggleViewAction()->trigger();
     form.watcher().docks().log->toggleViewAction()->trigger();

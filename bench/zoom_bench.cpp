@@ -26,14 +26,14 @@ namespace {
 // the third. At 100 % the view copies the picture instead.
 void BM_ZoomedPaint(benchmark::State& state) {
   NetStore s;
-  bench::BuildDrawingNet(s, static_cast<int>(state.range(1)), static_cast<int>(state.range(1)),
+  bench::buildDrawingNet(s, static_cast<int>(state.range(1)), static_cast<int>(state.range(1)),
                          static_cast<int>(state.range(2)));
   const double scale = state.range(0) / 100.0;
   QImage window(1000, 600, QImage::Format_RGB32);
   QImageCanvas picture(1200, 700);
   NetRenderer pictureRenderer(picture);
   pictureRenderer.draw(s);
-  const QImage& shown = picture.Image();
+  const QImage& shown = picture.image();
   const QRectF area(0, 0, 1200, 700);
   // The window's top-left corner, in pixels of the scaled canvas.
   const QPointF corner = QPointF(600, 350) * scale - QPointF(500, 300);
@@ -78,7 +78,7 @@ void BM_ZoomedRubberBandMove(benchmark::State& state) {
   form.resize(1000, 640);
   form.show();
   NetStore& s = form.store();
-  bench::BuildDrawingNet(s, static_cast<int>(state.range(2)), static_cast<int>(state.range(2)),
+  bench::buildDrawingNet(s, static_cast<int>(state.range(2)), static_cast<int>(state.range(2)),
                          static_cast<int>(state.range(3)));
   form.document().notifyChanged();
   form.zoom->stepAction(2.0)->trigger();
@@ -142,7 +142,7 @@ BENCHMARK(BM_ZoomedRubberBandMove)
 // Where the net's elements are, as the zoomed view asks after each change.
 void BM_NetShownArea(benchmark::State& state) {
   NetStore s;
-  bench::BuildDrawingNet(s, static_cast<int>(state.range(0)), static_cast<int>(state.range(0)), 10);
+  bench::buildDrawingNet(s, static_cast<int>(state.range(0)), static_cast<int>(state.range(0)), 10);
   for (auto _ : state) benchmark::DoNotOptimize(netShownArea(s, true));
 }
 BENCHMARK(BM_NetShownArea)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
@@ -150,7 +150,7 @@ BENCHMARK(BM_NetShownArea)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
 // File → "Экспорт рисунка…" to PNG at twice the size.
 void BM_ExportPng200(benchmark::State& state) {
   NetStore s;
-  bench::BuildDrawingNet(s, 200, 200, 2000);
+  bench::buildDrawingNet(s, 200, 200, 2000);
   for (auto _ : state) benchmark::DoNotOptimize(pngBytes(s, true, 2.0));
 }
 BENCHMARK(BM_ExportPng200)->Unit(benchmark::kMillisecond);

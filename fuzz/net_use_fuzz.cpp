@@ -14,15 +14,15 @@ namespace {
 
 class NullCanvas : public petri::Canvas {
  public:
-  int Width() const override { return 1200; }
-  int Height() const override { return 700; }
-  void Ellipse(int, int, int, int) override {}
-  void RoundRect(int, int, int, int, int, int) override {}
-  void Line(int, int, int, int) override {}
-  void TextOut(int, int, const std::string&) override {}
-  void FillAll() override {}
-  int TextWidth(const std::string& t) override { return 6 * static_cast<int>(t.size()); }
-  int TextHeight(const std::string&) override { return 13; }
+  int width() const override { return 1200; }
+  int height() const override { return 700; }
+  void ellipse(int, int, int, int) override {}
+  void roundRect(int, int, int, int, int, int) override {}
+  void line(int, int, int, int) override {}
+  void textOut(int, int, const std::string&) override {}
+  void fillAll() override {}
+  int textWidth(const std::string& t) override { return 6 * static_cast<int>(t.size()); }
+  int textHeight(const std::string&) override { return 13; }
 };
 
 }  // namespace
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int step = 0; step < 16; ++step) {
     if (sim.step() != fast.step()) __builtin_trap();
     renderer.draw(store);
-    if (fast.randomState() != random.State()) __builtin_trap();
+    if (fast.randomState() != random.state()) __builtin_trap();
     std::size_t i = 0;
     for (const petri::Place& p : store.places())
       if (fast.tokens()[i++] != p.tokens) __builtin_trap();

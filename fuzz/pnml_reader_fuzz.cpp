@@ -10,7 +10,7 @@
 
 namespace {
 
-bool SameCounts(const petri::NetCounts& a, const petri::NetCounts& b) {
+bool sameCounts(const petri::NetCounts& a, const petri::NetCounts& b) {
   return a.Places == b.Places && a.Transitions == b.Transitions && a.Arcs == b.Arcs && a.Labels == b.Labels;
 }
 
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   petri::NetStore back;
   petri::PnmlReadInfo backInfo;
   if (!petri::parsePnml(written, back, backInfo, options).ok) __builtin_trap();
-  if (!SameCounts(petri::countNet(store), petri::countNet(back))) __builtin_trap();
+  if (!sameCounts(petri::countNet(store), petri::countNet(back))) __builtin_trap();
   std::string again;
   if (!petri::serializePnml(back, again).ok || again != written) __builtin_trap();
   return 0;

@@ -10,7 +10,7 @@
 namespace {
 
 // Everything a net file keeps, in list order.
-std::string Describe(const petri::NetStore& s) {
+std::string describe(const petri::NetStore& s) {
   std::string d = std::to_string(s.placeCount) + " " + std::to_string(s.transitionCount) + "\n";
   for (const petri::Place& p : s.places()) {
     d += "P" + std::to_string(p.number) + "," + std::to_string(p.x) + "," + std::to_string(p.y) + "," +
@@ -49,6 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // file with the same file read once more.
   petri::NetStore third;
   petri::parseNet(again, third);
-  if (Describe(second) != Describe(third)) __builtin_trap();
+  if (describe(second) != describe(third)) __builtin_trap();
   return 0;
 }

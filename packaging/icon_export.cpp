@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   png.fill(Qt::transparent);
   {
     QPainter p(&png);
-    petri::DrawButterfly(p);
+    petri::drawButterfly(p);
   }
   if (!png.save(QString::fromLocal8Bit(argv[1]))) {
     std::fprintf(stderr, "seti-icon-export: cannot write %s\n", argv[1]);
@@ -35,6 +35,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "seti-icon-export: cannot write %s\n", argv[2]);
     return 1;
   }
-  petri::DrawButterfly(p);
+  petri::drawButterfly(p);
   return p.end() ? 0 : 1;
 }

@@ -10,9 +10,9 @@
 namespace petri {
 
 CanvasView::CanvasView(QImageCanvas& picture, CanvasMouse& mouse, QWidget* parent)
-    : QWidget(parent), picture_(picture), mouse_(mouse), area_(0, 0, picture.Width(), picture.Height()) {
+    : QWidget(parent), picture_(picture), mouse_(mouse), area_(0, 0, picture.width(), picture.height()) {
   setObjectName(QStringLiteral("Image1"));
-  setFixedSize(picture.Width(), picture.Height());
+  setFixedSize(picture.width(), picture.height());
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFocusPolicy(Qt::ClickFocus);
@@ -21,7 +21,7 @@ CanvasView::CanvasView(QImageCanvas& picture, CanvasMouse& mouse, QWidget* paren
 void CanvasView::setZoom(double scale, const QRectF& area) {
   scale_ = scale;
   netChanged();
-  area_ = scale == 1.0 ? QRectF(0, 0, picture_.Width(), picture_.Height()) : area;
+  area_ = scale == 1.0 ? QRectF(0, 0, picture_.width(), picture_.height()) : area;
   setFixedSize(std::max(1, static_cast<int>(std::ceil(area_.width() * scale_))),
                std::max(1, static_cast<int>(std::ceil(area_.height() * scale_))));
   update();
@@ -50,7 +50,7 @@ void CanvasView::netChanged() {
 void CanvasView::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   if (scale_ == 1.0 || !drawScene) {
-    p.drawImage(e->rect(), picture_.Image(), e->rect());
+    p.drawImage(e->rect(), picture_.image(), e->rect());
     return;
   }
   const QRect want = e->rect();

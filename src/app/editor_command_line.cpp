@@ -6,7 +6,7 @@
 
 namespace petri {
 
-EditorCommandLine ParseEditorCommandLine(const QStringList& arguments) {
+EditorCommandLine parseEditorCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Editor and simulator of Petri nets."));
   const QCommandLineOption help = parser.addHelpOption();

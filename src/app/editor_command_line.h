@@ -19,6 +19,6 @@ struct EditorCommandLine {
 };
 
 // The arguments as QCoreApplication::arguments() gives them, program first.
-EditorCommandLine ParseEditorCommandLine(const QStringList& arguments);
+EditorCommandLine parseEditorCommandLine(const QStringList& arguments);
 
 }  // namespace petri

@@ -9,13 +9,13 @@ namespace petri {
 
 namespace {
 
-QPixmap Blank(int w, int h) {
+QPixmap blank(int w, int h) {
   QPixmap pm(w, h);
   pm.fill(Qt::transparent);
   return pm;
 }
 
-void Arrow(QPainter& p, QPointF from, QPointF to, double head) {
+void arrow(QPainter& p, QPointF from, QPointF to, double head) {
   p.drawLine(from, to);
   const QLineF l(to, from);
   QLineF a = l;
@@ -27,7 +27,7 @@ void Arrow(QPainter& p, QPointF from, QPointF to, double head) {
   p.drawPolygon(QPolygonF({to, a.p2(), b.p2()}));
 }
 
-void Floppy(QPainter& p, QRectF r) {
+void floppy(QPainter& p, QRectF r) {
   p.setPen(QPen(QColor(20, 20, 60), 1));
   p.setBrush(QColor(40, 60, 160));
   p.drawRect(r);
@@ -39,8 +39,8 @@ void Floppy(QPainter& p, QRectF r) {
 
 }  // namespace
 
-QIcon ToolImage(int index) {
-  QPixmap pm = Blank(43, 44);
+QIcon toolImage(int index) {
+  QPixmap pm = blank(43, 44);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
   switch (index) {
@@ -57,7 +57,7 @@ QIcon ToolImage(int index) {
     case 2:  // a diagonal arrow
       p.setPen(QPen(Qt::black, 2));
       p.setBrush(Qt::black);
-      Arrow(p, QPointF(7, 37), QPointF(36, 8), 9);
+      arrow(p, QPointF(7, 37), QPointF(36, 8), 9);
       break;
     case 3: {  // a small outlined mouse pointer
       p.setPen(QPen(Qt::black, 1.5));
@@ -87,8 +87,8 @@ QIcon ToolImage(int index) {
   return QIcon(pm);
 }
 
-QIcon MenuImage(int index) {
-  QPixmap pm = Blank(16, 16);
+QIcon menuImage(int index) {
+  QPixmap pm = blank(16, 16);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
   const QColor green(20, 160, 40);
@@ -151,17 +151,17 @@ QIcon MenuImage(int index) {
       p.drawPolygon(QPolygonF({{3.5, 7.5}, {15.5, 7.5}, {12.5, 13.5}, {1.5, 13.5}}));
       break;
     case 8:  // a floppy disk
-      Floppy(p, QRectF(2.5, 2.5, 11, 11));
+      floppy(p, QRectF(2.5, 2.5, 11, 11));
       break;
     default:  // two floppy disks
-      Floppy(p, QRectF(0.5, 0.5, 10, 10));
-      Floppy(p, QRectF(5.5, 5.5, 10, 10));
+      floppy(p, QRectF(0.5, 0.5, 10, 10));
+      floppy(p, QRectF(5.5, 5.5, 10, 10));
       break;
   }
   return QIcon(pm);
 }
 
-void DrawButterfly(QPainter& p) {
+void drawButterfly(QPainter& p) {
   p.setRenderHint(QPainter::Antialiasing);
   const auto wing = [&p](QRectF r, QColor outer, QColor inner) {
     p.setPen(QPen(Qt::black, 1));
@@ -183,10 +183,10 @@ void DrawButterfly(QPainter& p) {
   p.drawLine(QPointF(24, 10), QPointF(30, 2));
 }
 
-QIcon ButterflyIcon() {
-  QPixmap pm = Blank(48, 48);
+QIcon butterflyIcon() {
+  QPixmap pm = blank(48, 48);
   QPainter p(&pm);
-  DrawButterfly(p);
+  drawButterfly(p);
   return QIcon(pm);
 }
 

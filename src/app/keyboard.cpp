@@ -13,7 +13,7 @@ namespace {
 
 // The desktop's keys for a standard command; Qt knows none for some of them
 // on some desktops (Save as, Quit), and then the common one serves.
-QList<QKeySequence> StandardKeys(QKeySequence::StandardKey key, const QKeySequence& common) {
+QList<QKeySequence> standardKeys(QKeySequence::StandardKey key, const QKeySequence& common) {
   QList<QKeySequence> keys = QKeySequence::keyBindings(key);
   if (keys.isEmpty()) keys << common;
   return keys;
@@ -37,11 +37,11 @@ const struct {
 }  // namespace
 
 void addKeyboard(MainWindow& form) {
-  form.newItem->setShortcuts(StandardKeys(QKeySequence::New, QKeySequence(Qt::CTRL | Qt::Key_N)));
-  form.openItem->setShortcuts(StandardKeys(QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O)));
-  form.saveItem->setShortcuts(StandardKeys(QKeySequence::Save, QKeySequence(Qt::CTRL | Qt::Key_S)));
-  form.saveAsItem->setShortcuts(StandardKeys(QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
-  form.exitItem->setShortcuts(StandardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
+  form.newItem->setShortcuts(standardKeys(QKeySequence::New, QKeySequence(Qt::CTRL | Qt::Key_N)));
+  form.openItem->setShortcuts(standardKeys(QKeySequence::Open, QKeySequence(Qt::CTRL | Qt::Key_O)));
+  form.saveItem->setShortcuts(standardKeys(QKeySequence::Save, QKeySequence(Qt::CTRL | Qt::Key_S)));
+  form.saveAsItem->setShortcuts(standardKeys(QKeySequence::SaveAs, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
+  form.exitItem->setShortcuts(standardKeys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
   form.stepItem->setShortcut(kStepKey);
 
   // One key for Start and Stop: it sits on the command it would carry out,

@@ -142,7 +142,7 @@ bool LanguageSwitcher::apply(Language language) {
     QCoreApplication::removeTranslator(qt_);
     delete qt_;
   }
-  qt_ = InstallQtTranslations(*QCoreApplication::instance(), languageCode(language));
+  qt_ = installQtTranslations(*QCoreApplication::instance(), languageCode(language));
   retranslateWindows();
   markChoice();
   // Installing or removing a translator tells the windows only when Qt has

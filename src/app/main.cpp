@@ -10,7 +10,7 @@ namespace {
 
 // Help and version are answered before any window system is asked for, so
 // that they work in a terminal without a display.
-int Answer(const petri::EditorCommandLine& c) {
+int answer(const petri::EditorCommandLine& c) {
   const bool error = c.action == petri::EditorCommandLine::Action::Error;
   std::FILE* to = error ? stderr : stdout;
   std::fputs(qPrintable(error ? QStringLiteral("seti-petri: %1\n").arg(c.text) : c.text), to);
@@ -23,13 +23,13 @@ int main(int argc, char** argv) {
   petri::ignoreFileSizeSignal();
   {
     QCoreApplication probe(argc, argv);
-    const petri::EditorCommandLine c = petri::ParseEditorCommandLine(QCoreApplication::arguments());
-    if (c.action != petri::EditorCommandLine::Action::Run && c.unknownOptions.isEmpty()) return Answer(c);
+    const petri::EditorCommandLine c = petri::parseEditorCommandLine(QCoreApplication::arguments());
+    if (c.action != petri::EditorCommandLine::Action::Run && c.unknownOptions.isEmpty()) return answer(c);
   }
   QApplication app(argc, argv);
   // Qt's own options (-platform, -style…) are gone from the arguments now.
-  const petri::EditorCommandLine c = petri::ParseEditorCommandLine(QApplication::arguments());
-  if (c.action != petri::EditorCommandLine::Action::Run) return Answer(c);
+  const petri::EditorCommandLine c = petri::parseEditorCommandLine(QApplication::arguments());
+  if (c.action != petri::EditorCommandLine::Action::Run) return answer(c);
   // The command line overrides the language chosen in the menu, for this
   // run only.
   const petri::Language language = petri::languageFromCode(c.language).value_or(petri::savedLanguage());

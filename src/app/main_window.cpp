@@ -46,7 +46,7 @@ namespace {
 // How long a notice stays in the status bar.
 constexpr int kStatusMs = 8000;
 
-Qt::CursorShape ToQt(CursorShape c) {
+Qt::CursorShape toQt(CursorShape c) {
   switch (c) {
     case CursorShape::Drag:
       return Qt::DragMoveCursor;
@@ -57,7 +57,7 @@ Qt::CursorShape ToQt(CursorShape c) {
   }
 }
 
-std::string Local(const QString& path) { return path.toStdString(); }
+std::string local(const QString& path) { return path.toStdString(); }
 
 }  // namespace
 
@@ -70,9 +70,9 @@ MainWindow::MainWindow(std::unique_ptr<UserPrompts> prompts)
   connect(&document_, &NetDocument::netChanged, this, &MainWindow::redrawAll);
   connect(&document_, &NetDocument::aboutToChange, this, [this] { tools_.cancelGesture(); });
   document_.setFile({QString(), FileFormat::NetText, tr("СЕТИ ПЕТРИ")});
-  setWindowIcon(ButterflyIcon());
+  setWindowIcon(butterflyIcon());
   setGeometry(285, 177, 849, 543);
-  setFont(ArialFont(11));
+  setFont(arialFont(11));
   setBackgroundRole(QPalette::Button);
 
   runTimer = new QTimer(this);
@@ -153,7 +153,7 @@ void MainWindow::buildMenus() {
     return a;
   };
   const auto withImage = [](QAction* a, int image, const QString& hint = QString()) {
-    a->setIcon(MenuImage(image));
+    a->setIcon(menuImage(image));
     if (!hint.isEmpty()) {
       a->setToolTip(hint);
       a->setStatusTip(hint);
@@ -242,7 +242,7 @@ void MainWindow::buildToolBars() {
   };
   const auto separator = [this](const char* name) { runBar->addSeparator()->setObjectName(QString::fromLatin1(name)); };
   const auto button = [this](const char* name, QAction* linked, int image) {
-    auto* a = new QAction(MenuImage(image), linked->text(), this);
+    auto* a = new QAction(menuImage(image), linked->text(), this);
     a->setObjectName(QString::fromLatin1(name));
     a->setToolTip(linked->toolTip().isEmpty() ? linked->text() : linked->toolTip());
     a->setStatusTip(a->toolTip());
@@ -277,12 +277,12 @@ void MainWindow::buildToolBars() {
   timePanel->setToolTip(tr("Время выполнения сети"));
   auto* caption = new QLabel(tr("        Время:"), timePanel);
   caption->setObjectName(QStringLiteral("Panel1Caption"));
-  caption->setFont(ArialFont(12));
+  caption->setFont(arialFont(12));
   caption->setGeometry(0, 0, 80, 22);
   caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   timeLabel = new QLabel(QStringLiteral("0"), timePanel);
   timeLabel->setObjectName(QStringLiteral("Label1"));
-  timeLabel->setFont(ArialFont(16));
+  timeLabel->setFont(arialFont(16));
   timeLabel->setAlignment(Qt::AlignCenter);
   timeLabel->move(80, 1);
   timeLabel->adjustSize();
@@ -306,7 +306,7 @@ void MainWindow::buildToolBars() {
   toolGroup_ = new QActionGroup(this);
   toolGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
   const auto tool = [this](const char* name, int image, const QString& hint, Tool t) {
-    auto* a = new QAction(ToolImage(image), hint, this);
+    auto* a = new QAction(toolImage(image), hint, this);
     a->setObjectName(QString::fromLatin1(name));
     a->setCheckable(true);
     a->setToolTip(hint);
@@ -337,7 +337,7 @@ void MainWindow::activateOnce() {
   if (activated_) return;
   activated_ = true;
   // Qt widgets paint double-buffered already.
-  picture_.SetPenColor(colors::Black);
+  picture_.setPenColor(colors::Black);
 }
 
 void MainWindow::showTime() {
@@ -512,7 +512,7 @@ void MainWindow::openMatrixEditor() {
 
 void MainWindow::applyMatrixEditor() {
   document_.changeWholeNet([] { return tr("табличный редактор"); },
-                           [this] { ApplyMatrixBuffers(matrixEditor_->buffers, document_.store()); });
+                           [this] { applyMatrixBuffers(matrixEditor_->buffers, document_.store()); });
 }
 
 // ---- files ----
@@ -524,7 +524,7 @@ bool MainWindow::saveToFile(const QString& fileName) {
 }
 
 bool MainWindow::saveToFile(const QString& fileName, FileFormat format) {
-  const FileResult r = saveNetFile(Local(fileName), document_.store(),
+  const FileResult r = saveNetFile(local(fileName), document_.store(),
                                    format == FileFormat::Pnml ? NetFormat::Pnml : NetFormat::NetFile);
   if (!r.ok) {
     prompts_->error(this, shownText(r.text));
@@ -543,9 +543,9 @@ bool MainWindow::openAsCommand(const CommandName& text, const QString& fileName)
   // A file that is no net (or a folder, or too large) leaves the net and the
   // current file as they are.
   std::string bytes;
-  FileResult r = readFileBytes(Local(fileName), bytes);
+  FileResult r = readFileBytes(local(fileName), bytes);
   if (r.ok && looksLikePnml(bytes)) return openPnmlAsCommand(text, fileName, bytes);
-  if (r.ok && !hasNetHeader(bytes)) r = FileResult::fail(notANetMessage("«" + escapeControls(Local(fileName)) + "»"));
+  if (r.ok && !hasNetHeader(bytes)) r = FileResult::fail(notANetMessage("«" + escapeControls(local(fileName)) + "»"));
   if (!r.ok) {
     prompts_->error(this, shownText(r.text));
     return false;
@@ -572,7 +572,7 @@ bool MainWindow::openAsCommand(const CommandName& text, const QString& fileName)
 bool MainWindow::openPnmlAsCommand(const CommandName& text, const QString& fileName, const std::string& bytes) {
   NetStore read;
   PnmlReadInfo info;
-  const FileResult r = parseNetBytes(bytes, Local(fileName), read, nullptr, &info);
+  const FileResult r = parseNetBytes(bytes, local(fileName), read, nullptr, &info);
   if (!r.ok) {
     prompts_->error(this, shownText(r.text));
     return false;
@@ -603,7 +603,7 @@ bool MainWindow::maySetNetAside() {
 
 bool MainWindow::saveToCurrentOrAsk() {
   const QString current = document_.file().path;
-  if (!current.isEmpty() && fileExists(Local(current))) return saveToFile(current, document_.file().format);
+  if (!current.isEmpty() && fileExists(local(current))) return saveToFile(current, document_.file().format);
   const QString name = prompts_->saveFileName(this);
   return !name.isEmpty() && saveToFile(name);
 }
@@ -626,7 +626,7 @@ void MainWindow::open() {
   stopRun();
   if (!maySetNetAside()) return;
   const QString name = prompts_->openFileName(this);
-  if (name.isEmpty() || !fileExists(Local(name))) return;
+  if (name.isEmpty() || !fileExists(local(name))) return;
   releaseTools();
   openAsCommand([shown = QFileInfo(name).fileName()] { return tr("открытие %1").arg(shown); }, name);
 }
@@ -652,7 +652,7 @@ void MainWindow::saveAs() {
 void MainWindow::reload() {
   stopTimer();
   const QString name = document_.file().path;
-  if (name.isEmpty() || !fileExists(Local(name))) {
+  if (name.isEmpty() || !fileExists(local(name))) {
     prompts_->message(this, tr("Чтобы перезагрузить сеть, ее нужно сохранить!"));
     return;
   }
@@ -704,7 +704,7 @@ void MainWindow::canvasGestureLost() {
   repaintCanvas();
 }
 
-void MainWindow::setCanvasCursor(CursorShape c) { canvas->setCursor(ToQt(c)); }
+void MainWindow::setCanvasCursor(CursorShape c) { canvas->setCursor(toQt(c)); }
 
 void MainWindow::setAppCursor(CursorShape c) {
   if (appCursorSet_) {
@@ -712,7 +712,7 @@ void MainWindow::setAppCursor(CursorShape c) {
     appCursorSet_ = false;
   }
   if (c != CursorShape::Default) {
-    QApplication::setOverrideCursor(ToQt(c));
+    QApplication::setOverrideCursor(toQt(c));
     appCursorSet_ = true;
   }
 }
@@ -726,8 +726,8 @@ std::optional<int> MainWindow::askTokens(int number, int tokens) {
   d.tokensBox->setText(QString::number(tokens));
   if (!prompts_->exec(d)) return std::nullopt;
   int value = 0;
-  if (!ToInt(d.tokensBox->text().toStdString(), value)) {
-    prompts_->error(this, QString::fromStdString(NotAnIntegerMessage(d.tokensBox->text().toStdString())));
+  if (!toInt(d.tokensBox->text().toStdString(), value)) {
+    prompts_->error(this, QString::fromStdString(notAnIntegerMessage(d.tokensBox->text().toStdString())));
     return std::nullopt;
   }
   return value;
@@ -744,8 +744,8 @@ std::optional<EditorHost::PriorityDelay> MainWindow::askPriorityDelay(int number
   PriorityDelay v{};
   for (auto [box, out] : {std::pair{d.priorityBox, &v.priority}, std::pair{d.delayBox, &v.delay}}) {
     const std::string text = box->text().toStdString();
-    if (!ToInt(text, *out)) {
-      prompts_->error(this, QString::fromStdString(NotAnIntegerMessage(text)));
+    if (!toInt(text, *out)) {
+      prompts_->error(this, QString::fromStdString(notAnIntegerMessage(text)));
       return std::nullopt;
     }
   }

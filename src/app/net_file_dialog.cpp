@@ -7,7 +7,7 @@
 
 namespace petri {
 
-void PrepareNetFileDialog(QFileDialog& dialog, bool save) {
+void prepareNetFileDialog(QFileDialog& dialog, bool save) {
   dialog.setObjectName(save ? QStringLiteral("SaveDialog1") : QStringLiteral("OpenDialog1"));
   const QString netFiles = QCoreApplication::translate("petri::NetFileDialog", "Сети Петри (*.txt)");
   const QString pnml = QStringLiteral("PNML (*.pnml)");

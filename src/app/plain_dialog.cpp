@@ -6,24 +6,24 @@
 
 namespace petri {
 
-QFont ArialFont(int pixels) {
+QFont arialFont(int pixels) {
   QFont f(QStringLiteral("Liberation Sans"));
   f.setPixelSize(pixels);
   return f;
 }
 
-QFont WindowFont() { return ArialFont(11); }
+QFont windowFont() { return arialFont(11); }
 
-Qt::WindowFlags FixedDialogFlags() {
+Qt::WindowFlags fixedDialogFlags() {
   return Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
 }
 
-QString BlankCaption() { return QStringLiteral(" "); }
+QString blankCaption() { return QStringLiteral(" "); }
 
 PlainDialog::PlainDialog(int width, int height, int screenX, int screenY, QWidget* parent)
-    : QDialog(parent, FixedDialogFlags()) {
+    : QDialog(parent, fixedDialogFlags()) {
   setModal(true);
-  setFont(WindowFont());
+  setFont(windowFont());
   setFixedSize(width, height);
   move(screenX, screenY);
 }
@@ -40,7 +40,7 @@ void PlainDialog::keyPressEvent(QKeyEvent* e) {
   }
 }
 
-QPushButton* PlainDialog::AddButton(const QString& text, int x, int y, int w, int h, bool ok) {
+QPushButton* PlainDialog::addButton(const QString& text, int x, int y, int w, int h, bool ok) {
   auto* b = new QPushButton(text, this);
   b->setGeometry(x, y, w, h);
   b->setAutoDefault(false);

@@ -16,17 +16,17 @@ class PlainDialog : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
-  QPushButton* AddButton(const QString& text, int x, int y, int w, int h, bool ok);
+  QPushButton* addButton(const QString& text, int x, int y, int w, int h, bool ok);
 };
 
 // The window flags of a dialog of fixed size: a caption and a close box, and
 // nothing the window manager could add, such as maximising.
-Qt::WindowFlags FixedDialogFlags();
+Qt::WindowFlags fixedDialogFlags();
 // A caption that shows nothing: Qt shows the program's name in place of an
 // empty one.
-QString BlankCaption();
+QString blankCaption();
 
-QFont ArialFont(int pixels);
-QFont WindowFont();
+QFont arialFont(int pixels);
+QFont windowFont();
 
 }  // namespace petri

@@ -16,10 +16,10 @@ namespace {
 
 const QString kKey = QStringLiteral("recentFiles");
 
-QString Absolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+QString absolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
 // The file menu's separator before "Выход": the list goes above it.
-QAction* ExitSeparator(QMenu* file) {
+QAction* exitSeparator(QMenu* file) {
   for (QAction* a : file->actions())
     if (a->objectName() == QLatin1String("N14")) return a;
   return nullptr;
@@ -27,11 +27,11 @@ QAction* ExitSeparator(QMenu* file) {
 
 }  // namespace
 
-QStringList WithRecentFile(const QStringList& list, const QString& path, int max) {
-  const QString added = Absolute(path);
+QStringList withRecentFile(const QStringList& list, const QString& path, int max) {
+  const QString added = absolute(path);
   QStringList out{added};
   for (const QString& f : list)
-    if (out.size() < max && Absolute(f) != added && !out.contains(Absolute(f))) out << Absolute(f);
+    if (out.size() < max && absolute(f) != added && !out.contains(absolute(f))) out << absolute(f);
   return out;
 }
 
@@ -40,7 +40,7 @@ RecentFiles::RecentFiles(MainWindow& form, QSettings& settings)
   menu_->setObjectName(QStringLiteral("RecentFilesMenu"));
   menu_->menuAction()->setObjectName(QStringLiteral("RecentFiles"));
   QMenu* file = form.findChild<QMenu*>(QStringLiteral("N1"));
-  if (file != nullptr) file->insertMenu(ExitSeparator(file), menu_);
+  if (file != nullptr) file->insertMenu(exitSeparator(file), menu_);
   connect(menu_, &QMenu::aboutToShow, this, [this] {
     dropMissing();
     fillMenu();
@@ -56,7 +56,7 @@ RecentFiles::RecentFiles(MainWindow& form, QSettings& settings)
 QStringList RecentFiles::files() const { return settings_.value(kKey).toStringList(); }
 
 void RecentFiles::remember(const QString& path) {
-  store(WithRecentFile(files(), path, kMaxFiles));
+  store(withRecentFile(files(), path, kMaxFiles));
   fillMenu();
 }
 

@@ -12,7 +12,7 @@ class MainWindow;
 
 // The list with `path` put first: newest first, each file once (by its
 // absolute path), at most `max` long.
-QStringList WithRecentFile(const QStringList& list, const QString& path, int max);
+QStringList withRecentFile(const QStringList& list, const QString& path, int max);
 
 // File → "Недавние файлы": the last eight net files opened or saved, newest
 // first, kept in the settings from one run to the next. Files that no longer

@@ -7,7 +7,7 @@
 
 namespace petri {
 
-QTranslator* InstallQtTranslations(QCoreApplication& app, const QString& language) {
+QTranslator* installQtTranslations(QCoreApplication& app, const QString& language) {
   QLocale::setDefault(QLocale(language));
   auto* translator = new QTranslator(&app);
   if (!translator->load(QLocale(language), QStringLiteral("qtbase"), QStringLiteral("_"),

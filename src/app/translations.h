@@ -12,6 +12,6 @@ namespace petri {
 // sizes, dates and file types written as in that language. The translator
 // belongs to the application; nothing when Qt has none for the language, as
 // for English, its own.
-QTranslator* InstallQtTranslations(QCoreApplication& app, const QString& language);
+QTranslator* installQtTranslations(QCoreApplication& app, const QString& language);
 
 }  // namespace petri

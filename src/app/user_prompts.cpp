@@ -11,18 +11,18 @@ namespace petri {
 
 namespace {
 
-QString RunFileDialog(QWidget* parent, bool save) {
+QString runFileDialog(QWidget* parent, bool save) {
   QFileDialog dialog(parent);
-  PrepareNetFileDialog(dialog, save);
+  prepareNetFileDialog(dialog, save);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().constFirst();
 }
 
 }  // namespace
 
-QString UserPrompts::openFileName(QWidget* parent) { return RunFileDialog(parent, false); }
+QString UserPrompts::openFileName(QWidget* parent) { return runFileDialog(parent, false); }
 
-QString UserPrompts::saveFileName(QWidget* parent) { return RunFileDialog(parent, true); }
+QString UserPrompts::saveFileName(QWidget* parent) { return runFileDialog(parent, true); }
 
 void UserPrompts::error(QWidget* parent, const QString& text) {
   QMessageBox::critical(parent, QCoreApplication::translate("petri::UserPrompts", "СЕТИ ПЕТРИ"), text);

@@ -128,11 +128,11 @@ void NetDocument::restoreWholeState(const WholeState& s) {
   setFile(s.file);
 }
 
-NetDocument::StepState NetDocument::stepState() const { return {store_.marking(), stepCount_, random_.State()}; }
+NetDocument::StepState NetDocument::stepState() const { return {store_.marking(), stepCount_, random_.state()}; }
 
 void NetDocument::restoreStepState(const StepState& s) {
   store_.restoreMarking(s.marking);
-  random_.SetState(s.random);
+  random_.setState(s.random);
   setStepCount(s.stepCount);
 }
 

@@ -8,7 +8,7 @@
 namespace petri {
 
 namespace {
-int Plus1(int w) { return static_cast<int>(static_cast<unsigned>(w) + 1u); }
+int plus1(int w) { return static_cast<int>(static_cast<unsigned>(w) + 1u); }
 }  // namespace
 
 void ArcTool::press(int x, int y) {
@@ -47,9 +47,9 @@ void ArcTool::rubberBand(int x, int y) {
   const double d = std::sqrt(dx * dx + dy * dy);
   const double ux = dx / d;
   const double uy = dy / d;
-  const double L = RoundHalfEven(d) - 8.0;
-  band_ = RubberBand{RoundHalfEven(ax + 24 * ux), RoundHalfEven(ay + 24 * uy), RoundHalfEven(ax + L * ux),
-                     RoundHalfEven(ay + L * uy)};
+  const double L = roundHalfEven(d) - 8.0;
+  band_ = RubberBand{roundHalfEven(ax + 24 * ux), roundHalfEven(ay + 24 * uy), roundHalfEven(ax + L * ux),
+                     roundHalfEven(ay + L * uy)};
   c_.renderer.drawArc(band_->startX, band_->startY, band_->endX, band_->endY, 0);
 }
 
@@ -112,7 +112,7 @@ bool ArcTool::addArcFromTransition(int x, int y) {
 
 void ArcTool::apply(int placeIndex, int transitionIndex, bool toTransition, std::optional<int> before) {
   std::unique_ptr<NetEdit> edit =
-      arcWeightChanged(c_.store, placeIndex, transitionIndex, toTransition, before, before ? Plus1(*before) : 1);
+      arcWeightChanged(c_.store, placeIndex, transitionIndex, toTransition, before, before ? plus1(*before) : 1);
   edit->redo(c_.store);
   c_.host.netEdited(std::move(edit));
 }

@@ -11,23 +11,23 @@ namespace petri {
 
 namespace {
 
-QLabel* StaticText(QWidget* parent, const QString& text, int x, int y, int w, int h) {
+QLabel* staticText(QWidget* parent, const QString& text, int x, int y, int w, int h) {
   auto* l = new QLabel(text, parent);
-  l->setFont(ArialFont(13));
+  l->setFont(arialFont(13));
   // The designed box, or more where the font draws the text wider.
   l->setGeometry(x, y, std::max(w, l->sizeHint().width()), std::max(h, l->sizeHint().height()));
   return l;
 }
 
-QLineEdit* NumberBox(QWidget* parent, int x, int y, int w, int h, bool readOnly) {
+QLineEdit* numberBox(QWidget* parent, int x, int y, int w, int h, bool readOnly) {
   auto* e = new QLineEdit(QStringLiteral("0"), parent);
   e->setGeometry(x, y, w, h);
-  e->setFont(ArialFont(13));
+  e->setFont(arialFont(13));
   e->setReadOnly(readOnly);
   return e;
 }
 
-UpDown* Spinner(QWidget* parent, int x, int y) {
+UpDown* spinner(QWidget* parent, int x, int y) {
   auto* u = new UpDown(0, 100, 1, 0, parent);
   u->setGeometry(x, y, 17, 25);
   return u;
@@ -40,7 +40,7 @@ class NetFileTextValidator : public QValidator {
   using QValidator::QValidator;
   State validate(QString& input, int&) const override {
     if (input.contains(QLatin1Char('\n')) || input.contains(QLatin1Char('\r'))) return Invalid;
-    return IsCp1251Encodable(input.toStdString()) ? Acceptable : Invalid;
+    return isCp1251Encodable(input.toStdString()) ? Acceptable : Invalid;
   }
 };
 
@@ -48,10 +48,10 @@ class NetFileTextValidator : public QValidator {
 
 PlaceDialog::PlaceDialog(QWidget* parent) : PlainDialog(243, 148, 512, 342, parent) {
   setObjectName(QStringLiteral("PositionOptions"));
-  caption = StaticText(this, tr("Количество фишек"), 32, 16, 113, 16);
-  tokensBox = NumberBox(this, 32, 48, 33, 24, true);
-  tokensSpinner = Spinner(this, 64, 48);
-  okButton = AddButton(tr("OK"), 120, 48, 33, 25, true);
+  caption = staticText(this, tr("Количество фишек"), 32, 16, 113, 16);
+  tokensBox = numberBox(this, 32, 48, 33, 24, true);
+  tokensSpinner = spinner(this, 64, 48);
+  okButton = addButton(tr("OK"), 120, 48, 33, 25, true);
   setTabOrder(tokensBox, tokensSpinner);
   setTabOrder(tokensSpinner, okButton);
   connect(tokensSpinner, &UpDown::clicked, this, &PlaceDialog::showSpinnerValue);
@@ -61,13 +61,13 @@ void PlaceDialog::showSpinnerValue() { tokensBox->setText(QString::number(tokens
 
 TransitionDialog::TransitionDialog(QWidget* parent) : PlainDialog(211, 195, 514, 309, parent) {
   setObjectName(QStringLiteral("PerehodOptions"));
-  priorityCaption = StaticText(this, tr("Приоритет выполнения:"), 24, 16, 141, 16);
-  priorityBox = NumberBox(this, 32, 40, 41, 24, false);
-  prioritySpinner = Spinner(this, 72, 40);
-  okButton = AddButton(tr("OK"), 136, 64, 41, 25, true);
-  delayCaption = StaticText(this, tr("Задержка "), 32, 72, 63, 16);
-  delaySpinner = Spinner(this, 72, 96);
-  delayBox = NumberBox(this, 32, 96, 41, 24, false);
+  priorityCaption = staticText(this, tr("Приоритет выполнения:"), 24, 16, 141, 16);
+  priorityBox = numberBox(this, 32, 40, 41, 24, false);
+  prioritySpinner = spinner(this, 72, 40);
+  okButton = addButton(tr("OK"), 136, 64, 41, 25, true);
+  delayCaption = staticText(this, tr("Задержка "), 32, 72, 63, 16);
+  delaySpinner = spinner(this, 72, 96);
+  delayBox = numberBox(this, 32, 96, 41, 24, false);
   setTabOrder(priorityBox, prioritySpinner);
   setTabOrder(prioritySpinner, okButton);
   setTabOrder(okButton, delaySpinner);
@@ -81,14 +81,14 @@ void TransitionDialog::showDelay() { delayBox->setText(QString::number(delaySpin
 
 LabelDialog::LabelDialog(QWidget* parent) : PlainDialog(310, 170, 488, 323, parent) {
   setObjectName(QStringLiteral("TextOptions"));
-  setWindowTitle(BlankCaption());
-  caption = StaticText(this, tr("Введите текст комментария:"), 56, 16, 170, 16);
+  setWindowTitle(blankCaption());
+  caption = staticText(this, tr("Введите текст комментария:"), 56, 16, 170, 16);
   textBox = new QLineEdit(this);
   textBox->setGeometry(24, 48, 257, 21);
   textBox->setMaxLength(32767);
   textBox->setValidator(new NetFileTextValidator(textBox));
-  okButton = AddButton(tr("OK"), 56, 88, 65, 25, true);
-  cancelButton = AddButton(tr("Отмена"), 176, 88, 65, 25, false);
+  okButton = addButton(tr("OK"), 56, 88, 65, 25, true);
+  cancelButton = addButton(tr("Отмена"), 176, 88, 65, 25, false);
   setTabOrder(textBox, okButton);
   setTabOrder(okButton, cancelButton);
 }

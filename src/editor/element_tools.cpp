@@ -7,13 +7,13 @@ namespace petri {
 namespace {
 
 template <class Range>
-int LastIndex(const Range& range) {
+int lastIndex(const Range& range) {
   int last = -1;
   for (auto it = range.begin(); it != range.end(); ++it) ++last;
   return last;
 }
 
-std::string FullMessage(const char* what) {
+std::string fullMessage(const char* what) {
   return "В сети уже " + std::to_string(kMaxElementNumber) + " " + what + ": больше файл сети не вмещает.";
 }
 
@@ -27,14 +27,14 @@ void PlaceTool::press(int x, int y) {
   store.transitionAt(x, y, transitionFound);
   if (!placeFound && !transitionFound) {
     if (store.placeCount >= kMaxElementNumber) {
-      c_.host.showStatus(FullMessage("позиций"));
+      c_.host.showStatus(fullMessage("позиций"));
       return;
     }
     const int countBefore = store.placeCount;
     ++store.placeCount;
     c_.renderer.drawPlace(x, y, store.placeCount, 0);
     store.appendPlace(x, y, 0);
-    c_.host.netEdited(elementAdded(store, ElementKind::Place, LastIndex(store.places()), countBefore));
+    c_.host.netEdited(elementAdded(store, ElementKind::Place, lastIndex(store.places()), countBefore));
   } else if (c_.doubleClicked && placeFound) {
     c_.doubleClicked = false;
     const int index = store.indexOf(p);
@@ -64,14 +64,14 @@ void TransitionTool::press(int x, int y) {
   store.placeAt(x, y, placeFound);
   if (!transitionFound && !placeFound) {
     if (store.transitionCount >= kMaxElementNumber) {
-      c_.host.showStatus(FullMessage("переходов"));
+      c_.host.showStatus(fullMessage("переходов"));
       return;
     }
     const int countBefore = store.transitionCount;
     ++store.transitionCount;
     c_.renderer.drawTransition(x, y, store.transitionCount, 0);
     store.appendTransition(x, y, 0, 0);
-    c_.host.netEdited(elementAdded(store, ElementKind::Transition, LastIndex(store.transitions()), countBefore));
+    c_.host.netEdited(elementAdded(store, ElementKind::Transition, lastIndex(store.transitions()), countBefore));
   } else if (c_.doubleClicked && transitionFound) {
     c_.doubleClicked = false;
     const int index = store.indexOf(t);
@@ -122,7 +122,7 @@ void LabelTool::press(int x, int y) {
     store.addLabel(x, y, *text);
     if (store.structureRevision() == revision) return;  // a label stands on exactly this spot
     c_.renderer.drawLabel(x, y, *text);
-    c_.host.netEdited(elementAdded(store, ElementKind::Label, LastIndex(store.labels()), 0));
+    c_.host.netEdited(elementAdded(store, ElementKind::Label, lastIndex(store.labels()), 0));
   }
 }
 

@@ -48,7 +48,7 @@ QImage netImage(const NetStore& store, bool names, double scale) {
   if (scale == 1.0) {
     QImageCanvas canvas(kPictureWidth, kPictureHeight);
     drawWholeNet(canvas, store, names);
-    return canvas.Image();
+    return canvas.image();
   }
   const int w = std::max(1, static_cast<int>(std::lround(kPictureWidth * scale)));
   const int h = std::max(1, static_cast<int>(std::lround(kPictureHeight * scale)));
@@ -71,7 +71,7 @@ QByteArray pngBytes(const NetStore& store, bool names, double scale) {
 QByteArray svgBytes(const NetStore& store, bool names) {
   SvgCanvas canvas(kPictureWidth, kPictureHeight);
   drawWholeNet(canvas, store, names);
-  return QByteArray::fromStdString(canvas.Finish());
+  return QByteArray::fromStdString(canvas.finish());
 }
 
 QByteArray pdfBytes(const NetStore& store, bool names) {

@@ -22,7 +22,7 @@ constexpr std::array<char16_t, 128> kHigh = {
     0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
-void AppendUtf8(std::string& out, std::uint32_t cp) {
+void appendUtf8(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
   } else if (cp < 0x800) {
@@ -36,7 +36,7 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
 }
 
 // Decodes one UTF-8 sequence at i; nothing for a malformed one.
-std::optional<std::uint32_t> NextCodePoint(std::string_view s, size_t& i) {
+std::optional<std::uint32_t> nextCodePoint(std::string_view s, size_t& i) {
   const auto b0 = static_cast<unsigned char>(s[i]);
   int extra = 0;
   std::uint32_t cp = 0;
@@ -66,7 +66,7 @@ std::optional<std::uint32_t> NextCodePoint(std::string_view s, size_t& i) {
   return cp;
 }
 
-std::optional<char> EncodeOne(std::uint32_t cp) {
+std::optional<char> encodeOne(std::uint32_t cp) {
   if (cp < 0x80) return static_cast<char>(cp);
   for (size_t k = 0; k < kHigh.size(); ++k)
     if (kHigh[k] == cp) return static_cast<char>(0x80 + k);
@@ -75,30 +75,30 @@ std::optional<char> EncodeOne(std::uint32_t cp) {
 
 }  // namespace
 
-std::string Cp1251ToUtf8(std::string_view bytes) {
+std::string cp1251ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (char c : bytes) {
     const auto b = static_cast<unsigned char>(c);
-    AppendUtf8(out, b < 0x80 ? b : kHigh[b - 0x80]);
+    appendUtf8(out, b < 0x80 ? b : kHigh[b - 0x80]);
   }
   return out;
 }
 
-std::optional<std::string> Utf8ToCp1251(std::string_view utf8) {
+std::optional<std::string> utf8ToCp1251(std::string_view utf8) {
   std::string out;
   out.reserve(utf8.size());
   size_t i = 0;
   while (i < utf8.size()) {
-    const auto cp = NextCodePoint(utf8, i);
+    const auto cp = nextCodePoint(utf8, i);
     if (!cp) return std::nullopt;
-    const auto byte = EncodeOne(*cp);
+    const auto byte = encodeOne(*cp);
     if (!byte) return std::nullopt;
     out.push_back(*byte);
   }
   return out;
 }
 
-bool IsCp1251Encodable(std::string_view utf8) { return Utf8ToCp1251(utf8).has_value(); }
+bool isCp1251Encodable(std::string_view utf8) { return utf8ToCp1251(utf8).has_value(); }
 
 }  // namespace petri

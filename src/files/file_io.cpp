@@ -17,20 +17,20 @@ namespace petri {
 
 namespace {
 
-std::string QuotedPath(const std::string& path) { return "«" + escapeControls(path) + "»"; }
+std::string quotedPath(const std::string& path) { return "«" + escapeControls(path) + "»"; }
 
 // With errno's words, as the system gives them.
 Text cannotOpen(const std::string& path) {
-  return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Не удалось открыть файл %1: %2."), QuotedPath(path),
+  return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Не удалось открыть файл %1: %2."), quotedPath(path),
                   std::strerror(errno));
 }
 
-Text SaveError(const std::string& path, Text reason) {
+Text saveError(const std::string& path, Text reason) {
   return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Не удалось сохранить файл %1: %2. Прежний файл не изменён."),
-                  QuotedPath(path), std::move(reason));
+                  quotedPath(path), std::move(reason));
 }
 
-Text SaveError(const std::string& path, int err) { return SaveError(path, Text::verbatim(std::strerror(err))); }
+Text saveError(const std::string& path, int err) { return saveError(path, Text::verbatim(std::strerror(err))); }
 
 // Closes on every way out.
 class Descriptor {
@@ -56,7 +56,7 @@ class Descriptor {
 };
 
 // 0 or the errno of the first failed write.
-int WriteAll(int fd, std::string_view bytes) {
+int writeAll(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -71,7 +71,7 @@ int WriteAll(int fd, std::string_view bytes) {
 
 // /dev/stdout, /dev/fd/1, /proc/self/fd/1 and the like: names of a
 // descriptor the program already holds.
-bool NamesDescriptor(const std::string& path) {
+bool namesDescriptor(const std::string& path) {
   static const std::regex kDescriptor(R"(^/(dev/(stdout|stderr|fd/\d+)|proc/(self|thread-self|\d+)/fd/\d+)$)");
   return std::regex_match(path, kDescriptor);
 }
@@ -79,9 +79,9 @@ bool NamesDescriptor(const std::string& path) {
 // Whether the path or a link on the way from it names a descriptor. Walks
 // the chain of links by hand: resolving it would give the file the
 // descriptor is open on, whose replacement the descriptor would not see.
-bool LeadsToDescriptor(std::string path) {
+bool leadsToDescriptor(std::string path) {
   for (int hop = 0; hop < 40; ++hop) {
-    if (NamesDescriptor(path)) return true;
+    if (namesDescriptor(path)) return true;
     std::error_code ec;
     if (!std::filesystem::is_symlink(path, ec)) return false;
     const std::filesystem::path target = std::filesystem::read_symlink(path, ec);
@@ -95,7 +95,7 @@ bool LeadsToDescriptor(std::string path) {
 // it would: no temporary file, nothing renamed.
 // A FIFO opens for writing only once someone reads it: the open waits for a
 // reader a while (a command in a pipeline may start later), never forever.
-int OpenForWriting(const std::string& path, int flags) {
+int openForWriting(const std::string& path, int flags) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   for (;;) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | flags);
@@ -108,22 +108,22 @@ int OpenForWriting(const std::string& path, int flags) {
   }
 }
 
-FileResult WriteInPlace(const std::string& path, std::string_view bytes, int flags) {
-  Descriptor fd(OpenForWriting(path, flags));
+FileResult writeInPlace(const std::string& path, std::string_view bytes, int flags) {
+  Descriptor fd(openForWriting(path, flags));
   if (!fd.valid())
     return FileResult::fail(errno == ENXIO
-                                ? SaveError(path, Text::of(QT_TRANSLATE_NOOP("petri::Texts", "его никто не читает")))
-                                : SaveError(path, errno));
-  int err = WriteAll(fd.get(), bytes);
+                                ? saveError(path, Text::of(QT_TRANSLATE_NOOP("petri::Texts", "его никто не читает")))
+                                : saveError(path, errno));
+  int err = writeAll(fd.get(), bytes);
   const int closeErr = fd.close();
   if (err == 0) err = closeErr;
   if (err != 0)
     return FileResult::fail(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Не удалось записать в %1: %2."),
-                                     QuotedPath(path), std::strerror(err)));
+                                     quotedPath(path), std::strerror(err)));
   return {};
 }
 
-mode_t NewFileMode() {
+mode_t newFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
@@ -133,35 +133,35 @@ mode_t NewFileMode() {
 // takes the target's place (or, for a file with several hard links, is
 // copied into it, so that every name sees the new contents). `earlier` is
 // the target's status when it exists.
-FileResult ReplaceRegularFile(const std::string& shownPath, const std::filesystem::path& target, std::string_view bytes,
+FileResult replaceRegularFile(const std::string& shownPath, const std::filesystem::path& target, std::string_view bytes,
                               const struct stat* earlier) {
   const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
   std::string tmp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
   Descriptor fd(::mkstemp(tmp.data()));
-  if (!fd.valid()) return FileResult::fail(SaveError(shownPath, errno));
+  if (!fd.valid()) return FileResult::fail(saveError(shownPath, errno));
 
-  int err = WriteAll(fd.get(), bytes);
+  int err = writeAll(fd.get(), bytes);
   // Owner and group as before where the process may give them (root may,
   // others only to a group of their own); the mode after them, as a change
   // of owner can clear its set-id bits.
   if (err == 0 && earlier != nullptr) (void)::fchown(fd.get(), earlier->st_uid, earlier->st_gid);
-  if (err == 0 && ::fchmod(fd.get(), earlier != nullptr ? earlier->st_mode & 07777 : NewFileMode()) != 0) err = errno;
+  if (err == 0 && ::fchmod(fd.get(), earlier != nullptr ? earlier->st_mode & 07777 : newFileMode()) != 0) err = errno;
   if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
   if (const int closeErr = fd.close(); err == 0) err = closeErr;
 
   if (err == 0 && earlier != nullptr && earlier->st_nlink > 1) {
     // The full copy exists, so the space is there; now into the shared file.
-    const FileResult inPlace = WriteInPlace(target.string(), bytes, O_TRUNC);
+    const FileResult inPlace = writeInPlace(target.string(), bytes, O_TRUNC);
     if (!inPlace.ok)
       return FileResult::fail(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 Новое содержимое целиком записано в %2."),
-                                       inPlace.text, QuotedPath(tmp)));
+                                       inPlace.text, quotedPath(tmp)));
     ::unlink(tmp.c_str());
     return {};
   }
   if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
   if (err != 0) {
     ::unlink(tmp.c_str());
-    return FileResult::fail(SaveError(shownPath, err));
+    return FileResult::fail(saveError(shownPath, err));
   }
   return {};
 }
@@ -196,15 +196,15 @@ FileResult readFileBytes(const std::string& path, std::string& bytes) {
   struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0) {
     if (path.empty() || errno == ENOENT)
-      return FileResult::fail(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Файл %1 не найден."), QuotedPath(path)));
+      return FileResult::fail(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Файл %1 не найден."), quotedPath(path)));
     return FileResult::fail(cannotOpen(path));
   }
   if (S_ISDIR(st.st_mode))
     return FileResult::fail(
-        Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 — это папка, а не файл."), QuotedPath(path)));
+        Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 — это папка, а не файл."), quotedPath(path)));
   const Text tooLarge =
       Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Файл %1 слишком велик: читаются файлы не больше %2 МБ."),
-               QuotedPath(path), kMaxFileBytes >> 20);
+               quotedPath(path), kMaxFileBytes >> 20);
   if (S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > kMaxFileBytes) return FileResult::fail(tooLarge);
 
   Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC));
@@ -222,7 +222,7 @@ FileResult readFileBytes(const std::string& path, std::string& bytes) {
     if (n < 0) {
       if (errno == EINTR) continue;
       return FileResult::fail(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Не удалось прочитать файл %1: %2."),
-                                       QuotedPath(path), std::strerror(errno)));
+                                       quotedPath(path), std::strerror(errno)));
     }
     if (n == 0) break;
     done += static_cast<size_t>(n);
@@ -237,14 +237,14 @@ FileResult readNetFile(const std::string& path, std::string& bytes) {
   std::string data;
   FileResult r = readFileBytes(path, data);
   if (!r.ok) return r;
-  if (!hasNetHeader(data)) return FileResult::fail(notANetMessage(QuotedPath(path)));
+  if (!hasNetHeader(data)) return FileResult::fail(notANetMessage(quotedPath(path)));
   bytes = std::move(data);
   return {};
 }
 
 FileResult writeFileAtomically(const std::string& path, std::string_view bytes) {
-  if (path.empty()) return FileResult::fail(SaveError(path, ENOENT));
-  if (LeadsToDescriptor(path)) return WriteInPlace(path, bytes, O_APPEND);
+  if (path.empty()) return FileResult::fail(saveError(path, ENOENT));
+  if (leadsToDescriptor(path)) return writeInPlace(path, bytes, O_APPEND);
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     const int err = errno;
@@ -254,22 +254,22 @@ FileResult writeFileAtomically(const std::string& path, std::string_view bytes) 
       // user never looked; a loop has no end to write to.
       if (err == ELOOP)
         return FileResult::fail(
-            SaveError(path, Text::of(QT_TRANSLATE_NOOP("petri::Texts", "ссылки замыкаются в кольцо"))));
+            saveError(path, Text::of(QT_TRANSLATE_NOOP("petri::Texts", "ссылки замыкаются в кольцо"))));
       std::error_code ec;
       const std::string target = std::filesystem::read_symlink(path, ec).string();
-      return FileResult::fail(SaveError(
+      return FileResult::fail(saveError(
           path,
-          Text::of(QT_TRANSLATE_NOOP("petri::Texts", "ссылка ведёт на несуществующий файл %1"), QuotedPath(target))));
+          Text::of(QT_TRANSLATE_NOOP("petri::Texts", "ссылка ведёт на несуществующий файл %1"), quotedPath(target))));
     }
-    if (err != ENOENT) return FileResult::fail(SaveError(path, err));
-    return ReplaceRegularFile(path, path, bytes, nullptr);
+    if (err != ENOENT) return FileResult::fail(saveError(path, err));
+    return replaceRegularFile(path, path, bytes, nullptr);
   }
-  if (S_ISDIR(st.st_mode)) return FileResult::fail(SaveError(path, EISDIR));
-  if (!S_ISREG(st.st_mode)) return WriteInPlace(path, bytes, 0);
+  if (S_ISDIR(st.st_mode)) return FileResult::fail(saveError(path, EISDIR));
+  if (!S_ISREG(st.st_mode)) return writeInPlace(path, bytes, 0);
   // A link stays a link: the file it leads to is the one replaced.
   std::error_code ec;
   const std::filesystem::path target = std::filesystem::canonical(path, ec);
-  return ReplaceRegularFile(path, ec ? std::filesystem::path(path) : target, bytes, &st);
+  return replaceRegularFile(path, ec ? std::filesystem::path(path) : target, bytes, &st);
 }
 
 }  // namespace petri

@@ -16,9 +16,9 @@ inline constexpr std::string_view kDescriptionLine =
     "Данные: 1)количество позиций и переходов;2)Матрица инцидентности(матрица входов) D+; "
     "3)Матрица инцидентности(матрица выходов) D-;4)Позиции, переходы и комментарии.";
 
-std::string PlaceLine(const Place& p);
-std::string TransitionLine(const Transition& t);
-std::string LabelLine(std::string_view text, int x, int y);
+std::string placeLine(const Place& p);
+std::string transitionLine(const Transition& t);
+std::string labelLine(std::string_view text, int x, int y);
 
 struct LabelFields {
   std::string text;
@@ -26,11 +26,11 @@ struct LabelFields {
   int y = 0;
 };
 // A line that begins with "comment"; the text as file bytes.
-FileResult ParseLabelLine(std::string_view line, LabelFields& out);
+FileResult parseLabelLine(std::string_view line, LabelFields& out);
 
 // "'%s' is not a valid integer value" for the bytes of a file's field.
-Text FieldNotAnIntegerMessage(std::string_view fieldBytes);
-Text LimitMessage(const std::string& number);
-Text UnwritableArcMessage(int place, int transition);
+Text fieldNotAnIntegerMessage(std::string_view fieldBytes);
+Text limitMessage(const std::string& number);
+Text unwritableArcMessage(int place, int transition);
 
 }  // namespace petri

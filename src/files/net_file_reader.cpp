@@ -18,11 +18,11 @@ class Cursor {
  public:
   explicit Cursor(std::string_view bytes) : s_(bytes) {}
 
-  bool AtEnd() const { return pos_ >= s_.size(); }
+  bool atEnd() const { return pos_ >= s_.size(); }
 
   // Blanks and control characters are skipped, the text up to the next one
   // is the number; the end of the file reads as 0.
-  bool ReadInt(int& value) {
+  bool readInt(int& value) {
     while (pos_ < s_.size() && static_cast<unsigned char>(s_[pos_]) <= 32) ++pos_;
     const size_t start = pos_;
     while (pos_ < s_.size() && static_cast<unsigned char>(s_[pos_]) > 32) ++pos_;
@@ -30,11 +30,11 @@ class Cursor {
       value = 0;
       return true;
     }
-    return ToInt(s_.substr(start, pos_ - start), value);
+    return toInt(s_.substr(start, pos_ - start), value);
   }
 
   // Up to the next CR LF or bare LF, which is passed.
-  std::string_view ReadLine() {
+  std::string_view readLine() {
     const size_t nl = s_.find('\n', pos_);
     const size_t end = nl == std::string_view::npos ? s_.size() : nl;
     std::string_view line = s_.substr(pos_, end - pos_);
@@ -54,7 +54,7 @@ struct Entry {
   int Value;
 };
 
-std::uint64_t PositionKey(int x, int y) {
+std::uint64_t positionKey(int x, int y) {
   return (std::uint64_t{static_cast<std::uint32_t>(x)} << 32) | static_cast<std::uint32_t>(y);
 }
 
@@ -62,7 +62,7 @@ std::uint64_t PositionKey(int x, int y) {
 // `commas` fields each ended by ",", then one ended by ")". A missing stop
 // leaves its field empty, which then fails to convert.
 template <size_t N>
-FileResult ParseElementFields(std::string_view s, std::array<int, N>& values) {
+FileResult parseElementFields(std::string_view s, std::array<int, N>& values) {
   std::array<std::string_view, N> texts;
   for (size_t k = 0; k + 1 < N; ++k) {
     const size_t at = s.find(',');
@@ -72,7 +72,7 @@ FileResult ParseElementFields(std::string_view s, std::array<int, N>& values) {
   const size_t close = s.find(')');
   texts[N - 1] = close == std::string_view::npos ? std::string_view{} : s.substr(0, close);
   for (size_t k = 0; k < N; ++k)
-    if (!ToInt(texts[k], values[k])) return FileResult::fail(FieldNotAnIntegerMessage(texts[k]));
+    if (!toInt(texts[k], values[k])) return FileResult::fail(fieldNotAnIntegerMessage(texts[k]));
   return {};
 }
 
@@ -81,14 +81,14 @@ FileResult ParseElementFields(std::string_view s, std::array<int, N>& values) {
 // stands on exactly its spot. The counter holds the line's number while the
 // element is added (that is its number), then the highest number so far.
 template <size_t N, class Append>
-FileResult ReadElementLine(std::string_view line, int& counter, int& highest, std::unordered_set<std::uint64_t>& spots,
+FileResult readElementLine(std::string_view line, int& counter, int& highest, std::unordered_set<std::uint64_t>& spots,
                            Append append) {
   std::array<int, N> v{};
-  FileResult r = ParseElementFields(line.substr(std::min<size_t>(2, line.size())), v);
+  FileResult r = parseElementFields(line.substr(std::min<size_t>(2, line.size())), v);
   if (!r.ok) return r;
-  if (v[0] > kMaxElementNumber) return FileResult::fail(LimitMessage(std::to_string(v[0])));
+  if (v[0] > kMaxElementNumber) return FileResult::fail(limitMessage(std::to_string(v[0])));
   counter = v[0];
-  if (spots.insert(PositionKey(v[1], v[2])).second) {
+  if (spots.insert(positionKey(v[1], v[2])).second) {
     append(v);
     highest = std::max(highest, v[0]);
   }
@@ -111,7 +111,7 @@ bool hasNetHeader(std::string_view bytes) {
   // empty net; any other single line of text is not a net.
   std::string_view first = bytes.substr(0, lineEnd);
   if (!first.empty() && first.back() == '\r') first.remove_suffix(1);
-  static const std::string kDescription = *Utf8ToCp1251(kDescriptionLine);
+  static const std::string kDescription = *utf8ToCp1251(kDescriptionLine);
   return first == kDescription;
 }
 
@@ -127,27 +127,27 @@ Text notANetMessage(const std::string& quotedName) {
 FileResult parseNet(std::string_view bytes, NetStore& store) {
   if (!hasNetHeader(bytes)) return FileResult::fail(notANetMessage({}));
   Cursor in(bytes);
-  in.ReadLine();
+  in.readLine();
 
   int P = 0;
   int T = 0;
-  if (!in.ReadInt(P) || !in.ReadInt(T)) return FileResult::fail(Text::verbatim(std::string(kInvalidNumericInput)));
-  if (P > kMaxElementNumber) return FileResult::fail(LimitMessage(std::to_string(P)));
-  if (T > kMaxElementNumber) return FileResult::fail(LimitMessage(std::to_string(T)));
-  in.ReadLine();
+  if (!in.readInt(P) || !in.readInt(T)) return FileResult::fail(Text::verbatim(std::string(kInvalidNumericInput)));
+  if (P > kMaxElementNumber) return FileResult::fail(limitMessage(std::to_string(P)));
+  if (T > kMaxElementNumber) return FileResult::fail(limitMessage(std::to_string(T)));
+  in.readLine();
 
   // Only the non-zero entries are kept, in reading order (row by row), so a
   // short file with a large header costs no memory.
   std::vector<Entry> matrices[2];
   for (auto& m : matrices) {
-    for (int i = 1; i <= T && !in.AtEnd(); ++i) {
-      for (int j = 1; j <= P && !in.AtEnd(); ++j) {
+    for (int i = 1; i <= T && !in.atEnd(); ++i) {
+      for (int j = 1; j <= P && !in.atEnd(); ++j) {
         int v = 0;
-        if (!in.ReadInt(v)) return FileResult::fail(Text::verbatim(std::string(kInvalidNumericInput)));
+        if (!in.readInt(v)) return FileResult::fail(Text::verbatim(std::string(kInvalidNumericInput)));
         if (v != 0) m.push_back({i, j, v});
       }
     }
-    in.ReadLine();
+    in.readLine();
   }
 
   // Each counter ends at the highest number of an element read, so elements
@@ -162,22 +162,22 @@ FileResult parseNet(std::string_view bytes, NetStore& store) {
   std::unordered_set<std::uint64_t> transitionSpots;
   std::unordered_set<std::uint64_t> labelSpots;
 
-  while (!in.AtEnd()) {
-    const std::string_view line = in.ReadLine();
+  while (!in.atEnd()) {
+    const std::string_view line = in.readLine();
     if (line.empty()) continue;
     if (line[0] == 'P') {
-      FileResult r = ReadElementLine<4>(line, store.placeCount, highestPlace, placeSpots,
+      FileResult r = readElementLine<4>(line, store.placeCount, highestPlace, placeSpots,
                                         [&store](const auto& v) { store.appendPlace(v[1], v[2], v[3]); });
       if (!r.ok) return r;
     } else if (line[0] == 't') {
-      FileResult r = ReadElementLine<5>(line, store.transitionCount, highestTransition, transitionSpots,
+      FileResult r = readElementLine<5>(line, store.transitionCount, highestTransition, transitionSpots,
                                         [&store](const auto& v) { store.appendTransition(v[1], v[2], v[3], v[4]); });
       if (!r.ok) return r;
     } else if (line.substr(0, 7) == "comment") {
       LabelFields f;
-      FileResult r = ParseLabelLine(line, f);
+      FileResult r = parseLabelLine(line, f);
       if (!r.ok) return r;
-      if (labelSpots.insert(PositionKey(f.x, f.y)).second) store.appendLabel(f.x, f.y, Cp1251ToUtf8(f.text));
+      if (labelSpots.insert(positionKey(f.x, f.y)).second) store.appendLabel(f.x, f.y, cp1251ToUtf8(f.text));
     }
   }
 

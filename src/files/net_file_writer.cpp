@@ -9,7 +9,7 @@ namespace petri {
 
 namespace {
 
-void AppendMatrix(std::string& out, const std::vector<int>& m, int rows, int cols) {
+void appendMatrix(std::string& out, const std::vector<int>& m, int rows, int cols) {
   for (int i = 0; i < rows; ++i) {
     for (int j = 0; j < cols; ++j) {
       out += std::to_string(m[static_cast<size_t>(i) * cols + j]);
@@ -19,7 +19,7 @@ void AppendMatrix(std::string& out, const std::vector<int>& m, int rows, int col
   }
 }
 
-std::string Quoted(const std::string& text) { return "«" + text + "»"; }
+std::string quoted(const std::string& text) { return "«" + text + "»"; }
 
 }  // namespace
 
@@ -27,7 +27,7 @@ FileResult serializeNet(const NetStore& store, std::string& bytes) {
   const int P = store.placeCount;
   const int T = store.transitionCount;
   if (P > kMaxElementNumber || T > kMaxElementNumber || P < 0 || T < 0)
-    return FileResult::fail(LimitMessage(std::to_string(P > kMaxElementNumber || P < 0 ? P : T)));
+    return FileResult::fail(limitMessage(std::to_string(P > kMaxElementNumber || P < 0 ? P : T)));
 
   const size_t cells = static_cast<size_t>(P) * static_cast<size_t>(T);
   std::vector<int> dPlus(cells, 0);
@@ -35,50 +35,50 @@ FileResult serializeNet(const NetStore& store, std::string& bytes) {
   for (const Place& p : store.places()) {
     for (const ArcToTransition& a : arcs(p.outArcs)) {
       const int i = a.target->number;
-      if (p.number < 1 || p.number > P || i < 1 || i > T) return FileResult::fail(UnwritableArcMessage(p.number, i));
+      if (p.number < 1 || p.number > P || i < 1 || i > T) return FileResult::fail(unwritableArcMessage(p.number, i));
       dPlus[static_cast<size_t>(i - 1) * P + (p.number - 1)] = a.weight;
     }
   }
   for (const Transition& t : store.transitions()) {
     for (const ArcToPlace& a : arcs(t.outArcs)) {
       const int j = a.target->number;
-      if (t.number < 1 || t.number > T || j < 1 || j > P) return FileResult::fail(UnwritableArcMessage(j, t.number));
+      if (t.number < 1 || t.number > T || j < 1 || j > P) return FileResult::fail(unwritableArcMessage(j, t.number));
       dMinus[static_cast<size_t>(t.number - 1) * P + (j - 1)] = a.weight;
     }
   }
 
   std::string out;
   out.reserve(256 + cells * 4 + 32 * 64);
-  out += *Utf8ToCp1251(kDescriptionLine);
+  out += *utf8ToCp1251(kDescriptionLine);
   out += "\r\n";
   out += std::to_string(P) + " " + std::to_string(T) + "\r\n\r\n";
-  AppendMatrix(out, dPlus, T, P);
+  appendMatrix(out, dPlus, T, P);
   out += "\r\n";
-  AppendMatrix(out, dMinus, T, P);
+  appendMatrix(out, dMinus, T, P);
   out += "\r\n";
   for (const Place& p : store.places()) {
-    if (p.number > kMaxElementNumber) return FileResult::fail(LimitMessage(std::to_string(p.number)));
-    out += PlaceLine(p) + "\r\n";
+    if (p.number > kMaxElementNumber) return FileResult::fail(limitMessage(std::to_string(p.number)));
+    out += placeLine(p) + "\r\n";
   }
   for (const Transition& t : store.transitions()) {
-    if (t.number > kMaxElementNumber) return FileResult::fail(LimitMessage(std::to_string(t.number)));
-    out += TransitionLine(t) + "\r\n";
+    if (t.number > kMaxElementNumber) return FileResult::fail(limitMessage(std::to_string(t.number)));
+    out += transitionLine(t) + "\r\n";
   }
   for (const Label& c : store.labels()) {
-    const auto encoded = Utf8ToCp1251(c.text);
+    const auto encoded = utf8ToCp1251(c.text);
     if (!encoded)
       return FileResult::fail(Text::of(QT_TRANSLATE_NOOP("petri::Texts",
                                                          "Надпись %1 содержит знаки, которые нельзя записать в файл "
                                                          "сети (кодировка Windows-1251). Файл не сохранён."),
-                                       Quoted(c.text)));
-    const std::string line = LabelLine(*encoded, c.x, c.y);
+                                       quoted(c.text)));
+    const std::string line = labelLine(*encoded, c.x, c.y);
     LabelFields back;
-    if (encoded->find('\n') != std::string::npos || !ParseLabelLine(line, back).ok || back.text != *encoded ||
+    if (encoded->find('\n') != std::string::npos || !parseLabelLine(line, back).ok || back.text != *encoded ||
         back.x != c.x || back.y != c.y)
       return FileResult::fail(Text::of(
           QT_TRANSLATE_NOOP("petri::Texts",
                             "Надпись %1 не может быть прочитана из файла сети в том же виде. Файл не сохранён."),
-          Quoted(c.text)));
+          quoted(c.text)));
     out += line + "\r\n";
   }
   out += "\r\n";

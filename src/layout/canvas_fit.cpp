@@ -24,7 +24,7 @@ struct Box {
   double maxY = -std::numeric_limits<double>::infinity();
 };
 
-Box Bounds(const std::vector<LayoutPoint>& points) {
+Box bounds(const std::vector<LayoutPoint>& points) {
   Box b;
   for (const LayoutPoint& p : points) {
     b.minX = std::min(b.minX, p.x);
@@ -37,24 +37,24 @@ Box Bounds(const std::vector<LayoutPoint>& points) {
 
 // Rounds to the nearest pixel, halves to even, and keeps the result within
 // the canvas so that the 32-bit fields of the records hold it.
-int Pixel(double v, int limit) {
+int pixel(double v, int limit) {
   if (!std::isfinite(v)) return 0;
   return static_cast<int>(std::clamp(std::nearbyint(v), 0.0, static_cast<double>(limit)));
 }
 
-std::uint64_t Key(const CanvasPoint& p) {
+std::uint64_t key(const CanvasPoint& p) {
   return (std::uint64_t{static_cast<std::uint32_t>(p.x)} << 32) | static_cast<std::uint32_t>(p.y);
 }
 
 // The free pixel nearest to `p` in rings of growing size, within the canvas.
-CanvasPoint FreeSpot(CanvasPoint p, const std::unordered_set<std::uint64_t>& taken) {
+CanvasPoint freeSpot(CanvasPoint p, const std::unordered_set<std::uint64_t>& taken) {
   for (int r = 1; r < kCanvasWidth; ++r) {
     for (int dy = -r; dy <= r; ++dy) {
       for (int dx = -r; dx <= r; ++dx) {
         if (std::max(std::abs(dx), std::abs(dy)) != r) continue;
         const CanvasPoint q{p.x + dx, p.y + dy};
         if (q.x < 0 || q.y < 0 || q.x > kCanvasWidth || q.y > kCanvasHeight) continue;
-        if (!taken.count(Key(q))) return q;
+        if (!taken.count(key(q))) return q;
       }
     }
   }
@@ -65,7 +65,7 @@ CanvasPoint FreeSpot(CanvasPoint p, const std::unordered_set<std::uint64_t>& tak
 
 bool fitsCanvas(const std::vector<LayoutPoint>& points) {
   if (points.empty()) return true;
-  const Box b = Bounds(points);
+  const Box b = bounds(points);
   return b.minX - kLeft >= 0 && b.minY - kTop >= 0 && b.maxX + kRight <= kCanvasWidth &&
          b.maxY + kBottom <= kCanvasHeight;
 }
@@ -74,7 +74,7 @@ std::vector<CanvasPoint> fitIntoCanvas(const std::vector<LayoutPoint>& points, c
                                        bool keepIfFits) {
   std::vector<CanvasPoint> out(points.size());
   const bool keep = keepIfFits && fitsCanvas(points);
-  const Box b = Bounds(points);
+  const Box b = bounds(points);
   double scale = 1;
   if (!keep && !points.empty()) {
     const double roomX = kCanvasWidth - kRight - kFitOrigin;
@@ -86,16 +86,16 @@ std::vector<CanvasPoint> fitIntoCanvas(const std::vector<LayoutPoint>& points, c
   }
   for (size_t i = 0; i < points.size(); ++i) {
     const LayoutPoint& p = points[i];
-    out[i] = keep ? CanvasPoint{Pixel(p.x, kCanvasWidth), Pixel(p.y, kCanvasHeight)}
-                  : CanvasPoint{Pixel(kFitOrigin + (p.x - b.minX) * scale, kCanvasWidth),
-                                Pixel(kFitOrigin + (p.y - b.minY) * scale, kCanvasHeight)};
+    out[i] = keep ? CanvasPoint{pixel(p.x, kCanvasWidth), pixel(p.y, kCanvasHeight)}
+                  : CanvasPoint{pixel(kFitOrigin + (p.x - b.minX) * scale, kCanvasWidth),
+                                pixel(kFitOrigin + (p.y - b.minY) * scale, kCanvasHeight)};
   }
   std::unordered_set<std::uint64_t> taken[2];
   for (size_t i = 0; i < out.size(); ++i) {
     auto& set = taken[isPlace[i] ? 0 : 1];
-    if (!set.insert(Key(out[i])).second) {
-      out[i] = FreeSpot(out[i], set);
-      set.insert(Key(out[i]));
+    if (!set.insert(key(out[i])).second) {
+      out[i] = freeSpot(out[i], set);
+      set.insert(key(out[i]));
     }
   }
   return out;

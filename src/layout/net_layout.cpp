@@ -12,7 +12,7 @@ namespace petri {
 namespace {
 
 // Rows of nodes 60 pixels apart, about twice as wide as high; fitted later.
-std::vector<LayoutPoint> Grid(size_t n) {
+std::vector<LayoutPoint> grid(size_t n) {
   const auto columns = static_cast<size_t>(std::max(1.0, std::ceil(std::sqrt(static_cast<double>(n) * 2))));
   std::vector<LayoutPoint> points(n);
   for (size_t i = 0; i < n; ++i)
@@ -43,7 +43,7 @@ void layOutNet(NetStore& store, bool graphviz) {
       for (const ArcToPlace& a : arcs(t.outArcs)) edges.push_back({index[&t], index[a.target]});
     points = graphLayout(isPlace, edges);
   }
-  if (points.size() != isPlace.size()) points = Grid(isPlace.size());
+  if (points.size() != isPlace.size()) points = grid(isPlace.size());
   const std::vector<CanvasPoint> at = fitIntoCanvas(points, isPlace, false);
   size_t i = 0;
   for (Place& p : store.places()) {

@@ -10,24 +10,24 @@ namespace petri {
 namespace {
 
 template <class T>
-void Grow(std::vector<T>& v, int n) {
+void grow(std::vector<T>& v, int n) {
   if (static_cast<int>(v.size()) < n) v.resize(static_cast<size_t>(n));
 }
 
-bool InRange(int n, int count) { return n >= 1 && n <= count; }
+bool inRange(int n, int count) { return n >= 1 && n <= count; }
 
 }  // namespace
 
-void MatrixBuffers::Fit(int P, int T) {
+void MatrixBuffers::fit(int P, int T) {
   P = std::max(P, 0);
   T = std::max(T, 0);
-  Grow(EditMarking, P);
-  Grow(EditPriority, T);
-  Grow(EditDelay, T);
-  Grow(EditDPlus, T);
-  Grow(EditDMinus, T);
-  for (auto& row : EditDPlus) Grow(row, P);
-  for (auto& row : EditDMinus) Grow(row, P);
+  grow(EditMarking, P);
+  grow(EditPriority, T);
+  grow(EditDelay, T);
+  grow(EditDPlus, T);
+  grow(EditDMinus, T);
+  for (auto& row : EditDPlus) grow(row, P);
+  for (auto& row : EditDMinus) grow(row, P);
 }
 
 MatrixContents matrixContentsOf(const NetStore& store) {
@@ -37,24 +37,24 @@ MatrixContents matrixContentsOf(const NetStore& store) {
   m.P = P;
   m.T = T;
   // Fresh buffers are all zero: no arc, and 0 for numbers no element has.
-  m.Values.Fit(P, T);
+  m.Values.fit(P, T);
   for (const Place& p : store.places()) {
-    if (!InRange(p.number, P)) continue;
+    if (!inRange(p.number, P)) continue;
     m.Values.EditMarking[p.number - 1] = p.tokens;
     for (const ArcToTransition& a : arcs(p.outArcs))
-      if (InRange(a.target->number, T)) m.Values.EditDPlus[a.target->number - 1][p.number - 1] = a.weight;
+      if (inRange(a.target->number, T)) m.Values.EditDPlus[a.target->number - 1][p.number - 1] = a.weight;
   }
   for (const Transition& t : store.transitions()) {
-    if (!InRange(t.number, T)) continue;
+    if (!inRange(t.number, T)) continue;
     m.Values.EditDelay[t.number - 1] = t.delay;
     m.Values.EditPriority[t.number - 1] = t.priority;
     for (const ArcToPlace& a : arcs(t.outArcs))
-      if (InRange(a.target->number, P)) m.Values.EditDMinus[t.number - 1][a.target->number - 1] = a.weight;
+      if (inRange(a.target->number, P)) m.Values.EditDMinus[t.number - 1][a.target->number - 1] = a.weight;
   }
   return m;
 }
 
-MatrixExtents MatrixExtents::Plain(int P, int T) {
+MatrixExtents MatrixExtents::plain(int P, int T) {
   MatrixExtents e;
   e.P = std::max(P, 0);
   e.T = std::max(T, 0);
@@ -64,7 +64,7 @@ MatrixExtents MatrixExtents::Plain(int P, int T) {
   return e;
 }
 
-MatrixLayout ComputeMatrixLayout(const MatrixExtents& e) {
+MatrixLayout computeMatrixLayout(const MatrixExtents& e) {
   MatrixLayout l;
   const auto sum = [](const std::vector<int>& v) { return std::accumulate(v.begin(), v.end(), 0); };
   // One spare cell's width after the columns; the wide tables add their frame.
@@ -94,16 +94,16 @@ MatrixLayout ComputeMatrixLayout(const MatrixExtents& e) {
   return l;
 }
 
-std::optional<int> ReadCell(const CellInput& cell, CellKind kind) {
+std::optional<int> readCell(const CellInput& cell, CellKind kind) {
   if (!cell.Edited) return cell.Original;
   if (cell.text.empty()) return 0;
   int v = 0;
-  if (!ToInt(cell.text, v)) return std::nullopt;
+  if (!toInt(cell.text, v)) return std::nullopt;
   const int low = kind == CellKind::Weight ? 1 : 0;
   return v >= low && v <= 255 ? v : 0;
 }
 
-void ApplyMatrixBuffers(const MatrixBuffers& b, NetStore& store) {
+void applyMatrixBuffers(const MatrixBuffers& b, NetStore& store) {
   const int P = store.placeCount;
   const int T = store.transitionCount;
   const auto value = [](const std::vector<int>& v, int n) -> std::optional<int> {
@@ -111,10 +111,10 @@ void ApplyMatrixBuffers(const MatrixBuffers& b, NetStore& store) {
     return v[static_cast<size_t>(n) - 1];
   };
   for (Place& p : store.places())
-    if (InRange(p.number, P))
+    if (inRange(p.number, P))
       if (auto v = value(b.EditMarking, p.number)) p.tokens = *v;
   for (Transition& t : store.transitions()) {
-    if (!InRange(t.number, T)) continue;
+    if (!inRange(t.number, T)) continue;
     if (auto v = value(b.EditPriority, t.number)) t.priority = *v;
     if (auto v = value(b.EditDelay, t.number)) t.delay = *v;
   }

@@ -21,7 +21,7 @@ struct MatrixBuffers {
   std::vector<std::vector<int>> EditDMinus;  // [transition - 1][place - 1]: transition to place
 
   // Room for P places and T transitions, keeping what is there.
-  void Fit(int P, int T);
+  void fit(int P, int T);
 };
 
 // The net's values behind the five tables, so that a cell the user did not
@@ -45,7 +45,7 @@ struct MatrixExtents {
   std::vector<int> PriorityColumns;   // T + 1
   int Title1Width = 0, Title2Width = 0;
   // Every column 17 wide, titles of no width.
-  static MatrixExtents Plain(int P, int T);
+  static MatrixExtents plain(int P, int T);
 };
 
 // Positions and sizes of the editor's controls. Positions and the window's
@@ -62,7 +62,7 @@ struct MatrixLayout {
   int WindowWidth = 0, WindowHeight = 0;
   int Button1Left = 0, Button2Left = 0, ButtonsTop = 0;
 };
-MatrixLayout ComputeMatrixLayout(const MatrixExtents& e);
+MatrixLayout computeMatrixLayout(const MatrixExtents& e);
 
 enum class CellKind { Value, Weight };  // 0..255, or 1..255 for matrix weights
 
@@ -77,10 +77,10 @@ struct CellInput {
 // The number a cell stands for: an untouched cell keeps the net's value; a
 // typed one is empty (0), in range, or replaced by 0. Nothing when the text
 // is no integer.
-std::optional<int> ReadCell(const CellInput& cell, CellKind kind);
+std::optional<int> readCell(const CellInput& cell, CellKind kind);
 
 // Takes the buffers into the net: tokens, priorities and delays by number,
 // and every arc rebuilt from the two matrices.
-void ApplyMatrixBuffers(const MatrixBuffers& b, NetStore& store);
+void applyMatrixBuffers(const MatrixBuffers& b, NetStore& store);
 
 }  // namespace petri

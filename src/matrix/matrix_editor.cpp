@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kStatusHeight = 19;
 
-QTableView* MakeGrid(QWidget* parent, const char* name) {
+QTableView* makeGrid(QWidget* parent, const char* name) {
   auto* g = new QTableView(parent);
   g->setObjectName(QString::fromLatin1(name));
   g->horizontalHeader()->hide();
@@ -39,18 +39,18 @@ QTableView* MakeGrid(QWidget* parent, const char* name) {
   // clipped last pixel reads better than a number turned into "…".
   g->setTextElideMode(Qt::ElideNone);
   g->setWordWrap(false);
-  g->setFont(ArialFont(10));
+  g->setFont(arialFont(10));
   g->viewport()->setMouseTracking(true);
   return g;
 }
 
 }  // namespace
 
-MatrixEditor::MatrixEditor(QWidget* parent) : QDialog(parent, FixedDialogFlags()) {
+MatrixEditor::MatrixEditor(QWidget* parent) : QDialog(parent, fixedDialogFlags()) {
   setObjectName(QStringLiteral("PetriEdit"));
   setWindowTitle(tr("Табличный редктор"));
   setModal(true);
-  setFont(WindowFont());
+  setFont(windowFont());
 
   scroll_ = new QScrollArea(this);
   scroll_->setFrameShape(QFrame::NoFrame);
@@ -71,11 +71,11 @@ MatrixEditor::MatrixEditor(QWidget* parent) : QDialog(parent, FixedDialogFlags()
   markingCaption = label("Label3", tr("Начальная маркировка"));
   delaysCaption = label("Label4", tr("Задержки переходов"));
   prioritiesCaption = label("Label5", tr("Приоритеты переходов"));
-  dPlusGrid = MakeGrid(client_, "StringGrid1");
-  dMinusGrid = MakeGrid(client_, "StringGrid2");
-  markingGrid = MakeGrid(client_, "StringGrid3");
-  delaysGrid = MakeGrid(client_, "StringGrid4");
-  prioritiesGrid = MakeGrid(client_, "StringGrid5");
+  dPlusGrid = makeGrid(client_, "StringGrid1");
+  dMinusGrid = makeGrid(client_, "StringGrid2");
+  markingGrid = makeGrid(client_, "StringGrid3");
+  delaysGrid = makeGrid(client_, "StringGrid4");
+  prioritiesGrid = makeGrid(client_, "StringGrid5");
   grids_ = {dPlusGrid, dMinusGrid, markingGrid, delaysGrid, prioritiesGrid};
   for (size_t k = 0; k < grids_.size(); ++k) {
     const auto t = static_cast<Table>(k);
@@ -83,7 +83,7 @@ MatrixEditor::MatrixEditor(QWidget* parent) : QDialog(parent, FixedDialogFlags()
     model->setHeaderBrush(palette().button());
     grids_[k]->setModel(model);
     models_[k] = model;
-    connect(model, &MatrixTableModel::cellTyped, this, [this, t](int col) { WidenColumn(t, col); });
+    connect(model, &MatrixTableModel::cellTyped, this, [this, t](int col) { widenColumn(t, col); });
   }
   markingGrid->setToolTip(QString());
   markingGrid->setProperty("hint", tr("Количество фишек в i-й позиции"));
@@ -108,40 +108,40 @@ MatrixEditor::MatrixEditor(QWidget* parent) : QDialog(parent, FixedDialogFlags()
 }
 
 void MatrixEditor::fill(MatrixContents contents) {
-  buffers.Fit(contents.P, contents.T);
+  buffers.fit(contents.P, contents.T);
   tables_ = MatrixTables(std::move(contents));
   for (size_t k = 0; k < grids_.size(); ++k) {
     models_[k]->reload();
-    FitColumns(static_cast<Table>(k));
+    fitColumns(static_cast<Table>(k));
   }
-  PlaceControls();
+  placeControls();
 }
 
 // Wide enough for the text between the style's margins and the grid line.
-int MatrixEditor::ColumnWidth(int textWidth) const {
+int MatrixEditor::columnWidth(int textWidth) const {
   const int margin = dPlusGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, dPlusGrid) + 1;
   return std::max(kCellSize, textWidth + 2 * margin + 1);
 }
 
-void MatrixEditor::FitColumns(Table t) {
-  QTableView* g = Grid(t);
+void MatrixEditor::fitColumns(Table t) {
+  QTableView* g = grid(t);
   const std::vector<int> widths = models_[static_cast<size_t>(t)]->columnTextWidths(g->fontMetrics());
   QHeaderView* header = g->horizontalHeader();
   for (size_t c = 0; c < widths.size(); ++c)
-    if (const int w = ColumnWidth(widths[c]); w != kCellSize) header->resizeSection(static_cast<int>(c), w);
+    if (const int w = columnWidth(widths[c]); w != kCellSize) header->resizeSection(static_cast<int>(c), w);
 }
 
 // A typed text sets its column's width anew (a wider number widens it), and
 // the window follows.
-void MatrixEditor::WidenColumn(Table t, int col) {
-  QTableView* g = Grid(t);
-  const int w = ColumnWidth(models_[static_cast<size_t>(t)]->columnTextWidth(g->fontMetrics(), col));
+void MatrixEditor::widenColumn(Table t, int col) {
+  QTableView* g = grid(t);
+  const int w = columnWidth(models_[static_cast<size_t>(t)]->columnTextWidth(g->fontMetrics(), col));
   if (w == g->columnWidth(col)) return;
   g->setColumnWidth(col, w);
-  PlaceControls();
+  placeControls();
 }
 
-MatrixExtents MatrixEditor::Extents() const {
+MatrixExtents MatrixEditor::extents() const {
   MatrixExtents e;
   e.P = tables_.contents().P;
   e.T = tables_.contents().T;
@@ -160,8 +160,8 @@ MatrixExtents MatrixEditor::Extents() const {
   return e;
 }
 
-void MatrixEditor::PlaceControls() {
-  layout_ = ComputeMatrixLayout(Extents());
+void MatrixEditor::placeControls() {
+  layout_ = computeMatrixLayout(extents());
   const MatrixLayout& l = layout_;
   dPlusCaption->move(l.Label1Left, 8);
   dMinusCaption->move(l.Label2Left, 8);
@@ -175,7 +175,7 @@ void MatrixEditor::PlaceControls() {
   prioritiesGrid->setGeometry(16, l.Grid5Top, l.Grid5Width, l.SmallGridHeight);
   okButton->setGeometry(l.Button1Left, l.ButtonsTop, 75, 25);
   cancelButton->setGeometry(l.Button2Left, l.ButtonsTop, 75, 25);
-  FitToScreen();
+  fitToScreen();
 }
 
 // The laid-out size is the client area's: a window frame is known only once a
@@ -183,9 +183,9 @@ void MatrixEditor::PlaceControls() {
 // size after its first showing. Up to the screen's size the window has
 // exactly that size; a larger net scrolls inside a window that fits, the
 // main window's frame standing in for the dialog's own.
-void MatrixEditor::FitToScreen() {
+void MatrixEditor::fitToScreen() {
   const QRect avail = screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);
-  const QSize frame = QSize(0, 0).grownBy(FrameMargins());
+  const QSize frame = QSize(0, 0).grownBy(frameMargins());
   const int clientW = layout_.WindowWidth;
   const int clientH = layout_.WindowHeight;
   client_->setFixedSize(clientW, clientH - kStatusHeight);
@@ -205,7 +205,7 @@ void MatrixEditor::setVisible(bool visible) {
     const QWidget* main = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
     const QRect avail = screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, 1 << 14, 1 << 14);
     const QPoint centre = main != nullptr ? main->frameGeometry().center() : avail.center();
-    const QMargins frame = FrameMargins();
+    const QMargins frame = frameMargins();
     const QSize outer = size().grownBy(frame);
     QPoint at = centre - QPoint((outer.width() - 1) / 2, (outer.height() - 1) / 2);
     at.setX(std::clamp(at.x(), avail.left(), std::max(avail.left(), avail.right() + 1 - outer.width())));
@@ -215,7 +215,7 @@ void MatrixEditor::setVisible(bool visible) {
   QDialog::setVisible(visible);
 }
 
-QMargins MatrixEditor::FrameMargins() const {
+QMargins MatrixEditor::frameMargins() const {
   if (const QWindow* own = windowHandle(); own != nullptr && !own->frameMargins().isNull()) return own->frameMargins();
   const QWidget* main = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
   if (main != nullptr && main->windowHandle() != nullptr) return main->windowHandle()->frameMargins();
@@ -270,8 +270,8 @@ void MatrixEditor::acceptTables() {
   if (QWidget* editor = QApplication::focusWidget(); editor != nullptr) editor->clearFocus();  // commit typing
   auto read = tables_.read(buffers);
   if (const auto* bad = std::get_if<MatrixTables::BadCell>(&read)) {
-    showError(QString::fromStdString(NotAnIntegerMessage(bad->text)));
-    QTableView* g = Grid(bad->table);
+    showError(QString::fromStdString(notAnIntegerMessage(bad->text)));
+    QTableView* g = grid(bad->table);
     g->setCurrentIndex(g->model()->index(bad->row, bad->col));
     g->setFocus();
     return;

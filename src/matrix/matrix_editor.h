@@ -42,7 +42,7 @@ class MatrixEditor : public QDialog {
   // How conversion errors are shown (a message box unless replaced).
   std::function<void(const QString&)> showError;
   MatrixLayout tableLayout() const { return layout_; }
-  QTableView* Grid(Table t) const { return grids_[static_cast<size_t>(t)]; }
+  QTableView* grid(Table t) const { return grids_[static_cast<size_t>(t)]; }
 
   void setVisible(bool visible) override;
 
@@ -52,13 +52,13 @@ class MatrixEditor : public QDialog {
   void keyPressEvent(QKeyEvent* e) override;
 
  private:
-  void PlaceControls();
-  int ColumnWidth(int textWidth) const;
-  void FitColumns(Table t);
-  void WidenColumn(Table t, int col);
-  void FitToScreen();
-  QMargins FrameMargins() const;
-  MatrixExtents Extents() const;
+  void placeControls();
+  int columnWidth(int textWidth) const;
+  void fitColumns(Table t);
+  void widenColumn(Table t, int col);
+  void fitToScreen();
+  QMargins frameMargins() const;
+  MatrixExtents extents() const;
 
   QScrollArea* scroll_;
   QWidget* client_;

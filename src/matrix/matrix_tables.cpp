@@ -8,23 +8,23 @@ namespace petri {
 
 namespace {
 
-bool IsMatrix(Table t) { return t == Table::DPlus || t == Table::DMinus; }
+bool isMatrix(Table t) { return t == Table::DPlus || t == Table::DMinus; }
 
-const std::vector<int>& Line(const MatrixBuffers& b, Table t) {
+const std::vector<int>& line(const MatrixBuffers& b, Table t) {
   return t == Table::Marking ? b.EditMarking : t == Table::Delays ? b.EditDelay : b.EditPriority;
 }
-std::vector<int>& Line(MatrixBuffers& b, Table t) {
+std::vector<int>& line(MatrixBuffers& b, Table t) {
   return t == Table::Marking ? b.EditMarking : t == Table::Delays ? b.EditDelay : b.EditPriority;
 }
-const std::vector<std::vector<int>>& Matrix(const MatrixBuffers& b, Table t) {
+const std::vector<std::vector<int>>& matrix(const MatrixBuffers& b, Table t) {
   return t == Table::DPlus ? b.EditDPlus : b.EditDMinus;
 }
-std::vector<std::vector<int>>& Matrix(MatrixBuffers& b, Table t) {
+std::vector<std::vector<int>>& matrix(MatrixBuffers& b, Table t) {
   return t == Table::DPlus ? b.EditDPlus : b.EditDMinus;
 }
 
 // Where a cell comes in the reading order of OK.
-std::tuple<int, int, int, int> ReadingOrder(Table t, int col, int row) {
+std::tuple<int, int, int, int> readingOrder(Table t, int col, int row) {
   switch (t) {
     case Table::Marking:
       return {0, col, 0, 0};
@@ -45,25 +45,25 @@ constexpr Table kAllTables[] = {Table::DPlus, Table::DMinus, Table::Marking, Tab
 }  // namespace
 
 int MatrixTables::columns(Table t) const {
-  const bool ofPlaces = IsMatrix(t) || t == Table::Marking;
+  const bool ofPlaces = isMatrix(t) || t == Table::Marking;
   return (ofPlaces ? contents_.P : contents_.T) + 1;
 }
 
-int MatrixTables::rows(Table t) const { return IsMatrix(t) ? contents_.T + 1 : 2; }
+int MatrixTables::rows(Table t) const { return isMatrix(t) ? contents_.T + 1 : 2; }
 
 std::string MatrixTables::headerText(Table t, int col, int row) {
-  if (col == 0 && row == 0) return IsMatrix(t) ? "i/j" : t == Table::Marking ? "i" : "j";
+  if (col == 0 && row == 0) return isMatrix(t) ? "i/j" : t == Table::Marking ? "i" : "j";
   if (row == 0) return std::to_string(col);
-  return IsMatrix(t) ? std::to_string(row) : std::string();
+  return isMatrix(t) ? std::to_string(row) : std::string();
 }
 
 std::string MatrixTables::valueText(Table t, int value) {
-  return IsMatrix(t) && value == 0 ? std::string() : std::to_string(value);
+  return isMatrix(t) && value == 0 ? std::string() : std::to_string(value);
 }
 
 int MatrixTables::value(Table t, int col, int row) const {
-  if (IsMatrix(t)) return Matrix(contents_.Values, t)[static_cast<size_t>(row) - 1][static_cast<size_t>(col) - 1];
-  return Line(contents_.Values, t)[static_cast<size_t>(col) - 1];
+  if (isMatrix(t)) return matrix(contents_.Values, t)[static_cast<size_t>(row) - 1][static_cast<size_t>(col) - 1];
+  return line(contents_.Values, t)[static_cast<size_t>(col) - 1];
 }
 
 std::string MatrixTables::text(Table t, int col, int row) const {
@@ -82,10 +82,10 @@ std::variant<MatrixBuffers, MatrixTables::BadCell> MatrixTables::read(MatrixBuff
   std::optional<BadCell> bad;
   for (Table t : kAllTables) {
     for (const auto& [at, text] : typed(t)) {
-      const CellKind kind = IsMatrix(t) ? CellKind::Weight : CellKind::Value;
-      if (ReadCell({text, true, 0}, kind)) continue;
+      const CellKind kind = isMatrix(t) ? CellKind::Weight : CellKind::Value;
+      if (readCell({text, true, 0}, kind)) continue;
       const BadCell here{t, at.first, at.second, text};
-      if (!bad || ReadingOrder(t, here.col, here.row) < ReadingOrder(bad->table, bad->col, bad->row)) bad = here;
+      if (!bad || readingOrder(t, here.col, here.row) < readingOrder(bad->table, bad->col, bad->row)) bad = here;
     }
   }
   if (bad) return *bad;
@@ -93,22 +93,22 @@ std::variant<MatrixBuffers, MatrixTables::BadCell> MatrixTables::read(MatrixBuff
   const int P = contents_.P;
   const int T = contents_.T;
   MatrixBuffers out = std::move(previous);
-  out.Fit(P, T);
+  out.fit(P, T);
   const MatrixBuffers& net = contents_.Values;
   for (Table t : {Table::Marking, Table::Delays, Table::Priorities})
-    std::copy_n(Line(net, t).begin(), columns(t) - 1, Line(out, t).begin());
+    std::copy_n(line(net, t).begin(), columns(t) - 1, line(out, t).begin());
   for (Table t : {Table::DPlus, Table::DMinus})
     for (int i = 0; i < T; ++i)
-      std::copy_n(Matrix(net, t)[static_cast<size_t>(i)].begin(), P, Matrix(out, t)[static_cast<size_t>(i)].begin());
+      std::copy_n(matrix(net, t)[static_cast<size_t>(i)].begin(), P, matrix(out, t)[static_cast<size_t>(i)].begin());
   for (Table t : kAllTables) {
-    const CellKind kind = IsMatrix(t) ? CellKind::Weight : CellKind::Value;
+    const CellKind kind = isMatrix(t) ? CellKind::Weight : CellKind::Value;
     for (const auto& [at, text] : typed(t)) {
-      const int v = *ReadCell({text, true, 0}, kind);
+      const int v = *readCell({text, true, 0}, kind);
       const size_t col = static_cast<size_t>(at.first) - 1;
-      if (IsMatrix(t))
-        Matrix(out, t)[static_cast<size_t>(at.second) - 1][col] = v;
+      if (isMatrix(t))
+        matrix(out, t)[static_cast<size_t>(at.second) - 1][col] = v;
       else
-        Line(out, t)[col] = v;
+        line(out, t)[col] = v;
     }
   }
   return out;

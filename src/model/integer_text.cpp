@@ -5,7 +5,7 @@
 
 namespace petri {
 
-bool ToInt(std::string_view text, int& value) {
+bool toInt(std::string_view text, int& value) {
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
   if (i < text.size() && text[i] == '+') ++i;
@@ -21,7 +21,7 @@ bool ToInt(std::string_view text, int& value) {
   return true;
 }
 
-std::string NotAnIntegerMessage(std::string_view utf8) {
+std::string notAnIntegerMessage(std::string_view utf8) {
   return "'" + std::string(utf8) + "' is not a valid integer value";
 }
 

@@ -8,9 +8,9 @@ namespace petri {
 // A decimal integer as every number box and file field of the program reads
 // it: blanks and one plus sign may lead, the rest must be digits (with a
 // minus) that fit 32 bits.
-bool ToInt(std::string_view text, int& value);
+bool toInt(std::string_view text, int& value);
 
 // "'%s' is not a valid integer value", for a UTF-8 text.
-std::string NotAnIntegerMessage(std::string_view utf8);
+std::string notAnIntegerMessage(std::string_view utf8);
 
 }  // namespace petri

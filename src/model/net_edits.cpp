@@ -35,7 +35,7 @@ class ElementPresence : public NetEdit {
 };
 
 template <class Rec>
-Rec* RecordAt(NetStore& store, int index) {
+Rec* recordAt(NetStore& store, int index) {
   if constexpr (std::is_same_v<Rec, Place>) return store.placeAtIndex(index);
   if constexpr (std::is_same_v<Rec, Transition>) return store.transitionAtIndex(index);
   if constexpr (std::is_same_v<Rec, Label>) return store.labelAtIndex(index);
@@ -53,7 +53,7 @@ class RecordChange : public NetEdit {
 
  private:
   void write(NetStore& store, const Rec& value) const {
-    Rec* r = RecordAt<Rec>(store, index_);
+    Rec* r = recordAt<Rec>(store, index_);
     if (r == nullptr) return;
     Rec links = *r;
     *r = value;
@@ -83,11 +83,11 @@ class Move : public NetEdit {
     };
     switch (kind_) {
       case ElementKind::Place:
-        return set(RecordAt<Place>(store, index_));
+        return set(recordAt<Place>(store, index_));
       case ElementKind::Transition:
-        return set(RecordAt<Transition>(store, index_));
+        return set(recordAt<Transition>(store, index_));
       default:
-        return set(RecordAt<Label>(store, index_));
+        return set(recordAt<Label>(store, index_));
     }
   }
   ElementKind kind_;
@@ -96,13 +96,13 @@ class Move : public NetEdit {
 };
 
 template <class T>
-Arc<T>* FirstArcTo(Arc<T>* head, const T* target) {
+Arc<T>* firstArcTo(Arc<T>* head, const T* target) {
   while (head != nullptr && head->target != target) head = RecordLinks::next(*head);
   return head;
 }
 
 template <class T>
-void RemoveFirstArcTo(Arc<T>*& head, const T* target) {
+void removeFirstArcTo(Arc<T>*& head, const T* target) {
   for (Arc<T>** link = &head; *link != nullptr; link = &RecordLinks::next(**link)) {
     if ((*link)->target == target) {
       Arc<T>* gone = *link;
@@ -134,11 +134,11 @@ class ArcWeight : public NetEdit {
     Transition* t = store.transitionAtIndex(transitionIndex_);
     if (p == nullptr || t == nullptr) return;
     if (toTransition_) {
-      ArcToTransition* a = FirstArcTo(p->outArcs, static_cast<const Transition*>(t));
-      ArcToPlace* mirror = FirstArcTo(t->inArcs, static_cast<const Place*>(p));
+      ArcToTransition* a = firstArcTo(p->outArcs, static_cast<const Transition*>(t));
+      ArcToPlace* mirror = firstArcTo(t->inArcs, static_cast<const Place*>(p));
       if (!weight) {
-        RemoveFirstArcTo(p->outArcs, static_cast<const Transition*>(t));
-        RemoveFirstArcTo(t->inArcs, static_cast<const Place*>(p));
+        removeFirstArcTo(p->outArcs, static_cast<const Transition*>(t));
+        removeFirstArcTo(t->inArcs, static_cast<const Place*>(p));
       } else if (a == nullptr) {
         store.pushInputArc(p, t, *weight);
       } else {
@@ -146,9 +146,9 @@ class ArcWeight : public NetEdit {
         if (mirror != nullptr) mirror->weight = *weight;
       }
     } else {
-      ArcToPlace* a = FirstArcTo(t->outArcs, static_cast<const Place*>(p));
+      ArcToPlace* a = firstArcTo(t->outArcs, static_cast<const Place*>(p));
       if (!weight)
-        RemoveFirstArcTo(t->outArcs, static_cast<const Place*>(p));
+        removeFirstArcTo(t->outArcs, static_cast<const Place*>(p));
       else if (a == nullptr)
         store.pushOutputArc(t, p, *weight);
       else
@@ -162,7 +162,7 @@ class ArcWeight : public NetEdit {
   int after_;
 };
 
-std::string NameOf(const ElementEntry& e) {
+std::string nameOf(const ElementEntry& e) {
   switch (e.kind) {
     case ElementKind::Place:
       return elementName(e.place);
@@ -173,13 +173,13 @@ std::string NameOf(const ElementEntry& e) {
   }
 }
 
-int Counter(const NetStore& store, ElementKind kind) {
+int counter(const NetStore& store, ElementKind kind) {
   return kind == ElementKind::Place ? store.placeCount : kind == ElementKind::Transition ? store.transitionCount : 0;
 }
 
 template <class Rec>
-std::unique_ptr<NetEdit> RecordChanged(const NetStore& store, int index, const Rec& before, std::string text) {
-  const Rec* now = RecordAt<Rec>(const_cast<NetStore&>(store), index);
+std::unique_ptr<NetEdit> recordChanged(const NetStore& store, int index, const Rec& before, std::string text) {
+  const Rec* now = recordAt<Rec>(const_cast<NetStore&>(store), index);
   return std::make_unique<RecordChange<Rec>>(index, before, now != nullptr ? *now : before, std::move(text));
 }
 
@@ -204,28 +204,28 @@ std::string elementName(const Label& c) {
 
 std::unique_ptr<NetEdit> elementAdded(const NetStore& store, ElementKind kind, int index, int countBefore) {
   ElementEntry e = store.entryOf(kind, index);
-  std::string text = "добавление " + NameOf(e);
-  return std::make_unique<ElementPresence>(std::move(e), true, countBefore, Counter(store, kind), std::move(text));
+  std::string text = "добавление " + nameOf(e);
+  return std::make_unique<ElementPresence>(std::move(e), true, countBefore, counter(store, kind), std::move(text));
 }
 
 std::unique_ptr<NetEdit> elementRemoved(const NetStore& store, ElementKind kind, int index) {
   ElementEntry e = store.entryOf(kind, index);
-  std::string text = "удаление " + NameOf(e);
-  const int count = Counter(store, kind);
+  std::string text = "удаление " + nameOf(e);
+  const int count = counter(store, kind);
   return std::make_unique<ElementPresence>(std::move(e), false, count, count, std::move(text));
 }
 
 std::unique_ptr<NetEdit> placeChanged(const NetStore& store, int index, const Place& before, std::string text) {
-  return RecordChanged(store, index, before, std::move(text));
+  return recordChanged(store, index, before, std::move(text));
 }
 
 std::unique_ptr<NetEdit> transitionChanged(const NetStore& store, int index, const Transition& before,
                                            std::string text) {
-  return RecordChanged(store, index, before, std::move(text));
+  return recordChanged(store, index, before, std::move(text));
 }
 
 std::unique_ptr<NetEdit> labelChanged(const NetStore& store, int index, const Label& before, std::string text) {
-  return RecordChanged(store, index, before, std::move(text));
+  return recordChanged(store, index, before, std::move(text));
 }
 
 std::unique_ptr<NetEdit> elementMoved(const NetStore& store, ElementKind kind, int index, int fromX, int fromY,
@@ -239,11 +239,11 @@ std::unique_ptr<NetEdit> elementMoved(const NetStore& store, ElementKind kind, i
     toY = r->y;
   };
   if (kind == ElementKind::Place)
-    read(RecordAt<Place>(s, index));
+    read(recordAt<Place>(s, index));
   else if (kind == ElementKind::Transition)
-    read(RecordAt<Transition>(s, index));
+    read(recordAt<Transition>(s, index));
   else
-    read(RecordAt<Label>(s, index));
+    read(recordAt<Label>(s, index));
   return std::make_unique<Move>(kind, index, fromX, fromY, toX, toY, std::move(text));
 }
 

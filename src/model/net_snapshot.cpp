@@ -12,7 +12,7 @@ namespace petri {
 namespace {
 
 template <class Rec>
-Rec* AtIndex(Rec* first, Rec* end, int index) {
+Rec* atIndex(Rec* first, Rec* end, int index) {
   if (index < 0) return nullptr;
   Rec* r = first;
   for (int i = 0; r != end && i < index; ++i) r = RecordLinks::next(*r);
@@ -20,7 +20,7 @@ Rec* AtIndex(Rec* first, Rec* end, int index) {
 }
 
 template <class Rec>
-int ListIndexOf(const Rec* first, const Rec* end, const Rec* r) {
+int listIndexOf(const Rec* first, const Rec* end, const Rec* r) {
   int i = 0;
   for (const Rec* q = first; q != end; q = RecordLinks::next(*q), ++i)
     if (q == r) return i;
@@ -42,7 +42,7 @@ struct Positions {
 };
 
 template <class T>
-std::vector<ArcEntry> ArcEntries(const Arc<T>* head, const Positions<T>& targets) {
+std::vector<ArcEntry> arcEntries(const Arc<T>* head, const Positions<T>& targets) {
   std::vector<ArcEntry> v;
   for (const Arc<T>* a = head; a != nullptr; a = RecordLinks::next(*a)) {
     const auto it = targets.index.find(a->target);
@@ -53,7 +53,7 @@ std::vector<ArcEntry> ArcEntries(const Arc<T>* head, const Positions<T>& targets
 
 // The list in the entries' order, targets looked up by position.
 template <class T>
-Arc<T>* BuildArcs(const std::vector<ArcEntry>& entries, const std::vector<T*>& targets) {
+Arc<T>* buildArcs(const std::vector<ArcEntry>& entries, const std::vector<T*>& targets) {
   Arc<T>* head = nullptr;
   for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
     const size_t i = static_cast<size_t>(e->target);
@@ -63,7 +63,7 @@ Arc<T>* BuildArcs(const std::vector<ArcEntry>& entries, const std::vector<T*>& t
 }
 
 template <class T>
-void FreeArcs(Arc<T>*& head) {
+void freeArcs(Arc<T>*& head) {
   while (head != nullptr) {
     Arc<T>* next = RecordLinks::next(*head);
     delete head;
@@ -74,7 +74,7 @@ void FreeArcs(Arc<T>*& head) {
 // Removes every node of a list that leads to target; calls found(position,
 // weight) for each, positions counted in the list as it was.
 template <class T, class Found>
-void TakeArcsTo(Arc<T>*& head, const T* target, Found found) {
+void takeArcsTo(Arc<T>*& head, const T* target, Found found) {
   int position = 0;
   for (Arc<T>** link = &head; *link != nullptr; ++position) {
     Arc<T>* a = *link;
@@ -89,7 +89,7 @@ void TakeArcsTo(Arc<T>*& head, const T* target, Found found) {
 }
 
 template <class T>
-void InsertArcAt(Arc<T>*& head, int position, T* target, int weight) {
+void insertArcAt(Arc<T>*& head, int position, T* target, int weight) {
   Arc<T>** link = &head;
   for (int i = 0; i < position && *link != nullptr; ++i) link = &RecordLinks::next(**link);
   *link = RecordLinks::newArc(weight, target, *link);
@@ -98,7 +98,7 @@ void InsertArcAt(Arc<T>*& head, int position, T* target, int weight) {
 // Links a copy of the record in at a list position (at the end when the
 // position is beyond it).
 template <class Rec>
-Rec* LinkAt(Rec*& first, Rec* end, int index, const Rec& record) {
+Rec* linkAt(Rec*& first, Rec* end, int index, const Rec& record) {
   Rec* r = new Rec(withoutLinks(record));
   Rec** link = &first;
   for (int i = 0; i < index && *link != end; ++i) link = &RecordLinks::next(**link);
@@ -108,7 +108,7 @@ Rec* LinkAt(Rec*& first, Rec* end, int index, const Rec& record) {
 }
 
 template <class Rec>
-void Unlink(Rec*& first, Rec* element) {
+void unlink(Rec*& first, Rec* element) {
   Rec** link = &first;
   while (*link != element) link = &RecordLinks::next(**link);
   *link = RecordLinks::next(*element);
@@ -120,9 +120,9 @@ NetSnapshot NetStore::snapshot() const {
   NetSnapshot s;
   const Positions<Place> places(firstPlace_, endPlace_);
   const Positions<Transition> transitions(firstTransition_, endTransition_);
-  for (const Place* p : places.byIndex) s.places.push_back({withoutLinks(*p), ArcEntries(p->outArcs, transitions)});
+  for (const Place* p : places.byIndex) s.places.push_back({withoutLinks(*p), arcEntries(p->outArcs, transitions)});
   for (const Transition* t : transitions.byIndex)
-    s.transitions.push_back({withoutLinks(*t), ArcEntries(t->outArcs, places), ArcEntries(t->inArcs, places)});
+    s.transitions.push_back({withoutLinks(*t), arcEntries(t->outArcs, places), arcEntries(t->inArcs, places)});
   for (const Label& c : labels()) s.labels.push_back(withoutLinks(c));
   s.placeCount = placeCount;
   s.transitionCount = transitionCount;
@@ -143,19 +143,19 @@ void NetStore::restore(const NetSnapshot& s) {
   Place* lastPlace = nullptr;
   for (const auto& e : s.places) {
     places.push_back(append(firstPlace_, endPlace_, lastPlace, e.record));
-    places_.Added(places.back());
+    places_.added(places.back());
   }
   Transition* lastTransition = nullptr;
   for (const auto& e : s.transitions) {
     transitions.push_back(append(firstTransition_, endTransition_, lastTransition, e.record));
-    transitions_.Added(transitions.back());
+    transitions_.added(transitions.back());
   }
   Label* lastLabel = nullptr;
   for (const Label& c : s.labels) append(firstLabel_, endLabel_, lastLabel, c);
-  for (size_t i = 0; i < places.size(); ++i) places[i]->outArcs = BuildArcs(s.places[i].outArcs, transitions);
+  for (size_t i = 0; i < places.size(); ++i) places[i]->outArcs = buildArcs(s.places[i].outArcs, transitions);
   for (size_t i = 0; i < transitions.size(); ++i) {
-    transitions[i]->outArcs = BuildArcs(s.transitions[i].outArcs, places);
-    transitions[i]->inArcs = BuildArcs(s.transitions[i].inArcs, places);
+    transitions[i]->outArcs = buildArcs(s.transitions[i].outArcs, places);
+    transitions[i]->inArcs = buildArcs(s.transitions[i].inArcs, places);
   }
   placeCount = s.placeCount;
   transitionCount = s.transitionCount;
@@ -182,14 +182,14 @@ void NetStore::restoreMarking(const MarkingSnapshot& m) {
   }
 }
 
-Place* NetStore::placeAtIndex(int index) const { return AtIndex(firstPlace_, endPlace_, index); }
-Transition* NetStore::transitionAtIndex(int index) const { return AtIndex(firstTransition_, endTransition_, index); }
-Label* NetStore::labelAtIndex(int index) const { return AtIndex(firstLabel_, endLabel_, index); }
-int NetStore::indexOf(const Place* p) const { return ListIndexOf<Place>(firstPlace_, endPlace_, p); }
+Place* NetStore::placeAtIndex(int index) const { return atIndex(firstPlace_, endPlace_, index); }
+Transition* NetStore::transitionAtIndex(int index) const { return atIndex(firstTransition_, endTransition_, index); }
+Label* NetStore::labelAtIndex(int index) const { return atIndex(firstLabel_, endLabel_, index); }
+int NetStore::indexOf(const Place* p) const { return listIndexOf<Place>(firstPlace_, endPlace_, p); }
 int NetStore::indexOf(const Transition* t) const {
-  return ListIndexOf<Transition>(firstTransition_, endTransition_, t);
+  return listIndexOf<Transition>(firstTransition_, endTransition_, t);
 }
-int NetStore::indexOf(const Label* c) const { return ListIndexOf<Label>(firstLabel_, endLabel_, c); }
+int NetStore::indexOf(const Label* c) const { return listIndexOf<Label>(firstLabel_, endLabel_, c); }
 
 ElementEntry NetStore::entryOf(ElementKind kind, int index) const {
   ElementEntry e;
@@ -200,7 +200,7 @@ ElementEntry NetStore::entryOf(ElementKind kind, int index) const {
   if (kind == ElementKind::Place) {
     const Place* p = places.byIndex.at(static_cast<size_t>(index));
     e.place = withoutLinks(*p);
-    e.outArcs = ArcEntries(p->outArcs, transitions);
+    e.outArcs = arcEntries(p->outArcs, transitions);
     for (size_t ti = 0; ti < transitions.byIndex.size(); ++ti) {
       const Transition* t = transitions.byIndex[ti];
       for (bool mirror : {false, true}) {
@@ -212,15 +212,15 @@ ElementEntry NetStore::entryOf(ElementKind kind, int index) const {
   } else if (kind == ElementKind::Transition) {
     const Transition* t = transitions.byIndex.at(static_cast<size_t>(index));
     e.transition = withoutLinks(*t);
-    e.outArcs = ArcEntries(t->outArcs, places);
-    e.inArcs = ArcEntries(t->inArcs, places);
+    e.outArcs = arcEntries(t->outArcs, places);
+    e.inArcs = arcEntries(t->inArcs, places);
     for (size_t pi = 0; pi < places.byIndex.size(); ++pi) {
       int position = 0;
       for (const ArcToTransition* a = places.byIndex[pi]->outArcs; a != nullptr; a = RecordLinks::next(*a), ++position)
         if (a->target == t) e.foreign.push_back({static_cast<int>(pi), false, position, a->weight});
     }
   } else {
-    e.label = withoutLinks(*AtIndex<const Label>(firstLabel_, endLabel_, index));
+    e.label = withoutLinks(*atIndex<const Label>(firstLabel_, endLabel_, index));
   }
   return e;
 }
@@ -231,28 +231,28 @@ void NetStore::takeElement(ElementKind kind, int index) {
   if (kind == ElementKind::Place) {
     Place* p = placeAtIndex(index);
     if (p == nullptr) return;
-    Unlink(firstPlace_, p);
-    places_.Removed(p, firstPlace_, endPlace_);
+    unlink(firstPlace_, p);
+    places_.removed(p, firstPlace_, endPlace_);
     for (Transition* t = firstTransition_; t != endTransition_; t = RecordLinks::next(*t)) {
-      TakeArcsTo(t->outArcs, static_cast<const Place*>(p), ignore);
-      TakeArcsTo(t->inArcs, static_cast<const Place*>(p), ignore);
+      takeArcsTo(t->outArcs, static_cast<const Place*>(p), ignore);
+      takeArcsTo(t->inArcs, static_cast<const Place*>(p), ignore);
     }
-    FreeArcs(p->outArcs);
+    freeArcs(p->outArcs);
     delete p;
   } else if (kind == ElementKind::Transition) {
     Transition* t = transitionAtIndex(index);
     if (t == nullptr) return;
-    Unlink(firstTransition_, t);
-    transitions_.Removed(t, firstTransition_, endTransition_);
+    unlink(firstTransition_, t);
+    transitions_.removed(t, firstTransition_, endTransition_);
     for (Place* p = firstPlace_; p != endPlace_; p = RecordLinks::next(*p))
-      TakeArcsTo(p->outArcs, static_cast<const Transition*>(t), ignore);
-    FreeArcs(t->outArcs);
-    FreeArcs(t->inArcs);
+      takeArcsTo(p->outArcs, static_cast<const Transition*>(t), ignore);
+    freeArcs(t->outArcs);
+    freeArcs(t->inArcs);
     delete t;
   } else {
     Label* c = labelAtIndex(index);
     if (c == nullptr) return;
-    Unlink(firstLabel_, c);
+    unlink(firstLabel_, c);
     delete c;
   }
 }
@@ -260,7 +260,7 @@ void NetStore::takeElement(ElementKind kind, int index) {
 void NetStore::insertElement(const ElementEntry& e) {
   ++revision_;
   if (e.kind == ElementKind::Label) {
-    LinkAt(firstLabel_, endLabel_, e.index, e.label);
+    linkAt(firstLabel_, endLabel_, e.index, e.label);
     return;
   }
   std::vector<Place*> places;
@@ -268,22 +268,22 @@ void NetStore::insertElement(const ElementEntry& e) {
   std::vector<Transition*> transitions;
   for (Transition* t = firstTransition_; t != endTransition_; t = RecordLinks::next(*t)) transitions.push_back(t);
   if (e.kind == ElementKind::Place) {
-    Place* p = LinkAt(firstPlace_, endPlace_, e.index, e.place);
-    places_.Refresh(p->number, firstPlace_, endPlace_);
-    p->outArcs = BuildArcs(e.outArcs, transitions);
+    Place* p = linkAt(firstPlace_, endPlace_, e.index, e.place);
+    places_.refresh(p->number, firstPlace_, endPlace_);
+    p->outArcs = buildArcs(e.outArcs, transitions);
     for (const auto& f : e.foreign) {
       if (f.owner < 0 || static_cast<size_t>(f.owner) >= transitions.size()) continue;
       Transition* t = transitions[static_cast<size_t>(f.owner)];
-      InsertArcAt(f.inArcs ? t->inArcs : t->outArcs, f.position, p, f.weight);
+      insertArcAt(f.inArcs ? t->inArcs : t->outArcs, f.position, p, f.weight);
     }
   } else {
-    Transition* t = LinkAt(firstTransition_, endTransition_, e.index, e.transition);
-    transitions_.Refresh(t->number, firstTransition_, endTransition_);
-    t->outArcs = BuildArcs(e.outArcs, places);
-    t->inArcs = BuildArcs(e.inArcs, places);
+    Transition* t = linkAt(firstTransition_, endTransition_, e.index, e.transition);
+    transitions_.refresh(t->number, firstTransition_, endTransition_);
+    t->outArcs = buildArcs(e.outArcs, places);
+    t->inArcs = buildArcs(e.inArcs, places);
     for (const auto& f : e.foreign) {
       if (f.owner < 0 || static_cast<size_t>(f.owner) >= places.size()) continue;
-      InsertArcAt(places[static_cast<size_t>(f.owner)]->outArcs, f.position, t, f.weight);
+      insertArcAt(places[static_cast<size_t>(f.owner)]->outArcs, f.position, t, f.weight);
     }
   }
 }

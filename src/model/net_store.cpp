@@ -8,7 +8,7 @@ namespace petri {
 namespace {
 
 template <class T>
-void FreeArcList(Arc<T>*& head) {
+void freeArcList(Arc<T>*& head) {
   while (head != nullptr) {
     Arc<T>* next = RecordLinks::next(*head);
     delete head;
@@ -17,14 +17,14 @@ void FreeArcList(Arc<T>*& head) {
 }
 
 template <class T>
-void PushArc(Arc<T>*& head, int weight, T* target) {
+void pushArc(Arc<T>*& head, int weight, T* target) {
   head = RecordLinks::newArc(weight, target, head);
 }
 
 // Walk with the position key stored in the sentinel; stops at the sentinel at
 // the latest.
 template <class Rec>
-Rec* FindExact(Rec* first, Rec* end, int x, int y) {
+Rec* findExact(Rec* first, Rec* end, int x, int y) {
   end->x = x;
   end->y = y;
   Rec* r = first;
@@ -33,14 +33,14 @@ Rec* FindExact(Rec* first, Rec* end, int x, int y) {
 }
 
 // Distances in 64 bits: coordinates from files may lie anywhere in 32.
-long long Distance(int a, int b) { return std::llabs(static_cast<long long>(a) - b); }
+long long distance(int a, int b) { return std::llabs(static_cast<long long>(a) - b); }
 
 template <class Rec>
-Rec* FindByBox(Rec* first, Rec* end, int x, int y, int boundX, int boundY, bool& found) {
+Rec* findByBox(Rec* first, Rec* end, int x, int y, int boundX, int boundY, bool& found) {
   end->x = x;
   end->y = y;
   Rec* r = first;
-  while (!(Distance(x, r->x) <= boundX && Distance(y, r->y) <= boundY)) r = RecordLinks::next(*r);
+  while (!(distance(x, r->x) <= boundX && distance(y, r->y) <= boundY)) r = RecordLinks::next(*r);
   found = r != end;
   return found ? r : nullptr;
 }
@@ -78,15 +78,15 @@ void NetStore::clear() {
 }
 
 void NetStore::addPlace(int X, int Y, int Tokens) {
-  if (FindExact(firstPlace_, endPlace_, X, Y) == endPlace_) appendPlace(X, Y, Tokens);
+  if (findExact(firstPlace_, endPlace_, X, Y) == endPlace_) appendPlace(X, Y, Tokens);
 }
 
 void NetStore::addTransition(int X, int Y, int Priority, int Delay) {
-  if (FindExact(firstTransition_, endTransition_, X, Y) == endTransition_) appendTransition(X, Y, Priority, Delay);
+  if (findExact(firstTransition_, endTransition_, X, Y) == endTransition_) appendTransition(X, Y, Priority, Delay);
 }
 
 void NetStore::addLabel(int X, int Y, const std::string& Text) {
-  if (FindExact(firstLabel_, endLabel_, X, Y) == endLabel_) appendLabel(X, Y, Text);
+  if (findExact(firstLabel_, endLabel_, X, Y) == endLabel_) appendLabel(X, Y, Text);
 }
 
 // The sentinel becomes the new element and a fresh sentinel goes behind it,
@@ -101,7 +101,7 @@ Place* NetStore::appendPlace(int X, int Y, int Tokens) {
   p->y = Y;
   p->outArcs = nullptr;
   RecordLinks::next(*p) = endPlace_;
-  places_.Added(p);
+  places_.added(p);
   return p;
 }
 
@@ -119,7 +119,7 @@ Transition* NetStore::appendTransition(int X, int Y, int Priority, int Delay) {
   t->outArcs = nullptr;
   t->inArcs = nullptr;
   RecordLinks::next(*t) = endTransition_;
-  transitions_.Added(t);
+  transitions_.added(t);
   return t;
 }
 
@@ -134,10 +134,10 @@ Label* NetStore::appendLabel(int X, int Y, const std::string& Text) {
   return c;
 }
 
-Place* NetStore::placeAt(int X, int Y, bool& Found) { return FindByBox(firstPlace_, endPlace_, X, Y, 20, 20, Found); }
+Place* NetStore::placeAt(int X, int Y, bool& Found) { return findByBox(firstPlace_, endPlace_, X, Y, 20, 20, Found); }
 
 Transition* NetStore::transitionAt(int X, int Y, bool& Found) {
-  return FindByBox(firstTransition_, endTransition_, X, Y, 7, 20, Found);
+  return findByBox(firstTransition_, endTransition_, X, Y, 7, 20, Found);
 }
 
 namespace {
@@ -151,7 +151,7 @@ constexpr std::size_t kPrefixGrowth = 8;
 
 // Measures the first `bytes` bytes of the label's text (backed off to the
 // start of a UTF-8 character), or all of it.
-void MeasureLabelPrefix(Label& c, std::size_t bytes, const TextMeasure& measure) {
+void measureLabelPrefix(Label& c, std::size_t bytes, const TextMeasure& measure) {
   for (int back = 0; back < 3 && bytes < c.text.size() && (static_cast<unsigned char>(c.text[bytes]) & 0xC0) == 0x80;
        ++back)
     --bytes;
@@ -165,7 +165,7 @@ void MeasureLabelPrefix(Label& c, std::size_t bytes, const TextMeasure& measure)
 
 // Whether a click `dx` and `dy` away from the label's point falls on it:
 // within its height and its width on either side.
-bool LabelCovers(Label& c, long long dx, long long dy, const TextMeasure& measure) {
+bool labelCovers(Label& c, long long dx, long long dy, const TextMeasure& measure) {
   if (dy > labelExtentUpTo(c, 0, measure).Height) return false;
   return dx <= labelExtentUpTo(c, dx, measure).Width;
 }
@@ -173,9 +173,9 @@ bool LabelCovers(Label& c, long long dx, long long dy, const TextMeasure& measur
 }  // namespace
 
 TextExtent labelExtentUpTo(Label& c, long long reach, const TextMeasure& measure) {
-  if (c.measuredWidth < 0 || c.measuredSize != c.text.size()) MeasureLabelPrefix(c, kFirstPrefix, measure);
+  if (c.measuredWidth < 0 || c.measuredSize != c.text.size()) measureLabelPrefix(c, kFirstPrefix, measure);
   while (reach > c.measuredWidth && c.measuredPrefix < c.text.size())
-    MeasureLabelPrefix(c, c.measuredPrefix * kPrefixGrowth, measure);
+    measureLabelPrefix(c, c.measuredPrefix * kPrefixGrowth, measure);
   return {c.measuredWidth, c.measuredHeight};
 }
 
@@ -183,13 +183,13 @@ Label* NetStore::labelAt(int X, int Y, bool& Found, const TextMeasure& measure) 
   endLabel_->x = X;
   endLabel_->y = Y;
   Label* c = firstLabel_;
-  while (c != endLabel_ && !LabelCovers(*c, Distance(X, c->x), Distance(Y, c->y), measure)) c = RecordLinks::next(*c);
+  while (c != endLabel_ && !labelCovers(*c, distance(X, c->x), distance(Y, c->y), measure)) c = RecordLinks::next(*c);
   Found = c != endLabel_;
   return Found ? c : nullptr;
 }
 
 template <class Rec>
-void NetStore::NumberIndex<Rec>::Added(Rec* r) {
+void NetStore::NumberIndex<Rec>::added(Rec* r) {
   const int n = r->number;
   if (n < 1 || n >= kLimit) return;
   if (static_cast<size_t>(n) >= entries.size()) entries.resize(static_cast<size_t>(n) + 1, nullptr);
@@ -197,7 +197,7 @@ void NetStore::NumberIndex<Rec>::Added(Rec* r) {
 }
 
 template <class Rec>
-void NetStore::NumberIndex<Rec>::Removed(Rec* r, Rec* first, Rec* end) {
+void NetStore::NumberIndex<Rec>::removed(Rec* r, Rec* first, Rec* end) {
   const int n = r->number;
   if (n < 1 || static_cast<size_t>(n) >= entries.size() || entries[n] != r) return;
   // Another element with the same number (possible in hand-made files) takes
@@ -208,7 +208,7 @@ void NetStore::NumberIndex<Rec>::Removed(Rec* r, Rec* first, Rec* end) {
 }
 
 template <class Rec>
-Rec* NetStore::NumberIndex<Rec>::Find(int n, Rec* first, Rec* end) const {
+Rec* NetStore::NumberIndex<Rec>::find(int n, Rec* first, Rec* end) const {
   if (n >= 1 && n < kLimit) return static_cast<size_t>(n) < entries.size() ? entries[n] : nullptr;
   end->number = n;
   Rec* r = first;
@@ -217,7 +217,7 @@ Rec* NetStore::NumberIndex<Rec>::Find(int n, Rec* first, Rec* end) const {
 }
 
 template <class Rec>
-void NetStore::NumberIndex<Rec>::Refresh(int n, Rec* first, Rec* end) {
+void NetStore::NumberIndex<Rec>::refresh(int n, Rec* first, Rec* end) {
   if (n < 1 || n >= kLimit) return;
   if (static_cast<size_t>(n) >= entries.size()) entries.resize(static_cast<size_t>(n) + 1, nullptr);
   Rec* r = first;
@@ -229,9 +229,9 @@ void NetStore::NumberIndex<Rec>::Refresh(int n, Rec* first, Rec* end) {
 template struct NetStore::NumberIndex<Place>;
 template struct NetStore::NumberIndex<Transition>;
 
-Transition* NetStore::transitionByNumber(int N) const { return transitions_.Find(N, firstTransition_, endTransition_); }
+Transition* NetStore::transitionByNumber(int N) const { return transitions_.find(N, firstTransition_, endTransition_); }
 
-Place* NetStore::placeByNumber(int N) const { return places_.Find(N, firstPlace_, endPlace_); }
+Place* NetStore::placeByNumber(int N) const { return places_.find(N, firstPlace_, endPlace_); }
 
 void NetStore::addInputArc(int PlaceNumber, int TransitionNumber, int Weight) {
   Place* p = placeByNumber(PlaceNumber);
@@ -241,11 +241,11 @@ void NetStore::addInputArc(int PlaceNumber, int TransitionNumber, int Weight) {
 }
 
 void NetStore::pushInputArc(Place* p, Transition* t, int Weight) {
-  PushArc(p->outArcs, Weight, t);
-  PushArc(t->inArcs, Weight, p);
+  pushArc(p->outArcs, Weight, t);
+  pushArc(t->inArcs, Weight, p);
 }
 
-void NetStore::pushOutputArc(Transition* t, Place* p, int Weight) { PushArc(t->outArcs, Weight, p); }
+void NetStore::pushOutputArc(Transition* t, Place* p, int Weight) { pushArc(t->outArcs, Weight, p); }
 
 void NetStore::addOutputArc(int PlaceNumber, int TransitionNumber, int Weight) {
   Transition* t = transitionByNumber(TransitionNumber);
@@ -259,7 +259,7 @@ namespace {
 // Releases the records from first up to, not including, end, each after its
 // arc lists.
 template <class Rec, class ReleaseArcs>
-void FreeList(Rec* first, Rec* end, ReleaseArcs releaseArcs) {
+void freeList(Rec* first, Rec* end, ReleaseArcs releaseArcs) {
   Rec* r = first;
   while (r != nullptr && r != end) {
     Rec* next = RecordLinks::next(*r);
@@ -272,27 +272,27 @@ void FreeList(Rec* first, Rec* end, ReleaseArcs releaseArcs) {
 }  // namespace
 
 void NetStore::freeTransitions() {
-  FreeList(firstTransition_, endTransition_, [](Transition& t) {
-    FreeArcList(t.outArcs);
-    FreeArcList(t.inArcs);
+  freeList(firstTransition_, endTransition_, [](Transition& t) {
+    freeArcList(t.outArcs);
+    freeArcList(t.inArcs);
   });
   transitions_.entries.clear();
 }
 
 void NetStore::freePlaces() {
-  FreeList(firstPlace_, endPlace_, [](Place& p) { FreeArcList(p.outArcs); });
+  freeList(firstPlace_, endPlace_, [](Place& p) { freeArcList(p.outArcs); });
   places_.entries.clear();
 }
 
 void NetStore::freeLabels() {
-  FreeList(firstLabel_, endLabel_, [](Label&) {});
+  freeList(firstLabel_, endLabel_, [](Label&) {});
 }
 
 void NetStore::clearAllArcs() {
-  for (Place* p = firstPlace_; p != endPlace_; p = RecordLinks::next(*p)) FreeArcList(p->outArcs);
+  for (Place* p = firstPlace_; p != endPlace_; p = RecordLinks::next(*p)) freeArcList(p->outArcs);
   for (Transition* t = firstTransition_; t != endTransition_; t = RecordLinks::next(*t)) {
-    FreeArcList(t->outArcs);
-    FreeArcList(t->inArcs);
+    freeArcList(t->outArcs);
+    freeArcList(t->inArcs);
   }
 }
 

@@ -196,12 +196,12 @@ class NetStore {
   struct NumberIndex {
     static constexpr int kLimit = 1 << 16;
     std::vector<Rec*> entries;
-    void Added(Rec* r);
-    void Removed(Rec* r, Rec* first, Rec* end);
-    Rec* Find(int n, Rec* first, Rec* end) const;
+    void added(Rec* r);
+    void removed(Rec* r, Rec* first, Rec* end);
+    Rec* find(int n, Rec* first, Rec* end) const;
     // The slot for n again from the list, after an element came back in the
     // middle of it.
-    void Refresh(int n, Rec* first, Rec* end);
+    void refresh(int n, Rec* first, Rec* end);
   };
   NumberIndex<Place> places_;
   NumberIndex<Transition> transitions_;

@@ -16,29 +16,29 @@ namespace petri::pnml {
 
 namespace {
 
-std::string_view LocalName(const char* name) {
+std::string_view localName(const char* name) {
   const std::string_view s(name);
   const size_t colon = s.rfind(':');
   return colon == std::string_view::npos ? s : s.substr(colon + 1);
 }
 
-bool Is(const pugi::xml_node& n, std::string_view local) {
-  return n.type() == pugi::node_element && LocalName(n.name()) == local;
+bool is(const pugi::xml_node& n, std::string_view local) {
+  return n.type() == pugi::node_element && localName(n.name()) == local;
 }
 
-pugi::xml_node Child(const pugi::xml_node& n, std::string_view local) {
+pugi::xml_node child(const pugi::xml_node& n, std::string_view local) {
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
-    if (Is(c, local)) return c;
+    if (is(c, local)) return c;
   return {};
 }
 
-bool IsOwnBlock(const pugi::xml_node& n) {
-  return Is(n, "toolspecific") && std::string_view(n.attribute("tool").value()) == kOwnTool;
+bool isOwnBlock(const pugi::xml_node& n) {
+  return is(n, "toolspecific") && std::string_view(n.attribute("tool").value()) == kOwnTool;
 }
 
-pugi::xml_node OwnBlock(const pugi::xml_node& n) {
+pugi::xml_node ownBlock(const pugi::xml_node& n) {
   for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
-    if (IsOwnBlock(c)) return c;
+    if (isOwnBlock(c)) return c;
   return {};
 }
 
@@ -52,13 +52,13 @@ constexpr const char* kPage = QT_TRANSLATE_NOOP("petri::Texts", "Страниц�
 constexpr const char* kElement = QT_TRANSLATE_NOOP("petri::Texts", "Элемент");
 
 // "Дуга «a3»: reason."
-FileResult Refuse(const char* kind, std::string_view id, Text reason) {
+FileResult refuse(const char* kind, std::string_view id, Text reason) {
   return FileResult::fail(
-      Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 %2: %3."), Text::of(kind), Quote(id), std::move(reason)));
+      Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 %2: %3."), Text::of(kind), quote(id), std::move(reason)));
 }
 
 // Line and column (in characters) of a byte offset of the UTF-8 text.
-std::pair<int, int> LineAndColumn(std::string_view text, size_t offset) {
+std::pair<int, int> lineAndColumn(std::string_view text, size_t offset) {
   offset = std::min(offset, text.size());
   int line = 1;
   int column = 1;
@@ -75,7 +75,7 @@ std::pair<int, int> LineAndColumn(std::string_view text, size_t offset) {
 }
 
 // Net types of coloured and high-level nets in the 2009 grammar and earlier.
-bool IsHighLevelType(std::string_view type) {
+bool isHighLevelType(std::string_view type) {
   std::string t(type);
   for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   for (std::string_view mark : {"symmetric", "highlevel", "high-level", "hlpn", "hlpng", "colored", "coloured"})
@@ -85,14 +85,14 @@ bool IsHighLevelType(std::string_view type) {
 
 // What an arc's type says, in the forms seen: a `type` attribute, or a
 // <type> child with a `value` attribute or a text.
-std::string ArcType(const pugi::xml_node& arc, bool& legacy) {
+std::string arcType(const pugi::xml_node& arc, bool& legacy) {
   std::string type = arc.attribute("type").value();
-  if (const pugi::xml_node t = Child(arc, "type")) {
+  if (const pugi::xml_node t = child(arc, "type")) {
     if (t.attribute("value")) {
       type = t.attribute("value").value();
-    } else if (const pugi::xml_node text = Child(t, "text")) {
+    } else if (const pugi::xml_node text = child(t, "text")) {
       type = text.text().get();
-    } else if (const pugi::xml_node value = Child(t, "value")) {
+    } else if (const pugi::xml_node value = child(t, "value")) {
       type = value.text().get();
       legacy = true;
     }
@@ -102,7 +102,7 @@ std::string ArcType(const pugi::xml_node& arc, bool& legacy) {
   return lower;
 }
 
-Text ArcTypeProblem(const std::string& type) {
+Text arcTypeProblem(const std::string& type) {
   if (type.find("inhibitor") != std::string::npos)
     return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "ингибиторные дуги не поддерживаются"));
   if (type.find("reset") != std::string::npos)
@@ -113,7 +113,7 @@ Text ArcTypeProblem(const std::string& type) {
     return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "транспортные дуги не поддерживаются"));
   if (type.find("timed") != std::string::npos)
     return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "временные дуги (timed) не поддерживаются"));
-  return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "дуги типа %1 не поддерживаются"), Quote(type));
+  return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "дуги типа %1 не поддерживаются"), quote(type));
 }
 
 enum class Kind { Place, Transition, PlaceReference, TransitionReference, Arc, Page, Net };
@@ -134,25 +134,25 @@ struct Reference {
 struct PendingArc {
   pugi::xml_node node;
   int weight;
-  std::string_view Id() const { return node.attribute("id").value(); }
+  std::string_view id() const { return node.attribute("id").value(); }
 };
 
 class DocumentReader {
  public:
   explicit DocumentReader(Net& net) : net_(net) {}
 
-  FileResult Read(const pugi::xml_node& netNode);
+  FileResult read(const pugi::xml_node& netNode);
 
  private:
-  FileResult RegisterId(const char* kind, const pugi::xml_node& n, Kind k, int index);
-  FileResult ReadNode(const pugi::xml_node& n, bool isPlace);
-  FileResult ReadArc(const pugi::xml_node& n);
-  FileResult ReadOwnNetBlock(const pugi::xml_node& block);
-  FileResult ReadCount(const char* kind, std::string_view id, const char* what, const pugi::xml_node& label,
+  FileResult registerId(const char* kind, const pugi::xml_node& n, Kind k, int index);
+  FileResult readNode(const pugi::xml_node& n, bool isPlace);
+  FileResult readArc(const pugi::xml_node& n);
+  FileResult readOwnNetBlock(const pugi::xml_node& block);
+  FileResult readCount(const char* kind, std::string_view id, const char* what, const pugi::xml_node& label,
                        int& value);
-  bool LabelText(const pugi::xml_node& label, std::string& text);
-  FileResult Resolve(std::string_view from, std::string_view id, int& node);
-  FileResult FinishArcs();
+  bool labelText(const pugi::xml_node& label, std::string& text);
+  FileResult resolve(std::string_view from, std::string_view id, int& node);
+  FileResult finishArcs();
 
   Net& net_;
   std::unordered_map<std::string_view, Entry> ids_;
@@ -162,12 +162,12 @@ class DocumentReader {
   bool legacy_ = false;
 };
 
-bool DocumentReader::LabelText(const pugi::xml_node& label, std::string& text) {
-  if (const pugi::xml_node t = Child(label, "text")) {
+bool DocumentReader::labelText(const pugi::xml_node& label, std::string& text) {
+  if (const pugi::xml_node t = child(label, "text")) {
     text = t.text().get();
     return true;
   }
-  if (const pugi::xml_node v = Child(label, "value")) {
+  if (const pugi::xml_node v = child(label, "value")) {
     legacy_ = true;
     text = v.text().get();
     return true;
@@ -175,24 +175,24 @@ bool DocumentReader::LabelText(const pugi::xml_node& label, std::string& text) {
   return false;
 }
 
-FileResult DocumentReader::RegisterId(const char* kind, const pugi::xml_node& n, Kind k, int index) {
+FileResult DocumentReader::registerId(const char* kind, const pugi::xml_node& n, Kind k, int index) {
   const pugi::xml_attribute id = n.attribute("id");
   if (!id && k != Kind::Page)
-    return Refuse(kind, "", Text::of(QT_TRANSLATE_NOOP("petri::Texts", "нет идентификатора (id)")));
+    return refuse(kind, "", Text::of(QT_TRANSLATE_NOOP("petri::Texts", "нет идентификатора (id)")));
   if (!id) return {};
   // Nothing refers to an arc; their ids are checked for repeats at the end,
   // which keeps the table of ids small and quick to search.
   if (k == Kind::Arc) return {};
   if (!ids_.emplace(id.value(), Entry{k, index}).second)
-    return Refuse(kind, id.value(),
+    return refuse(kind, id.value(),
                   Text::of(QT_TRANSLATE_NOOP("petri::Texts", "идентификатор встречается в файле дважды")));
   return {};
 }
 
-FileResult DocumentReader::ReadCount(const char* kind, std::string_view id, const char* what,
+FileResult DocumentReader::readCount(const char* kind, std::string_view id, const char* what,
                                      const pugi::xml_node& label, int& value) {
   std::string text;
-  if (!label || !LabelText(label, text)) return {};
+  if (!label || !labelText(label, text)) return {};
   std::string tokenClass;
   CountError e = parseCount(text, value, tokenClass);
   if (e == CountError::None && !tokenClass.empty()) {
@@ -200,143 +200,143 @@ FileResult DocumentReader::ReadCount(const char* kind, std::string_view id, cons
     if (tokenClass_.empty()) tokenClass_ = tokenClass;
     if (tokenClass != tokenClass_) e = CountError::SeveralClasses;
   }
-  if (e != CountError::None) return Refuse(kind, id, countProblem(e, what, text));
+  if (e != CountError::None) return refuse(kind, id, countProblem(e, what, text));
   return {};
 }
 
-FileResult DocumentReader::ReadNode(const pugi::xml_node& n, bool isPlace) {
+FileResult DocumentReader::readNode(const pugi::xml_node& n, bool isPlace) {
   const char* kind = isPlace ? kPlace : kTransition;
   int& count = isPlace ? net_.placeNodes : net_.transitionNodes;
   if (count >= kMaxElementNumber)
-    return Refuse(
+    return refuse(
         kind, n.attribute("id").value(),
         Text::of(QT_TRANSLATE_NOOP("petri::Texts", "сеть может содержать не больше %1 позиций и %1 переходов"),
                  kMaxElementNumber));
-  if (FileResult r = RegisterId(kind, n, isPlace ? Kind::Place : Kind::Transition, static_cast<int>(net_.nodes.size()));
+  if (FileResult r = registerId(kind, n, isPlace ? Kind::Place : Kind::Transition, static_cast<int>(net_.nodes.size()));
       !r.ok)
     return r;
   ++count;
   Node node;
   node.id = n.attribute("id").value();
   node.isPlace = isPlace;
-  if (const pugi::xml_node name = Child(n, "name")) LabelText(name, node.name);
+  if (const pugi::xml_node name = child(n, "name")) labelText(name, node.name);
   // A name is a one-line caption: line breaks and other control characters
   // become blanks (a carriage return would not even survive the next read).
   for (char& c : node.name)
     if (static_cast<unsigned char>(c) < 0x20) c = ' ';
   node.name = std::string(trimmed(node.name));
-  if (const pugi::xml_node pos = Child(Child(n, "graphics"), "position")) {
+  if (const pugi::xml_node pos = child(child(n, "graphics"), "position")) {
     if (!parseCoordinate(pos.attribute("x").value(), node.x) || !parseCoordinate(pos.attribute("y").value(), node.y))
-      return Refuse(kind, node.id,
+      return refuse(kind, node.id,
                     Text::of(QT_TRANSLATE_NOOP("petri::Texts", "координаты %1, %2 не числа"),
-                             Quote(pos.attribute("x").value()), Quote(pos.attribute("y").value())));
+                             quote(pos.attribute("x").value()), quote(pos.attribute("y").value())));
     node.hasPosition = true;
   }
   if (isPlace) {
-    if (FileResult r = ReadCount(kind, node.id, QT_TRANSLATE_NOOP("petri::Texts", "разметка"),
-                                 Child(n, "initialMarking"), node.tokens);
+    if (FileResult r = readCount(kind, node.id, QT_TRANSLATE_NOOP("petri::Texts", "разметка"),
+                                 child(n, "initialMarking"), node.tokens);
         !r.ok)
       return r;
   }
-  if (const pugi::xml_node own = OwnBlock(n)) {
+  if (const pugi::xml_node own = ownBlock(n)) {
     int v = 0;
-    if (ToInt(own.child_value("number"), v) && v <= kMaxElementNumber) {
+    if (toInt(own.child_value("number"), v) && v <= kMaxElementNumber) {
       node.hasNumber = true;
       node.number = v;
     }
-    if (isPlace && ToInt(own.child_value("tokens"), v)) node.tokens = v;
-    if (!isPlace && ToInt(own.child_value("priority"), v)) node.priority = v;
-    if (!isPlace && ToInt(own.child_value("delay"), v)) node.delay = v;
+    if (isPlace && toInt(own.child_value("tokens"), v)) node.tokens = v;
+    if (!isPlace && toInt(own.child_value("priority"), v)) node.priority = v;
+    if (!isPlace && toInt(own.child_value("delay"), v)) node.delay = v;
   }
   net_.nodes.push_back(std::move(node));
   return {};
 }
 
-FileResult DocumentReader::ReadArc(const pugi::xml_node& n) {
-  if (FileResult r = RegisterId(kArc, n, Kind::Arc, static_cast<int>(arcs_.size())); !r.ok) return r;
+FileResult DocumentReader::readArc(const pugi::xml_node& n) {
+  if (FileResult r = registerId(kArc, n, Kind::Arc, static_cast<int>(arcs_.size())); !r.ok) return r;
   PendingArc a{n, 1};
-  const std::string type = ArcType(n, legacy_);
-  if (!type.empty() && type != "normal") return Refuse(kArc, a.Id(), ArcTypeProblem(type));
+  const std::string type = arcType(n, legacy_);
+  if (!type.empty() && type != "normal") return refuse(kArc, a.id(), arcTypeProblem(type));
   if (FileResult r =
-          ReadCount(kArc, a.Id(), QT_TRANSLATE_NOOP("petri::Texts", "вес"), Child(n, "inscription"), a.weight);
+          readCount(kArc, a.id(), QT_TRANSLATE_NOOP("petri::Texts", "вес"), child(n, "inscription"), a.weight);
       !r.ok)
     return r;
-  if (const pugi::xml_node own = OwnBlock(n)) {
+  if (const pugi::xml_node own = ownBlock(n)) {
     int v = 0;
-    if (ToInt(own.child_value("weight"), v)) a.weight = v;
+    if (toInt(own.child_value("weight"), v)) a.weight = v;
   } else if (a.weight == 0) {
-    return Refuse(kArc, a.Id(), Text::of(QT_TRANSLATE_NOOP("petri::Texts", "вес «0»: у дуги вес не меньше 1")));
+    return refuse(kArc, a.id(), Text::of(QT_TRANSLATE_NOOP("petri::Texts", "вес «0»: у дуги вес не меньше 1")));
   }
   arcs_.push_back(std::move(a));
   return {};
 }
 
-FileResult DocumentReader::ReadOwnNetBlock(const pugi::xml_node& block) {
+FileResult DocumentReader::readOwnNetBlock(const pugi::xml_node& block) {
   net_.dialect = PnmlDialect::Own;
   int v = 0;
-  if (const pugi::xml_node c = Child(block, "counters")) {
+  if (const pugi::xml_node c = child(block, "counters")) {
     net_.hasCounters = true;
-    if (ToInt(c.attribute("places").value(), v) && v <= kMaxElementNumber) net_.placeCounter = v;
-    if (ToInt(c.attribute("transitions").value(), v) && v <= kMaxElementNumber) net_.transitionCounter = v;
+    if (toInt(c.attribute("places").value(), v) && v <= kMaxElementNumber) net_.placeCounter = v;
+    if (toInt(c.attribute("transitions").value(), v) && v <= kMaxElementNumber) net_.transitionCounter = v;
   }
   for (pugi::xml_node c = block.first_child(); c; c = c.next_sibling()) {
-    if (!Is(c, "label")) continue;
+    if (!is(c, "label")) continue;
     Label l;
     l.text = c.attribute("text").value();
-    if (!ToInt(c.attribute("x").value(), l.x) || !ToInt(c.attribute("y").value(), l.y))
-      return Refuse(kElement, "label",
-                    Text::of(QT_TRANSLATE_NOOP("petri::Texts", "координаты надписи %1 не целые числа"), Quote(l.text)));
+    if (!toInt(c.attribute("x").value(), l.x) || !toInt(c.attribute("y").value(), l.y))
+      return refuse(kElement, "label",
+                    Text::of(QT_TRANSLATE_NOOP("petri::Texts", "координаты надписи %1 не целые числа"), quote(l.text)));
     net_.labels.push_back(std::move(l));
   }
   return {};
 }
 
 // The node an arc end names, through any chain of references.
-FileResult DocumentReader::Resolve(std::string_view from, std::string_view id, int& node) {
+FileResult DocumentReader::resolve(std::string_view from, std::string_view id, int& node) {
   std::string_view current = id;
   const Reference* via = nullptr;  // the last reference followed
   for (size_t steps = 0; steps <= references_.size(); ++steps) {
     const auto it = ids_.find(current);
     if (it == ids_.end())
       return via == nullptr
-                 ? Refuse(kArc, from,
-                          Text::of(QT_TRANSLATE_NOOP("petri::Texts", "неизвестный элемент %1"), Quote(current)))
-                 : Refuse(kReference, via->id,
+                 ? refuse(kArc, from,
+                          Text::of(QT_TRANSLATE_NOOP("petri::Texts", "неизвестный элемент %1"), quote(current)))
+                 : refuse(kReference, via->id,
                           Text::of(QT_TRANSLATE_NOOP("petri::Texts", "указывает на неизвестный элемент %1"),
-                                   Quote(current)));
+                                   quote(current)));
     const Entry e = it->second;
     if (e.kind == Kind::Place || e.kind == Kind::Transition) {
       if (via != nullptr && via->toPlace != (e.kind == Kind::Place))
-        return Refuse(
+        return refuse(
             kReference, via->id,
             Text::of(via->toPlace ? QT_TRANSLATE_NOOP("petri::Texts", "ссылка на позицию указывает на переход %1")
                                   : QT_TRANSLATE_NOOP("petri::Texts", "ссылка на переход указывает на позицию %1"),
-                     Quote(current)));
+                     quote(current)));
       node = e.index;
       return {};
     }
     if (e.kind != Kind::PlaceReference && e.kind != Kind::TransitionReference)
-      return Refuse(via == nullptr ? kArc : kReference, via == nullptr ? from : via->id,
-                    Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 — не позиция и не переход"), Quote(current)));
+      return refuse(via == nullptr ? kArc : kReference, via == nullptr ? from : via->id,
+                    Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 — не позиция и не переход"), quote(current)));
     if (via != nullptr && via->toPlace != (e.kind == Kind::PlaceReference))
-      return Refuse(
+      return refuse(
           kReference, via->id,
           Text::of(via->toPlace
                        ? QT_TRANSLATE_NOOP("petri::Texts", "ссылка на позицию указывает на ссылку на переход %1")
                        : QT_TRANSLATE_NOOP("petri::Texts", "ссылка на переход указывает на ссылку на позицию %1"),
-                   Quote(current)));
+                   quote(current)));
     via = &references_[static_cast<size_t>(e.index)];
     current = via->target;
   }
-  return Refuse(kReference, via != nullptr ? via->id : current,
+  return refuse(kReference, via != nullptr ? via->id : current,
                 Text::of(QT_TRANSLATE_NOOP("petri::Texts", "ссылки образуют цикл")));
 }
 
-FileResult DocumentReader::FinishArcs() {
+FileResult DocumentReader::finishArcs() {
   std::unordered_set<std::string_view> arcIds(arcs_.size());
   for (const PendingArc& a : arcs_)
-    if (ids_.count(a.Id()) || !arcIds.insert(a.Id()).second)
-      return Refuse(kArc, a.Id(),
+    if (ids_.count(a.id()) || !arcIds.insert(a.id()).second)
+      return refuse(kArc, a.id(),
                     Text::of(QT_TRANSLATE_NOOP("petri::Texts", "идентификатор встречается в файле дважды")));
   // Parallel arcs between the same two nodes act as one of their summed
   // weight; the store keeps one arc per pair.
@@ -344,13 +344,13 @@ FileResult DocumentReader::FinishArcs() {
   for (const PendingArc& a : arcs_) {
     int s = 0;
     int t = 0;
-    const std::string_view id = a.Id();
-    if (FileResult r = Resolve(id, a.node.attribute("source").value(), s); !r.ok) return r;
-    if (FileResult r = Resolve(id, a.node.attribute("target").value(), t); !r.ok) return r;
+    const std::string_view id = a.id();
+    if (FileResult r = resolve(id, a.node.attribute("source").value(), s); !r.ok) return r;
+    if (FileResult r = resolve(id, a.node.attribute("target").value(), t); !r.ok) return r;
     const Node& sn = net_.nodes[static_cast<size_t>(s)];
     const Node& tn = net_.nodes[static_cast<size_t>(t)];
     if (sn.isPlace == tn.isPlace)
-      return Refuse(
+      return refuse(
           kArc, id,
           Text::of(sn.isPlace ? QT_TRANSLATE_NOOP("petri::Texts",
                                                   "соединяет две позиции (%1 и %2), а дуга идёт от позиции к "
@@ -358,7 +358,7 @@ FileResult DocumentReader::FinishArcs() {
                               : QT_TRANSLATE_NOOP("petri::Texts",
                                                   "соединяет два перехода (%1 и %2), а дуга идёт от позиции к "
                                                   "переходу или обратно"),
-                   Quote(sn.id), Quote(tn.id)));
+                   quote(sn.id), quote(tn.id)));
     const std::uint64_t key = (std::uint64_t{static_cast<std::uint32_t>(s)} << 32) | static_cast<std::uint32_t>(t);
     const auto [it, added] = seen.emplace(key, net_.arcs.size());
     if (added) {
@@ -368,26 +368,26 @@ FileResult DocumentReader::FinishArcs() {
     Arc& first = net_.arcs[it->second];
     const long long sum = static_cast<long long>(first.weight) + a.weight;
     if (sum > std::numeric_limits<int>::max() || sum < std::numeric_limits<int>::min())
-      return Refuse(kArc, id,
+      return refuse(kArc, id,
                     Text::of(QT_TRANSLATE_NOOP("petri::Texts", "вес вместе с параллельной дугой %1 больше %2"),
-                             Quote(first.id), std::numeric_limits<int>::max()));
+                             quote(first.id), std::numeric_limits<int>::max()));
     first.weight = static_cast<int>(sum);
     ++net_.mergedArcs;
   }
   return {};
 }
 
-FileResult DocumentReader::Read(const pugi::xml_node& netNode) {
+FileResult DocumentReader::read(const pugi::xml_node& netNode) {
   const std::string_view type = netNode.attribute("type").value();
-  if (IsHighLevelType(type))
-    return Refuse(kNetElement, netNode.attribute("id").value(),
+  if (isHighLevelType(type))
+    return refuse(kNetElement, netNode.attribute("id").value(),
                   Text::of(QT_TRANSLATE_NOOP("petri::Texts",
                                              "тип %1 — цветная (высокоуровневая) сеть; открываются только сети "
                                              "место/переход"),
-                           Quote(type)));
-  if (FileResult r = RegisterId(kNetElement, netNode, Kind::Net, 0); !r.ok) return r;
-  if (const pugi::xml_node own = OwnBlock(netNode)) {
-    if (FileResult r = ReadOwnNetBlock(own); !r.ok) return r;
+                           quote(type)));
+  if (FileResult r = registerId(kNetElement, netNode, Kind::Net, 0); !r.ok) return r;
+  if (const pugi::xml_node own = ownBlock(netNode)) {
+    if (FileResult r = readOwnNetBlock(own); !r.ok) return r;
   }
   // Pre-order walk through parent links: no recursion and no stack, however
   // deep the document nests.
@@ -395,33 +395,33 @@ FileResult DocumentReader::Read(const pugi::xml_node& netNode) {
   while (n) {
     bool descend = n.type() == pugi::node_element;
     if (descend) {
-      const std::string_view name = LocalName(n.name());
+      const std::string_view name = localName(n.name());
       const pugi::xml_node parent = n.parent();
-      const bool onPage = parent == netNode || Is(parent, "page");
+      const bool onPage = parent == netNode || is(parent, "page");
       if (name == "toolspecific") {
         descend = false;  // another tool's data, or ours, read with its owner
       } else if (name == "structure" || name == "declaration" || name == "declarations" || name == "hlinitialMarking" ||
                  name == "hlinscription") {
         pugi::xml_node owner = parent;
         while (owner && !owner.attribute("id")) owner = owner.parent();
-        return Refuse(kElement, owner ? owner.attribute("id").value() : "",
+        return refuse(kElement, owner ? owner.attribute("id").value() : "",
                       Text::of(QT_TRANSLATE_NOOP("petri::Texts",
                                                  "<%1> — это цветная (высокоуровневая) сеть; открываются только сети "
                                                  "место/переход"),
                                name));
       } else if (onPage && (name == "place" || name == "transition")) {
-        if (FileResult r = ReadNode(n, name == "place"); !r.ok) return r;
+        if (FileResult r = readNode(n, name == "place"); !r.ok) return r;
       } else if (onPage && (name == "referencePlace" || name == "referenceTransition")) {
         const bool toPlace = name == "referencePlace";
-        if (FileResult r = RegisterId(kReference, n, toPlace ? Kind::PlaceReference : Kind::TransitionReference,
+        if (FileResult r = registerId(kReference, n, toPlace ? Kind::PlaceReference : Kind::TransitionReference,
                                       static_cast<int>(references_.size()));
             !r.ok)
           return r;
         references_.push_back({n.attribute("id").value(), n.attribute("ref").value(), toPlace});
       } else if (onPage && name == "arc") {
-        if (FileResult r = ReadArc(n); !r.ok) return r;
+        if (FileResult r = readArc(n); !r.ok) return r;
       } else if (onPage && name == "page") {
-        if (FileResult r = RegisterId(kPage, n, Kind::Page, 0); !r.ok) return r;
+        if (FileResult r = registerId(kPage, n, Kind::Page, 0); !r.ok) return r;
       }
     }
     if (descend && n.first_child()) {
@@ -432,14 +432,14 @@ FileResult DocumentReader::Read(const pugi::xml_node& netNode) {
     if (n == netNode) break;
     n = n.next_sibling();
   }
-  if (FileResult r = FinishArcs(); !r.ok) return r;
+  if (FileResult r = finishArcs(); !r.ok) return r;
   if (net_.dialect != PnmlDialect::Own) net_.dialect = legacy_ ? PnmlDialect::Legacy : net_.dialect;
   return {};
 }
 
 }  // namespace
 
-std::string Quote(std::string_view id) {
+std::string quote(std::string_view id) {
   constexpr size_t kShown = 80;
   if (id.size() <= kShown) return "«" + std::string(id) + "»";
   size_t cut = kShown;
@@ -456,27 +456,27 @@ FileResult readDocument(std::string_view bytes, Net& net) {
   const pugi::xml_parse_result parsed =
       doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
   if (!parsed) {
-    const auto [line, column] = LineAndColumn(text, static_cast<size_t>(std::max<std::ptrdiff_t>(0, parsed.offset)));
+    const auto [line, column] = lineAndColumn(text, static_cast<size_t>(std::max<std::ptrdiff_t>(0, parsed.offset)));
     return FileResult::fail(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Ошибка XML в строке %1, столбце %2: %3."), line,
                                      column, parsed.description()));
   }
   const pugi::xml_node root = doc.document_element();
-  if (!Is(root, "pnml"))
+  if (!is(root, "pnml"))
     return FileResult::fail(
         Text::of(QT_TRANSLATE_NOOP("petri::Texts", "Это не документ PNML: корневой элемент %1, а не «pnml»."),
-                 Quote(root.name())));
+                 quote(root.name())));
   const std::string_view ns = root.attribute("xmlns").value();
   net.dialect = ns == kNamespace ? PnmlDialect::Standard2009 : PnmlDialect::Legacy;
   pugi::xml_node first;
   for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling()) {
-    if (!Is(c, "net")) continue;
+    if (!is(c, "net")) continue;
     if (!first) first = c;
     ++net.netCount;
   }
   if (!first)
     return FileResult::fail(Text::of(QT_TRANSLATE_NOOP("petri::Texts", "В документе PNML нет ни одной сети.")));
   DocumentReader reader(net);
-  return reader.Read(first);
+  return reader.read(first);
 }
 
 }  // namespace petri::pnml

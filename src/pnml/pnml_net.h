@@ -63,6 +63,6 @@ struct Net {
 FileResult readDocument(std::string_view bytes, Net& net);
 
 // "«id»" for messages, shortened when an id is very long.
-std::string Quote(std::string_view id);
+std::string quote(std::string_view id);
 
 }  // namespace petri::pnml

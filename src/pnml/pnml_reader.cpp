@@ -19,7 +19,7 @@ using pnml::Node;
 
 // Numbers from the editor's own blocks are kept only when every element of
 // the kind has one; otherwise document order numbers them.
-std::vector<int> Numbers(const Net& net, bool places) {
+std::vector<int> numbers(const Net& net, bool places) {
   std::vector<int> numbers;
   bool allOwn = net.dialect == PnmlDialect::Own;
   int next = 0;
@@ -38,14 +38,14 @@ std::vector<int> Numbers(const Net& net, bool places) {
 
 // The counter never falls below a number in use, so elements drawn later
 // take fresh numbers.
-int Counter(const Net& net, bool places, const std::vector<int>& numbers) {
+int counter(const Net& net, bool places, const std::vector<int>& numbers) {
   const int highest = numbers.empty() ? 0 : *std::max_element(numbers.begin(), numbers.end());
   if (!net.hasCounters) return highest;
   const int fromFile = places ? net.placeCounter : net.transitionCounter;
   return std::max(fromFile, highest);
 }
 
-int WholePixel(double v) {
+int wholePixel(double v) {
   return static_cast<int>(std::clamp(std::nearbyint(v), static_cast<double>(std::numeric_limits<int>::min()),
                                      static_cast<double>(std::numeric_limits<int>::max())));
 }
@@ -53,11 +53,11 @@ int WholePixel(double v) {
 // Some tools write one placeholder position for every node (several MCC
 // models put all at 100, 100): when more than half of the nodes share
 // their spot with another of their kind, the positions are no drawing.
-bool Stacked(const Net& net) {
+bool stacked(const Net& net) {
   std::unordered_map<std::uint64_t, int> spots[2];  // places, transitions
   for (const Node& n : net.nodes) {
-    const auto x = static_cast<std::uint32_t>(WholePixel(n.x));
-    const auto y = static_cast<std::uint32_t>(WholePixel(n.y));
+    const auto x = static_cast<std::uint32_t>(wholePixel(n.x));
+    const auto y = static_cast<std::uint32_t>(wholePixel(n.y));
     ++spots[n.isPlace ? 0 : 1][(std::uint64_t{x} << 32) | y];
   }
   size_t shared = 0;
@@ -68,7 +68,7 @@ bool Stacked(const Net& net) {
 }
 
 // Positions from the file, or none when the net must be laid out.
-std::vector<CanvasPoint> FilePositions(const Net& net, const PnmlReadOptions& options, PnmlReadInfo& info) {
+std::vector<CanvasPoint> filePositions(const Net& net, const PnmlReadOptions& options, PnmlReadInfo& info) {
   const size_t n = net.nodes.size();
   std::vector<bool> isPlace(n);
   std::vector<LayoutPoint> points(n);
@@ -92,10 +92,10 @@ std::vector<CanvasPoint> FilePositions(const Net& net, const PnmlReadOptions& op
   if (net.dialect == PnmlDialect::Own) {
     // A file this editor wrote holds the net exactly as it was drawn.
     std::vector<CanvasPoint> exact(n);
-    for (size_t i = 0; i < n; ++i) exact[i] = {WholePixel(points[i].x), WholePixel(points[i].y)};
+    for (size_t i = 0; i < n; ++i) exact[i] = {wholePixel(points[i].x), wholePixel(points[i].y)};
     return exact;
   }
-  if (Stacked(net)) {
+  if (stacked(net)) {
     if (options.layout)
       info.notes.push_back(Text::of(QT_TRANSLATE_NOOP(
           "petri::Texts", "Положения в файле совпадают у многих элементов: сеть расположена автоматически.")));
@@ -121,9 +121,9 @@ FileResult parsePnml(std::string_view bytes, NetStore& store, PnmlReadInfo& info
     info.notes.push_back(Text::of(
         QT_TRANSLATE_NOOP("petri::Texts", "Параллельные дуги объединены в одну с общим весом: %1."), net.mergedArcs));
 
-  const std::vector<int> placeNumbers = Numbers(net, true);
-  const std::vector<int> transitionNumbers = Numbers(net, false);
-  const std::vector<CanvasPoint> at = FilePositions(net, options, info);
+  const std::vector<int> placeNumbers = numbers(net, true);
+  const std::vector<int> transitionNumbers = numbers(net, false);
+  const std::vector<CanvasPoint> at = filePositions(net, options, info);
   const bool layOut = at.size() != net.nodes.size();
 
   size_t p = 0;
@@ -169,8 +169,8 @@ FileResult parsePnml(std::string_view bytes, NetStore& store, PnmlReadInfo& info
   }
   for (const pnml::Label& l : net.labels) store.appendLabel(l.x, l.y, l.text);
   if (layOut) layOutNet(store, options.layout);
-  store.placeCount = Counter(net, true, placeNumbers);
-  store.transitionCount = Counter(net, false, transitionNumbers);
+  store.placeCount = counter(net, true, placeNumbers);
+  store.transitionCount = counter(net, false, transitionNumbers);
   return {};
 }
 

@@ -11,7 +11,7 @@ namespace petri::pnml {
 
 namespace {
 
-CountError ParseInteger(std::string_view t, int& value) {
+CountError parseInteger(std::string_view t, int& value) {
   t = trimmed(t);
   if (t.empty()) return CountError::NotInteger;
   bool negative = false;
@@ -48,7 +48,7 @@ CountError parseCount(std::string_view text, int& value, std::string& tokenClass
     value = 0;
     return CountError::None;
   }
-  if (text.find(',') == std::string_view::npos) return ParseInteger(text, value);
+  if (text.find(',') == std::string_view::npos) return parseInteger(text, value);
   // class,count pairs
   int total = 0;
   bool seen = false;
@@ -60,7 +60,7 @@ CountError parseCount(std::string_view text, int& value, std::string& tokenClass
     const size_t c2 = text.find(',');
     const std::string_view count = text.substr(0, c2);
     int n = 0;
-    if (const CountError e = ParseInteger(count, n); e != CountError::None) return e;
+    if (const CountError e = parseInteger(count, n); e != CountError::None) return e;
     if (n != 0) {
       if (seen) return CountError::SeveralClasses;
       seen = true;
@@ -75,7 +75,7 @@ CountError parseCount(std::string_view text, int& value, std::string& tokenClass
 }
 
 Text countProblem(CountError e, const char* what, std::string_view text) {
-  const std::string shown = Quote(trimmed(text));
+  const std::string shown = quote(trimmed(text));
   switch (e) {
     case CountError::Negative:
       return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "%1 %2 отрицательна"), Text::of(what), shown);

@@ -10,20 +10,20 @@ namespace petri {
 
 namespace {
 
-pugi::xml_node OwnBlock(pugi::xml_node parent) {
+pugi::xml_node ownBlock(pugi::xml_node parent) {
   pugi::xml_node block = parent.append_child("toolspecific");
   block.append_attribute("tool") = std::string(pnml::kOwnTool).c_str();
   block.append_attribute("version") = std::string(pnml::kOwnToolVersion).c_str();
   return block;
 }
 
-void AppendText(pugi::xml_node parent, const char* label, const std::string& text) {
+void appendText(pugi::xml_node parent, const char* label, const std::string& text) {
   parent.append_child(label).append_child("text").text().set(text.c_str());
 }
 
-void AppendNumber(pugi::xml_node parent, const char* name, int value) { parent.append_child(name).text().set(value); }
+void appendNumber(pugi::xml_node parent, const char* name, int value) { parent.append_child(name).text().set(value); }
 
-void AppendPosition(pugi::xml_node parent, int x, int y) {
+void appendPosition(pugi::xml_node parent, int x, int y) {
   pugi::xml_node pos = parent.append_child("graphics").append_child("position");
   pos.append_attribute("x") = x;
   pos.append_attribute("y") = y;
@@ -42,11 +42,11 @@ class Ids {
       if (!t.id.empty()) used_.insert(t.id);
   }
   template <class Rec>
-  std::string IdFor(const Rec& r, char kind) {
+  std::string idFor(const Rec& r, char kind) {
     if (!r.id.empty() && kept_.insert(r.id).second) return r.id;
-    return Make(kind, r.number);
+    return make(kind, r.number);
   }
-  std::string Make(char kind, int number) {
+  std::string make(char kind, int number) {
     std::string id = kind + std::to_string(number);
     for (int k = 2; used_.count(id) || !made_.insert(id).second; ++k)
       id = kind + std::to_string(number) + "-" + std::to_string(k);
@@ -77,7 +77,7 @@ FileResult serializePnml(const NetStore& store, std::string& bytes) {
   net.append_attribute("id") = "net1";
   net.append_attribute("type") = std::string(pnml::kPtNetType).c_str();
 
-  pugi::xml_node own = OwnBlock(net);
+  pugi::xml_node own = ownBlock(net);
   pugi::xml_node counters = own.append_child("counters");
   counters.append_attribute("places") = store.placeCount;
   counters.append_attribute("transitions") = store.transitionCount;
@@ -94,37 +94,37 @@ FileResult serializePnml(const NetStore& store, std::string& bytes) {
   Ids ids(store);
   std::unordered_map<const void*, std::string> idOf;
   for (const Place& p : store.places()) {
-    const std::string id = ids.IdFor(p, 'p');
+    const std::string id = ids.idFor(p, 'p');
     idOf[&p] = id;
     pugi::xml_node e = page.append_child("place");
     e.append_attribute("id") = id.c_str();
-    if (!p.name.empty()) AppendText(e, "name", p.name);
-    AppendPosition(e, p.x, p.y);
-    if (p.tokens > 0) AppendText(e, "initialMarking", std::to_string(p.tokens));
-    pugi::xml_node block = OwnBlock(e);
-    AppendNumber(block, "number", p.number);
-    if (p.tokens < 0) AppendNumber(block, "tokens", p.tokens);
+    if (!p.name.empty()) appendText(e, "name", p.name);
+    appendPosition(e, p.x, p.y);
+    if (p.tokens > 0) appendText(e, "initialMarking", std::to_string(p.tokens));
+    pugi::xml_node block = ownBlock(e);
+    appendNumber(block, "number", p.number);
+    if (p.tokens < 0) appendNumber(block, "tokens", p.tokens);
   }
   for (const Transition& t : store.transitions()) {
-    const std::string id = ids.IdFor(t, 't');
+    const std::string id = ids.idFor(t, 't');
     idOf[&t] = id;
     pugi::xml_node e = page.append_child("transition");
     e.append_attribute("id") = id.c_str();
-    if (!t.name.empty()) AppendText(e, "name", t.name);
-    AppendPosition(e, t.x, t.y);
-    pugi::xml_node block = OwnBlock(e);
-    AppendNumber(block, "number", t.number);
-    AppendNumber(block, "priority", t.priority);
-    AppendNumber(block, "delay", t.delay);
+    if (!t.name.empty()) appendText(e, "name", t.name);
+    appendPosition(e, t.x, t.y);
+    pugi::xml_node block = ownBlock(e);
+    appendNumber(block, "number", t.number);
+    appendNumber(block, "priority", t.priority);
+    appendNumber(block, "delay", t.delay);
   }
   int arcNumber = 0;
   const auto appendArc = [&](const void* source, const void* target, int weight) {
     pugi::xml_node e = page.append_child("arc");
-    e.append_attribute("id") = ids.Make('a', ++arcNumber).c_str();
+    e.append_attribute("id") = ids.make('a', ++arcNumber).c_str();
     e.append_attribute("source") = idOf[source].c_str();
     e.append_attribute("target") = idOf[target].c_str();
-    if (weight > 1) AppendText(e, "inscription", std::to_string(weight));
-    if (weight < 1) AppendNumber(OwnBlock(e), "weight", weight);
+    if (weight > 1) appendText(e, "inscription", std::to_string(weight));
+    if (weight < 1) appendNumber(ownBlock(e), "weight", weight);
   };
   for (const Place& p : store.places())
     for (const ArcToTransition& a : arcs(p.outArcs)) appendArc(&p, a.target, a.weight);

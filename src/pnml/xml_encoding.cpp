@@ -11,7 +11,7 @@ namespace petri::pnml {
 
 namespace {
 
-void AppendUtf8(std::string& out, std::uint32_t cp) {
+void appendUtf8(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -29,7 +29,7 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
   }
 }
 
-FileResult Utf16ToUtf8(std::string_view b, bool bigEndian, std::string& out) {
+FileResult utf16ToUtf8(std::string_view b, bool bigEndian, std::string& out) {
   if (b.size() % 2 != 0)
     return FileResult::fail(
         Text::of(QT_TRANSLATE_NOOP("petri::Texts", "документ в кодировке UTF-16 обрывается на половине знака")));
@@ -54,13 +54,13 @@ FileResult Utf16ToUtf8(std::string_view b, bool bigEndian, std::string& out) {
     } else if (u >= 0xD800 && u < 0xE000) {
       u = kReplacement;
     }
-    AppendUtf8(out, u);
+    appendUtf8(out, u);
   }
   return {};
 }
 
 // The encoding named in the XML declaration, lower case; empty when none.
-std::string DeclaredEncoding(std::string_view b) {
+std::string declaredEncoding(std::string_view b) {
   if (b.substr(0, 5) != "<?xml") return {};
   const std::string_view decl = b.substr(0, std::min(b.find("?>"), b.size()));
   const size_t at = decl.find("encoding");
@@ -83,11 +83,11 @@ FileResult documentToUtf8(std::string_view b, std::string& utf8) {
     utf8.assign(b.substr(3));
     return {};
   }
-  if (b.substr(0, 2) == "\xFF\xFE") return Utf16ToUtf8(b.substr(2), false, utf8);
-  if (b.substr(0, 2) == "\xFE\xFF") return Utf16ToUtf8(b.substr(2), true, utf8);
-  if (b.size() >= 4 && b[0] == '<' && b[1] == '\0' && b[2] != '\0') return Utf16ToUtf8(b, false, utf8);
-  if (b.size() >= 4 && b[0] == '\0' && b[1] == '<' && b[3] != '\0') return Utf16ToUtf8(b, true, utf8);
-  const std::string enc = DeclaredEncoding(b);
+  if (b.substr(0, 2) == "\xFF\xFE") return utf16ToUtf8(b.substr(2), false, utf8);
+  if (b.substr(0, 2) == "\xFE\xFF") return utf16ToUtf8(b.substr(2), true, utf8);
+  if (b.size() >= 4 && b[0] == '<' && b[1] == '\0' && b[2] != '\0') return utf16ToUtf8(b, false, utf8);
+  if (b.size() >= 4 && b[0] == '\0' && b[1] == '<' && b[3] != '\0') return utf16ToUtf8(b, true, utf8);
+  const std::string enc = declaredEncoding(b);
   if (enc.empty() || enc == "utf-8" || enc == "utf8" || enc == "us-ascii" || enc == "ascii") {
     utf8.assign(b);
     return {};
@@ -96,18 +96,18 @@ FileResult documentToUtf8(std::string_view b, std::string& utf8) {
       enc == "iso_8859-1") {
     utf8.clear();
     utf8.reserve(b.size() + b.size() / 8);
-    for (char c : b) AppendUtf8(utf8, static_cast<unsigned char>(c));
+    for (char c : b) appendUtf8(utf8, static_cast<unsigned char>(c));
     return {};
   }
   if (enc == "windows-1251" || enc == "cp1251") {
-    utf8 = Cp1251ToUtf8(b);
+    utf8 = cp1251ToUtf8(b);
     return {};
   }
   return FileResult::fail(
       Text::of(QT_TRANSLATE_NOOP("petri::Texts",
                                  "кодировка %1 не поддерживается (читаются UTF-8, UTF-16, ISO-8859-1 "
                                  "и Windows-1251)"),
-               Quote(enc)));
+               quote(enc)));
 }
 
 }  // namespace petri::pnml

@@ -26,44 +26,44 @@ class Canvas {
  public:
   virtual ~Canvas() = default;
 
-  void SetPenColor(Rgb c) { penColor_ = c; }
-  void SetPenWidth(int w) { penWidth_ = w; }
-  void SetBrushColor(Rgb c) { brushColor_ = c; }
-  void SetFontBold(bool b) { fontBold_ = b; }
-  Rgb PenColor() const { return penColor_; }
-  int PenWidth() const { return penWidth_; }
-  Rgb BrushColor() const { return brushColor_; }
-  bool FontBold() const { return fontBold_; }
+  void setPenColor(Rgb c) { penColor_ = c; }
+  void setPenWidth(int w) { penWidth_ = w; }
+  void setBrushColor(Rgb c) { brushColor_ = c; }
+  void setFontBold(bool b) { fontBold_ = b; }
+  Rgb penColor() const { return penColor_; }
+  int penWidth() const { return penWidth_; }
+  Rgb brushColor() const { return brushColor_; }
+  bool fontBold() const { return fontBold_; }
 
-  virtual int Width() const = 0;
-  virtual int Height() const = 0;
+  virtual int width() const = 0;
+  virtual int height() const = 0;
   // Inscribed in the box with corners (x1, y1) and (x2, y2): pen outline,
   // brush fill.
-  virtual void Ellipse(int x1, int y1, int x2, int y2) = 0;
-  virtual void RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) = 0;
-  virtual void Line(int x1, int y1, int x2, int y2) = 0;
+  virtual void ellipse(int x1, int y1, int x2, int y2) = 0;
+  virtual void roundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) = 0;
+  virtual void line(int x1, int y1, int x2, int y2) = 0;
   // A one-pixel arc from (x1, y1) with its head at (x2, y2): by default the
   // shaft and the two strokes of the head as lines (see computeArrow).
-  virtual void Arrow(int x1, int y1, int x2, int y2);
+  virtual void arrow(int x1, int y1, int x2, int y2);
   // Top-left corner at (x, y), over an opaque rectangle of the brush colour.
-  virtual void TextOut(int x, int y, const std::string& utf8) = 0;
+  virtual void textOut(int x, int y, const std::string& utf8) = 0;
   // The whole picture in the brush colour.
-  virtual void FillAll() = 0;
-  virtual int TextWidth(const std::string& utf8) = 0;
-  virtual int TextHeight(const std::string& utf8) = 0;
+  virtual void fillAll() = 0;
+  virtual int textWidth(const std::string& utf8) = 0;
+  virtual int textHeight(const std::string& utf8) = 0;
   // By how much a text can be narrower than a prefix of it (see
   // TextMeasure); none where a text's width is the sum of its characters'.
-  virtual int TextCutSlack() { return 0; }
+  virtual int textCutSlack() { return 0; }
 
-  // What is drawn between BeginKeptLayer(key) and EndKeptLayer() the canvas
+  // What is drawn between beginKeptLayer(key) and endKeptLayer() the canvas
   // may keep; when the same key comes again it stamps that picture and
   // returns true, and the caller draws nothing and ends nothing. The key
   // must tell everything the layer shows. By default nothing is kept.
-  virtual bool BeginKeptLayer(std::uint64_t key) {
+  virtual bool beginKeptLayer(std::uint64_t key) {
     (void)key;
     return false;
   }
-  virtual void EndKeptLayer() {}
+  virtual void endKeptLayer() {}
 
  private:
   Rgb penColor_ = colors::Black;

@@ -17,36 +17,36 @@ namespace {
 // A box around a centre, grown by the half of the 3-pixel rim that falls
 // outside the shape.
 NetRect around(int x, int y, int halfWidth, int halfHeight) {
-  const long long cx = DrawableCoordinate(x);
-  const long long cy = DrawableCoordinate(y);
+  const long long cx = drawableCoordinate(x);
+  const long long cy = drawableCoordinate(y);
   return {cx - halfWidth - 2, cy - halfHeight - 2, cx + halfWidth + 2, cy + halfHeight + 2};
 }
 
 NetRect textBox(Canvas& measure, long long x, long long y, const std::string& text) {
-  return {x, y, x + measure.TextWidth(text), y + measure.TextHeight(text)};
+  return {x, y, x + measure.textWidth(text), y + measure.textHeight(text)};
 }
 
 }  // namespace
 
 NetRect netBounds(const NetStore& store, bool showNames, Canvas& measure) {
   NetRect r;
-  measure.SetFontBold(false);
+  measure.setFontBold(false);
   // The offsets are those of NetRenderer's drawPlace, drawTransition and
   // drawLabel.
   for (const Place& p : store.places()) {
     r = unite(r, around(p.x, p.y, 20, 20));
     if (showNames)
-      r = unite(r, textBox(measure, DrawableCoordinate(p.x) - 30LL, DrawableCoordinate(p.y) + 20LL,
+      r = unite(r, textBox(measure, drawableCoordinate(p.x) - 30LL, drawableCoordinate(p.y) + 20LL,
                            "P" + std::to_string(p.number)));
   }
   for (const Transition& t : store.transitions()) {
     r = unite(r, around(t.x, t.y, 7, 20));
     if (showNames)
-      r = unite(r, textBox(measure, DrawableCoordinate(t.x) - 17LL, DrawableCoordinate(t.y) + 20LL,
+      r = unite(r, textBox(measure, drawableCoordinate(t.x) - 17LL, drawableCoordinate(t.y) + 20LL,
                            "t" + std::to_string(t.number)));
   }
   for (const Label& c : store.labels())
-    r = unite(r, textBox(measure, DrawableCoordinate(c.x), DrawableCoordinate(c.y), c.text));
+    r = unite(r, textBox(measure, drawableCoordinate(c.x), drawableCoordinate(c.y), c.text));
   return r;
 }
 

@@ -12,85 +12,85 @@
 namespace petri {
 
 void NetRenderer::clearImage() {
-  canvas_.SetBrushColor(colors::White);
-  canvas_.SetPenColor(colors::White);
-  canvas_.FillAll();
-  canvas_.SetPenColor(colors::Black);
+  canvas_.setBrushColor(colors::White);
+  canvas_.setPenColor(colors::White);
+  canvas_.fillAll();
+  canvas_.setPenColor(colors::Black);
 }
 
-std::string NetRenderer::Caption(char kind, int number, std::string_view name) const {
+std::string NetRenderer::caption(char kind, int number, std::string_view name) const {
   if (showElementNames && !name.empty()) return std::string(name);
   return kind + std::to_string(number);
 }
 
 void NetRenderer::drawPlace(int x, int y, int number, int tokens, std::string_view name) {
-  x = DrawableCoordinate(x);
-  y = DrawableCoordinate(y);
-  canvas_.SetPenWidth(3);
-  canvas_.SetBrushColor(colors::Silver);
-  canvas_.Ellipse(x - 20, y - 20, x + 20, y + 20);
-  canvas_.SetBrushColor(colors::White);
-  if (showNames) canvas_.TextOut(x - 30, y + 20, Caption('P', number, name));
+  x = drawableCoordinate(x);
+  y = drawableCoordinate(y);
+  canvas_.setPenWidth(3);
+  canvas_.setBrushColor(colors::Silver);
+  canvas_.ellipse(x - 20, y - 20, x + 20, y + 20);
+  canvas_.setBrushColor(colors::White);
+  if (showNames) canvas_.textOut(x - 30, y + 20, caption('P', number, name));
   if (tokens != 0) drawTokens(x, y, tokens);
 }
 
 void NetRenderer::drawTokens(int x, int y, int count) {
-  x = DrawableCoordinate(x);
-  y = DrawableCoordinate(y);
-  canvas_.SetPenColor(colors::Silver);
-  canvas_.SetBrushColor(colors::Silver);
-  canvas_.Ellipse(x - 15, y - 15, x + 15, y + 15);
-  canvas_.SetPenColor(colors::Black);
-  canvas_.SetBrushColor(colors::Black);
-  canvas_.SetPenWidth(1);
+  x = drawableCoordinate(x);
+  y = drawableCoordinate(y);
+  canvas_.setPenColor(colors::Silver);
+  canvas_.setBrushColor(colors::Silver);
+  canvas_.ellipse(x - 15, y - 15, x + 15, y + 15);
+  canvas_.setPenColor(colors::Black);
+  canvas_.setBrushColor(colors::Black);
+  canvas_.setPenWidth(1);
   switch (count) {
     case 0:
       break;
     case 1:
-      canvas_.Ellipse(x - 4, y - 4, x + 4, y + 4);
+      canvas_.ellipse(x - 4, y - 4, x + 4, y + 4);
       break;
     case 2:
-      canvas_.Ellipse(x - 11, y - 4, x - 3, y + 4);
-      canvas_.Ellipse(x + 3, y - 4, x + 11, y + 4);
+      canvas_.ellipse(x - 11, y - 4, x - 3, y + 4);
+      canvas_.ellipse(x + 3, y - 4, x + 11, y + 4);
       break;
     case 3:
-      canvas_.Ellipse(x - 12, y, x - 4, y + 8);
-      canvas_.Ellipse(x + 4, y, x + 12, y + 8);
-      canvas_.Ellipse(x - 4, y - 10, x + 4, y - 2);
+      canvas_.ellipse(x - 12, y, x - 4, y + 8);
+      canvas_.ellipse(x + 4, y, x + 12, y + 8);
+      canvas_.ellipse(x - 4, y - 10, x + 4, y - 2);
       break;
     case 4:
-      canvas_.Ellipse(x - 10, y + 1, x - 2, y + 9);
-      canvas_.Ellipse(x + 2, y + 1, x + 10, y + 9);
-      canvas_.Ellipse(x - 10, y - 9, x - 2, y - 1);
-      canvas_.Ellipse(x + 2, y - 9, x + 10, y - 1);
+      canvas_.ellipse(x - 10, y + 1, x - 2, y + 9);
+      canvas_.ellipse(x + 2, y + 1, x + 10, y + 9);
+      canvas_.ellipse(x - 10, y - 9, x - 2, y - 1);
+      canvas_.ellipse(x + 2, y - 9, x + 10, y - 1);
       break;
     default:
-      canvas_.SetBrushColor(colors::Silver);
-      canvas_.SetFontBold(true);
-      canvas_.TextOut(x - 4, y - 6, std::to_string(count));
-      canvas_.SetFontBold(false);
+      canvas_.setBrushColor(colors::Silver);
+      canvas_.setFontBold(true);
+      canvas_.textOut(x - 4, y - 6, std::to_string(count));
+      canvas_.setFontBold(false);
       break;
   }
 }
 
 void NetRenderer::drawTransition(int x, int y, int number, int delayCount, std::string_view name) {
-  x = DrawableCoordinate(x);
-  y = DrawableCoordinate(y);
-  canvas_.SetPenWidth(3);
-  canvas_.SetBrushColor(delayCount > 0 ? colors::Waiting : colors::Silver);
-  canvas_.RoundRect(x - 7, y - 20, x + 7, y + 20, 5, 5);
+  x = drawableCoordinate(x);
+  y = drawableCoordinate(y);
+  canvas_.setPenWidth(3);
+  canvas_.setBrushColor(delayCount > 0 ? colors::Waiting : colors::Silver);
+  canvas_.roundRect(x - 7, y - 20, x + 7, y + 20, 5, 5);
   if (delayCount > 0) {
-    canvas_.SetFontBold(true);
-    canvas_.TextOut(x - 4, y - 6, std::to_string(delayCount));
-    canvas_.SetFontBold(false);
+    canvas_.setFontBold(true);
+    canvas_.textOut(x - 4, y - 6, std::to_string(delayCount));
+    canvas_.setFontBold(false);
   }
-  canvas_.SetBrushColor(colors::White);
-  if (showNames) canvas_.TextOut(x - 17, y + 20, Caption('t', number, name));
+  canvas_.setBrushColor(colors::White);
+  if (showNames) canvas_.textOut(x - 17, y + 20, caption('t', number, name));
 }
 
 void NetRenderer::drawLabel(int x, int y, const std::string& text) {
-  canvas_.SetBrushColor(colors::White);
-  canvas_.TextOut(DrawableCoordinate(x), DrawableCoordinate(y), text);
+  canvas_.setBrushColor(colors::White);
+  canvas_.textOut(drawableCoordinate(x), drawableCoordinate(y), text);
 }
 
 namespace {
@@ -99,17 +99,17 @@ struct HeadOffsets {
   int X1, Y1, X2, Y2;
 };
 
-HeadOffsets ComputeHead(double dx, double dy) {
+HeadOffsets computeHead(double dx, double dy) {
   const double theta = std::atan2(dy, dx) * 180.0 / std::numbers::pi;
   const double a1 = (theta + 165.0) * std::numbers::pi / 180.0;
   const double a2 = (theta - 165.0) * std::numbers::pi / 180.0;
-  return {RoundHalfEven(15.0 * std::cos(a1)), RoundHalfEven(15.0 * std::sin(a1)), RoundHalfEven(15.0 * std::cos(a2)),
-          RoundHalfEven(15.0 * std::sin(a2))};
+  return {roundHalfEven(15.0 * std::cos(a1)), roundHalfEven(15.0 * std::sin(a1)), roundHalfEven(15.0 * std::cos(a2)),
+          roundHalfEven(15.0 * std::sin(a2))};
 }
 
 // The head depends on the arc's direction alone, and the arcs of a large
 // net share few directions: a small table of recent ones saves the angles.
-HeadOffsets HeadFor(int x1, int y1, int x2, int y2) {
+HeadOffsets headFor(int x1, int y1, int x2, int y2) {
   struct Slot {
     std::int64_t dx = 0;
     std::int64_t dy = 0;
@@ -122,63 +122,63 @@ HeadOffsets HeadFor(int x1, int y1, int x2, int y2) {
   const std::uint64_t h = (static_cast<std::uint64_t>(dx) * 0x9E3779B97F4A7C15ull) ^
                           (static_cast<std::uint64_t>(dy) * 0xC2B2AE3D27D4EB4Full);
   Slot& slot = table[(h >> 40) % table.size()];
-  if (!slot.used || slot.dx != dx || slot.dy != dy) slot = {dx, dy, ComputeHead(double(dx), double(dy)), true};
+  if (!slot.used || slot.dx != dx || slot.dy != dy) slot = {dx, dy, computeHead(double(dx), double(dy)), true};
   return slot.head;
 }
 
 }  // namespace
 
 ArrowGeometry computeArrow(int x1, int y1, int x2, int y2) {
-  const HeadOffsets head = HeadFor(x1, y1, x2, y2);
+  const HeadOffsets head = headFor(x1, y1, x2, y2);
   ArrowGeometry g{};
   g.HeadX1 = x2 + head.X1;
   g.HeadY1 = y2 + head.Y1;
   g.HeadX2 = x2 + head.X2;
   g.HeadY2 = y2 + head.Y2;
-  WeightPosition(x1, y1, x2, y2, g.WeightX, g.WeightY);
+  weightPosition(x1, y1, x2, y2, g.WeightX, g.WeightY);
   return g;
 }
 
-void WeightPosition(int x1, int y1, int x2, int y2, int& x, int& y) {
-  x = std::min(x1, x2) + RoundHalfEven(std::fabs(double(x2) - x1) / 2.0 - 2.0);
-  y = std::min(y1, y2) + RoundHalfEven(std::fabs(double(y2) - y1) / 2.0) - 5;
+void weightPosition(int x1, int y1, int x2, int y2, int& x, int& y) {
+  x = std::min(x1, x2) + roundHalfEven(std::fabs(double(x2) - x1) / 2.0 - 2.0);
+  y = std::min(y1, y2) + roundHalfEven(std::fabs(double(y2) - y1) / 2.0) - 5;
 }
 
-void Canvas::Arrow(int x1, int y1, int x2, int y2) {
-  Line(x1, y1, x2, y2);
+void Canvas::arrow(int x1, int y1, int x2, int y2) {
+  line(x1, y1, x2, y2);
   const ArrowGeometry g = computeArrow(x1, y1, x2, y2);
-  Line(x2, y2, g.HeadX1, g.HeadY1);
-  Line(x2, y2, g.HeadX2, g.HeadY2);
+  line(x2, y2, g.HeadX1, g.HeadY1);
+  line(x2, y2, g.HeadX2, g.HeadY2);
 }
 
 void NetRenderer::drawArc(int x1, int y1, int x2, int y2, int weight) {
-  x1 = DrawableCoordinate(x1);
-  y1 = DrawableCoordinate(y1);
-  x2 = DrawableCoordinate(x2);
-  y2 = DrawableCoordinate(y2);
-  canvas_.SetPenWidth(1);
-  canvas_.Arrow(x1, y1, x2, y2);
+  x1 = drawableCoordinate(x1);
+  y1 = drawableCoordinate(y1);
+  x2 = drawableCoordinate(x2);
+  y2 = drawableCoordinate(y2);
+  canvas_.setPenWidth(1);
+  canvas_.arrow(x1, y1, x2, y2);
   if (weight != 0) {
     int x = 0;
     int y = 0;
-    WeightPosition(x1, y1, x2, y2, x, y);
-    canvas_.TextOut(x, y, std::to_string(weight));
+    weightPosition(x1, y1, x2, y2, x, y);
+    canvas_.textOut(x, y, std::to_string(weight));
   }
 }
 
 void NetRenderer::drawTrimmedArc(int sx, int sy, int tx, int ty, int weight) {
-  sx = DrawableCoordinate(sx);
-  sy = DrawableCoordinate(sy);
-  tx = DrawableCoordinate(tx);
-  ty = DrawableCoordinate(ty);
+  sx = drawableCoordinate(sx);
+  sy = drawableCoordinate(sy);
+  tx = drawableCoordinate(tx);
+  ty = drawableCoordinate(ty);
   const double dx = double(tx) - sx;
   const double dy = double(ty) - sy;
   const double d = std::sqrt(dx * dx + dy * dy);
   if (d == 0.0) return;
   const double ux = dx / d;
   const double uy = dy / d;
-  drawArc(RoundHalfEven(sx + 24 * ux), RoundHalfEven(sy + 24 * uy), RoundHalfEven(tx - 24 * ux),
-          RoundHalfEven(ty - 24 * uy), weight);
+  drawArc(roundHalfEven(sx + 24 * ux), roundHalfEven(sy + 24 * uy), roundHalfEven(tx - 24 * ux),
+          roundHalfEven(ty - 24 * uy), weight);
 }
 
 void drawWholeNet(Canvas& canvas, const NetStore& store, bool names) {
@@ -197,16 +197,16 @@ namespace {
 struct ArcsKey {
   std::uint64_t hash = 0x9E3779B97F4A7C15ull;
   std::size_t count = 0;
-  static std::uint64_t Mix(std::uint64_t v) {
+  static std::uint64_t mix(std::uint64_t v) {
     v ^= v >> 33;
     v *= 0xFF51AFD7ED558CCDull;
     v ^= v >> 33;
     return v;
   }
-  void Fold(std::uint64_t v) { hash = ((hash << 7) | (hash >> 57)) ^ Mix(v); }
-  void Arc(int sx, int sy, int tx, int ty, int weight) {
+  void fold(std::uint64_t v) { hash = ((hash << 7) | (hash >> 57)) ^ mix(v); }
+  void arc(int sx, int sy, int tx, int ty, int weight) {
     const auto u = [](int v) { return std::uint64_t{static_cast<std::uint32_t>(v)}; };
-    Fold((u(sx) | u(sy) << 32) ^ Mix(u(tx) | u(ty) << 32) ^ (u(weight) * 0xC2B2AE3D27D4EB4Full));
+    fold((u(sx) | u(sy) << 32) ^ mix(u(tx) | u(ty) << 32) ^ (u(weight) * 0xC2B2AE3D27D4EB4Full));
     ++count;
   }
 };
@@ -223,18 +223,18 @@ void NetRenderer::draw(const NetStore& store) {
   // instead of drawing every pixel of every arc.
   ArcsKey key;
   for (const Place& p : store.places())
-    for (const ArcToTransition& a : arcs(p.outArcs)) key.Arc(p.x, p.y, a.target->x, a.target->y, a.weight);
+    for (const ArcToTransition& a : arcs(p.outArcs)) key.arc(p.x, p.y, a.target->x, a.target->y, a.weight);
   for (const Transition& t : store.transitions())
-    for (const ArcToPlace& a : arcs(t.outArcs)) key.Arc(t.x, t.y, a.target->x, a.target->y, a.weight);
-  key.Fold(canvas_.BrushColor().R | canvas_.BrushColor().G << 8 | canvas_.BrushColor().B << 16);
+    for (const ArcToPlace& a : arcs(t.outArcs)) key.arc(t.x, t.y, a.target->x, a.target->y, a.weight);
+  key.fold(canvas_.brushColor().R | canvas_.brushColor().G << 8 | canvas_.brushColor().B << 16);
   const bool kept = key.count >= kKeptArcs;
-  if (kept && canvas_.BeginKeptLayer(key.hash)) return;
+  if (kept && canvas_.beginKeptLayer(key.hash)) return;
 
   for (const Place& p : store.places())
     for (const ArcToTransition& a : arcs(p.outArcs)) drawTrimmedArc(p.x, p.y, a.target->x, a.target->y, a.weight);
   for (const Transition& t : store.transitions())
     for (const ArcToPlace& a : arcs(t.outArcs)) drawTrimmedArc(t.x, t.y, a.target->x, a.target->y, a.weight);
-  if (kept) canvas_.EndKeptLayer();
+  if (kept) canvas_.endKeptLayer();
 }
 
 }  // namespace petri

@@ -27,7 +27,7 @@ class NetRenderer {
   void drawLabel(int x, int y, const std::string& text);
   void drawArc(int x1, int y1, int x2, int y2, int weight);
   // The whole net. Nets of at least kKeptArcs arcs draw their arcs as a
-  // kept layer of the canvas (see Canvas::BeginKeptLayer).
+  // kept layer of the canvas (see Canvas::beginKeptLayer).
   void draw(const NetStore& store);
   static constexpr std::size_t kKeptArcs = 20000;
 
@@ -36,14 +36,14 @@ class NetRenderer {
   void drawTrimmedArc(int sx, int sy, int tx, int ty, int weight);
 
   Canvas& canvas() { return canvas_; }
-  TextExtent measureLabel(const std::string& text) { return {canvas_.TextWidth(text), canvas_.TextHeight(text)}; }
+  TextExtent measureLabel(const std::string& text) { return {canvas_.textWidth(text), canvas_.textHeight(text)}; }
   // Label texts measured as hit tests want them.
   TextMeasure labelMeasure() {
-    return {[this](const std::string& text) { return measureLabel(text); }, canvas_.TextCutSlack()};
+    return {[this](const std::string& text) { return measureLabel(text); }, canvas_.textCutSlack()};
   }
 
  private:
-  std::string Caption(char kind, int number, std::string_view name) const;
+  std::string caption(char kind, int number, std::string_view name) const;
 
   Canvas& canvas_;
 };
@@ -59,6 +59,6 @@ struct ArrowGeometry {
 };
 ArrowGeometry computeArrow(int x1, int y1, int x2, int y2);
 // The weight's corner alone, with no angles to compute.
-void WeightPosition(int x1, int y1, int x2, int y2, int& x, int& y);
+void weightPosition(int x1, int y1, int x2, int y2, int& x, int& y);
 
 }  // namespace petri

@@ -22,7 +22,7 @@ constexpr double kCentre = 0.5;
 }  // namespace
 
 QFont smoothCanvasFont(bool bold) {
-  QFont f = CanvasFont(bold);
+  QFont f = canvasFont(bold);
   f.setStyleStrategy(QFont::PreferAntialias);
   f.setHintingPreference(QFont::PreferNoHinting);
   return f;
@@ -72,12 +72,12 @@ bool PainterCanvas::outside(const QRectF& box) const { return !box.intersects(vi
 
 // Reduced, a line stays one device pixel wide rather than fading to grey.
 QPen PainterCanvas::pen() const {
-  QPen pen(toQColor(PenColor()));
-  if (PenWidth() * scale_ < 1.0) {
+  QPen pen(toQColor(penColor()));
+  if (penWidth() * scale_ < 1.0) {
     pen.setCosmetic(true);
     pen.setWidth(1);
   } else {
-    pen.setWidthF(PenWidth());
+    pen.setWidthF(penWidth());
   }
   return pen;
 }
@@ -86,31 +86,31 @@ void PainterCanvas::applyPenAndBrush() {
   QPen p = pen();
   p.setJoinStyle(Qt::MiterJoin);
   painter_.setPen(p);
-  painter_.setBrush(toQColor(BrushColor()));
+  painter_.setBrush(toQColor(brushColor()));
 }
 
 // The same boxes as the editor's picture: the far edge excluded, the outline
 // through the pixel centres.
-void PainterCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+void PainterCanvas::ellipse(int x1, int y1, int x2, int y2) {
   const QRectF box(x1 + kCentre, y1 + kCentre, double(x2) - x1 - 1, double(y2) - y1 - 1);
-  if (outside(box.normalized().adjusted(-PenWidth(), -PenWidth(), PenWidth(), PenWidth()))) return;
+  if (outside(box.normalized().adjusted(-penWidth(), -penWidth(), penWidth(), penWidth()))) return;
   applyPenAndBrush();
   painter_.drawEllipse(box);
 }
 
-void PainterCanvas::RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) {
+void PainterCanvas::roundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) {
   const QRectF box(x1 + kCentre, y1 + kCentre, double(x2) - x1 - 1, double(y2) - y1 - 1);
-  if (outside(box.normalized().adjusted(-PenWidth(), -PenWidth(), PenWidth(), PenWidth()))) return;
+  if (outside(box.normalized().adjusted(-penWidth(), -penWidth(), penWidth(), penWidth()))) return;
   applyPenAndBrush();
   painter_.drawRoundedRect(box, cornerW / 2.0, cornerH / 2.0);
 }
 
-void PainterCanvas::Line(int x1, int y1, int x2, int y2) {
+void PainterCanvas::line(int x1, int y1, int x2, int y2) {
   double ax = x1 + kCentre;
   double ay = y1 + kCentre;
   double bx = x2 + kCentre;
   double by = y2 + kCentre;
-  if (!ClipSegment(ax, ay, bx, by, visible_.left(), visible_.top(), visible_.right(), visible_.bottom())) return;
+  if (!clipSegment(ax, ay, bx, by, visible_.left(), visible_.top(), visible_.right(), visible_.bottom())) return;
   QPen p = pen();
   p.setCapStyle(Qt::FlatCap);
   painter_.setPen(p);
@@ -136,19 +136,19 @@ constexpr qsizetype kMaxLaidOutTexts = 4096;
 
 // An arrow wholly outside costs no head geometry; its head reaches 15
 // pixels from the tip.
-void PainterCanvas::Arrow(int x1, int y1, int x2, int y2) {
+void PainterCanvas::arrow(int x1, int y1, int x2, int y2) {
   const QRectF reach = QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized().adjusted(-16, -16, 16, 16);
   if (outside(reach)) return;
-  Canvas::Arrow(x1, y1, x2, y2);
+  Canvas::arrow(x1, y1, x2, y2);
 }
 
-void PainterCanvas::TextOut(int x, int y, const std::string& utf8) {
+void PainterCanvas::textOut(int x, int y, const std::string& utf8) {
   const QString text = QString::fromStdString(utf8);
   const QFontMetricsF& m = metrics();
   if (!deviceText_) {
     const QRectF box(x, y, m.horizontalAdvance(text), m.height());
     if (outside(box)) return;
-    painter_.fillRect(box, toQColor(BrushColor()));
+    painter_.fillRect(box, toQColor(brushColor()));
     painter_.setPen(Qt::black);
     painter_.setFont(font());
     painter_.drawText(QPointF(x, y + m.ascent()), text);
@@ -156,9 +156,9 @@ void PainterCanvas::TextOut(int x, int y, const std::string& utf8) {
   }
   // Scaled by the transform, Qt draws each glyph as a path; at the scaled
   // size in device pixels it draws them from its glyph cache, as sharp.
-  const QFont& deviceFont = FontBold() ? deviceBold_ : deviceRegular_;
+  const QFont& deviceFont = fontBold() ? deviceBold_ : deviceRegular_;
   QHash<QString, LaidOutText>& cache = laidOutTexts();
-  const QString key = deviceKey_ + (FontBold() ? QLatin1Char('B') : QLatin1Char('R')) + text;
+  const QString key = deviceKey_ + (fontBold() ? QLatin1Char('B') : QLatin1Char('R')) + text;
   auto it = cache.find(key);
   if (it == cache.end()) {
     if (cache.size() >= kMaxLaidOutTexts) cache.clear();
@@ -170,7 +170,7 @@ void PainterCanvas::TextOut(int x, int y, const std::string& utf8) {
   }
   const QRectF box(x, y, it->advance, m.height());
   if (outside(box)) return;
-  painter_.fillRect(box, toQColor(BrushColor()));
+  painter_.fillRect(box, toQColor(brushColor()));
   painter_.setPen(Qt::black);
   const QTransform net = painter_.transform();
   const QPointF at = net.map(QPointF(x, y));
@@ -180,13 +180,13 @@ void PainterCanvas::TextOut(int x, int y, const std::string& utf8) {
   painter_.setTransform(net);
 }
 
-void PainterCanvas::FillAll() { painter_.fillRect(area_, toQColor(BrushColor())); }
+void PainterCanvas::fillAll() { painter_.fillRect(area_, toQColor(brushColor())); }
 
-int PainterCanvas::TextWidth(const std::string& utf8) {
+int PainterCanvas::textWidth(const std::string& utf8) {
   return static_cast<int>(std::ceil(metrics().horizontalAdvance(QString::fromStdString(utf8))));
 }
 
-int PainterCanvas::TextHeight(const std::string& utf8) {
+int PainterCanvas::textHeight(const std::string& utf8) {
   (void)utf8;
   return static_cast<int>(std::ceil(metrics().height()));
 }

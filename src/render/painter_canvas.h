@@ -27,17 +27,17 @@ class PainterCanvas : public Canvas {
   PainterCanvas(const PainterCanvas&) = delete;
   PainterCanvas& operator=(const PainterCanvas&) = delete;
 
-  int Width() const override { return static_cast<int>(area_.width()); }
-  int Height() const override { return static_cast<int>(area_.height()); }
-  void Ellipse(int x1, int y1, int x2, int y2) override;
-  void RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) override;
-  void Line(int x1, int y1, int x2, int y2) override;
-  void Arrow(int x1, int y1, int x2, int y2) override;
-  void TextOut(int x, int y, const std::string& utf8) override;
+  int width() const override { return static_cast<int>(area_.width()); }
+  int height() const override { return static_cast<int>(area_.height()); }
+  void ellipse(int x1, int y1, int x2, int y2) override;
+  void roundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) override;
+  void line(int x1, int y1, int x2, int y2) override;
+  void arrow(int x1, int y1, int x2, int y2) override;
+  void textOut(int x, int y, const std::string& utf8) override;
   // Fills the net rectangle given at construction.
-  void FillAll() override;
-  int TextWidth(const std::string& utf8) override;
-  int TextHeight(const std::string& utf8) override;
+  void fillAll() override;
+  int textWidth(const std::string& utf8) override;
+  int textHeight(const std::string& utf8) override;
 
   // The part of the net that reaches the device: shapes wholly outside it
   // are skipped and lines are cut to it, so that a large net costs only what
@@ -48,8 +48,8 @@ class PainterCanvas : public Canvas {
   void applyPenAndBrush();
   QPen pen() const;
   bool outside(const QRectF& box) const;
-  const QFont& font() const { return FontBold() ? bold_ : regular_; }
-  const QFontMetricsF& metrics() const { return FontBold() ? boldMetrics_ : regularMetrics_; }
+  const QFont& font() const { return fontBold() ? bold_ : regular_; }
+  const QFontMetricsF& metrics() const { return fontBold() ? boldMetrics_ : regularMetrics_; }
 
   QPainter& painter_;
   QRectF area_;

@@ -9,9 +9,9 @@
 namespace petri {
 
 namespace {
-QColor ToQColor(Rgb c) { return QColor(c.R, c.G, c.B); }
+QColor toQColor(Rgb c) { return QColor(c.R, c.G, c.B); }
 
-bool HasBinaryAlpha(const QImage& img) {
+bool hasBinaryAlpha(const QImage& img) {
   for (int y = 0; y < img.height(); ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(img.constScanLine(y));
     for (int x = 0; x < img.width(); ++x)
@@ -21,7 +21,7 @@ bool HasBinaryAlpha(const QImage& img) {
 }
 
 // Within the picture only; `img` is 32 bits a pixel.
-void FillPixels(QImage& img, const QRect& box, std::uint32_t color) {
+void fillPixels(QImage& img, const QRect& box, std::uint32_t color) {
   const QRect r = box.intersected(img.rect());
   for (int y = r.top(); y <= r.bottom(); ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
@@ -29,7 +29,7 @@ void FillPixels(QImage& img, const QRect& box, std::uint32_t color) {
   }
 }
 
-void CopyOpaquePixels(QImage& img, int left, int top, const QImage& sprite) {
+void copyOpaquePixels(QImage& img, int left, int top, const QImage& sprite) {
   const QRect r = QRect(left, top, sprite.width(), sprite.height()).intersected(img.rect());
   for (int y = r.top(); y <= r.bottom(); ++y) {
     auto* row = reinterpret_cast<std::uint32_t*>(img.scanLine(y));
@@ -42,14 +42,14 @@ void CopyOpaquePixels(QImage& img, int left, int top, const QImage& sprite) {
 }
 
 // Black text with its baseline starting at (x, y).
-void DrawTextRun(QPainter& p, const QFont& font, int x, int y, const QString& text) {
+void drawTextRun(QPainter& p, const QFont& font, int x, int y, const QString& text) {
   p.setFont(font);
   p.setPen(Qt::black);
   p.drawText(x, y, text);
 }
 }  // namespace
 
-QFont CanvasFont(bool bold) {
+QFont canvasFont(bool bold) {
   QFont f(QStringLiteral("Liberation Sans"));
   f.setStyleHint(QFont::SansSerif);
   f.setPixelSize(11);
@@ -63,7 +63,7 @@ QFont CanvasFont(bool bold) {
   return f;
 }
 
-qsizetype VisibleTextLength(const QString& text, int x, int width) {
+qsizetype visibleTextLength(const QString& text, int x, int width) {
   if (x >= width) return 0;
   const long long room = static_cast<long long>(width) - x + 64;
   if (text.size() <= room) return text.size();
@@ -72,7 +72,7 @@ qsizetype VisibleTextLength(const QString& text, int x, int width) {
   return n;
 }
 
-QString VisibleText(const std::string& utf8, int x, int width, bool* whole) {
+QString visibleText(const std::string& utf8, int x, int width, bool* whole) {
   if (whole != nullptr) *whole = utf8.empty();
   if (x >= width) return {};
   // No character takes more than four bytes; a cut inside one moves back to its start.
@@ -83,7 +83,7 @@ QString VisibleText(const std::string& utf8, int x, int width, bool* whole) {
     while (bytes > 0 && (static_cast<unsigned char>(utf8[bytes]) & 0xC0) == 0x80) --bytes;
   }
   QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(bytes));
-  const qsizetype shown = VisibleTextLength(text, x, width);
+  const qsizetype shown = visibleTextLength(text, x, width);
   if (whole != nullptr) *whole = bytes == utf8.size() && shown == text.size();
   text.truncate(shown);
   return text;
@@ -93,14 +93,14 @@ QtCanvas::QtCanvas(QPaintDevice* device, int width, int height)
     : device_(device),
       width_(width),
       height_(height),
-      regular_(CanvasFont(false)),
-      bold_(CanvasFont(true)),
+      regular_(canvasFont(false)),
+      bold_(canvasFont(true)),
       regularMetrics_(regular_, device),
       boldMetrics_(bold_, device) {}
 
-QtCanvas::~QtCanvas() { Release(); }
+QtCanvas::~QtCanvas() { release(); }
 
-QPainter& QtCanvas::Painter() {
+QPainter& QtCanvas::painter() {
   if (!painter_) {
     painter_ = std::make_unique<QPainter>(device_);
     painter_->setRenderHint(QPainter::Antialiasing, false);
@@ -108,7 +108,7 @@ QPainter& QtCanvas::Painter() {
   return *painter_;
 }
 
-void QtCanvas::Release() { painter_.reset(); }
+void QtCanvas::release() { painter_.reset(); }
 
 QImageCanvas::QImageCanvas(int width, int height)
     : QImageCanvas(std::make_unique<Storage>(Storage{QImage(width, height, QImage::Format_RGB32)}), width, height) {}
@@ -119,9 +119,9 @@ QImageCanvas::QImageCanvas(std::unique_ptr<Storage> storage, int width, int heig
   target_ = &storage_->image;
 }
 
-bool QImageCanvas::BeginKeptLayer(std::uint64_t key) {
+bool QImageCanvas::beginKeptLayer(std::uint64_t key) {
   if (keptValid_ && keptKey_ == key) {
-    Painter().drawImage(0, 0, kept_);
+    painter().drawImage(0, 0, kept_);
     return true;
   }
   if (kept_.size() != storage_->image.size())
@@ -129,74 +129,74 @@ bool QImageCanvas::BeginKeptLayer(std::uint64_t key) {
   kept_.fill(Qt::transparent);
   keptValid_ = false;
   keptKey_ = key;
-  Retarget(&kept_);
+  retarget(&kept_);
   target_ = &kept_;
   return false;
 }
 
-void QImageCanvas::EndKeptLayer() {
-  Retarget(&storage_->image);
+void QImageCanvas::endKeptLayer() {
+  retarget(&storage_->image);
   target_ = &storage_->image;
   keptValid_ = true;
-  Painter().drawImage(0, 0, kept_);
+  painter().drawImage(0, 0, kept_);
 }
 
-const QImage& QImageCanvas::Image() {
-  Release();
+const QImage& QImageCanvas::image() {
+  release();
   return storage_->image;
 }
 
-void QtCanvas::ApplyPenAndBrush(QPainter& p) {
-  QPen pen(ToQColor(PenColor()));
-  pen.setWidth(PenWidth());
+void QtCanvas::applyPenAndBrush(QPainter& p) {
+  QPen pen(toQColor(penColor()));
+  pen.setWidth(penWidth());
   pen.setJoinStyle(Qt::MiterJoin);
   p.setPen(pen);
-  p.setBrush(ToQColor(BrushColor()));
+  p.setBrush(toQColor(brushColor()));
 }
 
 // Boxes exclude their far edge, so a box of 40 by 40 spans 40 pixels.
-void QtCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-  QPainter& p = Painter();
-  ApplyPenAndBrush(p);
+void QtCanvas::ellipse(int x1, int y1, int x2, int y2) {
+  QPainter& p = painter();
+  applyPenAndBrush(p);
   p.drawEllipse(QRectF(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
 }
 
-void QtCanvas::RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) {
-  QPainter& p = Painter();
-  ApplyPenAndBrush(p);
+void QtCanvas::roundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) {
+  QPainter& p = painter();
+  applyPenAndBrush(p);
   p.drawRoundedRect(QRectF(x1, y1, x2 - x1 - 1, y2 - y1 - 1), cornerW / 2.0, cornerH / 2.0);
 }
 
-void QtCanvas::Line(int x1, int y1, int x2, int y2) {
-  QPainter& p = Painter();
-  QPen pen(ToQColor(PenColor()));
-  pen.setWidth(PenWidth());
+void QtCanvas::line(int x1, int y1, int x2, int y2) {
+  QPainter& p = painter();
+  QPen pen(toQColor(penColor()));
+  pen.setWidth(penWidth());
   pen.setCapStyle(Qt::FlatCap);
   p.setPen(pen);
   p.drawLine(x1, y1, x2, y2);
 }
 
-QColor QtCanvas::BrushQColor() const { return ToQColor(BrushColor()); }
+QColor QtCanvas::brushQColor() const { return toQColor(brushColor()); }
 
-void QtCanvas::TextOut(int x, int y, const std::string& utf8) {
+void QtCanvas::textOut(int x, int y, const std::string& utf8) {
   const QString text = QString::fromStdString(utf8);
-  const QFontMetrics& m = FontBold() ? boldMetrics_ : regularMetrics_;
-  QPainter& p = Painter();
-  p.fillRect(QRect(x, y, m.horizontalAdvance(text), m.height()), ToQColor(BrushColor()));
-  DrawTextRun(p, Font(), x, y + m.ascent(), text);
+  const QFontMetrics& m = fontBold() ? boldMetrics_ : regularMetrics_;
+  QPainter& p = painter();
+  p.fillRect(QRect(x, y, m.horizontalAdvance(text), m.height()), toQColor(brushColor()));
+  drawTextRun(p, font(), x, y + m.ascent(), text);
 }
 
-void QtCanvas::FillAll() { Painter().fillRect(QRect(0, 0, width_, height_), ToQColor(BrushColor())); }
+void QtCanvas::fillAll() { painter().fillRect(QRect(0, 0, width_, height_), toQColor(brushColor())); }
 
-int QtCanvas::TextWidth(const std::string& utf8) {
-  return (FontBold() ? boldMetrics_ : regularMetrics_).horizontalAdvance(QString::fromStdString(utf8));
+int QtCanvas::textWidth(const std::string& utf8) {
+  return (fontBold() ? boldMetrics_ : regularMetrics_).horizontalAdvance(QString::fromStdString(utf8));
 }
 
-int TextCutSlack(const QFontMetrics& m) { return 8 * m.maxWidth() + 2; }
+int textCutSlack(const QFontMetrics& m) { return 8 * m.maxWidth() + 2; }
 
-int QtCanvas::TextHeight(const std::string& utf8) {
+int QtCanvas::textHeight(const std::string& utf8) {
   (void)utf8;
-  return (FontBold() ? boldMetrics_ : regularMetrics_).height();
+  return (fontBold() ? boldMetrics_ : regularMetrics_).height();
 }
 
 }  // namespace petri
@@ -204,7 +204,7 @@ int QtCanvas::TextHeight(const std::string& utf8) {
 namespace petri {
 
 template <class DrawShape>
-void QImageCanvas::StampShape(char kind, int x1, int y1, int x2, int y2, DrawShape draw) {
+void QImageCanvas::stampShape(char kind, int x1, int y1, int x2, int y2, DrawShape draw) {
   const int left = std::min(x1, x2);
   const int top = std::min(y1, y2);
   const int w = std::abs(x2 - x1);
@@ -213,9 +213,9 @@ void QImageCanvas::StampShape(char kind, int x1, int y1, int x2, int y2, DrawSha
     draw(*this, x1, y1, x2, y2);
     return;
   }
-  const Rgb pen = PenColor();
-  const Rgb brush = BrushColor();
-  const int strokeWidth = PenWidth();
+  const Rgb pen = penColor();
+  const Rgb brush = brushColor();
+  const int strokeWidth = penWidth();
   const unsigned char raw[] = {static_cast<unsigned char>(kind),
                                static_cast<unsigned char>(w & 0xFF),
                                static_cast<unsigned char>(w >> 8),
@@ -230,54 +230,54 @@ void QImageCanvas::StampShape(char kind, int x1, int y1, int x2, int y2, DrawSha
                                brush.G,
                                brush.B};
   const std::string key(reinterpret_cast<const char*>(raw), sizeof raw);
-  const int margin = PenWidth() + 2;
-  const SpriteCache::Sprite& s = sprites_.Get(key, [&] {
+  const int margin = penWidth() + 2;
+  const SpriteCache::Sprite& s = sprites_.get(key, [&] {
     SpriteCache::Sprite sprite;
     sprite.Image = QImage(w + 2 * margin, h + 2 * margin, QImage::Format_ARGB32_Premultiplied);
     sprite.Image.fill(Qt::transparent);
     sprite.OffsetX = -margin;
     sprite.OffsetY = -margin;
     QtCanvas onSprite(&sprite.Image, sprite.Image.width(), sprite.Image.height());
-    onSprite.SetPenColor(pen);
-    onSprite.SetPenWidth(PenWidth());
-    onSprite.SetBrushColor(brush);
+    onSprite.setPenColor(pen);
+    onSprite.setPenWidth(penWidth());
+    onSprite.setBrushColor(brush);
     draw(onSprite, margin, margin, margin + w, margin + h);
-    onSprite.Release();
+    onSprite.release();
     return sprite;
   });
-  Painter().drawImage(left + s.OffsetX, top + s.OffsetY, s.Image);
+  painter().drawImage(left + s.OffsetX, top + s.OffsetY, s.Image);
 }
 
-void QImageCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-  StampShape('e', x1, y1, x2, y2, [](QtCanvas& c, int a, int b, int x, int y) { c.QtCanvas::Ellipse(a, b, x, y); });
+void QImageCanvas::ellipse(int x1, int y1, int x2, int y2) {
+  stampShape('e', x1, y1, x2, y2, [](QtCanvas& c, int a, int b, int x, int y) { c.QtCanvas::ellipse(a, b, x, y); });
 }
 
-void QImageCanvas::Line(int x1, int y1, int x2, int y2) {
-  if (PenWidth() <= 1) {
-    Painter();  // the image is our own from here on: writing its pixels copies nothing
+void QImageCanvas::line(int x1, int y1, int x2, int y2) {
+  if (penWidth() <= 1) {
+    painter();  // the image is our own from here on: writing its pixels copies nothing
     QImage& img = *target_;
-    const Rgb c = PenColor();
+    const Rgb c = penColor();
     const std::uint32_t color = 0xFF000000u | (std::uint32_t{c.R} << 16) | (std::uint32_t{c.G} << 8) | c.B;
-    DrawRasterLine(reinterpret_cast<std::uint32_t*>(img.bits()), img.width(), img.height(),
+    drawRasterLine(reinterpret_cast<std::uint32_t*>(img.bits()), img.width(), img.height(),
                    static_cast<int>(img.bytesPerLine() / 4), x1, y1, x2, y2, color);
     return;
   }
-  QtCanvas::Line(x1, y1, x2, y2);
+  QtCanvas::line(x1, y1, x2, y2);
 }
 
-void QImageCanvas::TextOut(int x, int y, const std::string& utf8) {
-  const QFontMetrics& m = Metrics();
-  if (x >= Width() || y >= Height() || y + m.height() <= 0) return;
+void QImageCanvas::textOut(int x, int y, const std::string& utf8) {
+  const QFontMetrics& m = metrics();
+  if (x >= width() || y >= height() || y + m.height() <= 0) return;
   // Only what can show is drawn and cached: a label of megabytes costs a
   // sprite of the picture's width.
   bool whole = false;
-  const QString text = VisibleText(utf8, x, Width(), &whole);
-  textKey_.assign(1, FontBold() ? 'B' : 'T');
+  const QString text = visibleText(utf8, x, width(), &whole);
+  textKey_.assign(1, fontBold() ? 'B' : 'T');
   if (whole)
     textKey_ += utf8;
   else
     textKey_ += text.toStdString();
-  const SpriteCache::Sprite& s = sprites_.Get(textKey_, [&] {
+  const SpriteCache::Sprite& s = sprites_.get(textKey_, [&] {
     const int advance = m.horizontalAdvance(text);
     // Glyphs may reach past the advance; the sprite holds all of them.
     const QRect ink = m.boundingRect(text).united(QRect(0, -m.ascent(), advance, m.height())).adjusted(-2, -2, 2, 2);
@@ -290,19 +290,19 @@ void QImageCanvas::TextOut(int x, int y, const std::string& utf8) {
     sprite.Height = m.height();
     {
       QPainter sp(&sprite.Image);
-      DrawTextRun(sp, Font(), -ink.left(), -ink.top(), text);
+      drawTextRun(sp, font(), -ink.left(), -ink.top(), text);
     }
-    sprite.BinaryAlpha = HasBinaryAlpha(sprite.Image);
+    sprite.BinaryAlpha = hasBinaryAlpha(sprite.Image);
     return sprite;
   });
-  QPainter& p = Painter();
+  QPainter& p = painter();
   if (s.BinaryAlpha) {
     // Millions of arc weights: set the pixels here, as a painter would.
-    FillPixels(*target_, QRect(x, y, s.Advance, s.Height), 0xFF000000u | BrushQColor().rgb());
-    CopyOpaquePixels(*target_, x + s.OffsetX, y + s.OffsetY, s.Image);
+    fillPixels(*target_, QRect(x, y, s.Advance, s.Height), 0xFF000000u | brushQColor().rgb());
+    copyOpaquePixels(*target_, x + s.OffsetX, y + s.OffsetY, s.Image);
     return;
   }
-  p.fillRect(QRect(x, y, s.Advance, s.Height), BrushQColor());
+  p.fillRect(QRect(x, y, s.Advance, s.Height), brushQColor());
   p.drawImage(x + s.OffsetX, y + s.OffsetY, s.Image);
 }
 

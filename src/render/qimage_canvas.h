@@ -12,55 +12,55 @@
 namespace petri {
 
 // The fonts of the canvas: an 8-point sans-serif text font, regular or bold.
-QFont CanvasFont(bool bold);
+QFont canvasFont(bool bold);
 
 // How much of a text starting at x can show on a picture `width` wide: all
 // of it, or a prefix reaching well past the right edge (a character is at
 // least a pixel wide; the margin covers glyphs that reach back). A label of
 // megabytes then costs what the picture shows of it.
-qsizetype VisibleTextLength(const QString& text, int x, int width);
+qsizetype visibleTextLength(const QString& text, int x, int width);
 // The visible part of a UTF-8 text, converting no more of it than can show;
 // `whole` tells whether that is all of it.
-QString VisibleText(const std::string& utf8, int x, int width, bool* whole = nullptr);
+QString visibleText(const std::string& utf8, int x, int width, bool* whole = nullptr);
 
 // By how much a text laid out in this font can be narrower than a prefix of
 // it: the shaping of the glyphs around the cut (kerning, ligatures, joining
 // forms) reaches a few characters either side, each at most the font's widest
 // glyph, and both widths are rounded. Glyph advances are never negative.
-int TextCutSlack(const QFontMetrics& m);
+int textCutSlack(const QFontMetrics& m);
 
 // A canvas that paints with Qt on any paint device (an image, an SVG file).
 // A painter stays open between operations (opening one per shape costs more
-// than the shape); Release() closes it before the result is shown or saved.
+// than the shape); release() closes it before the result is shown or saved.
 class QtCanvas : public Canvas {
  public:
   QtCanvas(QPaintDevice* device, int width, int height);
   ~QtCanvas() override;
 
-  int Width() const override { return width_; }
-  int Height() const override { return height_; }
-  void Ellipse(int x1, int y1, int x2, int y2) override;
-  void RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) override;
-  void Line(int x1, int y1, int x2, int y2) override;
-  void TextOut(int x, int y, const std::string& utf8) override;
-  void FillAll() override;
-  int TextWidth(const std::string& utf8) override;
-  int TextHeight(const std::string& utf8) override;
-  int TextCutSlack() override { return petri::TextCutSlack(Metrics()); }
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+  void ellipse(int x1, int y1, int x2, int y2) override;
+  void roundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) override;
+  void line(int x1, int y1, int x2, int y2) override;
+  void textOut(int x, int y, const std::string& utf8) override;
+  void fillAll() override;
+  int textWidth(const std::string& utf8) override;
+  int textHeight(const std::string& utf8) override;
+  int textCutSlack() override { return petri::textCutSlack(metrics()); }
 
-  void Release();
+  void release();
 
  protected:
-  QPainter& Painter();
+  QPainter& painter();
   // Paints on another device from here on.
-  void Retarget(QPaintDevice* device) {
-    Release();
+  void retarget(QPaintDevice* device) {
+    release();
     device_ = device;
   }
-  void ApplyPenAndBrush(QPainter& p);
-  const QFont& Font() const { return FontBold() ? bold_ : regular_; }
-  const QFontMetrics& Metrics() const { return FontBold() ? boldMetrics_ : regularMetrics_; }
-  QColor BrushQColor() const;
+  void applyPenAndBrush(QPainter& p);
+  const QFont& font() const { return fontBold() ? bold_ : regular_; }
+  const QFontMetrics& metrics() const { return fontBold() ? boldMetrics_ : regularMetrics_; }
+  QColor brushQColor() const;
 
  private:
   QPaintDevice* device_;
@@ -79,29 +79,29 @@ class QtCanvas : public Canvas {
 class QImageCanvas : public QtCanvas {
  public:
   QImageCanvas(int width, int height);
-  ~QImageCanvas() override { Release(); }  // before the image goes
+  ~QImageCanvas() override { release(); }  // before the image goes
 
-  void Ellipse(int x1, int y1, int x2, int y2) override;
-  void Line(int x1, int y1, int x2, int y2) override;
-  void TextOut(int x, int y, const std::string& utf8) override;
+  void ellipse(int x1, int y1, int x2, int y2) override;
+  void line(int x1, int y1, int x2, int y2) override;
+  void textOut(int x, int y, const std::string& utf8) override;
   // Rounded rectangles are drawn directly: Qt rounds their corners a little
   // differently from place to place, so a stamp would not be the same.
 
   // The finished picture; closes the open painter first.
-  const QImage& Image();
+  const QImage& image();
   // What the cached sprites take.
-  std::size_t SpriteBytes() const { return sprites_.Bytes(); }
+  std::size_t spriteBytes() const { return sprites_.bytes(); }
 
   // One layer is kept: a transparent picture of what was drawn into it.
   // Everything drawn is opaque, so stamping it gives the pixels that
   // drawing gave.
-  bool BeginKeptLayer(std::uint64_t key) override;
-  void EndKeptLayer() override;
+  bool beginKeptLayer(std::uint64_t key) override;
+  void endKeptLayer() override;
 
  private:
   // Draws a box shape of the current pen and brush through the cache.
   template <class DrawShape>
-  void StampShape(char kind, int x1, int y1, int x2, int y2, DrawShape draw);
+  void stampShape(char kind, int x1, int y1, int x2, int y2, DrawShape draw);
 
   SpriteCache sprites_;
   std::string textKey_;

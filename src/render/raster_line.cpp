@@ -6,7 +6,7 @@
 
 namespace petri {
 
-bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double loX, double loY, double hiX, double hiY) {
+bool clipSegment(double& x1, double& y1, double& x2, double& y2, double loX, double loY, double hiX, double hiY) {
   const double dx = x2 - x1;
   const double dy = y2 - y1;
   double t0 = 0.0;
@@ -39,10 +39,10 @@ bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double loX, dou
 namespace {
 
 constexpr int kFar = 1 << 14;
-bool Near(int v) { return v > -kFar && v < kFar; }
+bool near(int v) { return v > -kFar && v < kFar; }
 
 template <bool kCheck>
-void Walk(std::uint32_t* pixels, int width, int height, int stride, int x1, int y1, int x2, int y2,
+void walk(std::uint32_t* pixels, int width, int height, int stride, int x1, int y1, int x2, int y2,
           std::uint32_t color) {
   const int dx = std::abs(x2 - x1);
   const int dy = -std::abs(y2 - y1);
@@ -106,13 +106,13 @@ void Walk(std::uint32_t* pixels, int width, int height, int stride, int x1, int 
 
 }  // namespace
 
-void DrawRasterLine(std::uint32_t* pixels, int width, int height, int stridePixels, int x1, int y1, int x2, int y2,
+void drawRasterLine(std::uint32_t* pixels, int width, int height, int stridePixels, int x1, int y1, int x2, int y2,
                     std::uint32_t color) {
-  if (!Near(x1) || !Near(y1) || !Near(x2) || !Near(y2)) {
+  if (!near(x1) || !near(y1) || !near(x2) || !near(y2)) {
     // Walking a line of two billion pixels would hang; cut it to the picture
     // (with a pixel to spare) first.
     double a = x1, b = y1, c = x2, d = y2;
-    if (!ClipSegment(a, b, c, d, -2.0, -2.0, width + 1.0, height + 1.0)) return;
+    if (!clipSegment(a, b, c, d, -2.0, -2.0, width + 1.0, height + 1.0)) return;
     x1 = static_cast<int>(std::lround(a));
     y1 = static_cast<int>(std::lround(b));
     x2 = static_cast<int>(std::lround(c));
@@ -122,9 +122,9 @@ void DrawRasterLine(std::uint32_t* pixels, int width, int height, int stridePixe
       x1 >= 0 && x2 >= 0 && y1 >= 0 && y2 >= 0 && x1 < width && x2 < width && y1 < height && y2 < height;
   // A line between two points of the picture stays in it: no pixel test.
   if (inside)
-    Walk<false>(pixels, width, height, stridePixels, x1, y1, x2, y2, color);
+    walk<false>(pixels, width, height, stridePixels, x1, y1, x2, y2, color);
   else
-    Walk<true>(pixels, width, height, stridePixels, x1, y1, x2, y2, color);
+    walk<true>(pixels, width, height, stridePixels, x1, y1, x2, y2, color);
 }
 
 }  // namespace petri

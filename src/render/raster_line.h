@@ -10,9 +10,9 @@ namespace petri {
 // with endpoints far outside is cut to the picture first.
 // Cuts the segment to the box [lo, hi] in both axes (Liang-Barsky); false
 // when nothing of it is inside.
-bool ClipSegment(double& x1, double& y1, double& x2, double& y2, double loX, double loY, double hiX, double hiY);
+bool clipSegment(double& x1, double& y1, double& x2, double& y2, double loX, double loY, double hiX, double hiY);
 
-void DrawRasterLine(std::uint32_t* pixels, int width, int height, int stridePixels, int x1, int y1, int x2, int y2,
+void drawRasterLine(std::uint32_t* pixels, int width, int height, int stridePixels, int x1, int y1, int x2, int y2,
                     std::uint32_t color);
 
 }  // namespace petri

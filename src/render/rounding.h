@@ -8,7 +8,7 @@ namespace petri {
 
 // Nearest integer, an exact half to the even neighbour; held within the
 // 32-bit range.
-inline int RoundHalfEven(double v) {
+inline int roundHalfEven(double v) {
   double r = std::round(v);
   if (std::fabs(v - std::trunc(v)) == 0.5) r = 2.0 * std::round(v / 2.0);
   return static_cast<int>(std::clamp(r, double(INT_MIN), double(INT_MAX)));
@@ -17,6 +17,6 @@ inline int RoundHalfEven(double v) {
 // Coordinates handed to the canvas: a net file may place an element anywhere
 // in the 32-bit range, and drawing adds offsets to it. Far beyond the picture
 // nothing changes by holding them within a quarter of that range.
-inline int DrawableCoordinate(int v) { return std::clamp(v, -(1 << 28), 1 << 28); }
+inline int drawableCoordinate(int v) { return std::clamp(v, -(1 << 28), 1 << 28); }
 
 }  // namespace petri

@@ -31,7 +31,7 @@ class SpriteCache {
   // `make` draws the sprite when it is not cached yet. The reference holds
   // until the next call.
   template <class Make>
-  const Sprite& Get(const std::string& key, Make make) {
+  const Sprite& get(const std::string& key, Make make) {
     auto it = index_.find(key);
     if (it != index_.end()) {
       entries_.splice(entries_.begin(), entries_, it->second);
@@ -39,7 +39,7 @@ class SpriteCache {
     }
     entries_.push_front(Entry{key, make(), 0});
     Entry& e = entries_.front();
-    e.bytes = Cost(e);
+    e.bytes = cost(e);
     bytes_ += e.bytes;
     index_.emplace(std::string_view(e.key), entries_.begin());
     // The newest always stays, even alone over the budget: it is about to be drawn.
@@ -52,8 +52,8 @@ class SpriteCache {
     return e.sprite;
   }
 
-  std::size_t Bytes() const { return bytes_; }
-  std::size_t Count() const { return entries_.size(); }
+  std::size_t bytes() const { return bytes_; }
+  std::size_t count() const { return entries_.size(); }
 
   static constexpr std::size_t kDefaultBudget = std::size_t{16} << 20;
 
@@ -63,7 +63,7 @@ class SpriteCache {
     Sprite sprite;
     std::size_t bytes;
   };
-  static std::size_t Cost(const Entry& e) {
+  static std::size_t cost(const Entry& e) {
     // The key and the bookkeeping of list and index.
     return static_cast<std::size_t>(e.sprite.Image.sizeInBytes()) + e.key.size() + 128;
   }

@@ -22,29 +22,29 @@ class SvgCanvas : public Canvas {
  public:
   SvgCanvas(int width, int height);
 
-  int Width() const override { return width_; }
-  int Height() const override { return height_; }
-  void Ellipse(int x1, int y1, int x2, int y2) override;
-  void RoundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) override;
-  void Line(int x1, int y1, int x2, int y2) override;
-  void Arrow(int x1, int y1, int x2, int y2) override;
-  void TextOut(int x, int y, const std::string& utf8) override;
-  void FillAll() override;
-  int TextWidth(const std::string& utf8) override;
-  int TextHeight(const std::string& utf8) override;
-  int TextCutSlack() override;
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+  void ellipse(int x1, int y1, int x2, int y2) override;
+  void roundRect(int x1, int y1, int x2, int y2, int cornerW, int cornerH) override;
+  void line(int x1, int y1, int x2, int y2) override;
+  void arrow(int x1, int y1, int x2, int y2) override;
+  void textOut(int x, int y, const std::string& utf8) override;
+  void fillAll() override;
+  int textWidth(const std::string& utf8) override;
+  int textHeight(const std::string& utf8) override;
+  int textCutSlack() override;
 
   // The finished document.
-  std::string Finish();
+  std::string finish();
 
  private:
-  const QFontMetrics& Metrics() const { return FontBold() ? boldMetrics_ : regularMetrics_; }
+  const QFontMetrics& metrics() const { return fontBold() ? boldMetrics_ : regularMetrics_; }
   // Where shapes go: in drawing order, or after the arcs' group once it has
   // begun (the weights of arcs, drawn over them).
-  std::string& Output() { return arcs_.empty() ? body_ : afterArcs_; }
-  void Number(std::string& out, double v);
-  void Attribute(std::string& out, const char* name, double v);
-  void PenAndBrush(std::string& out, bool filled);
+  std::string& output() { return arcs_.empty() ? body_ : afterArcs_; }
+  void number(std::string& out, double v);
+  void attribute(std::string& out, const char* name, double v);
+  void penAndBrush(std::string& out, bool filled);
 
   int width_;
   int height_;
@@ -71,6 +71,6 @@ class SvgCanvas : public Canvas {
 
 // The text as XML character data: markup characters escaped, characters
 // that XML cannot hold (control characters, broken UTF-8) as U+FFFD.
-std::string XmlText(std::string_view utf8);
+std::string xmlText(std::string_view utf8);
 
 }  // namespace petri

@@ -219,7 +219,7 @@ QMimeData* SelectionController::mimeFor(const Selection& s) const {
   std::string text;
   if (serializeNet(clip, text).ok) {
     mime->setData(QString::fromLatin1(kNetMime), QByteArray::fromStdString(text));
-    mime->setText(QString::fromStdString(Cp1251ToUtf8(text)));
+    mime->setText(QString::fromStdString(cp1251ToUtf8(text)));
   } else if (hasPnml) {
     mime->setText(QString::fromStdString(pnml));  // a label the net file's code page cannot hold
   }
@@ -259,7 +259,7 @@ void SelectionController::pasteAt(std::optional<QPoint> where) {
     bytes = mime->data(QString::fromLatin1(kPnmlMime)).toStdString();
   } else if (mime->hasText()) {
     const std::string utf8 = mime->text().toStdString();
-    bytes = looksLikePnml(utf8) ? utf8 : Utf8ToCp1251(utf8).value_or(utf8);
+    bytes = looksLikePnml(utf8) ? utf8 : utf8ToCp1251(utf8).value_or(utf8);
   } else {
     return;
   }

@@ -174,7 +174,7 @@ CompiledNet::CompiledNet(const NetStore& store, std::size_t mostConditionBits) :
     if (drawRange_ > 64) {
       const auto n = static_cast<std::uint32_t>(drawRange_);
       drawIntervals_.resize(n);
-      for (std::uint32_t m = 0; m < n; ++m) drawIntervals_[m] = DrawIntervalOf(m, n);
+      for (std::uint32_t m = 0; m < n; ++m) drawIntervals_[m] = drawIntervalOf(m, n);
       tailMarks_ = std::min<std::size_t>(kTailMarksBase + n / kTailNumbersPerMark, kMostTailMarks);
     }
   } else {
@@ -240,7 +240,7 @@ void CompiledNet::compileConditions(std::size_t mostBits) {
 namespace {
 
 // Whether the arcs of a list are, in order, `ends` (to the places `places`).
-bool SameArcs(const ArcToPlace* head, const CompiledNet::ArcEnd* ends, std::size_t count,
+bool sameArcs(const ArcToPlace* head, const CompiledNet::ArcEnd* ends, std::size_t count,
               const std::vector<const Place*>& places) {
   std::size_t i = 0;
   for (const ArcToPlace& a : arcs(head)) {
@@ -265,8 +265,8 @@ bool CompiledNet::describes(const NetStore& store) const {
     if (i == transitionRecords_.size() || &t != transitionRecords_[i] || t.number != transitionNumbers_[i] ||
         t.priority != priority_[i] || t.delay != delay_[i])
       return false;
-    if (!SameArcs(t.inArcs, inArcs_.data() + inBegin_[i], inBegin_[i + 1] - inBegin_[i], placeRecords_) ||
-        !SameArcs(t.outArcs, outArcs_.data() + outBegin_[i], outBegin_[i + 1] - outBegin_[i], placeRecords_))
+    if (!sameArcs(t.inArcs, inArcs_.data() + inBegin_[i], inBegin_[i + 1] - inBegin_[i], placeRecords_) ||
+        !sameArcs(t.outArcs, outArcs_.data() + outBegin_[i], outBegin_[i + 1] - outBegin_[i], placeRecords_))
       return false;
     ++i;
   }

@@ -19,8 +19,8 @@ constexpr int kLanes = 4;
 
 constexpr DrawJumps<kLanes> kJumps;
 
-// A number from 0 to n - 1 out of a state, as RandomSource::NextInt.
-inline std::uint32_t Scale(std::uint32_t state, std::uint32_t n) {
+// A number from 0 to n - 1 out of a state, as RandomSource::nextInt.
+inline std::uint32_t scale(std::uint32_t state, std::uint32_t n) {
   return static_cast<std::uint32_t>((std::uint64_t{state} * n) >> 32);
 }
 
@@ -82,7 +82,7 @@ bool CompiledSimulator::step(std::vector<int>* fired) {
   std::size_t count = 0;
   bool anyPermitted = false;
   if (!net_.markNeeds_.empty()) {
-    count = MarkWhereMet(net_.markNeeds_.data(), nt, met_, marked, kernel_);
+    count = markWhereMet(net_.markNeeds_.data(), nt, met_, marked, kernel_);
     anyPermitted = count > 0;
     // Only transitions that no draw reaches may be permitted then.
     const std::uint64_t* needs = net_.needs_.data();
@@ -173,7 +173,7 @@ struct BitMarks64 {
 // without a branch on the marks. Returns the lane of the last mark taken
 // when no mark is left, or -1.
 template <class Marks>
-[[gnu::always_inline]] inline int TakeBatch(const std::uint32_t* drawn, Marks& marks, std::uint32_t* order,
+[[gnu::always_inline]] inline int takeBatch(const std::uint32_t* drawn, Marks& marks, std::uint32_t* order,
                                             std::size_t& taken, std::size_t& remaining) {
   int last = 0;
   // Unrolled: as a loop (which the compiler leaves it) it is a tenth slower.
@@ -190,12 +190,12 @@ template <class Marks>
 }
 
 // The states and numbers of the kLanes draws after state s.
-[[gnu::always_inline]] inline void DrawBatch(std::uint32_t s, std::uint32_t n, std::uint32_t* states,
+[[gnu::always_inline]] inline void drawBatch(std::uint32_t s, std::uint32_t n, std::uint32_t* states,
                                              std::uint32_t* drawn) {
 #pragma GCC unroll 8
   for (int j = 0; j < kLanes; ++j) {
     states[j] = kJumps.a[j + 1] * s + kJumps.c[j + 1];
-    drawn[j] = Scale(states[j], n);
+    drawn[j] = scale(states[j], n);
   }
 }
 
@@ -208,20 +208,20 @@ struct DrawnSoFar {
 // Batch by batch until every mark is taken or, with kTail, at most `until`
 // are left.
 template <class Marks, bool kLookFirst, bool kTail>
-DrawnSoFar DrawBatches(std::uint32_t s, std::uint32_t n, Marks marks, std::uint32_t* order, std::size_t remaining,
+DrawnSoFar drawBatches(std::uint32_t s, std::uint32_t n, Marks marks, std::uint32_t* order, std::size_t remaining,
                        std::size_t until) {
   std::size_t taken = 0;
   for (;;) {
     std::uint32_t states[kLanes];
     std::uint32_t drawn[kLanes];
-    DrawBatch(s, n, states, drawn);
+    drawBatch(s, n, states, drawn);
     std::uint32_t any = 1;
     if constexpr (kLookFirst) {
       any = 0;
       for (int j = 0; j < kLanes; ++j) any |= marks.peek(drawn[j]);
     }
     if (any != 0) {
-      if (const int last = TakeBatch(drawn, marks, order, taken, remaining); last >= 0) return {states[last], taken, 0};
+      if (const int last = takeBatch(drawn, marks, order, taken, remaining); last >= 0) return {states[last], taken, 0};
     }
     s = states[kLanes - 1];
     if constexpr (kTail) {
@@ -244,14 +244,14 @@ std::uint32_t CompiledSimulator::drawWith(Marks marks, std::size_t count) {
     // skipping the draws that miss (drawTail).
     if (!net_.drawIntervals_.empty()) {
       const std::size_t until = net_.tailMarks_;
-      const DrawnSoFar drawn = lookFirst ? DrawBatches<Marks, true, true>(random_, n, marks, order, count, until)
-                                         : DrawBatches<Marks, false, true>(random_, n, marks, order, count, until);
+      const DrawnSoFar drawn = lookFirst ? drawBatches<Marks, true, true>(random_, n, marks, order, count, until)
+                                         : drawBatches<Marks, false, true>(random_, n, marks, order, count, until);
       if (drawn.remaining == 0) return drawn.state;
       return drawTail(drawn.state, marks.marks, drawn.taken, drawn.remaining);
     }
   }
-  return (lookFirst ? DrawBatches<Marks, true, false>(random_, n, marks, order, count, 0)
-                    : DrawBatches<Marks, false, false>(random_, n, marks, order, count, 0))
+  return (lookFirst ? drawBatches<Marks, true, false>(random_, n, marks, order, count, 0)
+                    : drawBatches<Marks, false, false>(random_, n, marks, order, count, 0))
       .state;
 }
 
@@ -273,7 +273,7 @@ std::uint32_t CompiledSimulator::drawTail(std::uint32_t s, std::uint32_t* marks,
   DrawInterval* intervals = intervals_.data();
   for (std::size_t i = 0; i < remaining; ++i) intervals[i] = intervalOf[left[i]];
   std::uint32_t* hitOrder = hitOrder_.data();
-  s = DrawEach(s, intervals, remaining, hitOrder, kernel_);
+  s = drawEach(s, intervals, remaining, hitOrder, kernel_);
   std::uint32_t* order = order_.data() + taken;
   for (std::size_t i = 0; i < remaining; ++i) {
     const std::uint32_t k = left[hitOrder[i]];
@@ -319,7 +319,7 @@ void CompiledSimulator::drawOrderFromList(std::size_t count) {
   std::uint32_t s = random_;
   while (taken < count) {
     s = s * kMultiplier + 1u;
-    const std::uint32_t k = Scale(s, n);
+    const std::uint32_t k = scale(s, n);
     const auto it = std::lower_bound(numbers.begin(), numbers.end(), k);
     if (it == numbers.end() || *it != k) continue;
     const std::uint32_t t = net_.drawnTransitions_[static_cast<std::size_t>(it - numbers.begin())];
@@ -333,7 +333,7 @@ void CompiledSimulator::drawOrderFromList(std::size_t count) {
 namespace {
 
 // A permitted transition's countdown on its turn: true when it fires now.
-inline bool CountsDownToZero(std::int32_t delay, int& left) {
+inline bool countsDownToZero(std::int32_t delay, int& left) {
   if (delay != 0) {
     left = left == 0 ? delay : static_cast<int>(static_cast<std::uint32_t>(left) - 1u);
     return left == 0;
@@ -364,7 +364,7 @@ void CompiledSimulator::processOrder(std::size_t count, std::vector<int>* fired)
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint32_t t = order[i];
     if (unmet[t] != 0) continue;  // an earlier firing of this step took its tokens
-    if (!CountsDownToZero(delays[t], delayLeft[t])) continue;
+    if (!countsDownToZero(delays[t], delayLeft[t])) continue;
     // Without a branch on the tokens: which arcs change between met and
     // unmet is not predictable.
     if (fixedChanges != 0) {
@@ -415,7 +415,7 @@ void CompiledSimulator::processOrderByConditions(std::size_t count, std::vector<
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint32_t t = order[i];
     if ((needs[t] & ~met) != 0) continue;  // an earlier firing of this step took its tokens
-    if (!CountsDownToZero(delays[t], delayLeft[t])) continue;
+    if (!countsDownToZero(delays[t], delayLeft[t])) continue;
     const std::uint32_t lastChange = changeBegin[t + 1];
     for (std::uint32_t c = changeBegin[t]; c < lastChange; ++c)
       tokens[changes[c].place] =

@@ -88,7 +88,7 @@ class CompiledSimulator {
   std::vector<std::uint32_t> leftNumbers_;
   std::vector<std::uint32_t> hitOrder_;
   std::vector<DrawInterval> intervals_;
-  StepKernel kernel_ = StepKernel::best;
+  StepKernel kernel_ = StepKernel::Best;
 };
 
 }  // namespace petri

@@ -4,8 +4,8 @@ namespace petri {
 
 namespace {
 // Token counts and countdowns wrap around like the 32-bit integers they are.
-int WrapAdd(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
-int WrapSub(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) - static_cast<unsigned>(b)); }
+int wrapAdd(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b)); }
+int wrapSub(int a, int b) { return static_cast<int>(static_cast<unsigned>(a) - static_cast<unsigned>(b)); }
 }  // namespace
 
 bool Simulator::checkEnabled(Transition& t) {
@@ -37,11 +37,11 @@ void Simulator::fire(Transition& t) {
     if (t.delayLeft == 0)
       t.delayLeft = t.delay;
     else
-      t.delayLeft = WrapSub(t.delayLeft, 1);
+      t.delayLeft = wrapSub(t.delayLeft, 1);
   }
   if (t.delayLeft == 0) {
-    for (const ArcToPlace& a : arcs(t.inArcs)) a.target->tokens = WrapSub(a.target->tokens, a.weight);
-    for (const ArcToPlace& a : arcs(t.outArcs)) a.target->tokens = WrapAdd(a.target->tokens, a.weight);
+    for (const ArcToPlace& a : arcs(t.inArcs)) a.target->tokens = wrapSub(a.target->tokens, a.weight);
+    for (const ArcToPlace& a : arcs(t.outArcs)) a.target->tokens = wrapAdd(a.target->tokens, a.weight);
     if (listener_ != nullptr) listener_->fired(t);
   }
   t.enabled = false;
@@ -86,7 +86,7 @@ bool Simulator::step(FiringListener* listener) {
   for (; marked > 0; --marked) {
     Transition* t = nullptr;
     do {
-      t = store_.transitionByNumber(random_.NextInt(store_.transitionCount) + 1);
+      t = store_.transitionByNumber(random_.nextInt(store_.transitionCount) + 1);
     } while (t == nullptr || !t->enabled);
     fire(*t);
   }

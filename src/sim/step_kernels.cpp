@@ -16,18 +16,18 @@ namespace {
 
 constexpr std::uint32_t kBias = 0x80000000u;
 
-inline bool Hits(std::uint32_t state, const DrawInterval& interval) {
+inline bool hits(std::uint32_t state, const DrawInterval& interval) {
   return interval.width > static_cast<std::int32_t>(state - interval.from);
 }
 
 constexpr std::int32_t kNeverHit = INT32_MIN;
 
-std::uint32_t DrawEachPortable(std::uint32_t s, DrawInterval* intervals, std::size_t count, std::uint32_t* hitOrder) {
+std::uint32_t drawEachPortable(std::uint32_t s, DrawInterval* intervals, std::size_t count, std::uint32_t* hitOrder) {
   std::size_t found = 0;
   for (;;) {
     s = s * kDrawMultiplier + 1u;
     for (std::size_t i = 0; i < count; ++i) {
-      if (!Hits(s, intervals[i])) continue;
+      if (!hits(s, intervals[i])) continue;
       hitOrder[found++] = static_cast<std::uint32_t>(i);
       if (found == count) return s;
       intervals[i].width = kNeverHit;
@@ -51,7 +51,7 @@ constexpr DrawJumps<kSkipGroup> kGroupJumps;
 constexpr std::size_t kMostFixed = 8;
 
 template <std::size_t kFixed>
-[[gnu::target("avx2")]] std::uint32_t DrawEachAvx2(std::uint32_t s, DrawInterval* intervals, std::size_t count,
+[[gnu::target("avx2")]] std::uint32_t drawEachAvx2(std::uint32_t s, DrawInterval* intervals, std::size_t count,
                                                    std::uint32_t* hitOrder) {
   static_assert(kSkipGroup == 16);
   if constexpr (kFixed != 0) count = kFixed;
@@ -96,7 +96,7 @@ template <std::size_t kFixed>
     const auto j = static_cast<unsigned>(__builtin_ctz(lanes));
     const std::uint32_t state = kGroupJumps.a[j + 1] * s + kGroupJumps.c[j + 1];
     std::uint32_t hit = 0;
-    for (std::size_t i = 0; i < count; ++i) hit += Hits(state, intervals[i]) ? static_cast<std::uint32_t>(i) : 0u;
+    for (std::size_t i = 0; i < count; ++i) hit += hits(state, intervals[i]) ? static_cast<std::uint32_t>(i) : 0u;
     hitOrder[found++] = hit;
     if (found == count) return state;
     intervals[hit].width = kNeverHit;
@@ -110,12 +110,12 @@ template <std::size_t kFixed>
 }
 
 template <std::size_t... kCounts>
-constexpr auto MakeDrawEachAvx2(std::index_sequence<kCounts...>) {
+constexpr auto makeDrawEachAvx2(std::index_sequence<kCounts...>) {
   return std::array<std::uint32_t (*)(std::uint32_t, DrawInterval*, std::size_t, std::uint32_t*), sizeof...(kCounts)>{
-      &DrawEachAvx2<kCounts>...};
+      &drawEachAvx2<kCounts>...};
 }
 // By count of intervals; 0 for any count.
-constexpr auto kDrawEachAvx2 = MakeDrawEachAvx2(std::make_index_sequence<kMostFixed + 1>());
+constexpr auto kDrawEachAvx2 = makeDrawEachAvx2(std::make_index_sequence<kMostFixed + 1>());
 
 // For each mask of four lanes, the lanes set, first to last (the rest 0),
 // and how many.
@@ -123,16 +123,16 @@ struct Compress {
   std::array<std::array<std::uint32_t, 4>, 16> lanes{};
   std::array<std::uint8_t, 16> count{};
 };
-constexpr Compress MakeCompress() {
+constexpr Compress makeCompress() {
   Compress c;
   for (std::uint32_t m = 0; m < 16; ++m)
     for (std::uint32_t j = 0; j < 4; ++j)
       if ((m >> j) & 1u) c.lanes[m][c.count[m]++] = j;
   return c;
 }
-constexpr Compress kCompress = MakeCompress();
+constexpr Compress kCompress = makeCompress();
 
-[[gnu::target("avx2")]] std::size_t MarkWhereMetAvx2(const std::uint64_t* needs, std::size_t count, std::uint64_t met,
+[[gnu::target("avx2")]] std::size_t markWhereMetAvx2(const std::uint64_t* needs, std::size_t count, std::uint64_t met,
                                                      std::uint32_t* marked) {
   const __m256i metBits = _mm256_set1_epi64x(static_cast<long long>(met));
   const __m256i zero = _mm256_setzero_si256();
@@ -155,7 +155,7 @@ constexpr Compress kCompress = MakeCompress();
   return found;
 }
 
-bool HasAvx2() {
+bool hasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
 }
@@ -164,7 +164,7 @@ bool HasAvx2() {
 
 }  // namespace
 
-DrawInterval DrawIntervalOf(std::uint32_t m, std::uint32_t n) {
+DrawInterval drawIntervalOf(std::uint32_t m, std::uint32_t n) {
   assert(n >= 2 && m < n);
   const auto first = [n](std::uint64_t k) { return ((k << 32) + n - 1) / n; };  // the least s drawing k
   const std::uint64_t from = first(m);
@@ -173,21 +173,21 @@ DrawInterval DrawIntervalOf(std::uint32_t m, std::uint32_t n) {
           static_cast<std::int32_t>(static_cast<std::uint32_t>(width) ^ kBias)};
 }
 
-std::uint32_t DrawEach(std::uint32_t s, DrawInterval* intervals, std::size_t count, std::uint32_t* hitOrder,
+std::uint32_t drawEach(std::uint32_t s, DrawInterval* intervals, std::size_t count, std::uint32_t* hitOrder,
                        StepKernel kernel) {
   assert(count > 0);
 #ifdef SETI_STEP_AVX2
-  if (kernel == StepKernel::best && count <= kMostIntervals && HasAvx2())
+  if (kernel == StepKernel::Best && count <= kMostIntervals && hasAvx2())
     return kDrawEachAvx2[count <= kMostFixed ? count : 0](s, intervals, count, hitOrder);
 #endif
   (void)kernel;
-  return DrawEachPortable(s, intervals, count, hitOrder);
+  return drawEachPortable(s, intervals, count, hitOrder);
 }
 
-std::size_t MarkWhereMet(const std::uint64_t* needs, std::size_t count, std::uint64_t met, std::uint32_t* marked,
+std::size_t markWhereMet(const std::uint64_t* needs, std::size_t count, std::uint64_t met, std::uint32_t* marked,
                          StepKernel kernel) {
 #ifdef SETI_STEP_AVX2
-  if (kernel == StepKernel::best && HasAvx2()) return MarkWhereMetAvx2(needs, count, met, marked);
+  if (kernel == StepKernel::Best && hasAvx2()) return markWhereMetAvx2(needs, count, met, marked);
 #endif
   (void)kernel;
   std::size_t found = 0;

@@ -42,9 +42,9 @@ struct DrawInterval {
   std::uint32_t from;
   std::int32_t width;
 };
-DrawInterval DrawIntervalOf(std::uint32_t m, std::uint32_t n);
+DrawInterval drawIntervalOf(std::uint32_t m, std::uint32_t n);
 
-enum class StepKernel { best, portable };
+enum class StepKernel { Best, Portable };
 
 // From state s (the last draw's), draws until each of `intervals` (count
 // of them, at least one; non-empty, not overlapping) has been drawn from;
@@ -52,8 +52,8 @@ enum class StepKernel { best, portable };
 // the state of the last of those draws. The generator visits every state,
 // so each interval is reached. The intervals are used up (their widths
 // spent).
-std::uint32_t DrawEach(std::uint32_t s, DrawInterval* intervals, std::size_t count, std::uint32_t* hitOrder,
-                       StepKernel kernel = StepKernel::best);
+std::uint32_t drawEach(std::uint32_t s, DrawInterval* intervals, std::size_t count, std::uint32_t* hitOrder,
+                       StepKernel kernel = StepKernel::Best);
 
 // More intervals than this take the portable loop.
 inline constexpr std::size_t kMostIntervals = 32;
@@ -61,7 +61,7 @@ inline constexpr std::size_t kMostIntervals = 32;
 // The transitions t < count whose needed conditions are all met,
 // (needs[t] & ~met) == 0, written to `marked` in ascending order; returns how
 // many. `marked` has room for count + 3.
-std::size_t MarkWhereMet(const std::uint64_t* needs, std::size_t count, std::uint64_t met, std::uint32_t* marked,
-                         StepKernel kernel = StepKernel::best);
+std::size_t markWhereMet(const std::uint64_t* needs, std::size_t count, std::uint64_t met, std::uint32_t* marked,
+                         StepKernel kernel = StepKernel::Best);
 
 }  // namespace petri

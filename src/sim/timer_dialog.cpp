@@ -7,11 +7,11 @@ TimerDialog::TimerDialog(QWidget* parent) : PlainDialog(237, 104, 524, 274, pare
   setWindowTitle(tr("Установка таймера"));
   intervalBox = new QLineEdit(QStringLiteral("500"), this);
   intervalBox->setGeometry(24, 24, 49, 24);
-  intervalBox->setFont(ArialFont(13));
+  intervalBox->setFont(arialFont(13));
   intervalBox->setReadOnly(true);
   intervalSpinner = new UpDown(1, 10000, 100, 500, this);
   intervalSpinner->setGeometry(72, 24, 17, 25);
-  setButton = AddButton(tr("Установить"), 128, 24, 75, 25, true);
+  setButton = addButton(tr("Установить"), 128, 24, 75, 25, true);
   setTabOrder(intervalBox, intervalSpinner);
   setTabOrder(intervalSpinner, setButton);
   connect(intervalSpinner, &UpDown::clicked, this, &TimerDialog::showSpinnerValue);

@@ -20,7 +20,7 @@ class EditorCommandLines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(EditorCommandLines, Parse) {
   const LineCase& t = GetParam();
-  const EditorCommandLine c = ParseEditorCommandLine(QStringList{QStringLiteral("seti-petri")} + t.args);
+  const EditorCommandLine c = parseEditorCommandLine(QStringList{QStringLiteral("seti-petri")} + t.args);
   EXPECT_EQ(c.action, t.action) << c.text.toStdString();
   EXPECT_EQ(c.language, t.language);
   EXPECT_EQ(c.file, t.file);
@@ -42,10 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EditorCommandLine, UnknownOptionsAreNamedForQtsOwnToBeTakenOut) {
-  const EditorCommandLine c = ParseEditorCommandLine({"seti-petri", "-platform", "offscreen", "a.txt"});
+  const EditorCommandLine c = parseEditorCommandLine({"seti-petri", "-platform", "offscreen", "a.txt"});
   EXPECT_EQ(c.action, Action::Error);
   EXPECT_FALSE(c.unknownOptions.isEmpty());
-  EXPECT_TRUE(ParseEditorCommandLine({"seti-petri", "--lang", "xx"}).unknownOptions.isEmpty());
+  EXPECT_TRUE(parseEditorCommandLine({"seti-petri", "--lang", "xx"}).unknownOptions.isEmpty());
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ struct Result {
 // Runs a built program as a user would, with no display; `env` sets more
 // of its environment (NAME=VALUE ...), `shell` runs in the same shell before
 // it (a limit set there applies to the program).
-Result RunProgram(const char* program, const std::string& args, const std::string& env = "",
+Result runProgram(const char* program, const std::string& args, const std::string& env = "",
                   const std::string& shell = "") {
   const fs::path dir = fs::temp_directory_path();
   const std::string errFile = (dir / ("seti-cli-err-" + std::to_string(::getpid()))).string();
@@ -57,12 +57,12 @@ Result RunProgram(const char* program, const std::string& args, const std::strin
   return r;
 }
 
-Result Companion(const std::string& args, const std::string& env = "") { return RunProgram(SETI_CLI, args, env); }
-Result CliAfter(const std::string& shell, const std::string& args) { return RunProgram(SETI_CLI, args, "", shell); }
+Result companion(const std::string& args, const std::string& env = "") { return runProgram(SETI_CLI, args, env); }
+Result cliAfter(const std::string& shell, const std::string& args) { return runProgram(SETI_CLI, args, "", shell); }
 
-std::string Data(const char* name) { return std::string(SETI_TEST_DATA) + "/" + name; }
+std::string data(const char* name) { return std::string(SETI_TEST_DATA) + "/" + name; }
 
-std::vector<std::string> SplitLines(const std::string& s) {
+std::vector<std::string> splitLines(const std::string& s) {
   std::vector<std::string> v;
   std::istringstream in(s);
   for (std::string line; std::getline(in, line);) v.push_back(line);
@@ -70,10 +70,10 @@ std::vector<std::string> SplitLines(const std::string& s) {
 }
 
 TEST(Cli, RunWorkedExampleAsJson) {
-  const Result r = Companion("run '" + Data("worked-example.txt") + "' --steps 3 --json");
+  const Result r = companion("run '" + data("worked-example.txt") + "' --steps 3 --json");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(
-      SplitLines(r.out),
+      splitLines(r.out),
       (std::vector<std::string>{
           R"({"step":1,"permitted":true,"time":1,"fired":[1],"tokens":{"1":0,"2":1,"3":1,"4":0},"delay_left":{"3":1}})",
           R"({"step":2,"permitted":true,"time":2,"fired":[3],"tokens":{"1":0,"2":1,"3":0,"4":1},"delay_left":{}})",
@@ -81,11 +81,11 @@ TEST(Cli, RunWorkedExampleAsJson) {
 }
 
 TEST(Cli, RunReadableLinesAndSummary) {
-  const Result lines = Companion("run '" + Data("worked-example.txt") + "' --steps 2");
+  const Result lines = companion("run '" + data("worked-example.txt") + "' --steps 2");
   ASSERT_EQ(lines.code, 0);
-  EXPECT_EQ(SplitLines(lines.out)[0],
+  EXPECT_EQ(splitLines(lines.out)[0],
             "step 1: permitted, time 1, fired t1; tokens P1=0 P2=1 P3=1 P4=0; delay left t3=1");
-  const Result sum = Companion("run '" + Data("worked-example.txt") + "' --steps 10 --summary --json");
+  const Result sum = companion("run '" + data("worked-example.txt") + "' --steps 10 --summary --json");
   ASSERT_EQ(sum.code, 0);
   EXPECT_EQ(sum.out,
             "{\"steps\":10,\"time\":2,\"firings\":{\"1\":1,\"2\":0,\"3\":1},\"tokens\":{\"1\":0,\"2\":1,\"3\":0,"
@@ -95,7 +95,7 @@ TEST(Cli, RunReadableLinesAndSummary) {
 TEST(Cli, RunOutWritesNetAfterLastStep) {
   const std::string out =
       (fs::temp_directory_path() / ("seti-cli-out-" + std::to_string(::getpid()) + ".txt")).string();
-  const Result r = Companion("run '" + Data("worked-example.txt") + "' --steps 1 --out '" + out + "'");
+  const Result r = companion("run '" + data("worked-example.txt") + "' --steps 1 --out '" + out + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   std::string bytes;
   ASSERT_TRUE(readFileBytes(out, bytes).ok);
@@ -110,8 +110,8 @@ TEST(Cli, RunOutWritesNetAfterLastStep) {
 
 TEST(Cli, RenderDrawsArcWhereTheEditorDoes) {
   NetStore s;
-  test::AddPlace(s, 100, 100);
-  test::AddTransition(s, 200, 100);
+  test::addPlace(s, 100, 100);
+  test::addTransition(s, 200, 100);
   s.addInputArc(1, 1, 1);
   std::string bytes;
   ASSERT_TRUE(serializeNet(s, bytes).ok);
@@ -120,14 +120,14 @@ TEST(Cli, RenderDrawsArcWhereTheEditorDoes) {
   const std::string png = (dir / ("seti-cli-pic-" + std::to_string(::getpid()) + ".png")).string();
   const std::string svg = (dir / ("seti-cli-pic-" + std::to_string(::getpid()) + ".svg")).string();
   ASSERT_TRUE(writeFileAtomically(net, bytes).ok);
-  const Result r = Companion("render '" + net + "' '" + png + "'");
+  const Result r = companion("render '" + net + "' '" + png + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   const QImage img(QString::fromStdString(png));
   ASSERT_EQ(img.size(), QSize(1200, 700));
   for (int x = 124; x < 140; ++x) EXPECT_EQ(img.pixelColor(x, 100), QColor(0, 0, 0)) << x;
   for (int x = 160; x < 176; ++x) EXPECT_EQ(img.pixelColor(x, 100), QColor(0, 0, 0)) << x;
   EXPECT_EQ(img.pixelColor(600, 600), QColor(255, 255, 255));
-  const Result v = Companion("render '" + net + "' '" + svg + "' --no-names");
+  const Result v = companion("render '" + net + "' '" + svg + "' --no-names");
   ASSERT_EQ(v.code, 0) << v.err;
   std::ifstream in(svg);
   std::stringstream ss;
@@ -142,11 +142,11 @@ TEST(Cli, RenderDrawsArcWhereTheEditorDoes) {
 // t5 would start its delay, t6 has no input arcs.
 TEST(Cli, ExplainSaysWhatTheEditorSays) {
   NetStore s;
-  test::AddPlace(s, 100, 100, 1);
-  test::AddPlace(s, 100, 200, 1);
-  test::AddPlace(s, 100, 300, 2);
+  test::addPlace(s, 100, 100, 1);
+  test::addPlace(s, 100, 200, 1);
+  test::addPlace(s, 100, 300, 2);
   for (auto [prio, delay] : {std::pair{0, 0}, {0, 0}, {0, 0}, {1, 0}, {1, 2}, {0, 0}})
-    test::AddTransition(s, 200 + 50 * s.transitionCount, 100, prio, delay);
+    test::addTransition(s, 200 + 50 * s.transitionCount, 100, prio, delay);
   s.addInputArc(3, 1, 1);
   s.addInputArc(1, 2, 2);
   s.addInputArc(2, 3, 1);
@@ -159,7 +159,7 @@ TEST(Cli, ExplainSaysWhatTheEditorSays) {
   const std::string net =
       (fs::temp_directory_path() / ("seti-cli-explain-" + std::to_string(::getpid()) + ".txt")).string();
   ASSERT_TRUE(writeFileAtomically(net, bytes).ok);
-  const Result r = Companion("explain '" + net + "' --places");
+  const Result r = companion("explain '" + net + "' --places");
   fs::remove(net);
   ASSERT_EQ(r.code, 0) << r.err;
   const std::vector<std::string> expected = {
@@ -173,7 +173,7 @@ TEST(Cli, ExplainSaysWhatTheEditorSays) {
       "P2: 1 фишка; ведёт в t3 (вес 1); пополняется из t6 (вес 1); никого не блокирует",
       "P3: 2 фишки; ведёт в t1 (вес 1), t4 (вес 1); не пополняется ни из одного перехода; никого не блокирует",
   };
-  EXPECT_EQ(SplitLines(r.out), expected);
+  EXPECT_EQ(splitLines(r.out), expected);
   // The same net read back, explained by the editor's function.
   NetStore read;
   ASSERT_TRUE(parseNet(bytes, read).ok);
@@ -186,8 +186,8 @@ TEST(Cli, ExplainSaysWhatTheEditorSays) {
 // Names read from PNML appear in the sentences, and in the series' head.
 TEST(Cli, ExplainAndCsvNameTheElementsOfAPnmlFile) {
   NetStore s;
-  test::AddPlace(s, 100, 100, 0)->name = "Склад";
-  test::AddTransition(s, 200, 100)->name = "Выдача";
+  test::addPlace(s, 100, 100, 0)->name = "Склад";
+  test::addTransition(s, 200, 100)->name = "Выдача";
   s.addInputArc(1, 1, 1);
   std::string pnml;
   ASSERT_TRUE(serializePnml(s, pnml).ok);
@@ -195,8 +195,8 @@ TEST(Cli, ExplainAndCsvNameTheElementsOfAPnmlFile) {
   const std::string net = (dir / ("seti-cli-named-" + std::to_string(::getpid()) + ".pnml")).string();
   const std::string csv = (dir / ("seti-cli-named-" + std::to_string(::getpid()) + ".csv")).string();
   ASSERT_TRUE(writeFileAtomically(net, pnml).ok);
-  const Result r = Companion("explain '" + net + "'");
-  const Result run = Companion("run '" + net + "' --steps 1 --summary --csv '" + csv + "'");
+  const Result r = companion("explain '" + net + "'");
+  const Result run = companion("run '" + net + "' --steps 1 --summary --csv '" + csv + "'");
   std::string series;
   const bool read = readFileBytes(csv, series).ok;
   for (const std::string& f : {net, csv}) fs::remove(f);
@@ -210,7 +210,7 @@ TEST(Cli, ExplainAndCsvNameTheElementsOfAPnmlFile) {
 TEST(Cli, RunCsvWritesTheSeries) {
   const std::string csv =
       (fs::temp_directory_path() / ("seti-cli-series-" + std::to_string(::getpid()) + ".csv")).string();
-  const Result r = Companion("run '" + Data("worked-example.txt") + "' --steps 3 --summary --csv '" + csv + "'");
+  const Result r = companion("run '" + data("worked-example.txt") + "' --steps 3 --summary --csv '" + csv + "'");
   ASSERT_EQ(r.code, 0) << r.err;
   std::string text;
   ASSERT_TRUE(readFileBytes(csv, text).ok);
@@ -223,17 +223,17 @@ TEST(Cli, RunCsvWritesTheSeries) {
             "1,1,0,1,1,0,1,0,0\n"
             "2,2,0,1,0,1,0,0,1\n"
             "3,2,0,1,0,1,0,0,0\n");
-  const Result bad = Companion("run '" + Data("worked-example.txt") + "' --steps 1 --csv /no/such/dir/series.csv");
+  const Result bad = companion("run '" + data("worked-example.txt") + "' --steps 1 --csv /no/such/dir/series.csv");
   EXPECT_EQ(bad.code, 1);
   EXPECT_NE(bad.err.find("/no/such/dir/series.csv"), std::string::npos) << bad.err;
 }
 
 TEST(Cli, CheckSummaryAndMalformedFile) {
-  const Result ok = Companion("check '" + Data("worked-example.txt") + "'");
+  const Result ok = companion("check '" + data("worked-example.txt") + "'");
   EXPECT_EQ(ok.code, 0);
   EXPECT_EQ(ok.out,
             "places 4, transitions 3, arcs 6, labels 1, PoziciaCount 4, PerehodCount 3, names 0, format net file\n");
-  const Result bad = Companion("check '" + Data("malformed.txt") + "'");
+  const Result bad = companion("check '" + data("malformed.txt") + "'");
   EXPECT_EQ(bad.code, 1);
   EXPECT_EQ(bad.err, "Invalid numeric input\n");
   EXPECT_TRUE(bad.out.empty());
@@ -242,15 +242,15 @@ TEST(Cli, CheckSummaryAndMalformedFile) {
 // Only render needs Qt: the other commands start without loading it (the
 // dynamic loader lists every library it starts).
 TEST(Cli, OnlyRenderLoadsQt) {
-  const std::string net = "'" + Data("worked-example.txt") + "'";
+  const std::string net = "'" + data("worked-example.txt") + "'";
   const std::string svg = (fs::temp_directory_path() / ("seti-cli-qt-" + std::to_string(::getpid()) + ".svg")).string();
   for (const std::string& args : {"check " + net, "run " + net + " --steps 3 --summary", std::string("run --help")}) {
-    const Result r = Companion(args, "LD_DEBUG=libs");
+    const Result r = companion(args, "LD_DEBUG=libs");
     EXPECT_EQ(r.code, 0) << args;
     EXPECT_NE(r.err.find("calling init"), std::string::npos) << args;  // the loader did report
     EXPECT_EQ(r.err.find("libQt6"), std::string::npos) << args;
   }
-  const Result render = Companion("render " + net + " '" + svg + "'", "LD_DEBUG=libs");
+  const Result render = companion("render " + net + " '" + svg + "'", "LD_DEBUG=libs");
   EXPECT_EQ(render.code, 0);
   EXPECT_NE(render.err.find("libQt6Gui"), std::string::npos);
   fs::remove(svg);
@@ -260,17 +260,17 @@ TEST(Cli, OnlyRenderLoadsQt) {
 // much memory for the net is refused before any run.
 TEST(Cli, RunsThatWouldNotFitAreRefused) {
   NetStore s;
-  for (int i = 0; i < 60; ++i) test::AddPlace(s, 40 * i, 100, 1);
+  for (int i = 0; i < 60; ++i) test::addPlace(s, 40 * i, 100, 1);
   std::string bytes;
   ASSERT_TRUE(serializeNet(s, bytes).ok);
   const std::string net =
       (fs::temp_directory_path() / ("seti-cli-wide-" + std::to_string(::getpid()) + ".txt")).string();
   ASSERT_TRUE(writeFileAtomically(net, bytes).ok);
-  const Result r = Companion("run '" + net + "' --steps 1 --runs 1000000");
+  const Result r = companion("run '" + net + "' --steps 1 --runs 1000000");
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("--runs 1000000 on a net of 60 places"), std::string::npos) << r.err;
   EXPECT_TRUE(r.out.empty());
-  EXPECT_EQ(Companion("run '" + net + "' --steps 1 --runs 1000").code, 0);
+  EXPECT_EQ(companion("run '" + net + "' --steps 1 --runs 1000").code, 0);
   fs::remove(net);
 }
 
@@ -281,7 +281,7 @@ TEST(Cli, RenderWithoutItsModuleSaysSo) {
   fs::create_directories(dir);
   const fs::path alone = dir / "seti-petri-cli";
   fs::copy_file(SETI_CLI, alone, fs::copy_options::overwrite_existing);
-  const std::string net = "'" + Data("worked-example.txt") + "'";
+  const std::string net = "'" + data("worked-example.txt") + "'";
   const auto run = [&alone](const std::string& args) {
     Result r;
     const std::string cmd = "'" + alone.string() + "' " + args + " 2>&1";
@@ -301,7 +301,7 @@ TEST(Cli, RenderWithoutItsModuleSaysSo) {
 }
 
 TEST(Cli, CheckReadsPnmlAndCountsNames) {
-  const Result r = Companion("check '" + Data("pnml/standard-2009.pnml") + "'");
+  const Result r = companion("check '" + data("pnml/standard-2009.pnml") + "'");
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "places 2, transitions 2, arcs 4, labels 0, PoziciaCount 2, PerehodCount 2, names 3, format PNML\n");
   // A refused file: the message names the file and the element; nothing on standard output.
@@ -309,7 +309,7 @@ TEST(Cli, CheckReadsPnmlAndCountsNames) {
   std::ofstream(bad) << "<?xml version=\"1.0\"?><pnml><net id=\"n\"><page id=\"g\"><place id=\"p\"/>"
                         "<transition id=\"t\"/><arc id=\"stop\" source=\"p\" target=\"t\" type=\"inhibitor\"/>"
                         "</page></net></pnml>";
-  const Result refused = Companion("check '" + bad.string() + "'");
+  const Result refused = companion("check '" + bad.string() + "'");
   EXPECT_EQ(refused.code, 1);
   EXPECT_TRUE(refused.out.empty());
   EXPECT_NE(refused.err.find(bad.string()), std::string::npos) << refused.err;
@@ -320,14 +320,14 @@ TEST(Cli, CheckReadsPnmlAndCountsNames) {
 // check on every shared file from the field: the counts of the file, or the
 // refusal with exit code 1.
 TEST(Cli, CheckEverySharedPnmlFile) {
-  const auto files = test::SharedPnmlFiles();
+  const auto files = test::sharedPnmlFiles();
   if (files.empty()) GTEST_SKIP() << "no shared PNML files";
   for (const auto& f : files) {
     SCOPED_TRACE(f.string());
     NetStore store;
     NetFormat format = NetFormat::NetFile;
     const FileResult read = loadNetFile(f.string(), store, &format);
-    const Result r = Companion("check '" + f.string() + "'");
+    const Result r = companion("check '" + f.string() + "'");
     if (!read.ok) {
       EXPECT_EQ(r.code, 1);
       EXPECT_EQ(r.err, read.message + "\n");
@@ -343,13 +343,13 @@ TEST(Cli, CheckEverySharedPnmlFile) {
 }
 
 TEST(Cli, RunAndRenderTakePnml) {
-  const Result run = Companion("run '" + Data("pnml/standard-2009.pnml") + "' --steps 1 --json");
+  const Result run = companion("run '" + data("pnml/standard-2009.pnml") + "' --steps 1 --json");
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(
       run.out,
       "{\"step\":1,\"permitted\":true,\"time\":1,\"fired\":[1],\"tokens\":{\"1\":1,\"2\":3},\"delay_left\":{}}\n");
   const std::string png = (fs::temp_directory_path() / ("seti-pnml-" + std::to_string(::getpid()) + ".png")).string();
-  const Result render = Companion("render '" + Data("pnml/standard-2009.pnml") + "' '" + png + "'");
+  const Result render = companion("render '" + data("pnml/standard-2009.pnml") + "' '" + png + "'");
   ASSERT_EQ(render.code, 0) << render.err;
   const QImage img(QString::fromStdString(png));
   EXPECT_EQ(img.size(), QSize(1200, 700));
@@ -363,29 +363,29 @@ TEST(Cli, ConvertBetweenTheFormatsKeepsTheNet) {
   fs::create_directories(dir);
   const std::string pnml = (dir / "net.pnml").string();
   const std::string txt = (dir / "net.txt").string();
-  const Result toPnml = Companion("convert '" + Data("worked-example.txt") + "' '" + pnml + "'");
+  const Result toPnml = companion("convert '" + data("worked-example.txt") + "' '" + pnml + "'");
   ASSERT_EQ(toPnml.code, 0) << toPnml.err;
-  const Result back = Companion("convert '" + pnml + "' '" + txt + "'");
+  const Result back = companion("convert '" + pnml + "' '" + txt + "'");
   ASSERT_EQ(back.code, 0) << back.err;
   std::string original;
   std::string again;
-  ASSERT_TRUE(readFileBytes(Data("worked-example.txt"), original).ok);
+  ASSERT_TRUE(readFileBytes(data("worked-example.txt"), original).ok);
   ASSERT_TRUE(readFileBytes(txt, again).ok);
   EXPECT_EQ(again, original);
   // Names cannot go into a net file; the user is told so.
-  const Result named = Companion("convert '" + Data("pnml/standard-2009.pnml") + "' '" + txt + "'");
+  const Result named = companion("convert '" + data("pnml/standard-2009.pnml") + "' '" + txt + "'");
   EXPECT_EQ(named.code, 0) << named.err;
   EXPECT_NE(named.err.find("не сохраняются"), std::string::npos) << named.err;
   // --layout moves every element; the net stays the same.
-  const Result laid = Companion("convert '" + Data("worked-example.txt") + "' '" + pnml + "' --layout");
+  const Result laid = companion("convert '" + data("worked-example.txt") + "' '" + pnml + "' --layout");
   ASSERT_EQ(laid.code, 0) << laid.err;
-  const Result check = Companion("check '" + pnml + "'");
+  const Result check = companion("check '" + pnml + "'");
   EXPECT_EQ(check.out,
             "places 4, transitions 3, arcs 6, labels 1, PoziciaCount 4, PerehodCount 3, names 0, format PNML\n");
   NetStore before;
   NetStore after;
   ASSERT_TRUE(parseNet(original, before).ok);
-  Companion("convert '" + pnml + "' '" + txt + "'");
+  companion("convert '" + pnml + "' '" + txt + "'");
   ASSERT_TRUE(readFileBytes(txt, again).ok);
   ASSERT_TRUE(parseNet(again, after).ok);
   std::vector<std::pair<int, int>> moved;
@@ -410,8 +410,8 @@ TEST_P(CliUsage, ExitCodeAndMessage) {
   std::string args = c.args;
   const std::string marker = "@NET";
   if (const size_t at = args.find(marker); at != std::string::npos)
-    args.replace(at, marker.size(), "'" + Data("worked-example.txt") + "'");
-  const Result r = Companion(args);
+    args.replace(at, marker.size(), "'" + data("worked-example.txt") + "'");
+  const Result r = companion(args);
   EXPECT_EQ(r.code, c.code) << args << "\n" << r.err;
   EXPECT_NE(r.err.find(c.errPart), std::string::npos) << r.err;
   EXPECT_NE(r.out.find(c.outPart), std::string::npos) << r.out;
@@ -449,16 +449,16 @@ INSTANTIATE_TEST_SUITE_P(
 // Both programs answer --version, and the editor --help, in a terminal
 // without a display.
 TEST(Cli, VersionsAndEditorHelpWithoutDisplay) {
-  const Result cli = Companion("--version");
+  const Result cli = companion("--version");
   EXPECT_EQ(cli.code, 0) << cli.err;
   EXPECT_EQ(cli.out.rfind("seti-petri-cli ", 0), 0u) << cli.out;
-  const Result editor = RunProgram(SETI_EDITOR, "--version");
+  const Result editor = runProgram(SETI_EDITOR, "--version");
   EXPECT_EQ(editor.code, 0) << editor.err;
   EXPECT_EQ(editor.out, "seti-petri " + cli.out.substr(std::string("seti-petri-cli ").size()));
-  const Result help = RunProgram(SETI_EDITOR, "--help");
+  const Result help = runProgram(SETI_EDITOR, "--help");
   EXPECT_EQ(help.code, 0) << help.err;
   EXPECT_NE(help.out.find("--lang <ru|en>"), std::string::npos) << help.out;
-  const Result bad = RunProgram(SETI_EDITOR, "--lang de");
+  const Result bad = runProgram(SETI_EDITOR, "--lang de");
   EXPECT_EQ(bad.code, 2);
   EXPECT_NE(bad.err.find("--lang takes ru or en, not 'de'"), std::string::npos) << bad.err;
 }
@@ -466,53 +466,53 @@ TEST(Cli, VersionsAndEditorHelpWithoutDisplay) {
 using AnalyzeCli = test::TempDir;
 
 TEST_F(AnalyzeCli, ReportsTheWorkedExampleAsJson) {
-  const Result r = Companion("analyze '" + Data("worked-example.txt") + "' --json");
+  const Result r = companion("analyze '" + data("worked-example.txt") + "' --json");
   ASSERT_EQ(r.code, 0) << r.err;
   for (const char* part : {"\"states\": 6,", "\"edges\": 7,", "\"deadlock\": true,",
                            "\"deadlock_path\": [\"t1\", \"t3\"],", "\"safe\": false,", "\"complete\": true"})
     EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
-  const Result text = Companion("analyze '" + Data("worked-example.txt") + "'");
+  const Result text = companion("analyze '" + data("worked-example.txt") + "'");
   EXPECT_EQ(text.code, 0);
   EXPECT_NE(text.out.find("Тупик достижим (тупиковых разметок: 2); кратчайший путь к нему: t1 t3."), std::string::npos)
       << text.out;
 }
 
 TEST_F(AnalyzeCli, ExitCodesTellWhatHappened) {
-  EXPECT_EQ(Companion("analyze '" + FilePath("missing.txt") + "'").code, 1);
-  EXPECT_EQ(Companion("analyze").code, 2);
-  EXPECT_EQ(Companion("analyze '" + Data("worked-example.txt") + "' --threads many").code, 2);
-  EXPECT_EQ(Companion("analyze '" + Data("worked-example.txt") + "' --bogus").code, 2);
-  const Result limited = Companion("analyze '" + Data("worked-example.txt") + "' --max-states 2 --json");
+  EXPECT_EQ(companion("analyze '" + filePath("missing.txt") + "'").code, 1);
+  EXPECT_EQ(companion("analyze").code, 2);
+  EXPECT_EQ(companion("analyze '" + data("worked-example.txt") + "' --threads many").code, 2);
+  EXPECT_EQ(companion("analyze '" + data("worked-example.txt") + "' --bogus").code, 2);
+  const Result limited = companion("analyze '" + data("worked-example.txt") + "' --max-states 2 --json");
   EXPECT_EQ(limited.code, 3) << limited.err;
   EXPECT_NE(limited.out.find("\"complete\": false"), std::string::npos) << limited.out;
   EXPECT_NE(limited.out.find("\"stopped\": \"the state limit was reached\""), std::string::npos) << limited.out;
 }
 
 TEST_F(AnalyzeCli, WritesTheGraphAsDotOrSvg) {
-  const Result dot = Companion("analyze '" + Data("worked-example.txt") + "' --graph '" + FilePath("g.dot") + "'");
+  const Result dot = companion("analyze '" + data("worked-example.txt") + "' --graph '" + filePath("g.dot") + "'");
   ASSERT_EQ(dot.code, 0) << dot.err;
-  std::ifstream d(FilePath("g.dot"));
+  std::ifstream d(filePath("g.dot"));
   std::string first;
   std::getline(d, first);
   EXPECT_EQ(first, "digraph reachability {");
-  const Result svg = Companion("analyze '" + Data("worked-example.txt") + "' --graph '" + FilePath("g.svg") + "'");
+  const Result svg = companion("analyze '" + data("worked-example.txt") + "' --graph '" + filePath("g.svg") + "'");
   ASSERT_EQ(svg.code, 0) << svg.err;
-  std::ifstream v(FilePath("g.svg"));
+  std::ifstream v(filePath("g.svg"));
   std::stringstream all;
   all << v.rdbuf();
   EXPECT_NE(all.str().find("<svg"), std::string::npos);
-  EXPECT_EQ(Companion("analyze '" + Data("worked-example.txt") + "' --graph '" + FilePath("g.png") + "'").code, 2);
+  EXPECT_EQ(companion("analyze '" + data("worked-example.txt") + "' --graph '" + filePath("g.png") + "'").code, 2);
 }
 
 // The manual page names every command the companion's help lists.
 TEST(Cli, ManualPageHasEveryCommand) {
-  const Result help = Companion("--help");
+  const Result help = companion("--help");
   ASSERT_EQ(help.code, 0);
   std::ifstream in(SETI_MANUAL);
   std::stringstream manual;
   manual << in.rdbuf();
   int commands = 0;
-  for (const std::string& line : SplitLines(help.out)) {
+  for (const std::string& line : splitLines(help.out)) {
     if (line.rfind("  ", 0) != 0 || line.size() < 3 || line[2] == ' ' || line[2] == '-') continue;
     const std::string command = line.substr(2, line.find(' ', 2) - 2);
     EXPECT_NE(manual.str().find(".B seti-petri-cli " + command + "\n"), std::string::npos) << command;
@@ -523,13 +523,13 @@ TEST(Cli, ManualPageHasEveryCommand) {
 
 using CliFiles = test::TempDir;
 
-using test::Contents;
+using test::contents;
 
 // A net whose file is some kilobytes, written to `path`.
-void WriteLargeNet(const std::string& path) {
+void writeLargeNet(const std::string& path) {
   NetStore s;
-  for (int i = 0; i < 300; ++i) test::AddPlace(s, 30 + (i % 30) * 38, 30 + (i / 30) * 60, i % 3);
-  test::AddTransition(s, 600, 650);
+  for (int i = 0; i < 300; ++i) test::addPlace(s, 30 + (i % 30) * 38, 30 + (i / 30) * 60, i % 3);
+  test::addTransition(s, 600, 650);
   for (int i = 1; i <= 300; ++i) s.addInputArc(i, 1, 1);
   std::string bytes;
   ASSERT_TRUE(serializeNet(s, bytes).ok);
@@ -539,31 +539,31 @@ void WriteLargeNet(const std::string& path) {
 // Under a file-size limit the program used to die of SIGXFSZ with no word,
 // leaving its temporary file; now the write fails like any other.
 TEST_F(CliFiles, FileSizeLimitIsAnErrorWithMessage) {
-  const std::string net = FilePath("net.txt");
-  const std::string out = FilePath("out.txt");
-  WriteLargeNet(net);
+  const std::string net = filePath("net.txt");
+  const std::string out = filePath("out.txt");
+  writeLargeNet(net);
   { std::ofstream(out) << "earlier"; }
   for (const std::string& args :
        {"run '" + net + "' --steps 1 --out '" + out + "'", "render '" + net + "' '" + out + ".png'"}) {
     if (args.find(".png") != std::string::npos) {
       std::ofstream(out + ".png") << "earlier";
     }
-    const Result r = CliAfter("ulimit -f 2; ", args);
+    const Result r = cliAfter("ulimit -f 2; ", args);
     EXPECT_EQ(r.code, 1) << args << "\n" << r.err;
     EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
   }
-  EXPECT_EQ(Contents(out), "earlier");
-  EXPECT_EQ(Contents(out + ".png"), "earlier");
-  EXPECT_EQ(Entries(), 3);
+  EXPECT_EQ(contents(out), "earlier");
+  EXPECT_EQ(contents(out + ".png"), "earlier");
+  EXPECT_EQ(entries(), 3);
 }
 
 // On a full file system the picture was cut short and the earlier one lost,
 // with exit 0. A tiny tmpfs when the test may mount one, else the file-size
 // limit stands in for the full disk.
 TEST_F(CliFiles, PictureOntoFullDiskFailsAndKeepsTheEarlierOne) {
-  const std::string net = FilePath("net.txt");
-  WriteLargeNet(net);
-  const std::string disk = FilePath("disk");
+  const std::string net = filePath("net.txt");
+  writeLargeNet(net);
+  const std::string disk = filePath("disk");
   fs::create_directory(disk);
   const bool mounted = ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") == 0;
   const std::string shell = mounted ? "" : "ulimit -f 16; ";
@@ -576,10 +576,10 @@ TEST_F(CliFiles, PictureOntoFullDiskFailsAndKeepsTheEarlierOne) {
       while (filler.write(block.data(), block.size())) {
       }
     }
-    const Result r = CliAfter(shell, "render '" + net + "' '" + pic + "'");
+    const Result r = cliAfter(shell, "render '" + net + "' '" + pic + "'");
     EXPECT_EQ(r.code, 1) << name << "\n" << r.err;
     EXPECT_NE(r.err.find(pic), std::string::npos) << r.err;
-    EXPECT_EQ(Contents(pic), "earlier picture");
+    EXPECT_EQ(contents(pic), "earlier picture");
     fs::remove(disk + "/filler");
   }
   const size_t left = std::distance(fs::directory_iterator(disk), fs::directory_iterator());
@@ -588,38 +588,38 @@ TEST_F(CliFiles, PictureOntoFullDiskFailsAndKeepsTheEarlierOne) {
 }
 
 TEST_F(CliFiles, PictureOntoFolderOrUnwritableTargetFails) {
-  const std::string net = FilePath("net.txt");
-  WriteLargeNet(net);
-  fs::create_directory(FilePath("pic.svg"));
-  const Result folder = Companion("render '" + net + "' '" + FilePath("pic.svg") + "'");
+  const std::string net = filePath("net.txt");
+  writeLargeNet(net);
+  fs::create_directory(filePath("pic.svg"));
+  const Result folder = companion("render '" + net + "' '" + filePath("pic.svg") + "'");
   EXPECT_EQ(folder.code, 1);
-  EXPECT_NE(folder.err.find(FilePath("pic.svg")), std::string::npos) << folder.err;
-  const Result missing = Companion("render '" + net + "' '" + FilePath("no/pic.png") + "'");
+  EXPECT_NE(folder.err.find(filePath("pic.svg")), std::string::npos) << folder.err;
+  const Result missing = companion("render '" + net + "' '" + filePath("no/pic.png") + "'");
   EXPECT_EQ(missing.code, 1);
-  EXPECT_NE(missing.err.find(FilePath("no/pic.png")), std::string::npos) << missing.err;
+  EXPECT_NE(missing.err.find(filePath("no/pic.png")), std::string::npos) << missing.err;
 }
 
 TEST_F(CliFiles, OutToAFifoAndEmptyOutName) {
-  const std::string fifo = FilePath("fifo");
+  const std::string fifo = filePath("fifo");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const Result r = Companion("run '" + Data("worked-example.txt") + "' --steps 0 --out '" + fifo +
-                             "' & timeout 10 cat '" + fifo + "' > '" + FilePath("got.txt") + "'; wait; ");
+  const Result r = companion("run '" + data("worked-example.txt") + "' --steps 0 --out '" + fifo +
+                             "' & timeout 10 cat '" + fifo + "' > '" + filePath("got.txt") + "'; wait; ");
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
-  EXPECT_EQ(Contents(FilePath("got.txt")).substr(0, 10), Contents(Data("worked-example.txt")).substr(0, 10));
-  const Result empty = Companion("run '" + Data("worked-example.txt") + "' --steps 1 --out ''");
+  EXPECT_EQ(contents(filePath("got.txt")).substr(0, 10), contents(data("worked-example.txt")).substr(0, 10));
+  const Result empty = companion("run '" + data("worked-example.txt") + "' --steps 1 --out ''");
   EXPECT_EQ(empty.code, 2);
   EXPECT_NE(empty.err.find("--out needs a file name"), std::string::npos) << empty.err;
 }
 
 TEST_F(CliFiles, CheckNamesFoldersAndFilesThatAreNoNet) {
-  fs::create_directory(FilePath("folder"));
-  const Result folder = Companion("check '" + FilePath("folder") + "'");
+  fs::create_directory(filePath("folder"));
+  const Result folder = companion("check '" + filePath("folder") + "'");
   EXPECT_EQ(folder.code, 1);
   EXPECT_NE(folder.err.find("это папка"), std::string::npos) << folder.err;
-  { std::ofstream(FilePath("one-line.txt")) << "2 1 P(1,1,1,1)"; }
-  const Result noNet = Companion("check '" + FilePath("one-line.txt") + "'");
+  { std::ofstream(filePath("one-line.txt")) << "2 1 P(1,1,1,1)"; }
+  const Result noNet = companion("check '" + filePath("one-line.txt") + "'");
   EXPECT_EQ(noNet.code, 1);
-  EXPECT_EQ(noNet.err, "Файл «" + FilePath("one-line.txt") +
+  EXPECT_EQ(noNet.err, "Файл «" + filePath("one-line.txt") +
                            "» не является файлом сети: нет строки с числом позиций и переходов.\n");
 }
 
@@ -628,16 +628,16 @@ TEST_F(CliFiles, CheckNamesFoldersAndFilesThatAreNoNet) {
 // group of arcs, texts as text.
 TEST_F(CliFiles, SvgShowsThePicturesOfThePng) {
   NetStore s;
-  test::BuildExampleNet(s);
-  test::AddTransition(s, 400, 300, 0, 0);
+  test::buildExampleNet(s);
+  test::addTransition(s, 400, 300, 0, 0);
   s.addOutputArc(2, 2, 7);
   std::string bytes;
   ASSERT_TRUE(serializeNet(s, bytes).ok);
-  const std::string net = FilePath("net.txt");
+  const std::string net = filePath("net.txt");
   ASSERT_TRUE(writeFileAtomically(net, bytes).ok);
-  ASSERT_EQ(Companion("render '" + net + "' '" + FilePath("p.png") + "'").code, 0);
-  ASSERT_EQ(Companion("render '" + net + "' '" + FilePath("p.svg") + "'").code, 0);
-  const std::string svg = Contents(FilePath("p.svg"));
+  ASSERT_EQ(companion("render '" + net + "' '" + filePath("p.png") + "'").code, 0);
+  ASSERT_EQ(companion("render '" + net + "' '" + filePath("p.svg") + "'").code, 0);
+  const std::string svg = contents(filePath("p.svg"));
   const auto count = [&](const std::string& part) {
     size_t n = 0;
     for (size_t at = svg.find(part); at != std::string::npos; at = svg.find(part, at + 1)) ++n;
@@ -657,8 +657,8 @@ TEST_F(CliFiles, SvgShowsThePicturesOfThePng) {
     static char* argv[] = {name, nullptr};
     static QGuiApplication app(argc, argv);
   }
-  const QImage png(QString::fromStdString(FilePath("p.png")));
-  QSvgRenderer renderer(QString::fromStdString(FilePath("p.svg")));
+  const QImage png(QString::fromStdString(filePath("p.png")));
+  QSvgRenderer renderer(QString::fromStdString(filePath("p.svg")));
   ASSERT_TRUE(renderer.isValid());
   QImage drawn(1200, 700, QImage::Format_RGB32);
   drawn.fill(Qt::white);

@@ -16,9 +16,9 @@ struct Printed {
   std::string net;  // the net file --out would write
 };
 
-Printed RunNet(bool compiled, std::uint32_t netSeed, const RunOptions& o) {
+Printed runNet(bool compiled, std::uint32_t netSeed, const RunOptions& o) {
   NetStore store;
-  test::BuildRandomNet(store, netSeed);
+  test::buildRandomNet(store, netSeed);
   const auto engine = compiled ? makeCompiledEngine(store, o.seed) : makeLinkedEngine(store, o.seed);
   std::ostringstream out;
   runSteps(store, o, *engine, out);
@@ -48,8 +48,8 @@ TEST_P(RunOutput, CompiledPrintsWhatTheLinkedStepPrints) {
     o.summary = c.summary;
     o.steps = c.steps;
     o.seed = net % 3 == 0 ? net * 40503u : 0u;
-    const Printed linked = RunNet(false, net, o);
-    const Printed compiled = RunNet(true, net, o);
+    const Printed linked = runNet(false, net, o);
+    const Printed compiled = runNet(true, net, o);
     ASSERT_EQ(compiled.out, linked.out) << "net " << net;
     ASSERT_EQ(compiled.net, linked.net) << "net " << net;
   }
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Run, RunOutput,
 
 // Two transitions share the token of P1 and put it into P2 or P3: which one
 // fires depends on the seed alone.
-void BuildChoice(NetStore& s) {
+void buildChoice(NetStore& s) {
   for (int i = 0; i < 3; ++i) {
     ++s.placeCount;
     s.appendPlace(i * 50, 0, i == 0 ? 1 : 0);
@@ -77,9 +77,9 @@ void BuildChoice(NetStore& s) {
   }
 }
 
-std::string Spread(int runs, int threads, std::uint32_t seed, bool json) {
+std::string spread(int runs, int threads, std::uint32_t seed, bool json) {
   NetStore s;
-  BuildChoice(s);
+  buildChoice(s);
   RunOptions o;
   o.steps = 3;
   o.runs = runs;
@@ -93,9 +93,9 @@ std::string Spread(int runs, int threads, std::uint32_t seed, bool json) {
 
 TEST(RunSpread, SameFiguresOnAnyNumberOfThreads) {
   for (const bool json : {false, true}) {
-    const std::string one = Spread(97, 1, 5, json);
-    EXPECT_EQ(Spread(97, 4, 5, json), one);
-    EXPECT_EQ(Spread(97, 16, 5, json), one);
+    const std::string one = spread(97, 1, 5, json);
+    EXPECT_EQ(spread(97, 4, 5, json), one);
+    EXPECT_EQ(spread(97, 16, 5, json), one);
   }
 }
 
@@ -105,7 +105,7 @@ TEST(RunSpread, MeansAndIntervalOverTheSeeds) {
   int intoP2 = 0;
   for (int seed = 7; seed < 7 + runs; ++seed) {
     NetStore s;
-    BuildChoice(s);
+    buildChoice(s);
     RunOptions o;
     o.steps = 3;
     o.seed = static_cast<std::uint32_t>(seed);
@@ -121,11 +121,11 @@ TEST(RunSpread, MeansAndIntervalOverTheSeeds) {
   expected << "runs 40, steps 3, seeds 7 to 46; permitted 1 [1, 1]; mean firings t1=" << intoP2 / 40.0
            << " t2=" << (runs - intoP2) / 40.0 << "; tokens P1=0 [0, 0] P2=" << intoP2 / 40.0
            << " [0, 1] P3=" << (runs - intoP2) / 40.0 << " [0, 1]\n";
-  EXPECT_EQ(Spread(runs, 3, 7, false), expected.str());
+  EXPECT_EQ(spread(runs, 3, 7, false), expected.str());
 }
 
 TEST(RunSpread, SeedsWrapAroundAndJsonNamesThem) {
-  const std::string json = Spread(2, 1, 4294967295u, true);
+  const std::string json = spread(2, 1, 4294967295u, true);
   EXPECT_EQ(
       json.rfind("{\"runs\":2,\"steps\":3,\"seeds\":[4294967295,0],\"time\":{\"mean\":1,\"low\":1,\"high\":1}", 0), 0u)
       << json;

@@ -21,14 +21,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // The model as a net file: what `convert` writes and `run` then reads.
-std::string Converted(const fs::path& file) {
+std::string converted(const fs::path& file) {
   NetStore store;
   std::string bytes;
   if (!loadNetFile(file.string(), store, nullptr).ok || !serializeNet(store, bytes).ok) return {};
   return bytes;
 }
 
-std::string Printed(bool compiled, const std::string& bytes, const RunOptions& o, std::string& net) {
+std::string printed(bool compiled, const std::string& bytes, const RunOptions& o, std::string& net) {
   NetStore store;
   if (!parseNet(bytes, store).ok) return "refused";
   const auto engine = compiled ? makeCompiledEngine(store, o.seed) : makeLinkedEngine(store, o.seed);
@@ -40,11 +40,11 @@ std::string Printed(bool compiled, const std::string& bytes, const RunOptions& o
 }
 
 TEST(RunModels, CompiledPrintsWhatTheLinkedStepPrints) {
-  const std::vector<fs::path> files = test::SharedPnmlFiles();
+  const std::vector<fs::path> files = test::sharedPnmlFiles();
   if (files.empty()) GTEST_SKIP() << "no shared PNML files at " << SETI_SHARED_PNML;
   int compared = 0;
   for (const fs::path& f : files) {
-    const std::string bytes = Converted(f);
+    const std::string bytes = converted(f);
     if (bytes.empty()) continue;  // a coloured net
     for (const bool summary : {false, true}) {
       RunOptions o;
@@ -54,8 +54,8 @@ TEST(RunModels, CompiledPrintsWhatTheLinkedStepPrints) {
       o.seed = summary ? 12345u : 0u;
       std::string linkedNet;
       std::string compiledNet;
-      const std::string linked = Printed(false, bytes, o, linkedNet);
-      EXPECT_EQ(Printed(true, bytes, o, compiledNet), linked) << f;
+      const std::string linked = printed(false, bytes, o, linkedNet);
+      EXPECT_EQ(printed(true, bytes, o, compiledNet), linked) << f;
       EXPECT_EQ(compiledNet, linkedNet) << f;
       ++compared;
     }

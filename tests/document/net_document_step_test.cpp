@@ -14,10 +14,10 @@
 namespace petri {
 namespace {
 
-using test::OutcomeOf;
+using test::outcomeOf;
 
 // A structural edit and a change of tokens, as the matrix editor makes them.
-void EditWeightAndTokens(NetStore& s) {
+void editWeightAndTokens(NetStore& s) {
   for (Transition& t : s.transitions()) {
     if (t.inArcs != nullptr) {
       t.inArcs->weight = t.inArcs->weight == std::numeric_limits<int>::max() ? 0 : t.inArcs->weight + 1;
@@ -31,25 +31,25 @@ void EditWeightAndTokens(NetStore& s) {
 // history the document's undo and redo replay.
 class Reference {
  public:
-  explicit Reference(std::uint32_t seed) { test::BuildRandomNet(store, seed); }
+  explicit Reference(std::uint32_t seed) { test::buildRandomNet(store, seed); }
 
   void step() {
-    undo_.push_back({store.snapshot(), random.State()});
+    undo_.push_back({store.snapshot(), random.state()});
     redo_.clear();
     sim.step();
   }
   void edit() {
-    undo_.push_back({store.snapshot(), random.State()});
+    undo_.push_back({store.snapshot(), random.state()});
     redo_.clear();
-    EditWeightAndTokens(store);
+    editWeightAndTokens(store);
   }
   void undo() {
-    redo_.push_back({store.snapshot(), random.State()});
+    redo_.push_back({store.snapshot(), random.state()});
     put(undo_.back());
     undo_.pop_back();
   }
   void redo() {
-    undo_.push_back({store.snapshot(), random.State()});
+    undo_.push_back({store.snapshot(), random.state()});
     put(redo_.back());
     redo_.pop_back();
   }
@@ -65,7 +65,7 @@ class Reference {
   };
   void put(const State& s) {
     store.restore(s.net);
-    random.SetState(s.random);
+    random.setState(s.random);
   }
   std::vector<State> undo_;
   std::vector<State> redo_;
@@ -81,8 +81,8 @@ TEST(NetDocumentStep, EqualsTheLinkedStepThroughEditsUndoAndRedo) {
   for (std::uint32_t seed = 1; seed <= 200; ++seed) {
     Reference ref(seed);
     NetDocument doc;
-    test::BuildRandomNet(doc.store(), seed);
-    ASSERT_EQ(OutcomeOf(doc.store(), doc.random()), OutcomeOf(ref.store, ref.random));
+    test::buildRandomNet(doc.store(), seed);
+    ASSERT_EQ(outcomeOf(doc.store(), doc.random()), outcomeOf(ref.store, ref.random));
     for (std::size_t i = 0; i < script.size(); ++i) {
       switch (script[i]) {
         case Step:
@@ -104,11 +104,11 @@ TEST(NetDocumentStep, EqualsTheLinkedStepThroughEditsUndoAndRedo) {
           ref.redo();
           break;
         case EditNet:
-          doc.changeWholeNet([] { return QStringLiteral("правка"); }, [&] { EditWeightAndTokens(doc.store()); });
+          doc.changeWholeNet([] { return QStringLiteral("правка"); }, [&] { editWeightAndTokens(doc.store()); });
           ref.edit();
           break;
       }
-      ASSERT_EQ(OutcomeOf(doc.store(), doc.random()), OutcomeOf(ref.store, ref.random))
+      ASSERT_EQ(outcomeOf(doc.store(), doc.random()), outcomeOf(ref.store, ref.random))
           << "net " << seed << ", action " << i;
     }
   }

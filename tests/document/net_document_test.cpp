@@ -9,12 +9,12 @@ namespace {
 
 // Two tokens run round P1 -> (t1 or t2) -> (P2 or P3) -> (t3 or t4) -> P1;
 // t2 counts down 2 steps. Which transition takes a token is drawn at random.
-void BuildChoices(NetStore& s) {
-  for (int i = 0; i < 3; ++i) test::AddPlace(s, 100 + 100 * i, 100, i == 0 ? 2 : 0);
-  test::AddTransition(s, 150, 50);
-  test::AddTransition(s, 150, 150, 0, 2);
-  test::AddTransition(s, 250, 50);
-  test::AddTransition(s, 250, 150);
+void buildChoices(NetStore& s) {
+  for (int i = 0; i < 3; ++i) test::addPlace(s, 100 + 100 * i, 100, i == 0 ? 2 : 0);
+  test::addTransition(s, 150, 50);
+  test::addTransition(s, 150, 150, 0, 2);
+  test::addTransition(s, 250, 50);
+  test::addTransition(s, 250, 150);
   s.addInputArc(1, 1, 1);
   s.addInputArc(1, 2, 1);
   s.addOutputArc(2, 1, 1);
@@ -32,13 +32,13 @@ struct After {
   bool operator==(const After&) const = default;
 };
 
-After Seen(NetDocument& d) { return {d.store().snapshot(), d.stepCount(), d.random().State()}; }
+After seen(NetDocument& d) { return {d.store().snapshot(), d.stepCount(), d.random().state()}; }
 
 class Document : public ::testing::Test {
  protected:
   void SetUp() override {
-    BuildChoices(doc.store());
-    BuildChoices(reference.store());
+    buildChoices(doc.store());
+    buildChoices(reference.store());
   }
   NetDocument doc;
   NetDocument reference;  // the same net stepped without undo
@@ -48,50 +48,50 @@ class Document : public ::testing::Test {
 // redo brings back the recorded result; stepping on after them draws what
 // the same number of plain steps draws.
 TEST_F(Document, StepsUndoneAndRedoneReplayTheSameDraws) {
-  std::vector<After> plain{Seen(reference)};
+  std::vector<After> plain{seen(reference)};
   for (int i = 0; i < 6; ++i) {
     ASSERT_TRUE(reference.step());
-    plain.push_back(Seen(reference));
+    plain.push_back(seen(reference));
   }
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(doc.step());
-  EXPECT_EQ(Seen(doc), plain[4]);
+  EXPECT_EQ(seen(doc), plain[4]);
   doc.undoStack().undo();
   doc.undoStack().undo();
-  EXPECT_EQ(Seen(doc), plain[2]);
+  EXPECT_EQ(seen(doc), plain[2]);
   doc.undoStack().redo();
-  EXPECT_EQ(Seen(doc), plain[3]);
+  EXPECT_EQ(seen(doc), plain[3]);
   ASSERT_TRUE(doc.step());  // drops the step that could have been redone, draws it again
-  EXPECT_EQ(Seen(doc), plain[4]);
+  EXPECT_EQ(seen(doc), plain[4]);
   ASSERT_TRUE(doc.step());
   ASSERT_TRUE(doc.step());
-  EXPECT_EQ(Seen(doc), plain[6]);
+  EXPECT_EQ(seen(doc), plain[6]);
   EXPECT_EQ(doc.undoStack().count(), 6);
   // The draws did matter: the runs took different ways.
   EXPECT_NE(plain[2].net, plain[4].net);
 }
 
 TEST_F(Document, TimedRunIsOneCommandUndoneAndRedoneWhole) {
-  const After start = Seen(doc);
+  const After start = seen(doc);
   doc.beginRun();
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(doc.runStep());
   EXPECT_TRUE(doc.isModified());  // before the run is on the stack
   doc.endRun();
   EXPECT_EQ(doc.undoStack().count(), 1);
-  const After end = Seen(doc);
+  const After end = seen(doc);
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(reference.step());
-  EXPECT_EQ(end, Seen(reference));
+  EXPECT_EQ(end, seen(reference));
   doc.undoStack().undo();
-  EXPECT_EQ(Seen(doc), start);
+  EXPECT_EQ(seen(doc), start);
   EXPECT_FALSE(doc.isModified());
   doc.undoStack().redo();
-  EXPECT_EQ(Seen(doc), end);
+  EXPECT_EQ(seen(doc), end);
   EXPECT_TRUE(doc.isModified());
 }
 
 // An edit made while the timer runs goes between two parts of the run, so
 // that each command finds the net as it left it.
 TEST_F(Document, EditDuringARunSplitsIt) {
-  const After start = Seen(doc);
+  const After start = seen(doc);
   doc.beginRun();
   ASSERT_TRUE(doc.runStep());
   ASSERT_TRUE(doc.runStep());
@@ -105,16 +105,16 @@ TEST_F(Document, EditDuringARunSplitsIt) {
   EXPECT_EQ(doc.undoStack().text(0).toStdString(), "выполнение по таймеру, шагов: 2");
   EXPECT_EQ(doc.undoStack().text(1).toStdString(), "фишки P3");
   EXPECT_EQ(doc.undoStack().text(2).toStdString(), "выполнение по таймеру, шагов: 1");
-  const After end = Seen(doc);
+  const After end = seen(doc);
   for (int i = 0; i < 3; ++i) doc.undoStack().undo();
-  EXPECT_EQ(Seen(doc), start);
+  EXPECT_EQ(seen(doc), start);
   for (int i = 0; i < 3; ++i) doc.undoStack().redo();
-  EXPECT_EQ(Seen(doc), end);
+  EXPECT_EQ(seen(doc), end);
 }
 
 TEST_F(Document, NothingPermittedIsNoCommand) {
   NetDocument empty;
-  test::AddPlace(empty.store(), 10, 10, 1);
+  test::addPlace(empty.store(), 10, 10, 1);
   EXPECT_FALSE(empty.step());
   EXPECT_EQ(empty.undoStack().count(), 0);
   EXPECT_EQ(empty.stepCount(), 0);

@@ -11,13 +11,13 @@
 namespace petri {
 namespace {
 
-using test::AddPlace;
-using test::AddTransition;
+using test::addPlace;
+using test::addTransition;
 
 // The row of the support header with t1 of priority 1 and delay 2, P2 named
 // "Буфер", the labels "A" at (100,50) and "B" at (450,50).
-void BuildLine(NetStore& s) {
-  test::BuildRow(s, "A");
+void buildLine(NetStore& s) {
+  test::buildRow(s, "A");
   Transition* t1 = s.transitionByNumber(1);
   t1->priority = 1;
   t1->delay = 2;
@@ -25,11 +25,11 @@ void BuildLine(NetStore& s) {
   s.addLabel(450, 50, "B");
 }
 
-TextMeasure Measure() {
+TextMeasure measure() {
   return [](const std::string& text) { return TextExtent{static_cast<int>(text.size()) * 4, 6}; };
 }
 
-using test::Positions;
+using test::positions;
 
 struct PickCase {
   const char* name;
@@ -48,29 +48,29 @@ const PickCase kPicks[] = {
     {"ClickOnAPlaceRim",
      [](NetStore& s) {
        Selection sel;
-       sel.add(*elementAt(s, 318, 100, Measure()));
+       sel.add(*elementAt(s, 318, 100, measure()));
        return sel;
      },
      Selection{{2}, {}, {}}},
     {"ClickOnATransition",
      [](NetStore& s) {
        Selection sel;
-       sel.add(*elementAt(s, 405, 115, Measure()));
+       sel.add(*elementAt(s, 405, 115, measure()));
        return sel;
      },
      Selection{{}, {2}, {}}},
     {"ClickOnALabel",
      [](NetStore& s) {
        Selection sel;
-       sel.add(*elementAt(s, 452, 52, Measure()));
+       sel.add(*elementAt(s, 452, 52, measure()));
        return sel;
      },
      Selection{{}, {}, {1}}},
     {"ShiftClickAddsThenRemoves",
      [](NetStore& s) {
        Selection sel = elementsInRect(s, 50, 50, 250, 150);
-       sel.toggle(*elementAt(s, 500, 100, Measure()));  // adds P3
-       sel.toggle(*elementAt(s, 200, 100, Measure()));  // removes t1
+       sel.toggle(*elementAt(s, 500, 100, measure()));  // adds P3
+       sel.toggle(*elementAt(s, 200, 100, measure()));  // removes t1
        return sel;
      },
      Selection{{1, 3}, {}, {0}}},
@@ -80,7 +80,7 @@ class Pick : public ::testing::TestWithParam<PickCase> {};
 
 TEST_P(Pick, SelectsTheseElements) {
   NetStore s;
-  BuildLine(s);
+  buildLine(s);
   EXPECT_EQ(GetParam().pick(s), GetParam().expected);
 }
 
@@ -89,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Selection, Pick, ::testing::ValuesIn(kPicks),
 
 TEST(Selection, NothingUnderAnEmptySpot) {
   NetStore s;
-  BuildLine(s);
-  EXPECT_FALSE(elementAt(s, 700, 400, Measure()).has_value());
+  buildLine(s);
+  EXPECT_FALSE(elementAt(s, 700, 400, measure()).has_value());
 }
 
 struct EditCase {
@@ -103,7 +103,7 @@ struct EditCase {
   std::vector<std::pair<int, int>> positions;  // places, transitions, labels
 };
 
-void Paste(NetStore& s, const Selection& sel, int dx, int dy) {
+void paste(NetStore& s, const Selection& sel, int dx, int dy) {
   NetStore clip;
   copySelection(s, sel, clip);
   pasteNet(s, clip, dx, dy);
@@ -140,7 +140,7 @@ const EditCase kEdits[] = {
      {{100, 100}, {300, 100}, {500, 100}, {400, 100}, {100, 50}, {450, 50}}},
     {"PasteTakesTheArcsBetweenSelected",
      Selection{{1, 2}, {1}, {}},
-     [](NetStore& s, const Selection& sel) { Paste(s, sel, 20, 20); },
+     [](NetStore& s, const Selection& sel) { paste(s, sel, 20, 20); },
      NetCounts{5, 3, 7, 2},
      {1, 2, 3, 4, 5},
      {1, 2, 3},
@@ -156,14 +156,14 @@ const EditCase kEdits[] = {
       {450, 50}}},
     {"PasteOverItselfMovesOn",
      Selection{{3}, {}, {1}},
-     [](NetStore& s, const Selection& sel) { Paste(s, sel, 0, 0); },
+     [](NetStore& s, const Selection& sel) { paste(s, sel, 0, 0); },
      NetCounts{4, 2, 5, 3},
      {1, 2, 3, 4},
      {1, 2},
      {{100, 100}, {300, 100}, {500, 100}, {520, 120}, {200, 100}, {400, 100}, {100, 50}, {450, 50}, {470, 70}}},
     {"PasteAtThePointer",
      Selection{{}, {2}, {}},
-     [](NetStore& s, const Selection& sel) { Paste(s, sel, 700 - 400, 300 - 100); },
+     [](NetStore& s, const Selection& sel) { paste(s, sel, 700 - 400, 300 - 100); },
      NetCounts{3, 3, 5, 2},
      {1, 2, 3},
      {1, 2, 3},
@@ -175,9 +175,9 @@ class Edit : public ::testing::TestWithParam<EditCase> {};
 TEST_P(Edit, CountsNumbersAndPositions) {
   const EditCase& c = GetParam();
   NetStore s;
-  BuildLine(s);
+  buildLine(s);
   c.edit(s, c.selection);
-  test::ExpectNet(s, c.counts, c.placeNumbers, c.transitionNumbers, c.positions);
+  test::expectNet(s, c.counts, c.placeNumbers, c.transitionNumbers, c.positions);
 }
 
 INSTANTIATE_TEST_SUITE_P(Selection, Edit, ::testing::ValuesIn(kEdits),
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Selection, Edit, ::testing::ValuesIn(kEdits),
 
 TEST(Selection, PastedCopiesKeepWeightsTokensNamesAndSettings) {
   NetStore s;
-  BuildLine(s);
+  buildLine(s);
   NetStore clip;
   copySelection(s, Selection{{1, 2}, {1}, {}}, clip);
   const Selection pasted = pasteNet(s, clip, 20, 20);
@@ -193,8 +193,8 @@ TEST(Selection, PastedCopiesKeepWeightsTokensNamesAndSettings) {
   const Transition* t = s.transitionByNumber(3);
   EXPECT_EQ(t->priority, 1);
   EXPECT_EQ(t->delay, 2);
-  EXPECT_EQ(test::ArcEnds(t->inArcs), (std::vector<std::pair<int, int>>{{4, 1}}));  // P3's arc of weight 4 stays behind
-  EXPECT_EQ(test::ArcEnds(t->outArcs), (std::vector<std::pair<int, int>>{{5, 2}}));
+  EXPECT_EQ(test::arcEnds(t->inArcs), (std::vector<std::pair<int, int>>{{4, 1}}));  // P3's arc of weight 4 stays behind
+  EXPECT_EQ(test::arcEnds(t->outArcs), (std::vector<std::pair<int, int>>{{5, 2}}));
   EXPECT_EQ(s.placeByNumber(5)->tokens, 2);
   EXPECT_EQ(s.placeByNumber(5)->name, "Буфер");
   EXPECT_EQ(s.placeCount, 5);
@@ -205,7 +205,7 @@ TEST(Selection, PastedCopiesKeepWeightsTokensNamesAndSettings) {
 // pasted, it gives what a direct paste gives.
 TEST(Selection, ThroughNetFileText) {
   NetStore s;
-  BuildLine(s);
+  buildLine(s);
   NetStore clip;
   copySelection(s, Selection{{2, 3}, {2}, {1}}, clip);
   std::string text;
@@ -213,7 +213,7 @@ TEST(Selection, ThroughNetFileText) {
   NetStore read;
   ASSERT_TRUE(parseNet(text, read).ok);
   NetStore direct;
-  BuildLine(direct);
+  buildLine(direct);
   pasteNet(direct, clip, 20, 20);
   pasteNet(s, read, 20, 20);
   std::string a;
@@ -234,18 +234,18 @@ namespace {
 // back, redone it moves again, across the 32-bit edge too.
 TEST(Selection, MoveEditUndoesAndRedoes) {
   NetStore s;
-  BuildLine(s);
+  buildLine(s);
   s.placeByNumber(3)->x = INT_MAX;
   const Selection sel{{1, 3}, {2}, {1}};
-  const std::vector<std::pair<int, int>> before = Positions(s);
+  const std::vector<std::pair<int, int>> before = positions(s);
   moveSelection(s, sel, 5, INT_MIN);
   const std::unique_ptr<NetEdit> edit = selectionMoved(s, sel, 5, INT_MIN, "перемещение");
-  const std::vector<std::pair<int, int>> after = Positions(s);
+  const std::vector<std::pair<int, int>> after = positions(s);
   EXPECT_EQ(after[2], std::make_pair(INT_MIN + 4, 100 + INT_MIN));
   edit->undo(s);
-  EXPECT_EQ(Positions(s), before);
+  EXPECT_EQ(positions(s), before);
   edit->redo(s);
-  EXPECT_EQ(Positions(s), after);
+  EXPECT_EQ(positions(s), after);
   EXPECT_EQ(edit->text(), "перемещение");
 }
 

@@ -11,9 +11,9 @@
 namespace petri {
 namespace {
 
-using test::AddPlace;
-using test::AddTransition;
-using test::ArcEnds;
+using test::addPlace;
+using test::addTransition;
+using test::arcEnds;
 using V = std::vector<std::pair<int, int>>;
 
 // Answers the dialogs from a script and remembers what the editor asked.
@@ -32,22 +32,22 @@ class FakeHost : public EditorHost {
   void setAppCursor(CursorShape c) override { App = c; }
   std::optional<int> askTokens(int number, int tokens) override {
     Asked.push_back("P" + std::to_string(number) + "=" + std::to_string(tokens));
-    return Take(tokenAnswers);
+    return take(tokenAnswers);
   }
   std::optional<PriorityDelay> askPriorityDelay(int number, int priority, int delay) override {
     Asked.push_back("t" + std::to_string(number) + "=" + std::to_string(priority) + "/" + std::to_string(delay));
-    return Take(PriorityDelays);
+    return take(PriorityDelays);
   }
   std::optional<std::string> askLabelText(const std::string& text) override {
     Asked.push_back("label[" + text + "]");
-    return Take(Texts);
+    return take(Texts);
   }
   void showStatus(const std::string& text) override { Status.push_back(text); }
   void netEdited(std::unique_ptr<NetEdit>) override { ++Edits; }
 
  private:
   template <class T>
-  static std::optional<T> Take(std::deque<std::optional<T>>& q) {
+  static std::optional<T> take(std::deque<std::optional<T>>& q) {
     if (q.empty()) return std::nullopt;
     auto v = q.front();
     q.pop_front();
@@ -63,89 +63,89 @@ class Editor : public ::testing::Test {
   FakeHost host;
   ToolManager ed{store, renderer, host};
 
-  void Tool(int mode) { ed.activate(static_cast<petri::Tool>(mode)); }
-  void Click(int x, int y) {
+  void tool(int mode) { ed.activate(static_cast<petri::Tool>(mode)); }
+  void click(int x, int y) {
     ed.press(true, x, y);
     ed.release(x, y);
   }
   // Press, release, double-click notification with the second press, release.
-  void DoubleClick(int x, int y) {
-    Click(x, y);
+  void doubleClick(int x, int y) {
+    click(x, y);
     ed.doubleClick();
     ed.press(true, x, y);
     ed.release(x, y);
   }
-  int Fills() const { return static_cast<int>(canvas.OfKind("fill").size()); }
+  int fills() const { return static_cast<int>(canvas.ofKind("fill").size()); }
 };
 
 TEST_F(Editor, PlaceModeCreatesAddsTokensAndRespectsTransitions) {
-  Tool(1);
-  Click(100, 100);
-  ASSERT_EQ(test::PlaceNumbers(store), std::vector<int>({1}));
-  Click(115, 100);  // within the place: a token
+  tool(1);
+  click(100, 100);
+  ASSERT_EQ(test::placeNumbers(store), std::vector<int>({1}));
+  click(115, 100);  // within the place: a token
   EXPECT_EQ(store.placeAtIndex(0)->tokens, 1);
-  Click(121, 100);  // beyond it: a new, overlapping place
-  EXPECT_EQ(test::PlaceNumbers(store), std::vector<int>({1, 2}));
-  AddTransition(store, 300, 100);
-  Click(307, 120);  // on the transition: nothing
-  EXPECT_EQ(test::PlaceNumbers(store).size(), 2u);
+  click(121, 100);  // beyond it: a new, overlapping place
+  EXPECT_EQ(test::placeNumbers(store), std::vector<int>({1, 2}));
+  addTransition(store, 300, 100);
+  click(307, 120);  // on the transition: nothing
+  EXPECT_EQ(test::placeNumbers(store).size(), 2u);
   ed.press(false, 500, 500);  // right button
-  EXPECT_EQ(test::PlaceNumbers(store).size(), 2u);
+  EXPECT_EQ(test::placeNumbers(store).size(), 2u);
   store.addLabel(600, 600, "label");
-  Click(600, 600);  // labels never prevent creation
-  EXPECT_EQ(test::PlaceNumbers(store).size(), 3u);
+  click(600, 600);  // labels never prevent creation
+  EXPECT_EQ(test::placeNumbers(store).size(), 3u);
   // The new place was painted with its number before it was stored.
-  EXPECT_EQ(canvas.OfKind("text").front().text, "P1");
+  EXPECT_EQ(canvas.ofKind("text").front().text, "P1");
 }
 
 TEST_F(Editor, TransitionModeCreatesAndPlacesPreventIt) {
-  Tool(2);
-  Click(200, 200);
-  AddPlace(store, 400, 400);
-  Click(420, 420);
-  Click(200, 200);  // single press on a transition: nothing
-  EXPECT_EQ(test::TransitionNumbers(store), std::vector<int>({1}));
+  tool(2);
+  click(200, 200);
+  addPlace(store, 400, 400);
+  click(420, 420);
+  click(200, 200);  // single press on a transition: nothing
+  EXPECT_EQ(test::transitionNumbers(store), std::vector<int>({1}));
   EXPECT_TRUE(host.Asked.empty());
 }
 
 TEST_F(Editor, DoubleClickOnEmptyCanvasCreatesThenOpensDialog) {
-  Tool(1);
+  tool(1);
   host.tokenAnswers = {5};
-  DoubleClick(100, 100);
+  doubleClick(100, 100);
   EXPECT_EQ(host.Asked, std::vector<std::string>({"P1=0"}));
   EXPECT_EQ(store.placeAtIndex(0)->tokens, 5);
   EXPECT_FALSE(ed.doubleClickWaiting());
 }
 
 TEST_F(Editor, DoubleClickOnPlaceAddsTokenThenShowsIt) {
-  AddPlace(store, 100, 100, 2);
-  Tool(1);
+  addPlace(store, 100, 100, 2);
+  tool(1);
   host.tokenAnswers = {std::nullopt};  // closed without OK
-  DoubleClick(100, 100);
+  doubleClick(100, 100);
   EXPECT_EQ(host.Asked, std::vector<std::string>({"P1=3"}));
   EXPECT_EQ(store.placeAtIndex(0)->tokens, 3);
 }
 
 TEST_F(Editor, UnusedDoubleClickWaitsForTheNextPlacePress) {
-  AddPlace(store, 100, 100);
-  AddTransition(store, 300, 100);
-  Tool(4);
-  DoubleClick(500, 500);  // move mode: no dialog
+  addPlace(store, 100, 100);
+  addTransition(store, 300, 100);
+  tool(4);
+  doubleClick(500, 500);  // move mode: no dialog
   EXPECT_TRUE(ed.doubleClickWaiting());
-  Tool(1);
-  Click(300, 100);  // only a transition: kept
+  tool(1);
+  click(300, 100);  // only a transition: kept
   EXPECT_TRUE(ed.doubleClickWaiting());
   host.tokenAnswers = {0};
-  Click(100, 100);
+  click(100, 100);
   EXPECT_EQ(host.Asked, std::vector<std::string>({"P1=0"}));
   EXPECT_FALSE(ed.doubleClickWaiting());
 }
 
 TEST_F(Editor, TransitionDialogOnDoubleClick) {
-  Transition* t = AddTransition(store, 200, 200, 1, 2);
-  Tool(2);
+  Transition* t = addTransition(store, 200, 200, 1, 2);
+  tool(2);
   host.PriorityDelays = {EditorHost::PriorityDelay{4, 6}};
-  DoubleClick(200, 200);
+  doubleClick(200, 200);
   EXPECT_EQ(host.Asked, std::vector<std::string>({"t1=1/2"}));
   EXPECT_EQ(t->priority, 4);
   EXPECT_EQ(t->delay, 6);
@@ -153,9 +153,9 @@ TEST_F(Editor, TransitionDialogOnDoubleClick) {
 }
 
 TEST_F(Editor, DragJumpsToPointerWithoutClamping) {
-  Place* p = AddPlace(store, 100, 100);
-  AddTransition(store, 105, 100);
-  Tool(4);
+  Place* p = addPlace(store, 100, 100);
+  addTransition(store, 105, 100);
+  tool(4);
   ed.press(true, 110, 110);  // the place wins over the transition
   EXPECT_TRUE(ed.gestureInProgress());
   EXPECT_EQ(ed.movedPlace(), p);
@@ -174,8 +174,8 @@ TEST_F(Editor, DragJumpsToPointerWithoutClamping) {
 
 TEST_F(Editor, LabelIsMovedOnlyWhereNoElementIsHit) {
   store.addLabel(100, 100, "label");
-  AddPlace(store, 400, 400);
-  Tool(4);
+  addPlace(store, 400, 400);
+  tool(4);
   ed.press(true, 105, 103);
   EXPECT_EQ(ed.movedLabel(), store.labelAtIndex(0));
   EXPECT_EQ(ed.movedPlace(), nullptr);
@@ -184,50 +184,50 @@ TEST_F(Editor, LabelIsMovedOnlyWhereNoElementIsHit) {
 }
 
 TEST_F(Editor, DeleteOnePressAtATime) {
-  AddPlace(store, 100, 100);
+  addPlace(store, 100, 100);
   store.addLabel(100, 100, "x");
-  Tool(5);
-  const int before = Fills();
-  Click(100, 100);
+  tool(5);
+  const int before = fills();
+  click(100, 100);
   EXPECT_EQ(countNet(store).Places, 0);
   EXPECT_EQ(countNet(store).Labels, 1);
-  EXPECT_EQ(Fills(), before + 1);  // wiped and redrawn
-  Click(100, 100);
+  EXPECT_EQ(fills(), before + 1);  // wiped and redrawn
+  click(100, 100);
   EXPECT_EQ(countNet(store).Labels, 0);
-  Click(100, 100);  // nothing left: no redraw
-  EXPECT_EQ(Fills(), before + 2);
+  click(100, 100);  // nothing left: no redraw
+  EXPECT_EQ(fills(), before + 2);
 }
 
 TEST_F(Editor, LabelCreateEditCancelAndEmpty) {
-  Tool(6);
+  tool(6);
   host.Texts = {std::string("Вход")};
-  Click(50, 50);
+  click(50, 50);
   ASSERT_EQ(countNet(store).Labels, 1);
   EXPECT_EQ(store.labelAtIndex(0)->text, "Вход");
   host.Texts = {std::string("")};
-  Click(300, 300);  // empty text creates nothing
+  click(300, 300);  // empty text creates nothing
   host.Texts = {std::nullopt};
-  Click(400, 300);  // cancel creates nothing
+  click(400, 300);  // cancel creates nothing
   EXPECT_EQ(countNet(store).Labels, 1);
   host.Texts = {std::nullopt};
-  Click(52, 52);  // cancel on a label keeps it
+  click(52, 52);  // cancel on a label keeps it
   EXPECT_EQ(store.labelAtIndex(0)->text, "Вход");
   host.Texts = {std::string("")};
-  Click(52, 52);  // OK with an empty text keeps an empty label
+  click(52, 52);  // OK with an empty text keeps an empty label
   EXPECT_EQ(countNet(store).Labels, 1);
   EXPECT_EQ(store.labelAtIndex(0)->text, "");
-  AddPlace(store, 500, 500);
-  Click(500, 500);  // on a place: nothing asked
+  addPlace(store, 500, 500);
+  click(500, 500);  // on a place: nothing asked
   EXPECT_EQ(host.Asked, std::vector<std::string>({"label[]", "label[]", "label[]", "label[Вход]", "label[Вход]"}));
 }
 
 TEST_F(Editor, NumberingStopsAtTheFileLimit) {
   store.placeCount = 1000;
   store.transitionCount = 1000;
-  Tool(1);
-  Click(100, 100);
-  Tool(2);
-  Click(300, 100);
+  tool(1);
+  click(100, 100);
+  tool(2);
+  click(300, 100);
   EXPECT_EQ(countNet(store).Places, 0);
   EXPECT_EQ(countNet(store).Transitions, 0);
   EXPECT_EQ(host.Status.size(), 2u);
@@ -257,21 +257,21 @@ class RubberBand : public Editor, public ::testing::WithParamInterface<RubberCas
 
 TEST_P(RubberBand, ArrowFromAnchorTowardsPointer) {
   const RubberCase c = GetParam();
-  AddPlace(store, 100, 100);
-  Tool(3);
+  addPlace(store, 100, 100);
+  tool(3);
   ed.press(true, 100, 100);
   canvas.Ops.clear();
   ed.move(c.px, c.py);
-  const auto lines = canvas.OfKind("line");
+  const auto lines = canvas.ofKind("line");
   if (!c.drawn) {
     EXPECT_TRUE(canvas.Ops.empty());
     return;
   }
-  EXPECT_TRUE(canvas.OfKind("fill").empty());  // the first arrow wipes nothing
+  EXPECT_TRUE(canvas.ofKind("fill").empty());  // the first arrow wipes nothing
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ((std::vector<int>{lines[0].X1, lines[0].Y1, lines[0].X2, lines[0].Y2}),
             (std::vector<int>{c.sx, c.sy, c.ex, c.ey}));
-  EXPECT_TRUE(canvas.OfKind("text").empty());
+  EXPECT_TRUE(canvas.ofKind("text").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Arc, RubberBand,
@@ -282,11 +282,11 @@ INSTANTIATE_TEST_SUITE_P(Arc, RubberBand,
                                            RubberCase{144, 144, false, 0, 0, 0, 0}));
 
 TEST_F(Editor, RubberBandHeadsAndLaterArrowsRedraw) {
-  AddPlace(store, 100, 100);
-  Tool(3);
+  addPlace(store, 100, 100);
+  tool(3);
   ed.press(true, 100, 100);
   ed.move(200, 100);
-  const auto first = canvas.OfKind("line");
+  const auto first = canvas.ofKind("line");
   ASSERT_EQ(first.size(), 3u);
   EXPECT_EQ((std::vector<int>{first[1].X2, first[1].Y2, first[2].X2, first[2].Y2}),
             (std::vector<int>{178, 104, 178, 96}));
@@ -299,35 +299,35 @@ TEST_F(Editor, RubberBandHeadsAndLaterArrowsRedraw) {
 }
 
 TEST_F(Editor, ArcGestureAddsArcsAndRaisesWeights) {
-  Place* p = AddPlace(store, 100, 100);
-  Transition* t = AddTransition(store, 200, 100);
-  Tool(3);
+  Place* p = addPlace(store, 100, 100);
+  Transition* t = addTransition(store, 200, 100);
+  tool(3);
   const auto drag = [this](int x1, int y1, int x2, int y2) {
     ed.press(true, x1, y1);
     ed.move(x2, y2);
     ed.release(x2, y2);
   };
   drag(100, 100, 200, 100);
-  EXPECT_EQ(ArcEnds(p->outArcs), V({{1, 1}}));
-  EXPECT_EQ(ArcEnds(t->inArcs), V({{1, 1}}));
+  EXPECT_EQ(arcEnds(p->outArcs), V({{1, 1}}));
+  EXPECT_EQ(arcEnds(t->inArcs), V({{1, 1}}));
   drag(105, 95, 203, 110);
-  EXPECT_EQ(ArcEnds(p->outArcs), V({{1, 2}}));
-  EXPECT_EQ(ArcEnds(t->inArcs), V({{1, 2}}));
+  EXPECT_EQ(arcEnds(p->outArcs), V({{1, 2}}));
+  EXPECT_EQ(arcEnds(t->inArcs), V({{1, 2}}));
   drag(200, 100, 100, 100);  // back: a separate arc
-  EXPECT_EQ(ArcEnds(t->outArcs), V({{1, 1}}));
-  EXPECT_EQ(ArcEnds(p->outArcs), V({{1, 2}}));
+  EXPECT_EQ(arcEnds(t->outArcs), V({{1, 1}}));
+  EXPECT_EQ(arcEnds(p->outArcs), V({{1, 2}}));
   EXPECT_FALSE(ed.arcTool().dragging());
   EXPECT_TRUE(ed.arcTool().firstRubberBand());
   EXPECT_EQ(ed.arcTool().startX(), 0);
 }
 
 TEST_F(Editor, ForbiddenArcGesturesChangeNothing) {
-  Place* p = AddPlace(store, 100, 100);
-  AddPlace(store, 100, 300);
-  Transition* t = AddTransition(store, 300, 100);
-  AddTransition(store, 300, 300);
+  Place* p = addPlace(store, 100, 100);
+  addPlace(store, 100, 300);
+  Transition* t = addTransition(store, 300, 100);
+  addTransition(store, 300, 300);
   store.addLabel(500, 500, "c");
-  Tool(3);
+  tool(3);
   const auto drag = [this](int x1, int y1, int x2, int y2) {
     ed.press(true, x1, y1);
     ed.move(x2, y2);
@@ -346,37 +346,37 @@ TEST_F(Editor, ForbiddenArcGesturesChangeNothing) {
 }
 
 TEST_F(Editor, ArcFromOverlapStartsAtPlaceAndShortReleaseStillAdds) {
-  Place* p = AddPlace(store, 100, 100);
-  AddTransition(store, 105, 100);
-  Transition* far = AddTransition(store, 130, 100);
-  Tool(3);
+  Place* p = addPlace(store, 100, 100);
+  addTransition(store, 105, 100);
+  Transition* far = addTransition(store, 130, 100);
+  tool(3);
   ed.press(true, 103, 100);
   EXPECT_EQ(ed.arcTool().direction(), "in");
   canvas.Ops.clear();
   ed.move(130, 100);  // within 44: no rubber band
   EXPECT_TRUE(canvas.Ops.empty());
   ed.release(130, 100);
-  EXPECT_EQ(ArcEnds(p->outArcs), V({{far->number, 1}}));
+  EXPECT_EQ(arcEnds(p->outArcs), V({{far->number, 1}}));
 }
 
 TEST_F(Editor, RaisingOneOfTwoArcsAtSameHeight) {
-  Place* p = AddPlace(store, 100, 100);
-  AddTransition(store, 200, 100);
-  AddTransition(store, 300, 100);
-  Tool(3);
+  Place* p = addPlace(store, 100, 100);
+  addTransition(store, 200, 100);
+  addTransition(store, 300, 100);
+  tool(3);
   for (int x : {200, 300, 300}) {
     ed.press(true, 100, 100);
     ed.release(x, 100);
   }
-  EXPECT_EQ(ArcEnds(p->outArcs), V({{2, 2}, {1, 1}}));
+  EXPECT_EQ(arcEnds(p->outArcs), V({{2, 2}, {1, 1}}));
   ed.press(true, 100, 100);
   ed.release(250, 100);  // empty canvas between them
-  EXPECT_EQ(ArcEnds(p->outArcs), V({{2, 2}, {1, 1}}));
+  EXPECT_EQ(arcEnds(p->outArcs), V({{2, 2}, {1, 1}}));
 }
 
 TEST_F(Editor, ClearResetsToolAndMoveButLeavesArcAndDoubleClickState) {
-  Tool(4);
-  AddPlace(store, 100, 100);
+  tool(4);
+  addPlace(store, 100, 100);
   ed.press(true, 100, 100);
   ed.doubleClick();
   ed.resetForClear();
@@ -394,9 +394,9 @@ TEST_F(Editor, ClearResetsToolAndMoveButLeavesArcAndDoubleClickState) {
 // the drag: the place goes back to where it stood, and the later release
 // reaches nothing that was deleted.
 TEST_F(Editor, ToolChangeEndsADragWhoseReleaseNeverCame) {
-  Place* p = AddPlace(store, 100, 100);
-  AddPlace(store, 300, 300);
-  Tool(4);
+  Place* p = addPlace(store, 100, 100);
+  addPlace(store, 300, 300);
+  tool(4);
   ed.press(true, 100, 100);
   ed.move(150, 160);
   ASSERT_EQ(p->x, 150);
@@ -407,10 +407,10 @@ TEST_F(Editor, ToolChangeEndsADragWhoseReleaseNeverCame) {
   EXPECT_EQ(p->y, 100);
   EXPECT_EQ(host.Edits, 0);
   EXPECT_EQ(host.App, CursorShape::Default);
-  Click(100, 100);  // deletes P1
+  click(100, 100);  // deletes P1
   ed.move(400, 400);
   ed.release(400, 400);
-  EXPECT_EQ(test::PlaceNumbers(store), std::vector<int>({2}));
+  EXPECT_EQ(test::placeNumbers(store), std::vector<int>({2}));
   EXPECT_EQ(store.placeAtIndex(0)->x, 300);
   EXPECT_EQ(store.placeAtIndex(0)->y, 300);
   EXPECT_EQ(host.Edits, 1);
@@ -419,9 +419,9 @@ TEST_F(Editor, ToolChangeEndsADragWhoseReleaseNeverCame) {
 // Cancelling an arc gesture takes its rubber band off the picture and adds
 // no arc.
 TEST_F(Editor, CancelledArcGestureLeavesNoArcAndNoRubberBand) {
-  AddPlace(store, 100, 100);
-  AddTransition(store, 300, 100);
-  Tool(3);
+  addPlace(store, 100, 100);
+  addTransition(store, 300, 100);
+  tool(3);
   ed.press(true, 100, 100);
   ed.move(250, 100);
   canvas.Ops.clear();
@@ -454,11 +454,11 @@ class Interrupted : public Editor, public ::testing::WithParamInterface<std::tup
 // gesture before the release, which then comes over t1.
 TEST_P(Interrupted, GestureEndsWithoutAnEdit) {
   const auto& [gesture, interruption] = GetParam();
-  AddPlace(store, 100, 100);
-  AddPlace(store, 400, 100);
-  AddTransition(store, 300, 100);
+  addPlace(store, 100, 100);
+  addPlace(store, 400, 100);
+  addTransition(store, 300, 100);
   const NetSnapshot before = store.snapshot();
-  Tool(gesture.tool);
+  tool(gesture.tool);
   ed.press(true, gesture.pressX, gesture.pressY);
   ed.move(250, 180);
   ASSERT_TRUE(ed.gestureInProgress());
@@ -494,7 +494,7 @@ INSTANTIATE_TEST_SUITE_P(
                         "NetReplaced",
                         [](ToolManager&, NetStore& s) {
                           NetStore other;
-                          test::BuildExampleNet(other);
+                          test::buildExampleNet(other);
                           s.restore(other.snapshot());
                           s.clearAllArcs();
                         },

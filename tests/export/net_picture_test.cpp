@@ -36,7 +36,7 @@ class NetPicture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    test::BuildExampleNet(store_);
+    test::buildExampleNet(store_);
   }
   QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
   NetStore store_;
@@ -48,7 +48,7 @@ TEST_F(NetPicture, AtScaleOneIsTheEditorsPicture) {
   QImageCanvas canvas(1200, 700);
   NetRenderer r(canvas);
   r.draw(store_);
-  EXPECT_EQ(netImage(store_, true, 1.0), canvas.Image().convertToFormat(QImage::Format_RGB32));
+  EXPECT_EQ(netImage(store_, true, 1.0), canvas.image().convertToFormat(QImage::Format_RGB32));
 }
 
 // The PNG and the SVG are the companion's render of the same file.
@@ -170,7 +170,7 @@ TEST(FitInto, CentresAtTheLargestScale) {
 // The printed page holds every element, also one far outside the canvas,
 // as large as the page allows.
 TEST_F(NetPicture, PrintFitsTheNetToThePage) {
-  test::AddPlace(store_, 3000, 2000, 1);
+  test::addPlace(store_, 3000, 2000, 1);
   const QRectF area = netShownArea(store_, true);
   EXPECT_LE(area.left(), 80 - 20);
   EXPECT_GE(area.right(), 3000 + 20);

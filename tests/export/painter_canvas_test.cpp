@@ -45,8 +45,8 @@ int inkWidth(const QImage& img, QRect box) {
 // larger; the picture is covered in white first.
 TEST(PainterCanvas, DrawsTheNetWhereThePictureHasItAtEveryScale) {
   NetStore s;
-  test::BuildExampleNet(s);
-  test::AddPlace(s, 500, 300, 1);
+  test::buildExampleNet(s);
+  test::addPlace(s, 500, 300, 1);
   for (double k : {0.5, 1.0, 2.0, 4.0}) {
     const QImage img = drawAt(s, k);
     SCOPED_TRACE(k);
@@ -66,11 +66,11 @@ TEST(PainterCanvas, DrawsTheNetWhereThePictureHasItAtEveryScale) {
 // times wider as the scale says.
 TEST(PainterCanvas, EnlargedTextAndCurvesAreSmooth) {
   NetStore s;
-  test::BuildExampleNet(s);
+  test::buildExampleNet(s);
   QImageCanvas picture(1200, 700);
   NetRenderer r(picture);
   r.draw(s);
-  const int width1 = inkWidth(picture.Image(), QRect(80, 100, 40, 13));
+  const int width1 = inkWidth(picture.image(), QRect(80, 100, 40, 13));
   const QImage img = drawAt(s, 4.0);
   const int width4 = inkWidth(img, QRect(320, 400, 160, 52));
   ASSERT_GT(width1, 10);
@@ -88,8 +88,8 @@ TEST(PainterCanvas, EnlargedTextAndCurvesAreSmooth) {
 // cut to it, and shapes far outside cost nothing.
 TEST(PainterCanvas, CutsToTheVisiblePart) {
   NetStore s;
-  test::AddPlace(s, 50, 30);
-  test::AddTransition(s, 1 << 30, 30);
+  test::addPlace(s, 50, 30);
+  test::addTransition(s, 1 << 30, 30);
   s.addInputArc(1, 1, 1);
   QImage img(400, 400, QImage::Format_RGB32);
   img.fill(Qt::red);
@@ -109,11 +109,11 @@ TEST(PainterCanvas, MeasuresTextInNetUnitsWhateverTheScale) {
   QImage img(10, 10, QImage::Format_RGB32);
   QPainter p(&img);
   PainterCanvas one(p, kArea, 1.0);
-  const int w1 = one.TextWidth("Вход в сеть");
-  const int h1 = one.TextHeight("Вход");
+  const int w1 = one.textWidth("Вход в сеть");
+  const int h1 = one.textHeight("Вход");
   PainterCanvas four(p, kArea, 4.0);
-  EXPECT_EQ(four.TextWidth("Вход в сеть"), w1);
-  EXPECT_EQ(four.TextHeight("Вход"), h1);
+  EXPECT_EQ(four.textWidth("Вход в сеть"), w1);
+  EXPECT_EQ(four.textHeight("Вход"), h1);
   EXPECT_GT(w1, 40);
   EXPECT_GE(h1, 11);
 }

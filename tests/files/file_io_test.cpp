@@ -21,12 +21,12 @@ namespace fs = std::filesystem;
 using WriteTarget = test::TempDir;
 using ReadSource = test::TempDir;
 
-using test::Contents;
+using test::contents;
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(WriteTarget, FifoReceivesTheBytesAndStaysAFifo) {
-  const std::string fifo = FilePath("pipe");
+  const std::string fifo = filePath("pipe");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   // The reading end is open first, so the writer need not wait for a
   // reader, and the test cannot hang when the FIFO was wrongly replaced.
@@ -40,13 +40,13 @@ TEST_F(WriteTarget, FifoReceivesTheBytesAndStaysAFifo) {
   EXPECT_TRUE(r.ok) << r.message;
   EXPECT_EQ(received, "net bytes");
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
-  EXPECT_EQ(Entries(), 1);
+  EXPECT_EQ(entries(), 1);
 }
 
 // Copies of the null and the full device, made in the test's own folder.
 TEST_F(WriteTarget, CharacterDeviceIsWrittenNotReplaced) {
-  const std::string null = FilePath("null");
-  const std::string full = FilePath("full");
+  const std::string null = filePath("null");
+  const std::string full = filePath("full");
   if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 ||
       mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
     GTEST_SKIP() << "making device nodes needs the right to do so";
@@ -54,9 +54,9 @@ TEST_F(WriteTarget, CharacterDeviceIsWrittenNotReplaced) {
   EXPECT_TRUE(toNull.ok) << toNull.message;
   const FileResult toFull = writeFileAtomically(full, "net bytes");
   EXPECT_FALSE(toFull.ok);
-  EXPECT_TRUE(Contains(toFull.message, full)) << toFull.message;
+  EXPECT_TRUE(contains(toFull.message, full)) << toFull.message;
   for (const std::string& node : {null, full}) EXPECT_TRUE(fs::is_character_file(fs::symlink_status(node))) << node;
-  EXPECT_EQ(Entries(), 2);
+  EXPECT_EQ(entries(), 2);
 }
 
 // A link like /dev/stdout leads to one of the program's open descriptors:
@@ -64,7 +64,7 @@ TEST_F(WriteTarget, CharacterDeviceIsWrittenNotReplaced) {
 TEST_F(WriteTarget, DescriptorLinkWritesToTheOpenFile) {
   int pipeEnds[2];
   ASSERT_EQ(pipe(pipeEnds), 0);
-  const std::string pipeLink = FilePath("to-pipe");
+  const std::string pipeLink = filePath("to-pipe");
   fs::create_symlink("/proc/self/fd/" + std::to_string(pipeEnds[1]), pipeLink);
   const FileResult viaPipe = writeFileAtomically(pipeLink, "through the pipe");
   close(pipeEnds[1]);
@@ -74,13 +74,13 @@ TEST_F(WriteTarget, DescriptorLinkWritesToTheOpenFile) {
   EXPECT_TRUE(viaPipe.ok) << viaPipe.message;
   EXPECT_EQ(std::string(buf, n > 0 ? n : 0), "through the pipe");
 
-  const std::string log = FilePath("log.txt");
+  const std::string log = filePath("log.txt");
   const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(write(fd, "steps;", 6), 6);
   struct stat before {};
   ASSERT_EQ(fstat(fd, &before), 0);
-  const std::string fileLink = FilePath("to-file");
+  const std::string fileLink = filePath("to-file");
   fs::create_symlink("/proc/self/fd/" + std::to_string(fd), fileLink);
   const FileResult viaFile = writeFileAtomically(fileLink, "net");
   close(fd);
@@ -88,42 +88,42 @@ TEST_F(WriteTarget, DescriptorLinkWritesToTheOpenFile) {
   struct stat after {};
   ASSERT_EQ(stat(log.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
-  EXPECT_EQ(Contents(log), "steps;net");
+  EXPECT_EQ(contents(log), "steps;net");
   EXPECT_TRUE(fs::is_symlink(pipeLink));
   EXPECT_TRUE(fs::is_symlink(fileLink));
 }
 
 TEST_F(WriteTarget, BrokenLinksAndFoldersAreRefusedByName) {
-  fs::create_symlink(FilePath("missing.txt"), FilePath("dangling"));
-  fs::create_symlink(FilePath("no-folder/net.txt"), FilePath("into-missing-folder"));
-  fs::create_symlink(FilePath("loop-b"), FilePath("loop-a"));
-  fs::create_symlink(FilePath("loop-a"), FilePath("loop-b"));
-  fs::create_directory(FilePath("folder"));
+  fs::create_symlink(filePath("missing.txt"), filePath("dangling"));
+  fs::create_symlink(filePath("no-folder/net.txt"), filePath("into-missing-folder"));
+  fs::create_symlink(filePath("loop-b"), filePath("loop-a"));
+  fs::create_symlink(filePath("loop-a"), filePath("loop-b"));
+  fs::create_directory(filePath("folder"));
   for (const char* name : {"dangling", "into-missing-folder", "loop-a", "folder"}) {
-    const FileResult r = writeFileAtomically(FilePath(name), "x");
+    const FileResult r = writeFileAtomically(filePath(name), "x");
     EXPECT_FALSE(r.ok) << name;
-    EXPECT_TRUE(Contains(r.message, FilePath(name))) << r.message;
+    EXPECT_TRUE(contains(r.message, filePath(name))) << r.message;
   }
-  EXPECT_FALSE(fs::exists(FilePath("missing.txt")));
-  EXPECT_FALSE(fs::exists(FilePath("no-folder")));
-  EXPECT_TRUE(fs::is_empty(FilePath("folder")));
-  EXPECT_EQ(Entries(), 5);
+  EXPECT_FALSE(fs::exists(filePath("missing.txt")));
+  EXPECT_FALSE(fs::exists(filePath("no-folder")));
+  EXPECT_TRUE(fs::is_empty(filePath("folder")));
+  EXPECT_EQ(entries(), 5);
 }
 
 TEST_F(WriteTarget, HardLinkedFileIsWrittenInPlace) {
-  const std::string a = FilePath("a.txt");
-  const std::string b = FilePath("b.txt");
+  const std::string a = filePath("a.txt");
+  const std::string b = filePath("b.txt");
   ASSERT_TRUE(writeFileAtomically(a, "the earlier, longer contents").ok);
   fs::create_hard_link(a, b);
   const FileResult r = writeFileAtomically(b, "new");
   EXPECT_TRUE(r.ok) << r.message;
-  EXPECT_EQ(Contents(a), "new");
+  EXPECT_EQ(contents(a), "new");
   EXPECT_EQ(fs::hard_link_count(a), 2u);
-  EXPECT_EQ(Entries(), 2);
+  EXPECT_EQ(entries(), 2);
 }
 
 TEST_F(WriteTarget, OwnerGroupAndModeAreKept) {
-  const std::string path = FilePath("users.txt");
+  const std::string path = filePath("users.txt");
   ASSERT_TRUE(writeFileAtomically(path, "old").ok);
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   const bool mayGiveAway = chown(path.c_str(), 4321, 5432) == 0;
@@ -135,14 +135,14 @@ TEST_F(WriteTarget, OwnerGroupAndModeAreKept) {
     EXPECT_EQ(st.st_uid, 4321u);
     EXPECT_EQ(st.st_gid, 5432u);
   }
-  EXPECT_EQ(Contents(path), "new");
+  EXPECT_EQ(contents(path), "new");
 }
 
 // Run in a child so that the limit and the signal's disposition stay there.
 // The child reports through its exit code: 0 the write failed with the
 // system's "File too large" and left no temporary file.
 TEST_F(WriteTarget, FileSizeLimitFailsTheWriteInsteadOfKillingTheProgram) {
-  const std::string path = FilePath("net.txt");
+  const std::string path = filePath("net.txt");
   ASSERT_TRUE(writeFileAtomically(path, "earlier").ok);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -152,20 +152,20 @@ TEST_F(WriteTarget, FileSizeLimitFailsTheWriteInsteadOfKillingTheProgram) {
     rlimit small{100, 100};
     setrlimit(RLIMIT_FSIZE, &small);
     const FileResult r = writeFileAtomically(path, std::string(1000, 'x'));
-    const bool said = !r.ok && Contains(r.message, "File too large") && Contains(r.message, path);
-    _exit(said && Entries() == 1 ? 0 : 1);
+    const bool said = !r.ok && contains(r.message, "File too large") && contains(r.message, path);
+    _exit(said && entries() == 1 ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(Contents(path), "earlier");
-  EXPECT_EQ(Entries(), 1);
+  EXPECT_EQ(contents(path), "earlier");
+  EXPECT_EQ(entries(), 1);
 }
 
 TEST_F(ReadSource, FolderMissingAndOversizedFilesAreNamedWithTheReason) {
-  fs::create_directory(FilePath("folder"));
-  const std::string big = FilePath("big.txt");
+  fs::create_directory(filePath("folder"));
+  const std::string big = filePath("big.txt");
   { std::ofstream(big) << "x"; }
   fs::resize_file(big, kMaxFileBytes + 1);  // sparse: costs no disk
   struct Case {
@@ -173,12 +173,12 @@ TEST_F(ReadSource, FolderMissingAndOversizedFilesAreNamedWithTheReason) {
     const char* reason;
   };
   for (const Case& c :
-       {Case{FilePath("folder"), "папка"}, Case{FilePath("none.txt"), "не найден"}, Case{big, "256 МБ"}}) {
+       {Case{filePath("folder"), "папка"}, Case{filePath("none.txt"), "не найден"}, Case{big, "256 МБ"}}) {
     std::string bytes = "untouched";
     const FileResult r = readFileBytes(c.path, bytes);
     EXPECT_FALSE(r.ok) << c.path;
-    EXPECT_TRUE(Contains(r.message, c.path)) << r.message;
-    EXPECT_TRUE(Contains(r.message, c.reason)) << r.message;
+    EXPECT_TRUE(contains(r.message, c.path)) << r.message;
+    EXPECT_TRUE(contains(r.message, c.reason)) << r.message;
     EXPECT_EQ(bytes, "untouched");
   }
 }
@@ -188,7 +188,7 @@ TEST(Messages, ControlCharactersAreEscaped) {
   EXPECT_EQ(escapeControls("Вход, 1"), "Вход, 1");
   const FileResult r = writeFileAtomically("/no/such\nfolder/net.txt", "x");
   EXPECT_FALSE(r.ok);
-  EXPECT_TRUE(Contains(r.message, "/no/such\\x0Afolder/net.txt")) << r.message;
+  EXPECT_TRUE(contains(r.message, "/no/such\\x0Afolder/net.txt")) << r.message;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace petri {
 namespace {
 
-std::string Header() { return *Utf8ToCp1251(kDescriptionLine) + "\r\n"; }
+std::string header() { return *utf8ToCp1251(kDescriptionLine) + "\r\n"; }
 
 struct BadFile {
   const char* name;
@@ -26,14 +26,14 @@ class MalformedFiles : public ::testing::TestWithParam<BadFile> {};
 TEST_P(MalformedFiles, MessageAndStateLeft) {
   const BadFile& c = GetParam();
   NetStore s;
-  const FileResult r = parseNet(Header() + c.body, s);
+  const FileResult r = parseNet(header() + c.body, s);
   if (c.message.empty()) {
     EXPECT_TRUE(r.ok) << r.message;
   } else {
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.message, c.message);
   }
-  EXPECT_EQ(test::PlaceNumbers(s), c.places);
+  EXPECT_EQ(test::placeNumbers(s), c.places);
   EXPECT_EQ(s.placeCount, c.poziciaCount);
   EXPECT_EQ(countNet(s).Arcs, c.arcs);
 }
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(NetFile, LabelWithCommaReadsWhole) {
   NetStore s;
-  ASSERT_TRUE(parseNet(Header() + "0 0\r\n\r\n\r\n\r\ncomment(a, b, c,10,20)\r\n", s).ok);
+  ASSERT_TRUE(parseNet(header() + "0 0\r\n\r\n\r\n\r\ncomment(a, b, c,10,20)\r\n", s).ok);
   EXPECT_EQ(s.labelAtIndex(0)->text, "a, b, c");
   EXPECT_EQ(s.labelAtIndex(0)->x, 10);
   EXPECT_EQ(s.labelAtIndex(0)->y, 20);
@@ -98,7 +98,7 @@ TEST(NetFile, LabelWithCommaReadsWhole) {
 
 TEST(NetFile, LabelLinesTheOldReaderTookStayAsTheyWere) {
   NetStore s;
-  ASSERT_TRUE(parseNet(Header() + "0 0\r\n\r\n\r\n\r\ncomment(abc,10,20)x)\r\ncommentXq,1,2)\r\n", s).ok);
+  ASSERT_TRUE(parseNet(header() + "0 0\r\n\r\n\r\n\r\ncomment(abc,10,20)x)\r\ncommentXq,1,2)\r\n", s).ok);
   EXPECT_EQ(s.labelAtIndex(0)->text, "abc");
   EXPECT_EQ(s.labelAtIndex(0)->y, 20);
   EXPECT_EQ(s.labelAtIndex(1)->text, "q");
@@ -106,7 +106,7 @@ TEST(NetFile, LabelLinesTheOldReaderTookStayAsTheyWere) {
 
 TEST(NetFile, BadLabelGivesConversionMessage) {
   NetStore s;
-  const FileResult r = parseNet(Header() + "0 0\r\n\r\n\r\n\r\ncomment(abc,x,20)\r\n", s);
+  const FileResult r = parseNet(header() + "0 0\r\n\r\n\r\n\r\ncomment(abc,x,20)\r\n", s);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.message, "'x' is not a valid integer value");
 }
@@ -115,12 +115,12 @@ TEST(NetFile, BadLabelGivesConversionMessage) {
 TEST(NetFile, HostileInputsEndQuickly) {
   std::vector<std::string> inputs = {
       std::string(200, '\0'),
-      Header() + "1000 1000\r\n",
-      Header() + "1000 1000\r\n" + std::string(1 << 20, '1'),
-      Header() + "0 0\r\n\r\n\r\n\r\n" + "P(" + std::string(1 << 20, '9') + ")\r\n",
-      Header() + "0 0\r\n\r\n\r\n\r\n" + std::string(1 << 20, 'c'),
+      header() + "1000 1000\r\n",
+      header() + "1000 1000\r\n" + std::string(1 << 20, '1'),
+      header() + "0 0\r\n\r\n\r\n\r\n" + "P(" + std::string(1 << 20, '9') + ")\r\n",
+      header() + "0 0\r\n\r\n\r\n\r\n" + std::string(1 << 20, 'c'),
   };
-  std::string labels = Header() + "0 0\r\n\r\n\r\n\r\n";
+  std::string labels = header() + "0 0\r\n\r\n\r\n\r\n";
   for (int i = 0; i < 100000; ++i) labels += "comment(x," + std::to_string(i) + ",1)\r\n";
   inputs.push_back(labels);
   std::string junk;
@@ -145,7 +145,7 @@ namespace {
 // Files with no line that could hold the numbers of places and transitions
 // were read as an empty net, which a later Save wrote over them.
 TEST(NetFile, FilesWithoutHeaderLineAreRefused) {
-  const std::string net = Header() + "1 0\r\n\r\n\r\n\r\nP(1,10,10,0)\r\n";
+  const std::string net = header() + "1 0\r\n\r\n\r\n\r\nP(1,10,10,0)\r\n";
   std::string crOnly = net;
   for (size_t at = crOnly.find("\r\n"); at != std::string::npos; at = crOnly.find("\r\n", at)) crOnly.erase(at + 1, 1);
   std::string utf16;
@@ -160,7 +160,7 @@ TEST(NetFile, FilesWithoutHeaderLineAreRefused) {
     EXPECT_EQ(r.message, "Файл не является файлом сети: нет строки с числом позиций и переходов.");
     EXPECT_TRUE(s.places().empty());
   }
-  for (const std::string& bytes : {std::string(), Header(), Header() + "\r\n", net}) {
+  for (const std::string& bytes : {std::string(), header(), header() + "\r\n", net}) {
     NetStore s;
     EXPECT_TRUE(parseNet(bytes, s).ok) << bytes.size();
   }
@@ -168,7 +168,7 @@ TEST(NetFile, FilesWithoutHeaderLineAreRefused) {
 
 TEST(NetFile, ControlCharactersOfAFieldAreEscapedInTheMessage) {
   NetStore s;
-  const FileResult r = parseNet(Header() + "0 0\r\n\r\n\r\n\r\nP(1,1\x01,1,0)\r\n", s);
+  const FileResult r = parseNet(header() + "0 0\r\n\r\n\r\n\r\nP(1,1\x01,1,0)\r\n", s);
   EXPECT_EQ(r.message, "'1\\x01' is not a valid integer value");
 }
 

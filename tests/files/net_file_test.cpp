@@ -16,27 +16,27 @@
 namespace petri {
 namespace {
 
-using test::AddPlace;
-using test::AddTransition;
+using test::addPlace;
+using test::addTransition;
 
-using test::BuildExampleNet;
+using test::buildExampleNet;
 
-std::string Serialize(const NetStore& s) {
+std::string serialize(const NetStore& s) {
   std::string bytes;
   const FileResult r = serializeNet(s, bytes);
   EXPECT_TRUE(r.ok) << r.message;
   return bytes;
 }
 
-TEST(NetFile, DescriptionLineIs163Characters) { EXPECT_EQ(Utf8ToCp1251(kDescriptionLine)->size(), 163u); }
+TEST(NetFile, DescriptionLineIs163Characters) { EXPECT_EQ(utf8ToCp1251(kDescriptionLine)->size(), 163u); }
 
 TEST(NetFile, ExampleNetIsWrittenByteForByte) {
   NetStore s;
-  BuildExampleNet(s);
-  const std::string bytes = Serialize(s);
+  buildExampleNet(s);
+  const std::string bytes = serialize(s);
   EXPECT_EQ(bytes.size(), 262u);
   const std::string expected =
-      *Utf8ToCp1251(kDescriptionLine) +
+      *utf8ToCp1251(kDescriptionLine) +
       "\r\n2 1\r\n\r\n1 0 \r\n\r\n0 2 \r\n\r\nP(1,100,150,2)\r\nP(2,300,150,0)\r\n"
       "t(1,200,150,1,4)\r\n"
       "\x63\x6F\x6D\x6D\x65\x6E\x74\x28\xC2\xF5\xEE\xE4\x2C\x38\x30\x2C\x31\x30\x30\x29\x0D\x0A"
@@ -46,7 +46,7 @@ TEST(NetFile, ExampleNetIsWrittenByteForByte) {
 
 TEST(NetFile, EmptyNetIs178BytesAndReadsBackWithCountersAtOne) {
   NetStore s;
-  const std::string bytes = Serialize(s);
+  const std::string bytes = serialize(s);
   EXPECT_EQ(bytes.size(), 178u);
   NetStore back;
   ASSERT_TRUE(parseNet(bytes, back).ok);
@@ -56,7 +56,7 @@ TEST(NetFile, EmptyNetIs178BytesAndReadsBackWithCountersAtOne) {
 }
 
 // Everything of a net that a file keeps, in list order.
-std::string Describe(const NetStore& s) {
+std::string describe(const NetStore& s) {
   std::string d = "P=" + std::to_string(s.placeCount) + " T=" + std::to_string(s.transitionCount) + "\n";
   for (const Place& p : s.places()) {
     d += "P" + std::to_string(p.number) + " " + std::to_string(p.x) + "," + std::to_string(p.y) + " tok " +
@@ -87,16 +87,16 @@ TEST_P(RoundTrip, SaveThenLoadGivesTheSameNet) {
   GetParam().build(s);
   // Arcs come back in matrix order; the store built here may hold them in
   // another order, so compare after one trip and then require a fixed point.
-  const std::string bytes = Serialize(s);
+  const std::string bytes = serialize(s);
   NetStore back;
   const FileResult r = parseNet(bytes, back);
   ASSERT_TRUE(r.ok) << r.message;
-  EXPECT_EQ(Serialize(back), bytes);
+  EXPECT_EQ(serialize(back), bytes);
   EXPECT_EQ(back.placeCount, std::max(1, s.placeCount));
   EXPECT_EQ(back.transitionCount, std::max(1, s.transitionCount));
   NetStore again;
-  ASSERT_TRUE(parseNet(Serialize(back), again).ok);
-  EXPECT_EQ(Describe(again), Describe(back));
+  ASSERT_TRUE(parseNet(serialize(back), again).ok);
+  EXPECT_EQ(describe(again), describe(back));
   // Every element and arc is there with its values.
   const NetCounts a = countNet(s);
   const NetCounts b = countNet(back);
@@ -106,25 +106,25 @@ TEST_P(RoundTrip, SaveThenLoadGivesTheSameNet) {
   EXPECT_EQ(a.Labels, b.Labels);
 }
 
-INSTANTIATE_TEST_SUITE_P(NetFile, RoundTrip, ::testing::ValuesIn(test::RoundTripNets()),
+INSTANTIATE_TEST_SUITE_P(NetFile, RoundTrip, ::testing::ValuesIn(test::roundTripNets()),
                          [](const ::testing::TestParamInfo<test::RoundTripCase>& info) {
                            return std::string(info.param.name);
                          });
 
 TEST(NetFile, ExampleReadsBackExactly) {
   NetStore s;
-  BuildExampleNet(s);
+  buildExampleNet(s);
   NetStore back;
-  ASSERT_TRUE(parseNet(Serialize(s), back).ok);
-  EXPECT_EQ(Describe(back), Describe(s));
+  ASSERT_TRUE(parseNet(serialize(s), back).ok);
+  EXPECT_EQ(describe(back), describe(s));
   EXPECT_EQ(back.placeCount, 2);
   EXPECT_EQ(back.transitionCount, 1);
 }
 
 TEST(NetFile, BareLineFeedsReadLikeCrLf) {
   NetStore s;
-  BuildExampleNet(s);
-  std::string bytes = Serialize(s);
+  buildExampleNet(s);
+  std::string bytes = serialize(s);
   std::string lf;
   for (char c : bytes)
     if (c != '\r') lf += c;
@@ -132,20 +132,20 @@ TEST(NetFile, BareLineFeedsReadLikeCrLf) {
   NetStore b;
   ASSERT_TRUE(parseNet(bytes, a).ok);
   ASSERT_TRUE(parseNet(lf, b).ok);
-  EXPECT_EQ(Describe(a), Describe(b));
+  EXPECT_EQ(describe(a), describe(b));
 }
 
 TEST(NetFile, GapsGiveColumnsAndCounters) {
   NetStore s;
-  AddPlace(s, 10, 10);
-  Place* p2 = AddPlace(s, 20, 10);
-  AddPlace(s, 30, 10);
+  addPlace(s, 10, 10);
+  Place* p2 = addPlace(s, 20, 10);
+  addPlace(s, 30, 10);
   s.deletePlace(p2);
-  const std::string bytes = Serialize(s);
+  const std::string bytes = serialize(s);
   EXPECT_NE(bytes.find("\r\n3 0\r\n"), std::string::npos);
   NetStore back;
   ASSERT_TRUE(parseNet(bytes, back).ok);
-  EXPECT_EQ(test::PlaceNumbers(back), std::vector<int>({1, 3}));
+  EXPECT_EQ(test::placeNumbers(back), std::vector<int>({1, 3}));
   EXPECT_EQ(back.placeCount, 3);
 }
 
@@ -166,7 +166,7 @@ TEST(NetFile, UnreadableLabelsRefuseToSave) {
 using AtomicWrite = test::TempDir;
 
 TEST_F(AtomicWrite, ReplacesWholeFileAndLeavesNoTemporary) {
-  const std::string path = FilePath("net.txt");
+  const std::string path = filePath("net.txt");
   ASSERT_TRUE(writeFileAtomically(path, "first version, longer").ok);
   ASSERT_TRUE(writeFileAtomically(path, "second").ok);
   std::string bytes;
@@ -178,11 +178,11 @@ TEST_F(AtomicWrite, ReplacesWholeFileAndLeavesNoTemporary) {
 // A write that fails part-way (the file size limit stops it) leaves the
 // earlier file exactly as it was.
 TEST_F(AtomicWrite, FailedWriteKeepsEarlierFile) {
-  const std::string path = FilePath("net.txt");
+  const std::string path = filePath("net.txt");
   ASSERT_TRUE(writeFileAtomically(path, "earlier").ok);
   NetStore s;
-  BuildExampleNet(s);
-  const std::string bytes = Serialize(s);
+  buildExampleNet(s);
+  const std::string bytes = serialize(s);
 
   rlimit old{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -203,8 +203,8 @@ TEST_F(AtomicWrite, FailedWriteKeepsEarlierFile) {
 }
 
 TEST_F(AtomicWrite, LinkStaysALinkAndModeIsKept) {
-  const std::string real = FilePath("real.txt");
-  const std::string link = FilePath("link.txt");
+  const std::string real = filePath("real.txt");
+  const std::string link = filePath("link.txt");
   ASSERT_TRUE(writeFileAtomically(real, "old").ok);
   std::filesystem::permissions(real, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   std::filesystem::create_symlink(real, link);
@@ -218,7 +218,7 @@ TEST_F(AtomicWrite, LinkStaysALinkAndModeIsKept) {
 }
 
 TEST_F(AtomicWrite, MissingFolderFailsWithMessage) {
-  const FileResult r = writeFileAtomically(FilePath("no/such/folder/net.txt"), "x");
+  const FileResult r = writeFileAtomically(filePath("no/such/folder/net.txt"), "x");
   EXPECT_FALSE(r.ok);
   EXPECT_FALSE(r.message.empty());
 }

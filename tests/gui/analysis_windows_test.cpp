@@ -48,7 +48,7 @@ class AnalysisGuiTest : public GuiTest {
   template <class W>
   W* openFromMenu(const char* item) {
     analysisItem(form(), item)->trigger();
-    WaitFor([&] { return shownWindow<W>(form()) != nullptr; });
+    waitFor([&] { return shownWindow<W>(form()) != nullptr; });
     return shownWindow<W>(form());
   }
 };
@@ -56,8 +56,8 @@ class AnalysisGuiTest : public GuiTest {
 // P1 (1 token) → t1 → P2 → t2 → P3, and t3 from P1 to P4: two deadlocks, the
 // nearer one a step away.
 void buildChain(NetStore& s) {
-  for (int i = 0; i < 4; ++i) test::AddPlace(s, 100 + 150 * i, 150, i == 0 ? 1 : 0);
-  for (int i = 0; i < 3; ++i) test::AddTransition(s, 175 + 150 * i, 250);
+  for (int i = 0; i < 4; ++i) test::addPlace(s, 100 + 150 * i, 150, i == 0 ? 1 : 0);
+  for (int i = 0; i < 3; ++i) test::addTransition(s, 175 + 150 * i, 250);
   s.addInputArc(1, 1, 1);
   s.addOutputArc(2, 1, 1);
   s.addInputArc(2, 2, 1);
@@ -89,13 +89,13 @@ TEST_F(AnalysisGuiTest, PropertiesWindowTellsAndReplaysTheDeadlockAsOneCommand) 
   ASSERT_NE(bounds, nullptr);
   EXPECT_EQ(bounds->rowCount(), 4);
   EXPECT_EQ(bounds->item(0, 2)->text(), QStringLiteral("1"));
-  test::KeepScreenshot(*w, QStringLiteral("analysis-properties"));
+  test::keepScreenshot(*w, QStringLiteral("analysis-properties"));
 
   const int commands = form().document().undoStack().count();
   QPushButton* show = w->findChild<QPushButton*>(QStringLiteral("ShowWitness"));
   ASSERT_NE(show, nullptr);
   show->click();
-  ASSERT_TRUE(WaitFor([&] { return form().document().undoStack().count() == commands + 1; }));
+  ASSERT_TRUE(waitFor([&] { return form().document().undoStack().count() == commands + 1; }));
   std::vector<int> tokens;
   for (const Place& p : form().store().places()) tokens.push_back(p.tokens);
   EXPECT_EQ(tokens, (std::vector<int>{0, 0, 0, 1}));
@@ -117,7 +117,7 @@ TEST_F(AnalysisGuiTest, ReplayRefusesANetChangedSinceTheAnalysis) {
       if (auto* box = qobject_cast<QMessageBox*>(top)) box->accept();
   });
   w->findChild<QPushButton*>(QStringLiteral("ShowWitness"))->click();
-  Spin(300);
+  spin(300);
   EXPECT_EQ(form().document().undoStack().count(), commands);
   EXPECT_EQ(form().store().placeAtIndex(0)->tokens, 3);
   w->close();
@@ -136,7 +136,7 @@ TEST_F(AnalysisGuiTest, GraphWindowDrawsSmallStateSpaces) {
     ASSERT_NE(save, nullptr);
     EXPECT_TRUE(save->isEnabled()) << b;
   }
-  test::KeepScreenshot(*w, QStringLiteral("analysis-graph"));
+  test::keepScreenshot(*w, QStringLiteral("analysis-graph"));
   // A click on a state puts its marking on the net, undoably.
   auto* states = w->findChild<QListWidget*>(QStringLiteral("StateList"));
   ASSERT_NE(states, nullptr);
@@ -170,16 +170,16 @@ TEST_F(AnalysisGuiTest, InvariantsWindowListsEquations) {
   const QString text = allText(w);
   EXPECT_TRUE(text.contains(QStringLiteral("P1 + P2 + P3 + P4 = 1"))) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("структурно ограничена")));
-  test::KeepScreenshot(*w, QStringLiteral("analysis-invariants"));
+  test::keepScreenshot(*w, QStringLiteral("analysis-invariants"));
   w->close();
 }
 
 TEST_F(AnalysisGuiTest, PrioritiesCanBeTurnedOnForANetThatHasThem) {
   // T2 has the higher priority: with priorities only T2 fires from P1.
   NetStore& s = form().store();
-  for (int i = 0; i < 3; ++i) test::AddPlace(s, 100 + 150 * i, 150, i == 0 ? 1 : 0);
-  test::AddTransition(s, 175, 250, 0);
-  test::AddTransition(s, 325, 250, 1);
+  for (int i = 0; i < 3; ++i) test::addPlace(s, 100 + 150 * i, 150, i == 0 ? 1 : 0);
+  test::addTransition(s, 175, 250, 0);
+  test::addTransition(s, 325, 250, 1);
   s.addInputArc(1, 1, 1);
   s.addOutputArc(2, 1, 1);
   s.addInputArc(1, 2, 1);
@@ -191,7 +191,7 @@ TEST_F(AnalysisGuiTest, PrioritiesCanBeTurnedOnForANetThatHasThem) {
   ASSERT_NE(box, nullptr);
   EXPECT_FALSE(box->isChecked());
   box->setChecked(true);
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(waitFor([&] {
     PropertiesWindow* again = shownWindow<PropertiesWindow>(form());
     return again && allText(again).contains(QStringLiteral("Достижимых состояний: 2"));
   }));
@@ -206,9 +206,9 @@ TEST_F(AnalysisGuiTest, CancelStopsTheAnalysisAndTheWindowSaysSo) {
   // the analysis gets through before it sees the cancel.
   NetStore& s = form().store();
   for (int c = 0; c < 13; ++c) {
-    for (int i = 0; i < 3; ++i) test::AddPlace(s, 40 + 80 * c, 100 + 150 * i, i == 0 ? 1 : 0);
+    for (int i = 0; i < 3; ++i) test::addPlace(s, 40 + 80 * c, 100 + 150 * i, i == 0 ? 1 : 0);
     for (int i = 0; i < 3; ++i) {
-      test::AddTransition(s, 70 + 80 * c, 170 + 150 * i);
+      test::addTransition(s, 70 + 80 * c, 170 + 150 * i);
       s.addInputArc(3 * c + i + 1, 3 * c + i + 1, 1);
       s.addOutputArc(3 * c + (i + 1) % 3 + 1, 3 * c + i + 1, 1);
     }
@@ -221,7 +221,7 @@ TEST_F(AnalysisGuiTest, CancelStopsTheAnalysisAndTheWindowSaysSo) {
   ASSERT_NE(cancel, nullptr);
   EXPECT_EQ(cancel->text(), QStringLiteral("Отмена"));
   cancel->click();
-  ASSERT_TRUE(WaitFor([&] { return shownWindow<PropertiesWindow>(form()) != nullptr; }, 20000));
+  ASSERT_TRUE(waitFor([&] { return shownWindow<PropertiesWindow>(form()) != nullptr; }, 20000));
   const QString text = allText(shownWindow<PropertiesWindow>(form()));
   EXPECT_TRUE(text.contains(QStringLiteral("Анализ не завершён (отменён)"))) << text.toStdString();
   shownWindow<PropertiesWindow>(form())->close();

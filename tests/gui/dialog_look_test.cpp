@@ -26,7 +26,7 @@ TEST_F(DialogLook, EveryLabelFitsItsText) {
   for (QDialog* d : dialogs()) {
     d->show();
     QApplication::processEvents();
-    test::KeepScreenshot(*d, d->objectName());
+    test::keepScreenshot(*d, d->objectName());
     for (const QLabel* l : d->findChildren<QLabel*>()) {
       if (l->text().isEmpty() || !l->isVisibleTo(d)) continue;
       const std::string where = d->objectName().toStdString() + ": " + l->text().toStdString();
@@ -77,7 +77,7 @@ TEST_F(DialogLook, MenusUseTheMenuBarsFont) {
   QMenu* file = menus.front()->menu();
   file->popup(form().mapToGlobal(QPoint(0, form().menuBar()->height())));
   QApplication::processEvents();
-  test::KeepScreenshot(*file, QStringLiteral("menu-file"));
+  test::keepScreenshot(*file, QStringLiteral("menu-file"));
   file->hide();
 }
 

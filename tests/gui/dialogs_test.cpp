@@ -69,7 +69,7 @@ TEST_F(GuiTest, TransitionDialogTypedValueAndSpinner) {
 }
 
 TEST_F(GuiTest, TransitionDialogWithBadDelayChangesNothing) {
-  Transition* t = test::AddTransition(form().store(), 300, 300, 2, 3);
+  Transition* t = test::addTransition(form().store(), 300, 300, 2, 3);
   TransitionDialog& d = *windows_.transitionDialog;
   prompts().OnDialog = [&d](QDialog&) {
     d.priorityBox->setText("9");

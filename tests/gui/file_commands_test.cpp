@@ -18,11 +18,11 @@ using Answer = UserPrompts::SaveAnswer;
 class FileCommands : public test::FileTest {
  protected:
   // As one change of the net, so that it counts as unsaved.
-  void DrawSmallNet() {
+  void drawSmallNet() {
     form().document().changeWholeNet([] { return QStringLiteral("net"); },
                                      [this] {
-                                       test::AddPlace(form().store(), 100, 100, 1);
-                                       test::AddTransition(form().store(), 200, 100);
+                                       test::addPlace(form().store(), 100, 100, 1);
+                                       test::addTransition(form().store(), 200, 100);
                                        form().store().addInputArc(1, 1, 1);
                                      });
   }
@@ -33,97 +33,97 @@ TEST_F(FileCommands, SaveAtStartOpensDialogEvenIfCaptionNamesAFile) {
   const auto cwd = std::filesystem::current_path();
   std::filesystem::current_path(dir_);
   { std::ofstream("СЕТИ ПЕТРИ") << "keep"; }
-  DrawSmallNet();
-  prompts().SaveNames = {FilePath("a.txt")};
+  drawSmallNet();
+  prompts().SaveNames = {filePath("a.txt")};
   form().save();
   std::filesystem::current_path(cwd);
   EXPECT_EQ(prompts().SaveAsked, 1);
-  EXPECT_EQ(WindowCaption(), FilePath("a.txt"));
-  EXPECT_EQ(Bytes(FilePath("СЕТИ ПЕТРИ")), "keep");
+  EXPECT_EQ(windowCaption(), filePath("a.txt"));
+  EXPECT_EQ(bytes(filePath("СЕТИ ПЕТРИ")), "keep");
   EXPECT_FALSE(form().isModified());
 }
 
 TEST_F(FileCommands, SaveAfterSaveAsWritesWithoutDialog) {
-  DrawSmallNet();
-  prompts().SaveNames = {FilePath("a.txt")};
+  drawSmallNet();
+  prompts().SaveNames = {filePath("a.txt")};
   form().saveAs();
   ASSERT_EQ(prompts().SaveAsked, 1);
-  const std::string first = Bytes(FilePath("a.txt"));
-  test::AddPlace(form().store(), 300, 100);
+  const std::string first = bytes(filePath("a.txt"));
+  test::addPlace(form().store(), 300, 100);
   form().save();
   EXPECT_EQ(prompts().SaveAsked, 1);
-  EXPECT_NE(Bytes(FilePath("a.txt")), first);
+  EXPECT_NE(bytes(filePath("a.txt")), first);
 }
 
 TEST_F(FileCommands, CancelledSaveAsChangesNothing) {
-  DrawSmallNet();
+  drawSmallNet();
   form().saveAs();
-  EXPECT_EQ(WindowCaption(), QStringLiteral("СЕТИ ПЕТРИ"));
+  EXPECT_EQ(windowCaption(), QStringLiteral("СЕТИ ПЕТРИ"));
   EXPECT_TRUE(form().currentFile().isEmpty());
 }
 
 TEST_F(FileCommands, FailedSaveKeepsFileCaptionAndNet) {
-  DrawSmallNet();
-  prompts().SaveNames = {FilePath("a.txt")};
+  drawSmallNet();
+  prompts().SaveNames = {filePath("a.txt")};
   form().saveAs();
-  const std::string before = Bytes(FilePath("a.txt"));
+  const std::string before = bytes(filePath("a.txt"));
   form().store().addLabel(5, 5, "снеговик ☃");
   form().save();
   ASSERT_EQ(prompts().Errors.size(), 1);
   EXPECT_TRUE(prompts().Errors[0].contains(QStringLiteral("снеговик ☃")));
-  EXPECT_EQ(Bytes(FilePath("a.txt")), before);
-  EXPECT_EQ(WindowCaption(), FilePath("a.txt"));
+  EXPECT_EQ(bytes(filePath("a.txt")), before);
+  EXPECT_EQ(windowCaption(), filePath("a.txt"));
   EXPECT_EQ(countNet(form().store()).Labels, 1);
 }
 
 TEST_F(FileCommands, OpenLoadsDrawsAndSetsCaption) {
-  DrawSmallNet();
-  prompts().SaveNames = {FilePath("a.txt")};
+  drawSmallNet();
+  prompts().SaveNames = {filePath("a.txt")};
   form().saveAs();
   form().newNet();
-  EXPECT_EQ(WindowCaption(), QStringLiteral("Сети Петри"));
+  EXPECT_EQ(windowCaption(), QStringLiteral("Сети Петри"));
   EXPECT_EQ(form().store().placeAtIndex(0), nullptr);
-  prompts().OpenNames = {FilePath("a.txt")};
+  prompts().OpenNames = {filePath("a.txt")};
   form().open();
-  EXPECT_EQ(WindowCaption(), FilePath("a.txt"));
+  EXPECT_EQ(windowCaption(), filePath("a.txt"));
   EXPECT_EQ(countNet(form().store()).Arcs, 1);
-  EXPECT_EQ(form().picture().Image().pixelColor(130, 100), QColor(0, 0, 0));
+  EXPECT_EQ(form().picture().image().pixelColor(130, 100), QColor(0, 0, 0));
 }
 
 TEST_F(FileCommands, OpenOfMissingNameOrCancelChangesNothingButStopsRun) {
-  DrawSmallNet();
+  drawSmallNet();
   form().startRun();
   prompts().SaveAnswers = {Answer::No, Answer::No};
-  prompts().OpenNames = {FilePath("missing.txt")};
+  prompts().OpenNames = {filePath("missing.txt")};
   form().open();
   EXPECT_FALSE(form().runTimer->isActive());
   EXPECT_EQ(countNet(form().store()).Places, 1);
-  EXPECT_EQ(WindowCaption(), QStringLiteral("СЕТИ ПЕТРИ"));
+  EXPECT_EQ(windowCaption(), QStringLiteral("СЕТИ ПЕТРИ"));
   form().open();  // cancelled dialog
   EXPECT_EQ(countNet(form().store()).Places, 1);
   EXPECT_TRUE(prompts().Errors.isEmpty());
 }
 
 TEST_F(FileCommands, FailedOpenLeavesNoCurrentFile) {
-  DrawSmallNet();
-  prompts().SaveNames = {FilePath("good.txt")};
+  drawSmallNet();
+  prompts().SaveNames = {filePath("good.txt")};
   form().saveAs();
-  { std::ofstream(FilePath("bad.txt").toStdString()) << "header\r\n2 x\r\n"; }
-  prompts().OpenNames = {FilePath("bad.txt")};
+  { std::ofstream(filePath("bad.txt").toStdString()) << "header\r\n2 x\r\n"; }
+  prompts().OpenNames = {filePath("bad.txt")};
   form().open();
   ASSERT_EQ(prompts().Errors.size(), 1);
   EXPECT_EQ(prompts().Errors[0], QStringLiteral("Invalid numeric input"));
   EXPECT_TRUE(form().currentFile().isEmpty());
-  EXPECT_EQ(WindowCaption(), FilePath("good.txt"));  // the caption keeps its text
-  const std::string good = Bytes(FilePath("good.txt"));
+  EXPECT_EQ(windowCaption(), filePath("good.txt"));  // the caption keeps its text
+  const std::string good = bytes(filePath("good.txt"));
   prompts().SaveNames = {};
   form().save();  // asks for a name instead of writing over good.txt
   EXPECT_EQ(prompts().SaveAsked, 2);
-  EXPECT_EQ(Bytes(FilePath("good.txt")), good);
+  EXPECT_EQ(bytes(filePath("good.txt")), good);
 }
 
 TEST_F(FileCommands, ReloadWithoutFileShowsMessageAndKeepsStartPressed) {
-  DrawSmallNet();
+  drawSmallNet();
   form().startRun();
   form().reload();
   ASSERT_EQ(prompts().Messages.size(), 1);
@@ -134,8 +134,8 @@ TEST_F(FileCommands, ReloadWithoutFileShowsMessageAndKeepsStartPressed) {
 }
 
 TEST_F(FileCommands, ReloadDuringRunStopsItAndReadsTheSavedNet) {
-  DrawSmallNet();
-  prompts().SaveNames = {FilePath("a.txt")};
+  drawSmallNet();
+  prompts().SaveNames = {filePath("a.txt")};
   form().saveAs();
   form().step();
   EXPECT_EQ(form().timeLabel->text(), QStringLiteral("1"));
@@ -157,11 +157,11 @@ TEST_F(FileCommands, NewScrollsBackAndSetsCaption) {
   form().newNet();
   EXPECT_EQ(form().canvasScroll->horizontalScrollBar()->value(), 0);
   EXPECT_EQ(form().canvasScroll->verticalScrollBar()->value(), 0);
-  EXPECT_EQ(WindowCaption(), QStringLiteral("Сети Петри"));
+  EXPECT_EQ(windowCaption(), QStringLiteral("Сети Петри"));
 }
 
 TEST_F(FileCommands, UnsavedChangesAreAskedAbout) {
-  DrawSmallNet();
+  drawSmallNet();
   prompts().SaveAnswers = {Answer::Cancel};
   form().newNet();
   EXPECT_EQ(prompts().SaveChangesAsked, 1);
@@ -173,15 +173,15 @@ TEST_F(FileCommands, UnsavedChangesAreAskedAbout) {
   EXPECT_EQ(countNet(form().store()).Places, 1);
 
   prompts().SaveAnswers = {Answer::Yes};
-  prompts().SaveNames = {FilePath("kept.txt")};
+  prompts().SaveNames = {filePath("kept.txt")};
   form().newNet();
   EXPECT_EQ(countNet(form().store()).Places, 0);
-  EXPECT_TRUE(std::filesystem::exists(FilePath("kept.txt").toStdString()));
+  EXPECT_TRUE(std::filesystem::exists(filePath("kept.txt").toStdString()));
 
   form().newNet();  // nothing changed since: no question
   EXPECT_EQ(prompts().SaveChangesAsked, 3);
 
-  DrawSmallNet();
+  drawSmallNet();
   prompts().SaveAnswers = {Answer::Cancel};
   form().close();
   EXPECT_TRUE(form().isVisible());
@@ -191,36 +191,36 @@ TEST_F(FileCommands, UnsavedChangesAreAskedAbout) {
 }
 
 TEST_F(FileCommands, FileOnCommandLineOpensAtStart) {
-  DrawSmallNet();
-  prompts().SaveNames = {FilePath("a.txt")};
+  drawSmallNet();
+  prompts().SaveNames = {filePath("a.txt")};
   form().saveAs();
   form().clearNet();
-  form().openFile(FilePath("a.txt"));
+  form().openFile(filePath("a.txt"));
   EXPECT_EQ(countNet(form().store()).Arcs, 1);
-  EXPECT_EQ(WindowCaption(), FilePath("a.txt"));
-  form().openFile(FilePath("none.txt"));
+  EXPECT_EQ(windowCaption(), filePath("a.txt"));
+  form().openFile(filePath("none.txt"));
   EXPECT_EQ(prompts().Errors.size(), 1);
 }
 
 // A file that is no net used to read as an empty net, which the next Save
 // wrote over it. Now it is refused and the net and its file stay.
 TEST_F(FileCommands, FileThatIsNoNetOrAFolderChangesNothing) {
-  DrawSmallNet();
-  prompts().SaveNames = {FilePath("a.txt")};
+  drawSmallNet();
+  prompts().SaveNames = {filePath("a.txt")};
   form().saveAs();
-  { std::ofstream(FilePath("notes.txt").toStdString()) << "one long line without a line end"; }
+  { std::ofstream(filePath("notes.txt").toStdString()) << "one long line without a line end"; }
   std::filesystem::create_directory(dir_ / "folder");
-  prompts().OpenNames = {FilePath("notes.txt")};
+  prompts().OpenNames = {filePath("notes.txt")};
   form().open();
-  form().openFile(FilePath("folder"));
+  form().openFile(filePath("folder"));
   ASSERT_EQ(prompts().Errors.size(), 2);
   EXPECT_EQ(prompts().Errors[0],
-            "Файл «" + FilePath("notes.txt") + "» не является файлом сети: нет строки с числом позиций и переходов.");
+            "Файл «" + filePath("notes.txt") + "» не является файлом сети: нет строки с числом позиций и переходов.");
   EXPECT_TRUE(prompts().Errors[1].contains("это папка")) << prompts().Errors[1].toStdString();
   EXPECT_EQ(countNet(form().store()).Arcs, 1);
-  EXPECT_EQ(WindowCaption(), FilePath("a.txt"));
+  EXPECT_EQ(windowCaption(), filePath("a.txt"));
   form().save();  // saves to the net's own file, not over the notes
-  EXPECT_EQ(Bytes(FilePath("notes.txt")), "one long line without a line end");
+  EXPECT_EQ(bytes(filePath("notes.txt")), "one long line without a line end");
 }
 
 }  // namespace

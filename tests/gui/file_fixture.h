@@ -22,8 +22,8 @@ class FileTest : public GuiTest {
     GuiTest::TearDown();
     std::filesystem::remove_all(dir_);
   }
-  QString FilePath(const char* name) const { return QString::fromStdString((dir_ / name).string()); }
-  static std::string Bytes(const QString& path) {
+  QString filePath(const char* name) const { return QString::fromStdString((dir_ / name).string()); }
+  static std::string bytes(const QString& path) {
     std::string b;
     readFileBytes(path.toStdString(), b);
     return b;

@@ -18,20 +18,20 @@ class GestureCancel : public test::GuiTest {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
     canvas_ = form().canvas;
     form().placeToolButton->trigger();
-    Click(100, 100);
-    Click(300, 300);
+    click(100, 100);
+    click(300, 300);
     form().moveToolButton->trigger();
   }
-  void Click(int x, int y) { test::ClickAt(canvas_, x, y); }
+  void click(int x, int y) { test::clickAt(canvas_, x, y); }
   // Press on P1 and drag it part of the way; no release.
-  void StartDrag() {
+  void startDrag() {
     QTest::mousePress(canvas_, Qt::LeftButton, {}, QPoint(100, 100));
-    Move(150, 160, Qt::LeftButton);
+    move(150, 160, Qt::LeftButton);
     ASSERT_EQ(form().store().placeAtIndex(0)->x, 150);
     ASSERT_TRUE(form().tools().gestureInProgress());
   }
-  void Move(int x, int y, Qt::MouseButtons buttons) { test::MoveTo(canvas_, x, y, buttons); }
-  void ExpectDragUndone() {
+  void move(int x, int y, Qt::MouseButtons buttons) { test::moveTo(canvas_, x, y, buttons); }
+  void expectDragUndone() {
     EXPECT_FALSE(form().tools().gestureInProgress());
     EXPECT_EQ(form().store().placeAtIndex(0)->x, 100);
     EXPECT_EQ(form().store().placeAtIndex(0)->y, 100);
@@ -44,45 +44,45 @@ class GestureCancel : public test::GuiTest {
 // place that was being dragged, and the release that finally comes moves
 // nothing.
 TEST_F(GestureCancel, MenuOpenedMidDragEndsIt) {
-  StartDrag();
+  startDrag();
   QMenu* fileMenu = form().menuBar()->actions().constFirst()->menu();
   fileMenu->popup(form().mapToGlobal(QPoint(10, 10)));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(fileMenu));
-  ExpectDragUndone();
+  expectDragUndone();
   fileMenu->close();
   form().deleteToolButton->trigger();
-  Click(100, 100);
+  click(100, 100);
   QTest::mouseRelease(canvas_, Qt::LeftButton, {}, QPoint(400, 400));
-  EXPECT_EQ(test::PlaceNumbers(form().store()), std::vector<int>({2}));
+  EXPECT_EQ(test::placeNumbers(form().store()), std::vector<int>({2}));
   EXPECT_EQ(form().store().placeAtIndex(0)->x, 300);
 }
 
 // The pointer comes back with no button held: the release was lost.
 TEST_F(GestureCancel, MoveWithoutButtonEndsTheDrag) {
-  StartDrag();
-  Move(200, 200, Qt::NoButton);
-  ExpectDragUndone();
+  startDrag();
+  move(200, 200, Qt::NoButton);
+  expectDragUndone();
 }
 
 TEST_F(GestureCancel, ToolChangeEndsTheDrag) {
-  StartDrag();
+  startDrag();
   form().transitionToolButton->trigger();
-  ExpectDragUndone();
+  expectDragUndone();
 }
 
 // Undo during a drag takes back the newest command, adding P2: the drag of
 // P1 ends first, so the undo finds the net as the command left it.
 TEST_F(GestureCancel, UndoEndsTheDrag) {
-  StartDrag();
+  startDrag();
   QTest::keyClick(&form(), Qt::Key_Z, Qt::ControlModifier);
-  ExpectDragUndone();
-  EXPECT_EQ(test::PlaceNumbers(form().store()), std::vector<int>({1}));
+  expectDragUndone();
+  EXPECT_EQ(test::placeNumbers(form().store()), std::vector<int>({1}));
   QTest::mouseRelease(canvas_, Qt::LeftButton, {}, QPoint(400, 400));
   EXPECT_EQ(form().store().placeAtIndex(0)->x, 100);
 }
 
 TEST_F(GestureCancel, ClearEndsTheDrag) {
-  StartDrag();
+  startDrag();
   form().clearNet();
   EXPECT_FALSE(form().tools().gestureInProgress());
   QTest::mouseRelease(canvas_, Qt::LeftButton, {}, QPoint(400, 400));

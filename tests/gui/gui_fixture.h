@@ -30,11 +30,11 @@ class ScriptedPrompts : public UserPrompts {
 
   QString openFileName(QWidget*) override {
     ++OpenAsked;
-    return Take(OpenNames);
+    return take(OpenNames);
   }
   QString saveFileName(QWidget*) override {
     ++SaveAsked;
-    return Take(SaveNames);
+    return take(SaveNames);
   }
   void error(QWidget*, const QString& text) override { Errors << text; }
   void message(QWidget*, const QString& text) override { Messages << text; }
@@ -48,7 +48,7 @@ class ScriptedPrompts : public UserPrompts {
   bool exec(QDialog& d) override { return OnDialog(d); }
 
  private:
-  static QString Take(std::deque<QString>& q) {
+  static QString take(std::deque<QString>& q) {
     if (q.empty()) return {};
     QString s = q.front();
     q.pop_front();
@@ -72,17 +72,17 @@ class GuiTest : public ::testing::Test {
 
   MainWindow& form() { return *windows_.mainWindow; }
   // The window's caption without the place holder of the changed mark.
-  QString WindowCaption() { return form().windowTitle().remove(QStringLiteral("[*]")); }
+  QString windowCaption() { return form().windowTitle().remove(QStringLiteral("[*]")); }
   ScriptedPrompts& prompts() { return *prompts_; }
 
   // Runs the event loop until the condition holds or the time is up.
-  static bool WaitFor(const std::function<bool()>& cond, int ms = 5000) {
+  static bool waitFor(const std::function<bool()>& cond, int ms = 5000) {
     QElapsedTimer t;
     t.start();
     while (!cond() && t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
     return cond();
   }
-  static void Spin(int ms) {
+  static void spin(int ms) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -90,7 +90,7 @@ class GuiTest : public ::testing::Test {
 
   // Runs a command whose dialog the user keeps open, really modal, for `ms`;
   // answers how many steps the timed run made meanwhile.
-  int StepsWhileModal(const std::function<void()>& command, int ms) {
+  int stepsWhileModal(const std::function<void()>& command, int ms) {
     int steps = -1;
     prompts().OnDialog = [this, &steps, ms](QDialog& dialog) {
       const int before = form().document().stepCount();

@@ -19,7 +19,7 @@ class Keyboard : public test::GuiTest {
     form().activateWindow();
     QApplication::processEvents();
   }
-  void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(&form(), static_cast<Qt::Key>(key), modifiers);
     QApplication::processEvents();
   }
@@ -38,22 +38,22 @@ TEST_F(Keyboard, StandardKeysOfTheFileCommands) {
   for (const auto& [action, key] : keys)
     EXPECT_TRUE(action->shortcuts().contains(key)) << action->objectName().toStdString();
 
-  Press(Qt::Key_S, Qt::ControlModifier);  // Save of a net without a file asks for a name
+  press(Qt::Key_S, Qt::ControlModifier);  // Save of a net without a file asks for a name
   EXPECT_EQ(prompts().SaveAsked, 1);
-  Press(Qt::Key_O, Qt::ControlModifier);
+  press(Qt::Key_O, Qt::ControlModifier);
   EXPECT_EQ(prompts().OpenAsked, 1);
 }
 
 TEST_F(Keyboard, StepKeyStepsAndOneKeyStartsAndStops) {
-  test::BuildExampleNet(form().store());
-  Press(Qt::Key_F8);
+  test::buildExampleNet(form().store());
+  press(Qt::Key_F8);
   EXPECT_EQ(form().document().stepCount(), 1);
 
-  Press(Qt::Key_F9);
+  press(Qt::Key_F9);
   EXPECT_TRUE(form().runTimer->isActive());
   EXPECT_TRUE(form().startItem->shortcut().isEmpty());  // the menu shows the key at Stop now
   EXPECT_EQ(form().stopItem->shortcut(), kStartStopKey);
-  Press(Qt::Key_F9);
+  press(Qt::Key_F9);
   EXPECT_FALSE(form().runTimer->isActive());
   EXPECT_EQ(form().startItem->shortcut(), kStartStopKey);
   EXPECT_TRUE(form().stopItem->shortcut().isEmpty());
@@ -72,7 +72,7 @@ TEST_F(Keyboard, MenuMnemonicsAreDistinctAndAltEfOpensTheFileMenu) {
   const auto ef = static_cast<Qt::Key>(QChar(u'Ф').unicode());
   QTest::sendKeyEvent(QTest::Press, &form(), ef, QStringLiteral("Ф"), Qt::AltModifier);
   QTest::sendKeyEvent(QTest::Release, &form(), ef, QStringLiteral("Ф"), Qt::AltModifier);
-  EXPECT_TRUE(test::GuiTest::WaitFor([file] { return file->isVisible(); }, 1000));
+  EXPECT_TRUE(test::GuiTest::waitFor([file] { return file->isVisible(); }, 1000));
   file->hide();
 }
 

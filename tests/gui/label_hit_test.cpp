@@ -12,7 +12,7 @@
 namespace petri {
 namespace {
 
-std::string Repeated(const std::string& piece, std::size_t bytes) {
+std::string repeated(const std::string& piece, std::size_t bytes) {
   std::string s;
   while (s.size() < bytes) s += piece;
   return s;
@@ -22,7 +22,7 @@ std::string Repeated(const std::string& piece, std::size_t bytes) {
 // joining scripts, right-to-left runs, combining marks, fallback fonts,
 // zero-width characters, broken UTF-8 and the character that ends Qt's
 // measure.
-const std::vector<std::string>& Pieces() {
+const std::vector<std::string>& pieces() {
   static const std::vector<std::string> pieces = {
       "AVAVAV To Wa LT Yo",
       "office affluent ffi ffl",
@@ -50,13 +50,13 @@ struct WholeLabel {
   TextExtent extent;
 };
 
-std::vector<WholeLabel> Measured(NetStore& s, NetRenderer& r) {
+std::vector<WholeLabel> measured(NetStore& s, NetRenderer& r) {
   std::vector<WholeLabel> labels;
   for (const Label& c : s.labels()) labels.push_back({c.x, c.y, c.text, r.measureLabel(c.text)});
   return labels;
 }
 
-int ReferenceHit(const std::vector<WholeLabel>& labels, int x, int y) {
+int referenceHit(const std::vector<WholeLabel>& labels, int x, int y) {
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const WholeLabel& l = labels[i];
     if (std::llabs(static_cast<long long>(x) - l.x) <= l.extent.Width &&
@@ -66,7 +66,7 @@ int ReferenceHit(const std::vector<WholeLabel>& labels, int x, int y) {
   return -1;
 }
 
-int Hit(NetStore& s, const TextMeasure& measure, int x, int y) {
+int hit(NetStore& s, const TextMeasure& measure, int x, int y) {
   bool found = false;
   const Label* c = s.labelAt(x, y, found, measure);
   return found ? s.indexOf(c) : -1;
@@ -74,8 +74,8 @@ int Hit(NetStore& s, const TextMeasure& measure, int x, int y) {
 
 // Clicks on every pixel row around each label and at every column that can
 // tell: the picture's, its width's edge on both sides, and a sweep beyond.
-void ExpectSameAnswers(NetStore& s, NetRenderer& r, const std::string& what) {
-  const std::vector<WholeLabel> labels = Measured(s, r);
+void expectSameAnswers(NetStore& s, NetRenderer& r, const std::string& what) {
+  const std::vector<WholeLabel> labels = measured(s, r);
   const TextMeasure measure = r.labelMeasure();
   for (const WholeLabel& l : labels) {
     std::vector<long long> xs;
@@ -91,7 +91,7 @@ void ExpectSameAnswers(NetStore& s, NetRenderer& r, const std::string& what) {
         if (x < INT_MIN || x > INT_MAX) continue;
         const int cx = static_cast<int>(x);
         const int cy = l.y + dy;
-        ASSERT_EQ(Hit(s, measure, cx, cy), ReferenceHit(labels, cx, cy)) << what << " at " << cx << ", " << cy;
+        ASSERT_EQ(hit(s, measure, cx, cy), referenceHit(labels, cx, cy)) << what << " at " << cx << ", " << cy;
       }
   }
 }
@@ -105,8 +105,8 @@ TEST(LabelHit, ExampleNetAnswersAsWhollyMeasured) {
   QImageCanvas canvas(1200, 700);
   NetRenderer r(canvas);
   // Short and long labels on and beside the example's own.
-  for (const std::string& piece : Pieces()) s.addLabel(60, 30, piece);
-  ExpectSameAnswers(s, r, "the example net");
+  for (const std::string& piece : pieces()) s.addLabel(60, 30, piece);
+  expectSameAnswers(s, r, "the example net");
 }
 
 // Long texts cross the prefixes a hit test measures (at 1 KB and 8 KB); a
@@ -114,12 +114,12 @@ TEST(LabelHit, ExampleNetAnswersAsWhollyMeasured) {
 TEST(LabelHit, LongLabelsAnswerAsWhollyMeasured) {
   QImageCanvas canvas(1200, 700);
   NetRenderer r(canvas);
-  for (const std::string& piece : Pieces())
+  for (const std::string& piece : pieces())
     for (std::size_t bytes : {1500u, 20000u})
       for (int x : {600, -30000}) {
         NetStore s;
-        s.addLabel(x, 100, Repeated(piece, bytes));
-        ExpectSameAnswers(s, r, piece + " x " + std::to_string(bytes) + " at " + std::to_string(x));
+        s.addLabel(x, 100, repeated(piece, bytes));
+        expectSameAnswers(s, r, piece + " x " + std::to_string(bytes) + " at " + std::to_string(x));
       }
 }
 
@@ -130,26 +130,26 @@ TEST(LabelHit, TextNarrowerThanItsPrefixAnswersAsWhollyMeasured) {
   NetRenderer r(canvas);
   const std::string prefix = std::string(1016, ' ') + "مرحب";
   ASSERT_EQ(prefix.size(), 1024u);
-  ASSERT_GT(canvas.TextWidth(prefix), canvas.TextWidth(prefix + "ا"));
+  ASSERT_GT(canvas.textWidth(prefix), canvas.textWidth(prefix + "ا"));
   NetStore s;
   s.addLabel(600, 100, prefix + "ا");
-  ExpectSameAnswers(s, r, "a joined pair at the cut");
+  expectSameAnswers(s, r, "a joined pair at the cut");
 }
 
 // Why a prefix may decide: no text is narrower than any prefix of it by
 // more than the slack, wherever the cut falls, most of all just past it.
 TEST(LabelHit, NoTextIsNarrowerThanItsPrefixLessTheSlack) {
   QImageCanvas canvas(1200, 700);
-  const int slack = canvas.TextCutSlack();
-  for (const std::string& piece : Pieces()) {
-    const std::string text = Repeated(piece, 400);
-    const int whole = canvas.TextWidth(text);
+  const int slack = canvas.textCutSlack();
+  for (const std::string& piece : pieces()) {
+    const std::string text = repeated(piece, 400);
+    const int whole = canvas.textWidth(text);
     for (std::size_t cut = 1; cut < text.size(); cut += 3) {
       if ((static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) continue;  // hit tests cut between characters
-      const int prefix = canvas.TextWidth(text.substr(0, cut));
+      const int prefix = canvas.textWidth(text.substr(0, cut));
       ASSERT_LE(prefix - slack, whole) << piece << " cut at " << cut;
       for (std::size_t past = 1; past <= 6 && cut + past <= text.size(); ++past)
-        ASSERT_LE(prefix - slack, canvas.TextWidth(text.substr(0, cut + past))) << piece << " cut at " << cut;
+        ASSERT_LE(prefix - slack, canvas.textWidth(text.substr(0, cut + past))) << piece << " cut at " << cut;
     }
   }
 }

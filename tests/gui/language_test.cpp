@@ -172,8 +172,8 @@ TEST_F(LanguageTest, EveryWindowAndDialogSpeaksEnglish) {
     return false;
   };
   NetStore& s = form().store();
-  test::AddPlace(s, 100, 100);
-  test::AddTransition(s, 200, 100);
+  test::addPlace(s, 100, 100);
+  test::addTransition(s, 200, 100);
   s.addLabel(300, 300, "Вход");  // the net's own text stays as it is
   form().timerButton->trigger();
   form().matrixButton->trigger();
@@ -261,8 +261,8 @@ TEST_F(LanguageTest, HeadlessTextsInBothLanguages) {
 // P1 (1 token) → t1 → P2 → t2 → P3: a deadlock two steps away, and the
 // P-invariant P1 + P2 + P3 = 1.
 void buildChain(NetStore& s) {
-  for (int i = 0; i < 3; ++i) test::AddPlace(s, 100 + 200 * i, 150, i == 0 ? 1 : 0);
-  for (int i = 0; i < 2; ++i) test::AddTransition(s, 200 + 200 * i, 150);
+  for (int i = 0; i < 3; ++i) test::addPlace(s, 100 + 200 * i, 150, i == 0 ? 1 : 0);
+  for (int i = 0; i < 2; ++i) test::addTransition(s, 200 + 200 * i, 150);
   s.addInputArc(1, 1, 1);
   s.addOutputArc(2, 1, 1);
   s.addInputArc(2, 2, 1);

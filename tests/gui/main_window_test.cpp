@@ -16,24 +16,24 @@ namespace {
 
 using test::GuiTest;
 
-QString TimeShown(MainWindow& f) { return f.timeLabel->text(); }
+QString timeShown(MainWindow& f) { return f.timeLabel->text(); }
 
-QPoint CanvasOrigin(MainWindow& f) { return f.canvas->mapTo(&f, QPoint(0, 0)); }
+QPoint canvasOrigin(MainWindow& f) { return f.canvas->mapTo(&f, QPoint(0, 0)); }
 
 TEST_F(GuiTest, StartsWithCaptionEmptyNetAndTimeZero) {
-  EXPECT_EQ(WindowCaption(), QStringLiteral("СЕТИ ПЕТРИ"));
+  EXPECT_EQ(windowCaption(), QStringLiteral("СЕТИ ПЕТРИ"));
   EXPECT_EQ(form().windowTitle(), QStringLiteral("СЕТИ ПЕТРИ[*]"));  // the changed mark the Qt way
   EXPECT_FALSE(form().isWindowModified());
   EXPECT_FALSE(form().undoItem->isEnabled());
   EXPECT_FALSE(form().redoItem->isEnabled());
   EXPECT_EQ(form().undoItem->statusTip(), QStringLiteral("Отменить"));
-  EXPECT_EQ(TimeShown(form()), QStringLiteral("0"));
+  EXPECT_EQ(timeShown(form()), QStringLiteral("0"));
   EXPECT_EQ(form().store().placeCount, 0);
   EXPECT_EQ(form().canvas->size(), QSize(1200, 700));
   EXPECT_FALSE(form().runTimer->isActive());
   EXPECT_EQ(form().runTimer->interval(), 500);
   EXPECT_FALSE(form().windowIcon().isNull());
-  EXPECT_EQ(form().picture().Image().pixelColor(600, 350), QColor(Qt::white));
+  EXPECT_EQ(form().picture().image().pixelColor(600, 350), QColor(Qt::white));
 }
 
 TEST_F(GuiTest, DialogsAreCreatedHiddenInTheProgramsOrder) {
@@ -158,15 +158,15 @@ TEST_F(GuiTest, ToolBarsHoldTheirButtonsWithHints) {
 TEST_F(GuiTest, TimePanelGrowsWithTheStepCount) {
   for (const int count : {7, 12345, 123456789}) {
     form().document().setStepCount(count - 1);
-    test::AddPlace(form().store(), 100, 100, 1);  // something to fire
-    test::AddTransition(form().store(), 200, 100);
+    test::addPlace(form().store(), 100, 100, 1);  // something to fire
+    test::addTransition(form().store(), 200, 100);
     form().store().addInputArc(form().store().placeCount, form().store().transitionCount, 1);
     form().store().addOutputArc(form().store().placeCount, form().store().transitionCount, 1);
     form().step();
-    ASSERT_EQ(TimeShown(form()), QString::number(count));
+    ASSERT_EQ(timeShown(form()), QString::number(count));
     const QFontMetrics m(form().timeLabel->font());
-    EXPECT_LE(form().timeLabel->x() + m.horizontalAdvance(TimeShown(form())), form().timePanel->width()) << count;
-    EXPECT_GE(form().timeLabel->width(), m.horizontalAdvance(TimeShown(form()))) << count;
+    EXPECT_LE(form().timeLabel->x() + m.horizontalAdvance(timeShown(form())), form().timePanel->width()) << count;
+    EXPECT_GE(form().timeLabel->width(), m.horizontalAdvance(timeShown(form()))) << count;
     EXPECT_GE(form().timePanel->width(), 115);
   }
 }
@@ -186,12 +186,12 @@ TEST_F(GuiTest, ToolGroupHoldsAtMostOneDownAndAllMayBeUp) {
 }
 
 TEST_F(GuiTest, ClearStopsRunReleasesToolAndResetsCounters) {
-  test::AddPlace(form().store(), 100, 100, 1);
-  test::AddTransition(form().store(), 200, 100);
+  test::addPlace(form().store(), 100, 100, 1);
+  test::addTransition(form().store(), 200, 100);
   form().document().setStepCount(7);
   form().startRun();
   form().deleteToolButton->trigger();
-  const QString caption = WindowCaption();
+  const QString caption = windowCaption();
   form().clearNet();
   EXPECT_FALSE(form().runTimer->isActive());
   EXPECT_FALSE(form().startButton->isChecked());
@@ -202,11 +202,11 @@ TEST_F(GuiTest, ClearStopsRunReleasesToolAndResetsCounters) {
   EXPECT_EQ(form().store().transitionCount, 0);
   EXPECT_EQ(form().store().placeAtIndex(0), nullptr);
   EXPECT_EQ(form().document().stepCount(), 0);
-  EXPECT_EQ(TimeShown(form()), QStringLiteral("0"));
-  EXPECT_EQ(WindowCaption(), caption);
-  EXPECT_EQ(form().picture().Image().pixelColor(100, 100), QColor(Qt::white));
+  EXPECT_EQ(timeShown(form()), QStringLiteral("0"));
+  EXPECT_EQ(windowCaption(), caption);
+  EXPECT_EQ(form().picture().image().pixelColor(100, 100), QColor(Qt::white));
   // Numbering starts again from 1.
-  EXPECT_EQ(test::AddPlace(form().store(), 10, 10)->number, 1);
+  EXPECT_EQ(test::addPlace(form().store(), 10, 10)->number, 1);
 }
 
 TEST_F(GuiTest, StopWithoutRunChangesNothing) {
@@ -216,7 +216,7 @@ TEST_F(GuiTest, StopWithoutRunChangesNothing) {
 }
 
 TEST_F(GuiTest, ViewTogglesMoveCanvasToTheEdgesAndBack) {
-  const QPoint start = CanvasOrigin(form());
+  const QPoint start = canvasOrigin(form());
   const int menuBottom = form().menuBar()->geometry().bottom() + 1;
   EXPECT_EQ(start.x(), form().toolsBar->geometry().right() + 1);
   EXPECT_EQ(start.y(), form().runBar->geometry().bottom() + 1);
@@ -227,24 +227,24 @@ TEST_F(GuiTest, ViewTogglesMoveCanvasToTheEdgesAndBack) {
   EXPECT_FALSE(form().runBarItem->isChecked());
   EXPECT_FALSE(form().toolsBar->isVisible());
   EXPECT_FALSE(form().runBar->isVisible());
-  EXPECT_EQ(CanvasOrigin(form()), QPoint(0, menuBottom));
+  EXPECT_EQ(canvasOrigin(form()), QPoint(0, menuBottom));
   form().toolBarItem->trigger();
   form().runBarItem->trigger();
   QApplication::processEvents();
   EXPECT_TRUE(form().toolBarItem->isChecked());
-  EXPECT_EQ(CanvasOrigin(form()), start);
+  EXPECT_EQ(canvasOrigin(form()), start);
   // With the top bar hidden alone, the left bar moves up under the menu.
   form().runBarItem->trigger();
   QApplication::processEvents();
   EXPECT_EQ(form().toolsBar->geometry().top(), menuBottom);
-  EXPECT_EQ(CanvasOrigin(form()), QPoint(start.x(), menuBottom));
+  EXPECT_EQ(canvasOrigin(form()), QPoint(start.x(), menuBottom));
 }
 
 TEST_F(GuiTest, NamesToggleRedrawsAtOnce) {
-  test::AddPlace(form().store(), 100, 100);
+  test::addPlace(form().store(), 100, 100);
   form().renderer().draw(form().store());
   const auto nameArea = [this] {
-    const QImage& img = form().picture().Image();
+    const QImage& img = form().picture().image();
     int dark = 0;
     for (int y = 121; y < 134; ++y)
       for (int x = 70; x < 84; ++x)
@@ -255,13 +255,13 @@ TEST_F(GuiTest, NamesToggleRedrawsAtOnce) {
   form().namesItem->trigger();
   EXPECT_FALSE(form().namesItem->isChecked());
   EXPECT_EQ(nameArea(), 0);
-  EXPECT_EQ(form().picture().Image().pixelColor(100, 80), QColor(0, 0, 0));  // the place is still drawn
+  EXPECT_EQ(form().picture().image().pixelColor(100, 80), QColor(0, 0, 0));  // the place is still drawn
   form().namesItem->trigger();
   EXPECT_GT(nameArea(), 0);
 }
 
 TEST_F(GuiTest, ActivationWorkIsDoneOnlyOnce) {
-  test::AddPlace(form().store(), 100, 100);
+  test::addPlace(form().store(), 100, 100);
   form().hide();
   form().show();
   QApplication::processEvents();
@@ -269,17 +269,17 @@ TEST_F(GuiTest, ActivationWorkIsDoneOnlyOnce) {
 }
 
 TEST_F(GuiTest, StepRaisesTimeOnlyWhenSomethingWasPermitted) {
-  test::AddPlace(form().store(), 100, 100, 1);
-  test::AddTransition(form().store(), 200, 100);
+  test::addPlace(form().store(), 100, 100, 1);
+  test::addTransition(form().store(), 200, 100);
   form().step();  // no input arc: nothing permitted
-  EXPECT_EQ(TimeShown(form()), QStringLiteral("0"));
+  EXPECT_EQ(timeShown(form()), QStringLiteral("0"));
   EXPECT_FALSE(form().isModified());
   form().store().addInputArc(1, 1, 1);
   form().stepButton->trigger();
-  EXPECT_EQ(TimeShown(form()), QStringLiteral("1"));
+  EXPECT_EQ(timeShown(form()), QStringLiteral("1"));
   EXPECT_EQ(form().document().stepCount(), 1);
   form().step();  // the token is gone
-  EXPECT_EQ(TimeShown(form()), QStringLiteral("1"));
+  EXPECT_EQ(timeShown(form()), QStringLiteral("1"));
 }
 
 TEST_F(GuiTest, ExitClosesTheWindow) {

@@ -16,7 +16,7 @@ class MatrixLook : public test::GuiTest {
  protected:
   MatrixEditor& editor() { return *windows_.matrixEditor; }
   // Opens the editor for the form's net, shown as the user sees it.
-  MatrixEditor& Open() {
+  MatrixEditor& open() {
     editor().fill(matrixContentsOf(form().store()));
     editor().show();
     editor().activateWindow();
@@ -29,10 +29,10 @@ class MatrixLook : public test::GuiTest {
   }
   // Twelve places, eleven transitions, and numbers of one, two and three
   // digits in every table.
-  void BuildWideNet() {
+  void buildWideNet() {
     NetStore& s = form().store();
-    for (int i = 1; i <= 12; ++i) test::AddPlace(s, 40 * i, 100, i == 11 ? 100 : i % 3);
-    for (int i = 1; i <= 11; ++i) test::AddTransition(s, 40 * i, 200, i == 2 ? -3 : i == 7 ? 255 : 0, i == 5 ? 12 : 1);
+    for (int i = 1; i <= 12; ++i) test::addPlace(s, 40 * i, 100, i == 11 ? 100 : i % 3);
+    for (int i = 1; i <= 11; ++i) test::addTransition(s, 40 * i, 200, i == 2 ? -3 : i == 7 ? 255 : 0, i == 5 ? 12 : 1);
     s.addInputArc(1, 1, 255);
     s.addInputArc(12, 11, 7);
     s.addOutputArc(10, 3, 12);
@@ -44,9 +44,9 @@ class MatrixLook : public test::GuiTest {
 // any text: nothing is cut or turned into "…". Columns whose texts fit keep
 // the designed 17 pixels.
 TEST_F(MatrixLook, TextsAreNeverElided) {
-  BuildWideNet();
-  MatrixEditor& e = Open();
-  test::KeepScreenshot(e, QStringLiteral("matrix-editor"));
+  buildWideNet();
+  MatrixEditor& e = open();
+  test::keepScreenshot(e, QStringLiteral("matrix-editor"));
   EXPECT_EQ(e.dPlusGrid->columnWidth(2), 17);
   EXPECT_GT(e.dPlusGrid->columnWidth(1), 17);   // 255
   EXPECT_GT(e.dPlusGrid->columnWidth(12), 17);  // header 12
@@ -69,8 +69,8 @@ TEST_F(MatrixLook, TextsAreNeverElided) {
         const QModelIndex i = g->model()->index(r, c);
         const QRect narrow = g->visualRect(i);
         const QRect reference(wide.visualRect(i).topLeft(), narrow.size() + QSize(60, 0) - QSize(narrow.width(), 0));
-        const int ink = test::InkIn(widePicture, reference);
-        EXPECT_EQ(test::InkIn(narrowPicture, narrow), ink)
+        const int ink = test::inkIn(widePicture, reference);
+        EXPECT_EQ(test::inkIn(narrowPicture, narrow), ink)
             << g->objectName().toStdString() << " (" << c << ", " << r << ") " << i.data().toString().toStdString();
         if (ink > 0) ++texts;
       }
@@ -80,8 +80,8 @@ TEST_F(MatrixLook, TextsAreNeverElided) {
 }
 
 TEST_F(MatrixLook, TypedNumberWiderThanItsColumnWidensIt) {
-  BuildWideNet();
-  MatrixEditor& e = Open();
+  buildWideNet();
+  MatrixEditor& e = open();
   QTableView* g = e.markingGrid;
   const int before = g->columnWidth(3);
   const int windowBefore = e.width();
@@ -94,10 +94,10 @@ TEST_F(MatrixLook, TypedNumberWiderThanItsColumnWidensIt) {
 TEST_F(MatrixLook, TitlesStandApartForEveryWidth) {
   for (int places : {1, 3, 12}) {
     form().clearNet();
-    for (int i = 0; i < places; ++i) test::AddPlace(form().store(), 20 + 30 * i, 50);
-    test::AddTransition(form().store(), 50, 150);
-    MatrixEditor& e = Open();
-    if (places == 1) test::KeepScreenshot(e, QStringLiteral("matrix-editor-one-place"));
+    for (int i = 0; i < places; ++i) test::addPlace(form().store(), 20 + 30 * i, 50);
+    test::addTransition(form().store(), 50, 150);
+    MatrixEditor& e = open();
+    if (places == 1) test::keepScreenshot(e, QStringLiteral("matrix-editor-one-place"));
     const QRect title1 = e.dPlusCaption->geometry();
     const QRect title2 = e.dMinusCaption->geometry();
     EXPECT_GE(title1.width(), e.dPlusCaption->sizeHint().width());
@@ -107,7 +107,7 @@ TEST_F(MatrixLook, TitlesStandApartForEveryWidth) {
     EXPECT_GT(title2.left(), firstRight + 10) << places;
     // Pixels: a clear gap of background between the titles.
     const QImage client = e.dPlusCaption->parentWidget()->grab().toImage();
-    EXPECT_EQ(test::InkIn(client,
+    EXPECT_EQ(test::inkIn(client,
                           QRect(title1.right() + 2, title1.top(), title2.left() - title1.right() - 3, title1.height())),
               0)
         << places;
@@ -117,10 +117,10 @@ TEST_F(MatrixLook, TitlesStandApartForEveryWidth) {
 }
 
 TEST_F(MatrixLook, SameSizeAndPlaceOnEveryShowingAndNoCellSelected) {
-  BuildWideNet();
+  buildWideNet();
   form().setGeometry(300, 40, 900, 700);  // reaches past the screen's edge
   QApplication::processEvents();
-  MatrixEditor& e = Open();
+  MatrixEditor& e = open();
   const QRect first = e.geometry();
   EXPECT_EQ(first.size(), QSize(e.tableLayout().WindowWidth, e.tableLayout().WindowHeight));
   for (int showing = 0; showing < 2; ++showing) {
@@ -132,7 +132,7 @@ TEST_F(MatrixLook, SameSizeAndPlaceOnEveryShowingAndNoCellSelected) {
     e.markingGrid->setCurrentIndex(e.markingGrid->model()->index(1, 2));  // the user picks a cell
     e.hide();
     QApplication::processEvents();
-    Open();
+    open();
     EXPECT_EQ(e.geometry(), first) << showing;
   }
   // Centred on the main window as far as the screen allows.
@@ -141,7 +141,7 @@ TEST_F(MatrixLook, SameSizeAndPlaceOnEveryShowingAndNoCellSelected) {
   form().setGeometry(10, 40, 700, 500);
   QApplication::processEvents();
   e.hide();
-  Open();
+  open();
   EXPECT_EQ(e.frameGeometry().center().x(), form().frameGeometry().center().x());
 }
 

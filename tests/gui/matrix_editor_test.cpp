@@ -16,15 +16,15 @@ class MatrixDialog : public test::GuiTest {
   void SetUp() override {
     GuiTest::SetUp();
     NetStore& s = form().store();
-    test::AddPlace(s, 100, 100, 2);
-    test::AddPlace(s, 300, 100, 0);
-    test::AddTransition(s, 200, 100, -3, 4);
+    test::addPlace(s, 100, 100, 2);
+    test::addPlace(s, 300, 100, 0);
+    test::addTransition(s, 200, 100, -3, 4);
     s.addInputArc(1, 1, 300);
     s.addOutputArc(2, 1, 2);
   }
   MatrixEditor& dialog() { return *windows_.matrixEditor; }
   // Types into a cell as the user does: through the cell's editor.
-  static void Type(QTableView* g, int col, int row, const QString& text) {
+  static void type(QTableView* g, int col, int row, const QString& text) {
     const QModelIndex cell = g->model()->index(row, col);
     g->setCurrentIndex(cell);
     g->edit(cell);
@@ -37,7 +37,7 @@ class MatrixDialog : public test::GuiTest {
     QApplication::processEvents();
   }
   // Runs the command with the user's part scripted; OK when `ok`.
-  void RunEditor(const std::function<void(MatrixEditor&)>& user, bool ok) {
+  void runEditor(const std::function<void(MatrixEditor&)>& user, bool ok) {
     prompts().OnDialog = [&user, ok](QDialog& d) {
       auto& e = static_cast<MatrixEditor&>(d);
       e.show();
@@ -52,7 +52,7 @@ class MatrixDialog : public test::GuiTest {
 };
 
 TEST_F(MatrixDialog, OkWithoutChangeKeepsTheNet) {
-  RunEditor([](MatrixEditor&) {}, true);
+  runEditor([](MatrixEditor&) {}, true);
   const NetStore& s = form().store();
   EXPECT_EQ(s.placeAtIndex(0)->outArcs->weight, 300);
   EXPECT_EQ(s.transitionAtIndex(0)->priority, -3);
@@ -63,11 +63,11 @@ TEST_F(MatrixDialog, OkWithoutChangeKeepsTheNet) {
 }
 
 TEST_F(MatrixDialog, SameValuesTypedAnewAreReplacedByZero) {
-  RunEditor(
+  runEditor(
       [](MatrixEditor& e) {
-        Type(e.dPlusGrid, 1, 1, "300");
-        Type(e.prioritiesGrid, 1, 1, "-3");
-        Type(e.markingGrid, 2, 1, "7");
+        type(e.dPlusGrid, 1, 1, "300");
+        type(e.prioritiesGrid, 1, 1, "-3");
+        type(e.markingGrid, 2, 1, "7");
       },
       true);
   const NetStore& s = form().store();
@@ -78,10 +78,10 @@ TEST_F(MatrixDialog, SameValuesTypedAnewAreReplacedByZero) {
 
 TEST_F(MatrixDialog, BadCellKeepsDialogOpenSelectsItAndAppliesNothing) {
   int stillOpen = 0;
-  RunEditor(
+  runEditor(
       [&stillOpen](MatrixEditor& e) {
-        Type(e.markingGrid, 1, 1, "9");
-        Type(e.dMinusGrid, 2, 1, "x1");
+        type(e.markingGrid, 1, 1, "9");
+        type(e.dMinusGrid, 2, 1, "x1");
         e.acceptTables();
         if (e.result() != QDialog::Accepted) ++stillOpen;
         EXPECT_EQ(e.dMinusGrid->currentIndex().row(), 1);
@@ -96,16 +96,16 @@ TEST_F(MatrixDialog, BadCellKeepsDialogOpenSelectsItAndAppliesNothing) {
 }
 
 TEST_F(MatrixDialog, CancelChangesNothingAndKeepsBuffers) {
-  RunEditor([](MatrixEditor& e) { Type(e.markingGrid, 1, 1, "5"); }, true);
+  runEditor([](MatrixEditor& e) { type(e.markingGrid, 1, 1, "5"); }, true);
   EXPECT_EQ(form().store().placeAtIndex(0)->tokens, 5);
   const auto buffers = dialog().buffers.EditMarking;
-  RunEditor([](MatrixEditor& e) { Type(e.markingGrid, 1, 1, "9"); }, false);
+  runEditor([](MatrixEditor& e) { type(e.markingGrid, 1, 1, "9"); }, false);
   EXPECT_EQ(form().store().placeAtIndex(0)->tokens, 5);
   EXPECT_EQ(dialog().buffers.EditMarking, buffers);
 }
 
 TEST_F(MatrixDialog, LaidOutAsComputedAndHintsInStatusBar) {
-  RunEditor(
+  runEditor(
       [](MatrixEditor& e) {
         // The weight 300 widens its column; the rest is as designed.
         EXPECT_EQ(e.dPlusGrid->columnWidth(0), 17);
@@ -155,14 +155,14 @@ TEST_F(MatrixDialog, LargeNetOpensAndApplies) {
   NetStore& s = form().store();
   form().clearNet();
   for (int i = 0; i < 200; ++i) {
-    test::AddPlace(s, 10 + i * 5, 10, 1);
-    test::AddTransition(s, 10 + i * 5, 200);
+    test::addPlace(s, 10 + i * 5, 10, 1);
+    test::addTransition(s, 10 + i * 5, 200);
   }
   for (int i = 1; i <= 200; ++i) {
     s.addInputArc(i, i, 1);
     s.addOutputArc(i % 200 + 1, i, 1);
   }
-  RunEditor([](MatrixEditor& e) { Type(e.dPlusGrid, 200, 150, "3"); }, true);
+  runEditor([](MatrixEditor& e) { type(e.dPlusGrid, 200, 150, "3"); }, true);
   EXPECT_EQ(countNet(s).Arcs, 401);
   const Place* p200 = s.placeByNumber(200);
   int weightToT150 = 0;
@@ -173,8 +173,8 @@ TEST_F(MatrixDialog, LargeNetOpensAndApplies) {
 
 TEST_F(MatrixDialog, WindowLargerThanTheScreenScrollsInsideOneThatFits) {
   NetStore& s = form().store();
-  for (int i = 0; i < 80; ++i) test::AddPlace(s, 10 + i * 12, 400);
-  RunEditor(
+  for (int i = 0; i < 80; ++i) test::addPlace(s, 10 + i * 12, 400);
+  runEditor(
       [](MatrixEditor& e) {
         const QRect screen = e.screen()->availableGeometry();
         const MatrixLayout l = e.tableLayout();
@@ -193,7 +193,7 @@ TEST_F(MatrixDialog, TimedRunStepsUnderTheOpenEditor) {
   form().store().transitionAtIndex(0)->delay = 0;
   form().runTimer->setInterval(5);
   form().startRun();
-  EXPECT_GT(StepsWhileModal([this] { form().openMatrixEditor(); }, 200), 2);
+  EXPECT_GT(stepsWhileModal([this] { form().openMatrixEditor(); }, 200), 2);
 }
 
 }  // namespace

@@ -17,10 +17,10 @@ using test::GuiTest;
 
 // P1, P2 and t1 between them, the arcs P1 -> t1 -> P2, a token in P1: six
 // commands.
-void DrawWithTheMouse(MainWindow& form) {
+void drawWithTheMouse(MainWindow& form) {
   QWidget* canvas = form.canvas;
-  const auto click = [canvas](int x, int y) { test::ClickAt(canvas, x, y); };
-  const auto drag = [canvas](int x1, int y1, int x2, int y2) { test::DragAlong(canvas, x1, y1, x2, y2); };
+  const auto click = [canvas](int x, int y) { test::clickAt(canvas, x, y); };
+  const auto drag = [canvas](int x1, int y1, int x2, int y2) { test::dragAlong(canvas, x1, y1, x2, y2); };
   form.placeToolButton->trigger();
   click(100, 100);
   click(300, 100);
@@ -35,11 +35,11 @@ void DrawWithTheMouse(MainWindow& form) {
 
 // A whole net drawn with real mouse events on the canvas, then stepped.
 TEST_F(GuiTest, DrawNetByClickingThenStep) {
-  DrawWithTheMouse(form());
+  drawWithTheMouse(form());
 
   NetStore& s = form().store();
-  ASSERT_EQ(test::PlaceNumbers(s), std::vector<int>({1, 2}));
-  ASSERT_EQ(test::TransitionNumbers(s), std::vector<int>({1}));
+  ASSERT_EQ(test::placeNumbers(s), std::vector<int>({1, 2}));
+  ASSERT_EQ(test::transitionNumbers(s), std::vector<int>({1}));
   EXPECT_EQ(countNet(s).Arcs, 2);
   EXPECT_EQ(s.placeAtIndex(0)->tokens, 1);
   EXPECT_TRUE(form().isModified());
@@ -48,7 +48,7 @@ TEST_F(GuiTest, DrawNetByClickingThenStep) {
   EXPECT_EQ(s.placeAtIndex(0)->tokens, 0);
   EXPECT_EQ(s.placeAtIndex(1)->tokens, 1);
   EXPECT_EQ(form().timeLabel->text(), QStringLiteral("1"));
-  EXPECT_EQ(form().picture().Image().pixelColor(300, 100), QColor(0, 0, 0));  // the token dot
+  EXPECT_EQ(form().picture().image().pixelColor(300, 100), QColor(0, 0, 0));  // the token dot
 }
 
 // The second press of a double click arrives as a double-click event: the
@@ -78,13 +78,13 @@ TEST_F(GuiTest, DoubleClickOpensPlaceDialog) {
 // again with Ctrl+Y, then saved: the file holds the net on the screen.
 TEST_F(GuiTest, UndoAndRedoKeysThenSaveWriteWhatIsShown) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
-  DrawWithTheMouse(form());
+  drawWithTheMouse(form());
 
   for (int i = 0; i < 3; ++i) QTest::keyClick(&form(), Qt::Key_Z, Qt::ControlModifier);
   QTest::keyClick(&form(), Qt::Key_Y, Qt::ControlModifier);
   const NetStore& s = form().store();
-  EXPECT_EQ(test::PlaceNumbers(s), std::vector<int>({1, 2}));
-  EXPECT_EQ(test::ArcEnds(s.placeAtIndex(0)->outArcs), (std::vector<std::pair<int, int>>{{1, 1}}));
+  EXPECT_EQ(test::placeNumbers(s), std::vector<int>({1, 2}));
+  EXPECT_EQ(test::arcEnds(s.placeAtIndex(0)->outArcs), (std::vector<std::pair<int, int>>{{1, 1}}));
   EXPECT_EQ(countNet(s).Arcs, 1);
   EXPECT_EQ(s.placeAtIndex(0)->tokens, 0);
   EXPECT_TRUE(form().isWindowModified());
@@ -100,11 +100,11 @@ TEST_F(GuiTest, UndoAndRedoKeysThenSaveWriteWhatIsShown) {
   ASSERT_TRUE(parseNet(bytes, read).ok);
   EXPECT_EQ(countNet(read).Places, 2);
   EXPECT_EQ(countNet(read).Arcs, 1);
-  QImageCanvas picture(form().picture().Width(), form().picture().Height());
+  QImageCanvas picture(form().picture().width(), form().picture().height());
   NetRenderer renderer(picture);
   renderer.clearImage();
   renderer.draw(read);
-  EXPECT_TRUE(picture.Image() == form().picture().Image());
+  EXPECT_TRUE(picture.image() == form().picture().image());
 }
 
 }  // namespace

@@ -26,24 +26,24 @@ class PartialNet : public test::GuiTest {
     GuiTest::TearDown();
     std::filesystem::remove(path_);
   }
-  QString FilePath() const { return QString::fromStdString(path_.string()); }
+  QString filePath() const { return QString::fromStdString(path_.string()); }
   std::filesystem::path path_;
 };
 
 TEST_F(PartialNet, FailedOpenShowsThePlacesItRead) {
-  prompts().OpenNames = {FilePath()};
+  prompts().OpenNames = {filePath()};
   form().open();
   ASSERT_EQ(prompts().Errors.size(), 1);
-  ASSERT_EQ(test::PlaceNumbers(form().store()), std::vector<int>({1}));
-  EXPECT_EQ(form().picture().Image().pixelColor(100, 80), QColor(0, 0, 0));  // P1's outline
-  EXPECT_TRUE(test::ShowsItsNet(form()));
+  ASSERT_EQ(test::placeNumbers(form().store()), std::vector<int>({1}));
+  EXPECT_EQ(form().picture().image().pixelColor(100, 80), QColor(0, 0, 0));  // P1's outline
+  EXPECT_TRUE(test::showsItsNet(form()));
 
   // A click where P1 is drawn gives P1 a token, drawn inside it.
   form().placeToolButton->trigger();
   QTest::mouseClick(form().canvas, Qt::LeftButton, {}, QPoint(100, 100));
   EXPECT_EQ(form().store().placeAtIndex(0)->tokens, 1);
   EXPECT_EQ(countNet(form().store()).Places, 1);
-  EXPECT_TRUE(test::ShowsItsNet(form()));
+  EXPECT_TRUE(test::showsItsNet(form()));
 }
 
 // The file went bad after it was saved: Reload reads the part it can and
@@ -53,15 +53,15 @@ TEST_F(PartialNet, FailedReloadShowsThePlacesItRead) {
     std::ifstream in(path_, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }();
-  test::BuildExampleNet(form().store());
-  prompts().SaveNames = {FilePath()};
+  test::buildExampleNet(form().store());
+  prompts().SaveNames = {filePath()};
   form().saveAs();
   ASSERT_TRUE(prompts().Errors.isEmpty());
   std::ofstream(path_, std::ios::binary | std::ios::trunc) << bad;
   form().reload();
   ASSERT_EQ(prompts().Errors.size(), 1);
-  ASSERT_EQ(test::PlaceNumbers(form().store()), std::vector<int>({1}));
-  EXPECT_TRUE(test::ShowsItsNet(form()));
+  ASSERT_EQ(test::placeNumbers(form().store()), std::vector<int>({1}));
+  EXPECT_TRUE(test::showsItsNet(form()));
   int places = -1;
   prompts().OnDialog = [&places](QDialog& d) {
     places = static_cast<MatrixEditor&>(d).markingGrid->model()->columnCount() - 1;

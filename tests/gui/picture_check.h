@@ -10,15 +10,15 @@ namespace petri::test {
 
 // The picture the window's net gives when drawn afresh, names as the window
 // shows them: what the canvas must show after any command.
-inline QImage FreshPicture(MainWindow& form) {
-  QImageCanvas canvas(form.picture().Width(), form.picture().Height());
+inline QImage freshPicture(MainWindow& form) {
+  QImageCanvas canvas(form.picture().width(), form.picture().height());
   NetRenderer renderer(canvas);
   renderer.showNames = form.renderer().showNames;
   renderer.clearImage();
   renderer.draw(form.store());
-  return canvas.Image().copy();
+  return canvas.image().copy();
 }
 
-inline bool ShowsItsNet(MainWindow& form) { return form.picture().Image() == FreshPicture(form); }
+inline bool showsItsNet(MainWindow& form) { return form.picture().image() == freshPicture(form); }
 
 }  // namespace petri::test

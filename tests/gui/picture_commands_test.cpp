@@ -33,7 +33,7 @@ class PictureCommandsTest : public test::GuiTest {
     GuiTest::SetUp();
     auto p = std::make_unique<ScriptedPicturePrompts>();
     scripted_ = p.get();
-    test::BuildExampleNet(form().store());
+    test::buildExampleNet(form().store());
     commands_ = new PictureCommands(form(),
                                     {[this]() -> const NetStore& { return form().store(); }, [] { return true; },
                                      [this](const QString& t) { errors_ << t; }},
@@ -87,9 +87,9 @@ TEST_F(PictureCommandsTest, PrintPreviewShowsOnePage) {
     d.show();
     auto* preview = d.findChild<QPrintPreviewWidget*>();
     ASSERT_NE(preview, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return preview->pageCount() > 0; }));
+    ASSERT_TRUE(waitFor([&] { return preview->pageCount() > 0; }));
     pages = preview->pageCount();
-    Spin(50);
+    spin(50);
     shown = d.grab().toImage();
     test::keepScreenshot(d, "print-preview.png");
     d.reject();

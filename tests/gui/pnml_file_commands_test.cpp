@@ -34,22 +34,22 @@ const char* const kNamedNet =
 
 class PnmlFileCommands : public test::FileTest {
  protected:
-  QString Write(const char* name, const std::string& bytes) {
+  QString write(const char* name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    return FilePath(name);
+    return filePath(name);
   }
-  void DrawSmallNet() {
+  void drawSmallNet() {
     form().document().changeWholeNet([] { return QStringLiteral("net"); },
                                      [this] {
-                                       test::AddPlace(form().store(), 300, 300, 1);
-                                       test::AddTransition(form().store(), 400, 300);
+                                       test::addPlace(form().store(), 300, 300, 1);
+                                       test::addTransition(form().store(), 400, 300);
                                      });
   }
 };
 
 TEST_F(PnmlFileCommands, OpenIsOneUndoableCommandAndSetsFileAndFormat) {
-  DrawSmallNet();
-  const QString path = Write("named.pnml", kNamedNet);
+  drawSmallNet();
+  const QString path = write("named.pnml", kNamedNet);
   prompts().OpenNames = {path};
   prompts().SaveAnswers = {UserPrompts::SaveAnswer::No};
   form().open();
@@ -73,8 +73,8 @@ TEST_F(PnmlFileCommands, OpenIsOneUndoableCommandAndSetsFileAndFormat) {
 }
 
 TEST_F(PnmlFileCommands, RefusedFilesChangeNothing) {
-  const QString good = FilePath("good.txt");
-  DrawSmallNet();
+  const QString good = filePath("good.txt");
+  drawSmallNet();
   prompts().SaveNames = {good};
   form().saveAs();
   const int commands = form().document().undoStack().count();
@@ -99,7 +99,7 @@ TEST_F(PnmlFileCommands, RefusedFilesChangeNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
     prompts().Errors.clear();
-    const QString bad = Write(c.file, c.bytes);
+    const QString bad = write(c.file, c.bytes);
     form().openFile(bad);
     ASSERT_EQ(prompts().Errors.size(), 1);
     EXPECT_NE(prompts().Errors[0].indexOf(bad), -1) << prompts().Errors[0].toStdString();
@@ -114,24 +114,24 @@ TEST_F(PnmlFileCommands, RefusedFilesChangeNothing) {
 }
 
 TEST_F(PnmlFileCommands, SaveKeepsPnmlAndNetFileSaysOnceThatNamesAreLost) {
-  const QString path = Write("named.pnml", kNamedNet);
+  const QString path = write("named.pnml", kNamedNet);
   form().openFile(path);
-  test::AddPlace(form().store(), 500, 500);
+  test::addPlace(form().store(), 500, 500);
   form().save();
   EXPECT_EQ(prompts().SaveAsked, 0);
-  EXPECT_EQ(Bytes(path).rfind("<?xml", 0), 0u);
+  EXPECT_EQ(bytes(path).rfind("<?xml", 0), 0u);
   NetStore back;
   PnmlReadInfo info;
-  ASSERT_TRUE(parsePnml(Bytes(path), back, info).ok);
+  ASSERT_TRUE(parsePnml(bytes(path), back, info).ok);
   EXPECT_EQ(countNet(back).Places, 2);
   EXPECT_EQ(back.places().begin()->name, "склад");
 
   form().statusBar()->clearMessage();
-  const QString txt = FilePath("named.txt");
+  const QString txt = filePath("named.txt");
   prompts().SaveNames = {txt, txt};
   form().saveAs();
   EXPECT_EQ(form().document().file().format, FileFormat::NetText);
-  EXPECT_EQ(Bytes(txt).rfind("<?xml", 0), std::string::npos);
+  EXPECT_EQ(bytes(txt).rfind("<?xml", 0), std::string::npos);
   EXPECT_NE(form().statusBar()->currentMessage().indexOf(QStringLiteral("не сохраняются")), -1);
   form().statusBar()->clearMessage();
   form().saveAs();
@@ -139,9 +139,9 @@ TEST_F(PnmlFileCommands, SaveKeepsPnmlAndNetFileSaysOnceThatNamesAreLost) {
 }
 
 TEST_F(PnmlFileCommands, ReloadReadsThePnmlFileAgain) {
-  const QString path = Write("named.pnml", kNamedNet);
+  const QString path = write("named.pnml", kNamedNet);
   form().openFile(path);
-  test::AddPlace(form().store(), 500, 500);
+  test::addPlace(form().store(), 500, 500);
   form().reload();
   EXPECT_TRUE(prompts().Errors.isEmpty());
   EXPECT_EQ(countNet(form().store()).Places, 1);
@@ -149,14 +149,14 @@ TEST_F(PnmlFileCommands, ReloadReadsThePnmlFileAgain) {
 }
 
 TEST_F(PnmlFileCommands, NamesOnTheCanvasAndUnderThePointer) {
-  form().openFile(Write("named.pnml", kNamedNet));
+  form().openFile(write("named.pnml", kNamedNet));
   ASSERT_FALSE(form().elementNamesItem->isChecked());
-  const QImage numbers = form().picture().Image().copy();
+  const QImage numbers = form().picture().image().copy();
   form().elementNamesItem->trigger();
   EXPECT_TRUE(form().renderer().showElementNames);
-  EXPECT_NE(form().picture().Image(), numbers);
+  EXPECT_NE(form().picture().image(), numbers);
   form().elementNamesItem->trigger();
-  EXPECT_EQ(form().picture().Image(), numbers);
+  EXPECT_EQ(form().picture().image(), numbers);
 
   // Names show in the status bar; the canvas keeps showing no tool tip.
   form().canvasMoved(100, 100);
@@ -169,7 +169,7 @@ TEST_F(PnmlFileCommands, NamesOnTheCanvasAndUnderThePointer) {
 // Every shared file from the field opens in the window as the reader reads
 // it, or is refused with nothing changed.
 TEST_F(PnmlFileCommands, SharedFilesOpenInTheEditor) {
-  const auto files = test::SharedPnmlFiles();
+  const auto files = test::sharedPnmlFiles();
   if (files.empty()) GTEST_SKIP() << "no shared PNML files";
   for (const auto& f : files) {
     SCOPED_TRACE(f.string());

@@ -23,14 +23,14 @@
 namespace petri {
 namespace {
 
-bool HasLatin(const QString& s) {
+bool hasLatin(const QString& s) {
   for (QChar c : s)
     if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
       return true;
   return false;
 }
 
-QStringList ButtonTexts(const QMessageBox& box) {
+QStringList buttonTexts(const QMessageBox& box) {
   QStringList texts;
   for (const QAbstractButton* b : box.buttons()) texts << b->text().remove(QLatin1Char('&'));
   texts.sort();
@@ -41,7 +41,7 @@ class QtRussian : public ::testing::Test {
  protected:
   void SetUp() override {
     locale_ = QLocale();
-    translator_ = InstallQtTranslations(*qApp, QStringLiteral("ru"));
+    translator_ = installQtTranslations(*qApp, QStringLiteral("ru"));
     ASSERT_NE(translator_, nullptr) << "qtbase_ru.qm is not installed (Debian qt6-translations-l10n)";
   }
   void TearDown() override {
@@ -55,23 +55,23 @@ class QtRussian : public ::testing::Test {
 TEST_F(QtRussian, MessageBoxButtonsAndTheOverwriteQuestion) {
   QMessageBox box(QMessageBox::Question, QStringLiteral("СЕТИ ПЕТРИ"), QStringLiteral("Сохранить изменения?"),
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-  EXPECT_EQ(ButtonTexts(box), QStringList({"Да", "Нет", "Отмена"}));
+  EXPECT_EQ(buttonTexts(box), QStringList({"Да", "Нет", "Отмена"}));
   const QString overwrite =
       QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?");
-  EXPECT_FALSE(HasLatin(overwrite)) << overwrite.toStdString();
+  EXPECT_FALSE(hasLatin(overwrite)) << overwrite.toStdString();
   EXPECT_TRUE(overwrite.contains(QStringLiteral("%1")));
 
   QLineEdit edit;  // the menu of every edit box
   edit.setText(QStringLiteral("сеть"));
   std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
   for (const QAction* a : menu->actions()) {
-    EXPECT_FALSE(HasLatin(a->text().section(QLatin1Char('\t'), 0, 0))) << a->text().toStdString();  // keys follow a tab
+    EXPECT_FALSE(hasLatin(a->text().section(QLatin1Char('\t'), 0, 0))) << a->text().toStdString();  // keys follow a tab
   }
 
   delete translator_;  // and Qt speaks English again
   translator_ = nullptr;
   QMessageBox english(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
-  EXPECT_EQ(ButtonTexts(english), QStringList({"No", "Yes"}));
+  EXPECT_EQ(buttonTexts(english), QStringList({"No", "Yes"}));
 }
 
 TEST_F(QtRussian, NetFileDialogSpeaksRussianAndItsColumnsFit) {
@@ -84,7 +84,7 @@ TEST_F(QtRussian, NetFileDialogSpeaksRussianAndItsColumnsFit) {
   }
   QFileDialog dialog;
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  PrepareNetFileDialog(dialog, true);
+  prepareNetFileDialog(dialog, true);
   dialog.setDirectory(dir.path());
   dialog.show();
   auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -96,29 +96,29 @@ TEST_F(QtRussian, NetFileDialogSpeaksRussianAndItsColumnsFit) {
     QApplication::processEvents(QEventLoop::AllEvents, 5);
   ASSERT_EQ(list->model()->rowCount(list->rootIndex()), 2);
   for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
-  test::KeepScreenshot(dialog, QStringLiteral("save-dialog"));
+  test::keepScreenshot(dialog, QStringLiteral("save-dialog"));
 
   for (const QLabel* l : dialog.findChildren<QLabel*>()) {
     if (!l->isVisible()) continue;
-    EXPECT_FALSE(HasLatin(l->text())) << l->text().toStdString();
+    EXPECT_FALSE(hasLatin(l->text())) << l->text().toStdString();
   }
   for (const QAbstractButton* b : dialog.findChildren<QAbstractButton*>()) {
     if (!b->isVisible()) continue;
-    EXPECT_FALSE(HasLatin(b->text())) << b->text().toStdString();
-    EXPECT_FALSE(HasLatin(b->toolTip())) << b->toolTip().toStdString();
+    EXPECT_FALSE(hasLatin(b->text())) << b->text().toStdString();
+    EXPECT_FALSE(hasLatin(b->toolTip())) << b->toolTip().toStdString();
   }
   const QHeaderView* header = list->header();
   for (int c = 0; c < header->count(); ++c) {
     if (header->isSectionHidden(c)) continue;
     const QString heading = list->model()->headerData(c, Qt::Horizontal).toString();
-    EXPECT_FALSE(HasLatin(heading)) << heading.toStdString();
+    EXPECT_FALSE(hasLatin(heading)) << heading.toStdString();
     EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(heading) + 8) << heading.toStdString();
     for (int r = 0; r < list->model()->rowCount(list->rootIndex()); ++r) {
       const QModelIndex cell = list->model()->index(r, c, list->rootIndex());
       const std::string text = cell.data().toString().toStdString();
       EXPECT_GE(list->columnWidth(c), list->sizeHintForIndex(cell).width()) << text;
       // Sizes and dates follow the system's own settings; file types are named in Russian.
-      EXPECT_TRUE(c != 2 || !HasLatin(cell.data().toString())) << text;
+      EXPECT_TRUE(c != 2 || !hasLatin(cell.data().toString())) << text;
     }
   }
 }

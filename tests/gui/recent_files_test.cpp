@@ -18,10 +18,10 @@ TEST(RecentFileList, NewestFirstOnceEachAtMostMax) {
   const QString a = QDir::cleanPath(QDir::current().absoluteFilePath("a.txt"));
   const QString b = QDir::cleanPath(QDir::current().absoluteFilePath("b.txt"));
   const QString c = QDir::cleanPath(QDir::current().absoluteFilePath("c.txt"));
-  EXPECT_EQ(WithRecentFile({}, "a.txt", 8), QStringList({a}));
-  EXPECT_EQ(WithRecentFile({a, b}, "b.txt", 8), QStringList({b, a}));
-  EXPECT_EQ(WithRecentFile({a, b}, "./sub/../c.txt", 8), QStringList({c, a, b}));
-  EXPECT_EQ(WithRecentFile({a, b}, "c.txt", 2), QStringList({c, a}));
+  EXPECT_EQ(withRecentFile({}, "a.txt", 8), QStringList({a}));
+  EXPECT_EQ(withRecentFile({a, b}, "b.txt", 8), QStringList({b, a}));
+  EXPECT_EQ(withRecentFile({a, b}, "./sub/../c.txt", 8), QStringList({c, a, b}));
+  EXPECT_EQ(withRecentFile({a, b}, "c.txt", 2), QStringList({c, a}));
 }
 
 class RecentFilesMenu : public test::GuiTest {
@@ -29,16 +29,16 @@ class RecentFilesMenu : public test::GuiTest {
   void SetUp() override {
     QSettings(QStringLiteral("seti-petri"), QStringLiteral("seti-petri")).remove(QStringLiteral("recentFiles"));
     GuiTest::SetUp();
-    test::BuildExampleNet(form().store());
+    test::buildExampleNet(form().store());
   }
-  QString Path(int n) const { return QDir::cleanPath(dir_.filePath(QStringLiteral("net%1.txt").arg(n))); }
+  QString path(int n) const { return QDir::cleanPath(dir_.filePath(QStringLiteral("net%1.txt").arg(n))); }
   QMenu* menu() { return windows_.recentFiles->menu(); }
-  QStringList Shown() {
+  QStringList shown() {
     QStringList texts;
     for (const QAction* a : menu()->actions()) texts << a->text();
     return texts;
   }
-  void Opening() {  // the user opens the menu
+  void opening() {  // the user opens the menu
     emit menu()->aboutToShow();
   }
   QTemporaryDir dir_;
@@ -46,17 +46,17 @@ class RecentFilesMenu : public test::GuiTest {
 
 TEST_F(RecentFilesMenu, EightNewestFirstKeptForTheNextRun) {
   EXPECT_FALSE(menu()->isEnabled());
-  for (int n = 1; n <= 9; ++n) ASSERT_TRUE(form().saveToFile(Path(n)));
+  for (int n = 1; n <= 9; ++n) ASSERT_TRUE(form().saveToFile(path(n)));
   QStringList expected;
-  for (int n = 9; n >= 2; --n) expected << Path(n);
+  for (int n = 9; n >= 2; --n) expected << path(n);
   EXPECT_EQ(windows_.recentFiles->files(), expected);
-  ASSERT_EQ(Shown().size(), 8);
-  EXPECT_EQ(Shown().front(), QStringLiteral("&1 ") + QDir::toNativeSeparators(Path(9)));
+  ASSERT_EQ(shown().size(), 8);
+  EXPECT_EQ(shown().front(), QStringLiteral("&1 ") + QDir::toNativeSeparators(path(9)));
   EXPECT_TRUE(menu()->isEnabled());
 
   menu()->actions()[4]->trigger();  // net5.txt
-  EXPECT_EQ(form().currentFile(), Path(5));
-  EXPECT_EQ(windows_.recentFiles->files().front(), Path(5));
+  EXPECT_EQ(form().currentFile(), path(5));
+  EXPECT_EQ(windows_.recentFiles->files().front(), path(5));
 
   AppWindows next = createAppWindows(std::make_unique<test::ScriptedPrompts>());
   EXPECT_EQ(next.recentFiles->files(), windows_.recentFiles->files());
@@ -64,36 +64,36 @@ TEST_F(RecentFilesMenu, EightNewestFirstKeptForTheNextRun) {
 }
 
 TEST_F(RecentFilesMenu, MissingFilesAreDroppedWithANote) {
-  for (int n = 1; n <= 3; ++n) ASSERT_TRUE(form().saveToFile(Path(n)));
-  ASSERT_TRUE(QFile::remove(Path(2)));
-  Opening();
-  EXPECT_EQ(windows_.recentFiles->files(), QStringList({Path(3), Path(1)}));
-  EXPECT_EQ(Shown().size(), 2);
-  EXPECT_TRUE(form().statusBar()->currentMessage().contains(QDir::toNativeSeparators(Path(2))))
+  for (int n = 1; n <= 3; ++n) ASSERT_TRUE(form().saveToFile(path(n)));
+  ASSERT_TRUE(QFile::remove(path(2)));
+  opening();
+  EXPECT_EQ(windows_.recentFiles->files(), QStringList({path(3), path(1)}));
+  EXPECT_EQ(shown().size(), 2);
+  EXPECT_TRUE(form().statusBar()->currentMessage().contains(QDir::toNativeSeparators(path(2))))
       << form().statusBar()->currentMessage().toStdString();
 
   // Gone between opening the menu and choosing the file: dropped, not opened.
-  ASSERT_TRUE(QFile::remove(Path(1)));
+  ASSERT_TRUE(QFile::remove(path(1)));
   menu()->actions()[1]->trigger();
-  EXPECT_EQ(form().currentFile(), Path(3));
+  EXPECT_EQ(form().currentFile(), path(3));
   EXPECT_TRUE(prompts().Errors.isEmpty());
-  EXPECT_EQ(windows_.recentFiles->files(), QStringList({Path(3)}));
+  EXPECT_EQ(windows_.recentFiles->files(), QStringList({path(3)}));
   EXPECT_TRUE(form().statusBar()->currentMessage().contains(QStringLiteral("не найден")));
 }
 
 TEST_F(RecentFilesMenu, ChangedNetIsOfferedForSavingFirst) {
-  ASSERT_TRUE(form().saveToFile(Path(1)));
-  ASSERT_TRUE(form().saveToFile(Path(2)));
+  ASSERT_TRUE(form().saveToFile(path(1)));
+  ASSERT_TRUE(form().saveToFile(path(2)));
   form().document().changeWholeNet([] { return QStringLiteral("net"); },
-                                   [this] { test::AddPlace(form().store(), 300, 300); });
+                                   [this] { test::addPlace(form().store(), 300, 300); });
   ASSERT_TRUE(form().isModified());
   prompts().SaveAnswers = {UserPrompts::SaveAnswer::Cancel};
   menu()->actions()[1]->trigger();  // net1.txt
   EXPECT_EQ(prompts().SaveChangesAsked, 1);
-  EXPECT_EQ(form().currentFile(), Path(2));  // cancelled
+  EXPECT_EQ(form().currentFile(), path(2));  // cancelled
   prompts().SaveAnswers = {UserPrompts::SaveAnswer::No};
   menu()->actions()[1]->trigger();
-  EXPECT_EQ(form().currentFile(), Path(1));
+  EXPECT_EQ(form().currentFile(), path(1));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace petri::test {
 
 // Keeps a picture of a window for a person to look at when
 // SETI_SCREENSHOT_DIR names a folder; tests never compare against them.
-inline void KeepScreenshot(QWidget& w, const QString& name) {
+inline void keepScreenshot(QWidget& w, const QString& name) {
   const QString dir = qEnvironmentVariable("SETI_SCREENSHOT_DIR");
   if (dir.isEmpty()) return;
   QDir().mkpath(dir);
@@ -17,7 +17,7 @@ inline void KeepScreenshot(QWidget& w, const QString& name) {
 }
 
 // Pixels darker than mid-grey: the ink of text and lines.
-inline int InkIn(const QImage& image, const QRect& r) {
+inline int inkIn(const QImage& image, const QRect& r) {
   int ink = 0;
   for (int y = r.top(); y <= r.bottom(); ++y)
     for (int x = r.left(); x <= r.right(); ++x)

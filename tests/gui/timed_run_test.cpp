@@ -13,33 +13,33 @@ namespace {
 class TimedRun : public test::GuiTest {
  protected:
   // A place with a self-loop: permitted on every step, for ever.
-  void BuildLoop() {
-    test::AddPlace(form().store(), 100, 100, 2);
-    test::AddTransition(form().store(), 200, 100);
+  void buildLoop() {
+    test::addPlace(form().store(), 100, 100, 2);
+    test::addTransition(form().store(), 200, 100);
     form().store().addInputArc(1, 1, 2);
     form().store().addOutputArc(1, 1, 2);
   }
-  void SetInterval(int ms) { form().runTimer->setInterval(ms); }
+  void setInterval(int ms) { form().runTimer->setInterval(ms); }
 };
 
 TEST_F(TimedRun, StartTicksAndStop) {
-  BuildLoop();
-  SetInterval(10);
+  buildLoop();
+  setInterval(10);
   form().startRun();
   EXPECT_TRUE(form().startButton->isChecked());
   EXPECT_EQ(form().document().stepCount(), 0);  // the first step comes one interval later
-  ASSERT_TRUE(WaitFor([this] { return form().document().stepCount() >= 3; }));
+  ASSERT_TRUE(waitFor([this] { return form().document().stepCount() >= 3; }));
   EXPECT_EQ(form().timeLabel->text(), QString::number(form().document().stepCount()));
   form().stopRun();
   const int steps = form().document().stepCount();
-  Spin(60);
+  spin(60);
   EXPECT_EQ(form().document().stepCount(), steps);
   EXPECT_FALSE(form().startButton->isChecked());
 }
 
 TEST_F(TimedRun, StartWhileRunningKeepsThePauseUnderWay) {
-  BuildLoop();
-  SetInterval(10000);
+  buildLoop();
+  setInterval(10000);
   form().startRun();
   const int id = form().runTimer->timerId();
   form().startButton->setChecked(false);  // what a click on the down button does to it
@@ -50,10 +50,10 @@ TEST_F(TimedRun, StartWhileRunningKeepsThePauseUnderWay) {
 }
 
 TEST_F(TimedRun, RunOnDeadNetStaysOnWithoutSteps) {
-  test::AddPlace(form().store(), 100, 100, 0);
-  SetInterval(5);
+  test::addPlace(form().store(), 100, 100, 0);
+  setInterval(5);
   form().startRun();
-  Spin(50);
+  spin(50);
   EXPECT_TRUE(form().runTimer->isActive());
   EXPECT_EQ(form().document().stepCount(), 0);
 }
@@ -76,7 +76,7 @@ TEST_F(TimedRun, DialogCloseBoxKeepsIntervalButSpinnerValue) {
 }
 
 TEST_F(TimedRun, NewIntervalTakesEffectAtOnceAndSameOneDisturbsNothing) {
-  BuildLoop();
+  buildLoop();
   form().startRun();
   prompts().OnDialog = [](QDialog&) { return true; };
   const int id = form().runTimer->timerId();
@@ -91,7 +91,7 @@ TEST_F(TimedRun, NewIntervalTakesEffectAtOnceAndSameOneDisturbsNothing) {
   form().setTimer();
   EXPECT_EQ(form().runTimer->interval(), 1);
   EXPECT_TRUE(form().runTimer->isActive());
-  EXPECT_TRUE(WaitFor([this] { return form().document().stepCount() >= 2; }, 2000));
+  EXPECT_TRUE(waitFor([this] { return form().document().stepCount() >= 2; }, 2000));
 }
 
 TEST_F(TimedRun, SpinnerStopsAtItsBounds) {
@@ -108,10 +108,10 @@ TEST_F(TimedRun, SpinnerStopsAtItsBounds) {
 }
 
 TEST_F(TimedRun, TicksContinueUnderAModalDialog) {
-  BuildLoop();
-  SetInterval(5);
+  buildLoop();
+  setInterval(5);
   form().startRun();
-  EXPECT_GT(StepsWhileModal([this] { form().setTimer(); }, 300), 3);
+  EXPECT_GT(stepsWhileModal([this] { form().setTimer(); }, 300), 3);
 }
 
 }  // namespace

@@ -19,11 +19,11 @@ namespace {
 
 // P1 (3 tokens) feeds t1, t1 feeds P2, P2 feeds t2 (delay 2), t2 feeds P1;
 // a label above P1. Steps move tokens and count down.
-void BuildRing(NetStore& s) {
-  test::AddPlace(s, 100, 150, 3);
-  test::AddPlace(s, 300, 150, 0);
-  test::AddTransition(s, 200, 150);
-  test::AddTransition(s, 200, 300, 0, 2);
+void buildRing(NetStore& s) {
+  test::addPlace(s, 100, 150, 3);
+  test::addPlace(s, 300, 150, 0);
+  test::addTransition(s, 200, 150);
+  test::addTransition(s, 200, 300, 0, 2);
   s.addInputArc(1, 1, 1);
   s.addOutputArc(2, 1, 1);
   s.addInputArc(2, 2, 1);
@@ -43,20 +43,20 @@ struct Seen {
 // The cases of the table below drive the window through this fixture.
 class UndoRedo : public test::FileTest {
  public:
-  using FileTest::FilePath;
+  using FileTest::filePath;
   using GuiTest::form;
   using GuiTest::prompts;
-  using GuiTest::WaitFor;
+  using GuiTest::waitFor;
 
  protected:
   void SetUp() override {
     FileTest::SetUp();
-    Write("ring.txt", BuildRing);
-    Write("other.txt", test::BuildExampleNet);
-    form().openFile(FilePath("ring.txt"));
+    write("ring.txt", buildRing);
+    write("other.txt", test::buildExampleNet);
+    form().openFile(filePath("ring.txt"));
     ASSERT_TRUE(prompts().Errors.isEmpty());
   }
-  void Write(const char* name, void (*build)(NetStore&)) {
+  void write(const char* name, void (*build)(NetStore&)) {
     NetStore s;
     build(s);
     std::string bytes;
@@ -65,29 +65,29 @@ class UndoRedo : public test::FileTest {
   }
 
  public:
-  Seen Now() {
-    return {form().store().snapshot(), form().timeLabel->text(), form().isModified(), WindowCaption(),
+  Seen now() {
+    return {form().store().snapshot(), form().timeLabel->text(), form().isModified(), windowCaption(),
             form().currentFile()};
   }
-  void ExpectShown(const Seen& s, const char* when) {
+  void expectShown(const Seen& s, const char* when) {
     SCOPED_TRACE(when);
     EXPECT_TRUE(form().store().snapshot() == s.net);
     EXPECT_EQ(form().timeLabel->text(), s.time);
     EXPECT_EQ(form().isModified(), s.modified);
     EXPECT_EQ(form().isWindowModified(), s.modified);
-    EXPECT_EQ(WindowCaption(), s.caption);
+    EXPECT_EQ(windowCaption(), s.caption);
     EXPECT_EQ(form().currentFile(), s.file);
-    EXPECT_TRUE(test::ShowsItsNet(form()));
+    EXPECT_TRUE(test::showsItsNet(form()));
   }
 
-  void Click(int x, int y) { test::ClickAt(form().canvas, x, y); }
-  void Drag(int x1, int y1, int x2, int y2) { test::DragAlong(form().canvas, x1, y1, x2, y2, 4); }
+  void click(int x, int y) { test::clickAt(form().canvas, x, y); }
+  void drag(int x1, int y1, int x2, int y2) { test::dragAlong(form().canvas, x1, y1, x2, y2, 4); }
   // The second press of a double click, as the canvas passes it on.
-  void DoubleClick(int x, int y) {
+  void doubleClick(int x, int y) {
     form().canvasDoubleClicked();
-    Click(x, y);
+    click(x, y);
   }
-  void Answer(const std::function<void(QDialog&)>& fill) {
+  void answer(const std::function<void(QDialog&)>& fill) {
     prompts().OnDialog = [fill](QDialog& d) {
       fill(d);
       return true;
@@ -102,7 +102,7 @@ struct UndoCase {
   const char* text;  // what the undo item names; %steps: the time panel after the command
 };
 
-void Nothing(UndoRedo&) {}
+void nothing(UndoRedo&) {}
 
 class EveryCommand : public UndoRedo, public ::testing::WithParamInterface<UndoCase> {};
 
@@ -111,10 +111,10 @@ TEST_P(EveryCommand, UndoPutsBackAndRedoBringsAgain) {
   c.prepare(*this);
   QUndoStack& stack = form().document().undoStack();
   const int index = stack.index();
-  const Seen before = Now();
+  const Seen before = now();
 
   c.command(*this);
-  const Seen after = Now();
+  const Seen after = now();
   ASSERT_EQ(stack.index(), index + 1) << "one command";
   EXPECT_FALSE(after.net == before.net && after.time == before.time) << "the command changed nothing";
   const QString text = QString::fromUtf8(c.text).replace(QStringLiteral("%steps"), after.time);
@@ -122,116 +122,116 @@ TEST_P(EveryCommand, UndoPutsBackAndRedoBringsAgain) {
   EXPECT_EQ(form().undoItem->statusTip(), QStringLiteral("Отменить: ") + text);
 
   form().undoItem->trigger();
-  ExpectShown(before, "after undo");
+  expectShown(before, "after undo");
   EXPECT_TRUE(form().redoItem->isEnabled());
   EXPECT_EQ(form().redoItem->statusTip(), QStringLiteral("Повторить: ") + text);
 
   form().redoItem->trigger();
-  ExpectShown(after, "after redo");
+  expectShown(after, "after redo");
   EXPECT_FALSE(form().redoItem->isEnabled());
   EXPECT_EQ(form().redoItem->statusTip(), QStringLiteral("Повторить"));
 }
 
 const UndoCase kCases[] = {
-    {"AddPlace", Nothing,
+    {"AddPlace", nothing,
      [](UndoRedo& t) {
        t.form().placeToolButton->trigger();
-       t.Click(500, 500);
+       t.click(500, 500);
      },
      "добавление P3"},
-    {"AddTransition", Nothing,
+    {"AddTransition", nothing,
      [](UndoRedo& t) {
        t.form().transitionToolButton->trigger();
-       t.Click(500, 500);
+       t.click(500, 500);
      },
      "добавление t3"},
-    {"AddLabel", Nothing,
+    {"AddLabel", nothing,
      [](UndoRedo& t) {
-       t.Answer([](QDialog& d) { static_cast<LabelDialog&>(d).textBox->setText(QStringLiteral("Выход")); });
+       t.answer([](QDialog& d) { static_cast<LabelDialog&>(d).textBox->setText(QStringLiteral("Выход")); });
        t.form().labelToolButton->trigger();
-       t.Click(500, 400);
+       t.click(500, 400);
      },
      "добавление надписи «Выход»"},
-    {"MovePlace", Nothing,
+    {"MovePlace", nothing,
      [](UndoRedo& t) {
        t.form().moveToolButton->trigger();
-       t.Drag(100, 150, 150, 450);
+       t.drag(100, 150, 150, 450);
      },
      "перемещение P1"},
-    {"MoveTransition", Nothing,
+    {"MoveTransition", nothing,
      [](UndoRedo& t) {
        t.form().moveToolButton->trigger();
-       t.Drag(200, 300, 420, 420);
+       t.drag(200, 300, 420, 420);
      },
      "перемещение t2"},
-    {"MoveLabel", Nothing,
+    {"MoveLabel", nothing,
      [](UndoRedo& t) {
        t.form().moveToolButton->trigger();
-       t.Drag(85, 103, 600, 60);
+       t.drag(85, 103, 600, 60);
      },
      "перемещение надписи «Вход»"},
-    {"DeletePlaceWithItsArcs", Nothing,
+    {"DeletePlaceWithItsArcs", nothing,
      [](UndoRedo& t) {
        t.form().deleteToolButton->trigger();
-       t.Click(100, 150);
+       t.click(100, 150);
      },
      "удаление P1"},
-    {"DeleteTransitionWithItsArcs", Nothing,
+    {"DeleteTransitionWithItsArcs", nothing,
      [](UndoRedo& t) {
        t.form().deleteToolButton->trigger();
-       t.Click(200, 150);
+       t.click(200, 150);
      },
      "удаление t1"},
-    {"DeleteLabel", Nothing,
+    {"DeleteLabel", nothing,
      [](UndoRedo& t) {
        t.form().deleteToolButton->trigger();
-       t.Click(85, 103);
+       t.click(85, 103);
      },
      "удаление надписи «Вход»"},
-    {"DrawArc", Nothing,
+    {"DrawArc", nothing,
      [](UndoRedo& t) {
        t.form().arcToolButton->trigger();
-       t.Drag(100, 150, 200, 300);
+       t.drag(100, 150, 200, 300);
      },
      "дуга P1 → t2"},
-    {"RaiseArcWeight", Nothing,
+    {"RaiseArcWeight", nothing,
      [](UndoRedo& t) {
        t.form().arcToolButton->trigger();
-       t.Drag(200, 150, 300, 150);
+       t.drag(200, 150, 300, 150);
      },
      "вес дуги t1 → P2"},
-    {"TokenClick", Nothing,
+    {"TokenClick", nothing,
      [](UndoRedo& t) {
        t.form().placeToolButton->trigger();
-       t.Click(100, 150);
+       t.click(100, 150);
      },
      "фишка в P1"},
-    {"PlaceDialogOk", Nothing,
+    {"PlaceDialogOk", nothing,
      [](UndoRedo& t) {
-       t.Answer([](QDialog& d) { static_cast<PlaceDialog&>(d).tokensBox->setText(QStringLiteral("7")); });
+       t.answer([](QDialog& d) { static_cast<PlaceDialog&>(d).tokensBox->setText(QStringLiteral("7")); });
        t.form().placeToolButton->trigger();
-       t.DoubleClick(100, 150);
+       t.doubleClick(100, 150);
      },
      "фишки P1"},
-    {"TransitionDialogOk", Nothing,
+    {"TransitionDialogOk", nothing,
      [](UndoRedo& t) {
-       t.Answer([](QDialog& d) {
+       t.answer([](QDialog& d) {
          auto& e = static_cast<TransitionDialog&>(d);
          e.priorityBox->setText(QStringLiteral("3"));
          e.delayBox->setText(QStringLiteral("5"));
        });
        t.form().transitionToolButton->trigger();
-       t.DoubleClick(200, 150);
+       t.doubleClick(200, 150);
      },
      "приоритет и задержка t1"},
-    {"LabelDialogOk", Nothing,
+    {"LabelDialogOk", nothing,
      [](UndoRedo& t) {
-       t.Answer([](QDialog& d) { static_cast<LabelDialog&>(d).textBox->setText(QStringLiteral("Вход 2")); });
+       t.answer([](QDialog& d) { static_cast<LabelDialog&>(d).textBox->setText(QStringLiteral("Вход 2")); });
        t.form().labelToolButton->trigger();
-       t.Click(85, 103);
+       t.click(85, 103);
      },
      "текст надписи «Вход»"},
-    {"MatrixEditorOk", Nothing,
+    {"MatrixEditorOk", nothing,
      [](UndoRedo& t) {
        t.prompts().OnDialog = [](QDialog& d) {
          auto& e = static_cast<MatrixEditor&>(d);
@@ -243,26 +243,26 @@ const UndoCase kCases[] = {
        t.form().openMatrixEditor();
      },
      "табличный редактор"},
-    {"Clear", Nothing, [](UndoRedo& t) { t.form().clearNet(); }, "очистка"},
-    {"New", Nothing, [](UndoRedo& t) { t.form().newNet(); }, "новая сеть"},
-    {"Open", Nothing,
+    {"Clear", nothing, [](UndoRedo& t) { t.form().clearNet(); }, "очистка"},
+    {"New", nothing, [](UndoRedo& t) { t.form().newNet(); }, "новая сеть"},
+    {"Open", nothing,
      [](UndoRedo& t) {
-       t.prompts().OpenNames = {t.FilePath("other.txt")};
+       t.prompts().OpenNames = {t.filePath("other.txt")};
        t.form().open();
      },
      "открытие other.txt"},
     {"Reload",
      [](UndoRedo& t) {
        t.form().placeToolButton->trigger();
-       t.Click(100, 150);
+       t.click(100, 150);
      },
      [](UndoRedo& t) { t.form().reload(); }, "перезагрузка сети"},
-    {"Step", Nothing, [](UndoRedo& t) { t.form().step(); }, "шаг 1"},
-    {"TimedRun", Nothing,
+    {"Step", nothing, [](UndoRedo& t) { t.form().step(); }, "шаг 1"},
+    {"TimedRun", nothing,
      [](UndoRedo& t) {
        t.form().runTimer->setInterval(5);
        t.form().startRun();
-       ASSERT_TRUE(t.WaitFor([&t] { return t.form().document().stepCount() >= 3; }));
+       ASSERT_TRUE(t.waitFor([&t] { return t.form().document().stepCount() >= 3; }));
        t.form().stopRun();
      },
      "выполнение по таймеру, шагов: %steps"},
@@ -272,28 +272,28 @@ const UndoCase kCases[] = {
 // once; Ctrl+Y brings the same steps back, and Start runs on from there.
 TEST_F(UndoRedo, UndoDuringATimedRunStopsItAndTakesItBack) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
-  const Seen before = Now();
+  const Seen before = now();
   const int commands = form().document().undoStack().count();
   form().runTimer->setInterval(5);
   form().startRun();
-  ASSERT_TRUE(WaitFor([this] { return form().document().stepCount() >= 3; }));
+  ASSERT_TRUE(waitFor([this] { return form().document().stepCount() >= 3; }));
   QTest::keyClick(&form(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_FALSE(form().runTimer->isActive());
   EXPECT_FALSE(form().startButton->isChecked());
-  ExpectShown(before, "after undo");
+  expectShown(before, "after undo");
   QTest::keyClick(&form(), Qt::Key_Y, Qt::ControlModifier);
   const int steps = form().document().stepCount();
   EXPECT_GE(steps, 3);
   EXPECT_EQ(form().document().undoStack().count(), commands + 1);
   form().startRun();
-  ASSERT_TRUE(WaitFor([this, steps] { return form().document().stepCount() > steps; }));
+  ASSERT_TRUE(waitFor([this, steps] { return form().document().stepCount() > steps; }));
   form().stopRun();
   EXPECT_EQ(form().document().undoStack().count(), commands + 2);
 }
 
-std::string CaseName(const ::testing::TestParamInfo<UndoCase>& info) { return info.param.name; }
+std::string caseName(const ::testing::TestParamInfo<UndoCase>& info) { return info.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(UndoRedo, EveryCommand, ::testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(UndoRedo, EveryCommand, ::testing::ValuesIn(kCases), caseName);
 
 }  // namespace
 }  // namespace petri

@@ -44,7 +44,7 @@ TEST(WindowLifetime, DialogsExistAsSoonAsTheWindowDoes) {
     title = d.windowTitle();
     return false;
   };
-  test::AddPlace(form.store(), 100, 100);
+  test::addPlace(form.store(), 100, 100);
   form.tools().activate(Tool::Place);
   form.tools().doubleClick();
   form.tools().press(true, 100, 100);
@@ -58,7 +58,7 @@ TEST(WindowLifetime, NetOpenedBeforeTheFirstShowingStays) {
       std::filesystem::temp_directory_path() / ("seti-petri-early-" + std::to_string(::getpid()) + ".txt");
   {
     NetStore s;
-    test::BuildExampleNet(s);
+    test::buildExampleNet(s);
     std::string bytes;
     ASSERT_TRUE(serializeNet(s, bytes).ok);
     std::ofstream(path, std::ios::binary) << bytes;

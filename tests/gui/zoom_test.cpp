@@ -101,7 +101,7 @@ class ZoomTest : public GuiTest {
 // net drawn afresh, pixel for pixel; after a round trip through other scales
 // too.
 TEST_F(ZoomTest, AtOneHundredPerCentTheCanvasIsThePicture) {
-  test::BuildExampleNet(form().store());
+  test::buildExampleNet(form().store());
   form().renderer().clearImage();
   form().renderer().draw(form().store());
   const QImage expected = netImage(form().store(), true, 1.0);
@@ -158,12 +158,12 @@ TEST_F(ZoomTest, ToolsWorkAtEveryScale) {
     click(200, 100);
     form().arcToolButton->trigger();
     drag(100, 100, 200, 100);
-    ASSERT_EQ(test::PlaceNumbers(s), std::vector<int>({1, 2}));
+    ASSERT_EQ(test::placeNumbers(s), std::vector<int>({1, 2}));
     const Place& p1 = *s.placeByNumber(1);
     EXPECT_EQ(p1.x, 100);
     EXPECT_EQ(p1.y, 100);
     EXPECT_EQ(s.placeByNumber(2)->tokens, 1);
-    ASSERT_EQ(test::TransitionNumbers(s), std::vector<int>({1}));
+    ASSERT_EQ(test::transitionNumbers(s), std::vector<int>({1}));
     EXPECT_EQ(countNet(s).Arcs, 1);
     // The scaled canvas shows the token and the bar.
     EXPECT_LT(qGray(shownAt(300.5, 100.5).rgb()), 60);
@@ -178,10 +178,10 @@ TEST_F(ZoomTest, ToolsWorkAtEveryScale) {
 
     form().deleteToolButton->trigger();
     click(200, 100);
-    EXPECT_TRUE(test::TransitionNumbers(s).empty());
+    EXPECT_TRUE(test::transitionNumbers(s).empty());
     EXPECT_EQ(countNet(s).Arcs, 0);
     click(105, 95);
-    EXPECT_EQ(test::PlaceNumbers(s), std::vector<int>({2}));
+    EXPECT_EQ(test::placeNumbers(s), std::vector<int>({2}));
 
     // A label: made where clicked, moved by its text, deleted there.
     prompts().OnDialog = [](QDialog& d) {
@@ -207,7 +207,7 @@ TEST_F(ZoomTest, ToolsWorkAtEveryScale) {
 // The arc being drawn shows on the scaled canvas too.
 TEST_F(ZoomTest, RubberBandArcShowsWhenScaled) {
   NetStore& s = form().store();
-  test::AddPlace(s, 100, 100);
+  test::addPlace(s, 100, 100);
   zoom().stepAction(2.0)->trigger();
   form().arcToolButton->trigger();
   QTest::mousePress(&view(), Qt::LeftButton, {}, at(100, 100));
@@ -228,7 +228,7 @@ TEST_F(ZoomTest, RubberBandArcShowsWhenScaled) {
 TEST_F(ZoomTest, UnchangedNetIsNotDrawnAgain) {
   form().resize(900, 600);
   NetStore& s = form().store();
-  test::AddPlace(s, 100, 100, 1);
+  test::addPlace(s, 100, 100, 1);
   int draws = 0;
   countDraws(draws);
   showCornerAt200();
@@ -303,9 +303,9 @@ std::function<double(QPointF)> rectOutline(const QRectF& r) {
 // size, and never in the picture of the net.
 TEST_F(ZoomTest, SelectionAndOutlinesShowAtEveryScale) {
   NetStore& s = form().store();
-  test::AddPlace(s, 300, 200, 1);
-  test::AddTransition(s, 400, 200);
-  test::AddPlace(s, 600, 200);  // outside the rectangle
+  test::addPlace(s, 300, 200, 1);
+  test::addTransition(s, 400, 200);
+  test::addPlace(s, 600, 200);  // outside the rectangle
   s.addInputArc(1, 1, 1);
   form().document().notifyChanged();
   auto* enabled = form().findChild<QAction*>(QStringLiteral("HighlightEnabledAction"));
@@ -350,7 +350,7 @@ TEST_F(ZoomTest, SelectionAndOutlinesShowAtEveryScale) {
     const QImage exported = netImage(s, true, scale);
     EXPECT_EQ(countWhere(exported, selectionBlue), 0);
     EXPECT_EQ(countWhere(exported, enabledGreen), 0);
-    EXPECT_EQ(countWhere(form().picture().Image(), selectionBlue), 0);
+    EXPECT_EQ(countWhere(form().picture().image(), selectionBlue), 0);
     enabled->trigger();
     form().selection().clear();
     EXPECT_EQ(countWhere(view().grab().toImage(), selectionBlue), 0);
@@ -363,8 +363,8 @@ TEST_F(ZoomTest, SelectionAndOutlinesShowAtEveryScale) {
 // the pointer at the scale, and goes with the release.
 TEST_F(ZoomTest, SelectionRectangleFollowsThePointerAtEveryScale) {
   NetStore& s = form().store();
-  test::AddPlace(s, 300, 200);
-  test::AddTransition(s, 400, 200);
+  test::addPlace(s, 300, 200);
+  test::addTransition(s, 400, 200);
   form().document().notifyChanged();
   for (double scale : {1.0, 2.0, 0.5}) {
     SCOPED_TRACE(scale);
@@ -396,7 +396,7 @@ TEST_F(ZoomTest, SelectionRectangleFollowsThePointerAtEveryScale) {
 TEST_F(ZoomTest, ArcRubberBandIsDrawnOverTheKeptPicture) {
   form().resize(900, 600);
   NetStore& s = form().store();
-  test::AddPlace(s, 100, 100);
+  test::addPlace(s, 100, 100);
   form().document().notifyChanged();
   int draws = 0;
   countDraws(draws);
@@ -424,8 +424,8 @@ TEST_F(ZoomTest, ArcRubberBandIsDrawnOverTheKeptPicture) {
 // The status bar explains the element under the pointer at any scale.
 TEST_F(ZoomTest, PointerRestingOnATransitionIsExplainedAtEveryScale) {
   NetStore& s = form().store();
-  test::AddPlace(s, 300, 200, 1);
-  const Transition& t = *test::AddTransition(s, 400, 200);
+  test::addPlace(s, 300, 200, 1);
+  const Transition& t = *test::addTransition(s, 400, 200);
   s.addInputArc(1, 1, 2);
   form().document().notifyChanged();
   const QString expected = QString::fromStdString(explainTransition(s, t).str());
@@ -450,7 +450,7 @@ TEST_F(ZoomTest, PointerRestingOnATransitionIsExplainedAtEveryScale) {
 TEST_F(ZoomTest, PasteGoesUnderThePointerAtEveryScale) {
   form().resize(1000, 640);
   NetStore& s = form().store();
-  test::AddPlace(s, 100, 100, 1);
+  test::addPlace(s, 100, 100, 1);
   form().document().notifyChanged();
   form().selection().selectAll();
   form().selection().copy();
@@ -460,9 +460,9 @@ TEST_F(ZoomTest, PasteGoesUnderThePointerAtEveryScale) {
     form().canvasScroll->horizontalScrollBar()->setValue(0);
     form().canvasScroll->verticalScrollBar()->setValue(0);
     QCursor::setPos(view().mapToGlobal(at(x, y)));
-    ASSERT_TRUE(WaitFor([&] { return view().underMouse(); }));
+    ASSERT_TRUE(waitFor([&] { return view().underMouse(); }));
     form().selection().paste();
-    EXPECT_EQ(test::Positions(s).back(), std::make_pair(x, y));
+    EXPECT_EQ(test::positions(s).back(), std::make_pair(x, y));
   }
 }
 
@@ -471,9 +471,9 @@ TEST_F(ZoomTest, PasteGoesUnderThePointerAtEveryScale) {
 TEST_F(ZoomTest, ShowAllFitsEveryElement) {
   form().resize(900, 600);
   NetStore& s = form().store();
-  test::AddPlace(s, -500, -300);
-  test::AddPlace(s, 3000, 2000);
-  test::AddTransition(s, 400, 300);
+  test::addPlace(s, -500, -300);
+  test::addPlace(s, 3000, 2000);
+  test::addTransition(s, 400, 300);
   zoom().showAllAction()->trigger();
   EXPECT_LT(view().scale(), 0.5);
   for (const Place& p : s.places()) EXPECT_TRUE(seen().contains(QPointF(p.x, p.y))) << p.number;
@@ -481,7 +481,7 @@ TEST_F(ZoomTest, ShowAllFitsEveryElement) {
   for (QAction* a : zoom().menu()->actions()) EXPECT_FALSE(a->isChecked()) << a->text().toStdString();
 
   form().clearItem->trigger();
-  test::AddPlace(s, 100, 100);
+  test::addPlace(s, 100, 100);
   zoom().showAllAction()->trigger();
   EXPECT_DOUBLE_EQ(view().scale(), 4.0);
   EXPECT_TRUE(zoom().stepAction(4.0)->isChecked());
@@ -492,7 +492,7 @@ TEST_F(ZoomTest, ShowAllFitsEveryElement) {
 // the canvas grows to hold it.
 TEST_F(ZoomTest, CanvasGrowsWithElementsDraggedOutside) {
   NetStore& s = form().store();
-  test::AddPlace(s, 100, 100);
+  test::addPlace(s, 100, 100);
   zoom().stepAction(0.5)->trigger();
   form().moveToolButton->trigger();
   drag(100, 100, 1500, 900);

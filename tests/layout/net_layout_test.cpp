@@ -12,10 +12,10 @@ namespace petri {
 namespace {
 
 // n places and n transitions in a ring, with chords.
-void BuildRing(NetStore& s, int n) {
+void buildRing(NetStore& s, int n) {
   for (int i = 0; i < n; ++i) {
-    test::AddPlace(s, 0, i);
-    test::AddTransition(s, 0, i);
+    test::addPlace(s, 0, i);
+    test::addTransition(s, 0, i);
   }
   for (int i = 1; i <= n; ++i) {
     s.addInputArc(i, i, 1);
@@ -24,7 +24,7 @@ void BuildRing(NetStore& s, int n) {
   }
 }
 
-std::vector<std::pair<int, int>> Spots(const NetStore& s) {
+std::vector<std::pair<int, int>> spots(const NetStore& s) {
   std::vector<std::pair<int, int>> v;
   for (const Place& p : s.places()) v.emplace_back(p.x, p.y);
   for (const Transition& t : s.transitions()) v.emplace_back(t.x, t.y);
@@ -37,9 +37,9 @@ class Layout : public ::testing::TestWithParam<int> {};
 // two places or transitions on one spot, the same every time.
 TEST_P(Layout, OnTheCanvasApartAndTheSameEveryTime) {
   NetStore s;
-  BuildRing(s, GetParam());
+  buildRing(s, GetParam());
   layOutNet(s);
-  const auto first = Spots(s);
+  const auto first = spots(s);
   std::set<std::pair<int, int>> places;
   std::set<std::pair<int, int>> transitions;
   for (const Place& p : s.places()) EXPECT_TRUE(places.insert({p.x, p.y}).second);
@@ -48,14 +48,14 @@ TEST_P(Layout, OnTheCanvasApartAndTheSameEveryTime) {
     EXPECT_TRUE(x >= 0 && x <= 1200 && y >= 0 && y <= 700) << x << "," << y;
   }
   layOutNet(s);
-  EXPECT_EQ(Spots(s), first);
+  EXPECT_EQ(spots(s), first);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, Layout, ::testing::Values(5, 60, 250));
 
 TEST(Layout, GridWithoutGraphvizAlsoKeepsElementsApart) {
   NetStore s;
-  BuildRing(s, 400);
+  buildRing(s, 400);
   layOutNet(s, false);
   std::set<std::pair<int, int>> places;
   for (const Place& p : s.places()) EXPECT_TRUE(places.insert({p.x, p.y}).second);

@@ -8,12 +8,12 @@
 namespace petri {
 namespace {
 
-using test::AddPlace;
-using test::AddTransition;
+using test::addPlace;
+using test::addTransition;
 
-using test::BuildExampleNet;
+using test::buildExampleNet;
 
-std::vector<std::string> Row(const MatrixTables& m, Table t, int row) {
+std::vector<std::string> row(const MatrixTables& m, Table t, int row) {
   std::vector<std::string> v;
   for (int c = 0; c < m.columns(t); ++c) v.push_back(m.text(t, c, row));
   return v;
@@ -21,23 +21,23 @@ std::vector<std::string> Row(const MatrixTables& m, Table t, int row) {
 
 TEST(MatrixEditor, ExampleCells) {
   NetStore s;
-  BuildExampleNet(s);
+  buildExampleNet(s);
   const MatrixTables m(matrixContentsOf(s));
   using R = std::vector<std::string>;
   EXPECT_EQ(m.rows(Table::DPlus), 2);
   EXPECT_EQ(m.rows(Table::Marking), 2);
-  EXPECT_EQ(Row(m, Table::DPlus, 0), R({"i/j", "1", "2"}));
-  EXPECT_EQ(Row(m, Table::DPlus, 1), R({"1", "1", ""}));
-  EXPECT_EQ(Row(m, Table::DMinus, 1), R({"1", "", "2"}));
-  EXPECT_EQ(Row(m, Table::Marking, 0), R({"i", "1", "2"}));
-  EXPECT_EQ(Row(m, Table::Marking, 1), R({"", "2", "0"}));
-  EXPECT_EQ(Row(m, Table::Delays, 0), R({"j", "1"}));
-  EXPECT_EQ(Row(m, Table::Delays, 1), R({"", "4"}));
-  EXPECT_EQ(Row(m, Table::Priorities, 1), R({"", "1"}));
+  EXPECT_EQ(row(m, Table::DPlus, 0), R({"i/j", "1", "2"}));
+  EXPECT_EQ(row(m, Table::DPlus, 1), R({"1", "1", ""}));
+  EXPECT_EQ(row(m, Table::DMinus, 1), R({"1", "", "2"}));
+  EXPECT_EQ(row(m, Table::Marking, 0), R({"i", "1", "2"}));
+  EXPECT_EQ(row(m, Table::Marking, 1), R({"", "2", "0"}));
+  EXPECT_EQ(row(m, Table::Delays, 0), R({"j", "1"}));
+  EXPECT_EQ(row(m, Table::Delays, 1), R({"", "4"}));
+  EXPECT_EQ(row(m, Table::Priorities, 1), R({"", "1"}));
 }
 
 TEST(MatrixEditor, ExampleLayout) {
-  const MatrixLayout l = ComputeMatrixLayout(MatrixExtents::Plain(2, 1));
+  const MatrixLayout l = computeMatrixLayout(MatrixExtents::plain(2, 1));
   EXPECT_EQ(l.Grid1Width, 72);
   EXPECT_EQ(l.Grid1Height, 51);
   EXPECT_EQ(l.Grid2Width, 72);
@@ -58,20 +58,20 @@ TEST(MatrixEditor, ExampleLayout) {
 }
 
 TEST(MatrixEditor, WindowSizeFormulas) {
-  for (int P : {0, 1, 4}) EXPECT_EQ(ComputeMatrixLayout(MatrixExtents::Plain(P, 1)).WindowWidth, 280) << P;
+  for (int P : {0, 1, 4}) EXPECT_EQ(computeMatrixLayout(MatrixExtents::plain(P, 1)).WindowWidth, 280) << P;
   for (int P : {5, 6, 50, 200})
-    EXPECT_EQ(ComputeMatrixLayout(MatrixExtents::Plain(P, 3)).WindowWidth, 34 * P + 142) << P;
+    EXPECT_EQ(computeMatrixLayout(MatrixExtents::plain(P, 3)).WindowWidth, 34 * P + 142) << P;
   for (int T : {0, 1, 7, 200})
-    EXPECT_EQ(ComputeMatrixLayout(MatrixExtents::Plain(3, T)).WindowHeight, 414 + 17 * T) << T;
+    EXPECT_EQ(computeMatrixLayout(MatrixExtents::plain(3, T)).WindowHeight, 414 + 17 * T) << T;
 }
 
 // Wide columns and wide titles push what lies right of them.
 TEST(MatrixEditor, LayoutFollowsColumnAndTitleWidths) {
-  MatrixExtents e = MatrixExtents::Plain(2, 1);
+  MatrixExtents e = MatrixExtents::plain(2, 1);
   e.MatrixColumns[0] = {17, 17, 30};
   e.MarkingColumns = {17, 25, 17};
   e.DelayColumns = {20, 17};
-  MatrixLayout l = ComputeMatrixLayout(e);
+  MatrixLayout l = computeMatrixLayout(e);
   EXPECT_EQ(l.Grid1Width, 85);
   EXPECT_EQ(l.Grid2Left, 121);  // right of the first matrix
   EXPECT_EQ(l.Grid2Width, 72);
@@ -81,14 +81,14 @@ TEST(MatrixEditor, LayoutFollowsColumnAndTitleWidths) {
 
   e.Title1Width = 150;  // reaches to 182, past the first matrix
   e.Title2Width = 160;
-  l = ComputeMatrixLayout(e);
+  l = computeMatrixLayout(e);
   EXPECT_EQ(l.Grid2Left, 202);
   EXPECT_EQ(l.Label2Left, 207);
   EXPECT_EQ(l.WindowWidth, 207 + 160 + 30);  // the second title reaches further than its matrix
   EXPECT_EQ(l.Button1Left, l.WindowWidth / 2 - 95);
 
   e.MatrixColumns[1] = std::vector<int>(3, 100);
-  EXPECT_EQ(ComputeMatrixLayout(e).WindowWidth, 202 + 321 + 30);
+  EXPECT_EQ(computeMatrixLayout(e).WindowWidth, 202 + 321 + 30);
 }
 
 struct CellCase {
@@ -103,7 +103,7 @@ class Cells : public ::testing::TestWithParam<CellCase> {};
 
 TEST_P(Cells, Read) {
   const CellCase c = GetParam();
-  EXPECT_EQ(ReadCell({c.text, c.edited, c.original}, c.kind), c.result) << c.text;
+  EXPECT_EQ(readCell({c.text, c.edited, c.original}, c.kind), c.result) << c.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,13 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MatrixEditor, UntouchedApplyGivesSameNet) {
   NetStore s;
-  BuildExampleNet(s);
+  buildExampleNet(s);
   s.transitionByNumber(1)->priority = -3;
   s.transitionByNumber(1)->delayLeft = 2;
   s.placeAtIndex(0)->outArcs->weight = 300;
   s.placeAtIndex(0)->outArcs->target->inArcs->weight = 300;
   const MatrixContents m = matrixContentsOf(s);
-  ApplyMatrixBuffers(m.Values, s);
+  applyMatrixBuffers(m.Values, s);
   const Transition* t = s.transitionByNumber(1);
   EXPECT_EQ(t->priority, -3);
   EXPECT_EQ(t->delay, 4);
@@ -143,10 +143,10 @@ TEST(MatrixEditor, UntouchedApplyGivesSameNet) {
 
 TEST(MatrixEditor, GapsAndNetWithoutPlaces) {
   NetStore s;
-  AddPlace(s, 0, 0);
-  Place* p2 = AddPlace(s, 50, 0);
-  AddPlace(s, 100, 0);
-  AddTransition(s, 0, 100);
+  addPlace(s, 0, 0);
+  Place* p2 = addPlace(s, 50, 0);
+  addPlace(s, 100, 0);
+  addTransition(s, 0, 100);
   s.deletePlace(p2);
   MatrixContents m = matrixContentsOf(s);
   const MatrixTables tables(m);
@@ -154,11 +154,11 @@ TEST(MatrixEditor, GapsAndNetWithoutPlaces) {
   EXPECT_EQ(tables.text(Table::Marking, 2, 1), "0");
   m.Values.EditDPlus[0][1] = 5;  // a weight for the missing place 2
   m.Values.EditDPlus[0][2] = 1;
-  ApplyMatrixBuffers(m.Values, s);
+  applyMatrixBuffers(m.Values, s);
   EXPECT_EQ(countNet(s).Arcs, 1);
 
   NetStore none;
-  AddTransition(none, 0, 0);
+  addTransition(none, 0, 0);
   MatrixContents n = matrixContentsOf(none);
   const MatrixTables noPlaces(n);
   EXPECT_EQ(noPlaces.columns(Table::DPlus), 1);
@@ -166,7 +166,7 @@ TEST(MatrixEditor, GapsAndNetWithoutPlaces) {
   EXPECT_EQ(noPlaces.columns(Table::Delays), 2);
   n.Values.EditPriority[0] = 7;
   n.Values.EditDelay[0] = 2;
-  ApplyMatrixBuffers(n.Values, none);
+  applyMatrixBuffers(n.Values, none);
   EXPECT_EQ(none.transitionAtIndex(0)->priority, 7);
   EXPECT_EQ(none.transitionAtIndex(0)->delay, 2);
 }

@@ -9,14 +9,14 @@ namespace {
 
 // Two places, one transition: D+ (1,1) = 1, D- (2,1) = 2, tokens 2 and 0,
 // delay 4, priority 1.
-MatrixTables ExampleTables() {
+MatrixTables exampleTables() {
   NetStore s;
-  test::BuildExampleNet(s);
+  test::buildExampleNet(s);
   return MatrixTables(matrixContentsOf(s));
 }
 
 TEST(MatrixTables, TypedTextShowsInsteadOfTheNetsValue) {
-  MatrixTables m = ExampleTables();
+  MatrixTables m = exampleTables();
   m.type(Table::DMinus, 1, 1, "17");
   m.type(Table::Marking, 1, 1, "");
   EXPECT_EQ(m.text(Table::DMinus, 1, 1), "17");
@@ -32,9 +32,9 @@ TEST(MatrixTables, TypedTextShowsInsteadOfTheNetsValue) {
 }
 
 TEST(MatrixTables, ReadingKeepsUntouchedCellsAndTheBuffersBeyondTheNet) {
-  MatrixTables m = ExampleTables();
+  MatrixTables m = exampleTables();
   MatrixBuffers previous;
-  previous.Fit(3, 2);
+  previous.fit(3, 2);
   previous.EditMarking = {7, 7, 7};
   previous.EditDelay = {8, 8};
   previous.EditDPlus[1][2] = 5;  // transition 2, place 3: not in this net
@@ -63,8 +63,8 @@ class FirstBadCell : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(FirstBadCell, IsTheFirstInReadingOrder) {
   NetStore s;
-  for (int i = 0; i < 3; ++i) test::AddPlace(s, i * 50, 0);
-  for (int i = 0; i < 3; ++i) test::AddTransition(s, i * 50, 100);
+  for (int i = 0; i < 3; ++i) test::addPlace(s, i * 50, 0);
+  for (int i = 0; i < 3; ++i) test::addTransition(s, i * 50, 100);
   MatrixTables m(matrixContentsOf(s));
   for (const auto& [t, col, row] : GetParam().bad) m.type(t, col, row, "x");
   m.type(Table::Marking, 3, 1, "12");

@@ -9,10 +9,10 @@ namespace {
 // Names from a PNML file appear wherever an element is named for the user.
 TEST(ElementName, NumberAndTheNameWhenThereIsOne) {
   NetStore s;
-  Place* plain = test::AddPlace(s, 10, 10);
-  Place* named = test::AddPlace(s, 50, 10);
+  Place* plain = test::addPlace(s, 10, 10);
+  Place* named = test::addPlace(s, 50, 10);
   named->name = "склад";
-  Transition* t = test::AddTransition(s, 30, 40);
+  Transition* t = test::addTransition(s, 30, 40);
   EXPECT_EQ(elementName(*plain), "P1");
   EXPECT_EQ(elementName(*named), "P2 «склад»");
   EXPECT_EQ(elementName(*t), "t1");

@@ -9,17 +9,17 @@
 namespace petri {
 namespace {
 
-using test::ArcEnds;
+using test::arcEnds;
 using V = std::vector<std::pair<int, int>>;
 
 // Everything a store can hold that a file would not bring back: names, a
 // countdown, marks, a number given twice and one out of the counter's range,
 // arcs in an order the file would not give.
-void BuildOddNet(NetStore& s) {
-  test::AddPlace(s, 100, 100, 4)->name = "вход";
-  test::AddPlace(s, 300, 100, 0);
-  test::AddTransition(s, 200, 100, 2, 3)->delayLeft = 2;
-  test::AddTransition(s, 200, 300)->enabled = false;
+void buildOddNet(NetStore& s) {
+  test::addPlace(s, 100, 100, 4)->name = "вход";
+  test::addPlace(s, 300, 100, 0);
+  test::addTransition(s, 200, 100, 2, 3)->delayLeft = 2;
+  test::addTransition(s, 200, 300)->enabled = false;
   s.placeCount = 1;
   s.appendPlace(400, 400, 1);  // a second P1
   s.placeCount = 7;
@@ -36,19 +36,19 @@ void BuildOddNet(NetStore& s) {
 
 TEST(Snapshot, RebuildsTheSameNet) {
   NetStore a;
-  BuildOddNet(a);
+  buildOddNet(a);
   const NetSnapshot snap = a.snapshot();
   NetStore b;
-  test::BuildExampleNet(b);
+  test::buildExampleNet(b);
   b.restore(snap);
   EXPECT_TRUE(b.snapshot() == snap);
-  EXPECT_EQ(test::PlaceNumbers(b), std::vector<int>({1, 2, 1, 7}));
+  EXPECT_EQ(test::placeNumbers(b), std::vector<int>({1, 2, 1, 7}));
   EXPECT_EQ(b.placeCount, 7);
   EXPECT_EQ(b.placeAtIndex(0)->name, "вход");
   EXPECT_EQ(b.transitionAtIndex(0)->delayLeft, 2);
   EXPECT_FALSE(b.transitionAtIndex(1)->enabled);
-  EXPECT_EQ(ArcEnds(b.transitionAtIndex(0)->outArcs), V({{2, 4}, {7, 1}}));
-  EXPECT_EQ(ArcEnds(b.transitionAtIndex(0)->inArcs), V({{1, 5}, {2, 1}}));
+  EXPECT_EQ(arcEnds(b.transitionAtIndex(0)->outArcs), V({{2, 4}, {7, 1}}));
+  EXPECT_EQ(arcEnds(b.transitionAtIndex(0)->inArcs), V({{1, 5}, {2, 1}}));
   // Lookups by number find the first in list order, as in the original.
   EXPECT_EQ(b.placeByNumber(1), b.placeAtIndex(0));
   EXPECT_EQ(b.placeByNumber(7)->x, 500);
@@ -56,7 +56,7 @@ TEST(Snapshot, RebuildsTheSameNet) {
 
 TEST(Snapshot, MarkingComesBackWithoutTouchingTheRest) {
   NetStore s;
-  BuildOddNet(s);
+  buildOddNet(s);
   const MarkingSnapshot m = s.marking();
   const NetSnapshot whole = s.snapshot();
   for (Place& p : s.places()) p.tokens += 3;
@@ -82,7 +82,7 @@ class TakeAndPutBack : public ::testing::TestWithParam<ElementCase> {};
 TEST_P(TakeAndPutBack, LeavesTheNetAsItWas) {
   const ElementCase c = GetParam();
   NetStore s;
-  BuildOddNet(s);
+  buildOddNet(s);
   const NetSnapshot before = s.snapshot();
   const ElementEntry e = s.entryOf(c.kind, c.index);
   s.takeElement(c.kind, c.index);
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Elements, TakeAndPutBack,
 // Every edit the editor makes, redone and undone on the net it was made on.
 TEST(Edits, UndoAndRedoAlternate) {
   NetStore s;
-  BuildOddNet(s);
+  buildOddNet(s);
   const auto check = [&s](std::unique_ptr<NetEdit> edit, const std::function<void(NetStore&)>& change) {
     SCOPED_TRACE(edit->text());
     const NetSnapshot before = s.snapshot();

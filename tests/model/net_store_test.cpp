@@ -18,9 +18,9 @@ concept LinkVisible = requires(Rec r) {
 static_assert(!LinkVisible<Place> && !LinkVisible<Transition> && !LinkVisible<Label> && !LinkVisible<ArcToPlace> &&
               !LinkVisible<ArcToTransition>);
 
-using test::AddPlace;
-using test::AddTransition;
-using test::ArcEnds;
+using test::addPlace;
+using test::addTransition;
+using test::arcEnds;
 
 TEST(NetStore, EmptyStoreFindsNothing) {
   NetStore s;
@@ -41,19 +41,19 @@ TEST(NetStore, EmptyStoreFindsNothing) {
 
 TEST(NetStore, AppendKeepsEarlierElementsWhereTheyAre) {
   NetStore s;
-  Place* first = AddPlace(s, 10, 20, 3);
+  Place* first = addPlace(s, 10, 20, 3);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(s.placeAtIndex(0), first);
   EXPECT_EQ(first->number, 1);
   EXPECT_EQ(first->tokens, 3);
   EXPECT_EQ(first->x, 10);
   EXPECT_EQ(first->y, 20);
-  Place* second = AddPlace(s, 30, 40);
+  Place* second = addPlace(s, 30, 40);
   EXPECT_EQ(s.placeAtIndex(0), first);
   EXPECT_EQ(s.placeAtIndex(1), second);
   EXPECT_EQ(s.placeAtIndex(2), nullptr);
 
-  Transition* t = AddTransition(s, 50, 60, 2, 4);
+  Transition* t = addTransition(s, 50, 60, 2, 4);
   ASSERT_NE(t, nullptr);
   EXPECT_TRUE(t->enabled);
   EXPECT_EQ(t->delayLeft, 0);
@@ -63,12 +63,12 @@ TEST(NetStore, AppendKeepsEarlierElementsWhereTheyAre) {
 
 TEST(NetStore, AddAtExactPositionOfSameKindIsIgnored) {
   NetStore s;
-  AddPlace(s, 100, 100);
+  addPlace(s, 100, 100);
   s.addPlace(100, 100, 5);  // counter left at 1 on purpose: nothing is added
-  EXPECT_EQ(test::PlaceNumbers(s), std::vector<int>({1}));
+  EXPECT_EQ(test::placeNumbers(s), std::vector<int>({1}));
   EXPECT_EQ(s.placeAtIndex(0)->tokens, 0);
   s.addPlace(101, 100, 0);
-  EXPECT_EQ(test::PlaceNumbers(s).size(), 2u);
+  EXPECT_EQ(test::placeNumbers(s).size(), 2u);
 
   s.addLabel(5, 5, "a");
   s.addLabel(5, 5, "b");
@@ -90,8 +90,8 @@ class HitBounds : public ::testing::TestWithParam<HitCase> {};
 TEST_P(HitBounds, InclusiveBounds) {
   const HitCase c = GetParam();
   NetStore s;
-  AddPlace(s, 200, 200);
-  AddTransition(s, 500, 200);
+  addPlace(s, 200, 200);
+  addTransition(s, 500, 200);
   bool found = false;
   s.placeAt(200 + c.dx, 200 + c.dy, found);
   EXPECT_EQ(found, c.placeHit);
@@ -109,8 +109,8 @@ INSTANTIATE_TEST_SUITE_P(Store, HitBounds,
 
 TEST(NetStore, HitTestsFarAwayElementsWithoutOverflow) {
   NetStore s;
-  AddPlace(s, -2000000000, 2000000000);
-  AddTransition(s, 2000000000, -2000000000);
+  addPlace(s, -2000000000, 2000000000);
+  addTransition(s, 2000000000, -2000000000);
   s.addLabel(-2000000000, -2000000000, "x");
   bool found = true;
   s.placeAt(2000000000, -2000000000, found);
@@ -125,8 +125,8 @@ TEST(NetStore, HitTestsFarAwayElementsWithoutOverflow) {
 
 TEST(NetStore, FirstAddedWinsWhereHitAreasOverlap) {
   NetStore s;
-  Place* a = AddPlace(s, 100, 100);
-  Place* b = AddPlace(s, 110, 100);
+  Place* a = addPlace(s, 100, 100);
+  Place* b = addPlace(s, 110, 100);
   bool found = false;
   EXPECT_EQ(s.placeAt(112, 100, found), a);
   EXPECT_EQ(s.placeAt(125, 100, found), b);
@@ -208,14 +208,14 @@ TEST(NetStore, LabelIsMeasuredOncePerTextChange) {
 
 TEST(NetStore, NumbersKeepGapsAndLookupMissesDeletedNumber) {
   NetStore s;
-  AddTransition(s, 10, 10);
-  Transition* t2 = AddTransition(s, 30, 10);
-  AddTransition(s, 50, 10);
+  addTransition(s, 10, 10);
+  Transition* t2 = addTransition(s, 30, 10);
+  addTransition(s, 50, 10);
   s.deleteTransition(t2);
   EXPECT_EQ(t2, nullptr);
   EXPECT_EQ(s.transitionByNumber(2), nullptr);
-  EXPECT_EQ(AddTransition(s, 70, 10)->number, 4);
-  EXPECT_EQ(test::TransitionNumbers(s), std::vector<int>({1, 3, 4}));
+  EXPECT_EQ(addTransition(s, 70, 10)->number, 4);
+  EXPECT_EQ(test::transitionNumbers(s), std::vector<int>({1, 3, 4}));
 }
 
 TEST(NetStore, LookupByNumberFindsFirstInListOrderAlsoBeyondIndex) {
@@ -242,24 +242,24 @@ TEST(NetStore, LookupByNumberFindsFirstInListOrderAlsoBeyondIndex) {
 
 TEST(NetStore, CreateVectorPushesAtHeadInBothNodes) {
   NetStore s;
-  Place* p = AddPlace(s, 0, 0);
-  Transition* t1 = AddTransition(s, 100, 0);
-  Transition* t2 = AddTransition(s, 200, 0);
+  Place* p = addPlace(s, 0, 0);
+  Transition* t1 = addTransition(s, 100, 0);
+  Transition* t2 = addTransition(s, 200, 0);
   s.addInputArc(1, 1, 2);
   s.addInputArc(1, 2, 5);
   using V = std::vector<std::pair<int, int>>;
-  EXPECT_EQ(ArcEnds(p->outArcs), V({{2, 5}, {1, 2}}));
-  EXPECT_EQ(ArcEnds(t1->inArcs), V({{1, 2}}));
-  EXPECT_EQ(ArcEnds(t2->inArcs), V({{1, 5}}));
+  EXPECT_EQ(arcEnds(p->outArcs), V({{2, 5}, {1, 2}}));
+  EXPECT_EQ(arcEnds(t1->inArcs), V({{1, 2}}));
+  EXPECT_EQ(arcEnds(t2->inArcs), V({{1, 5}}));
   s.addOutputArc(1, 2, 7);
-  EXPECT_EQ(ArcEnds(t2->outArcs), V({{1, 7}}));
+  EXPECT_EQ(arcEnds(t2->outArcs), V({{1, 7}}));
   EXPECT_EQ(t1->outArcs, nullptr);
 }
 
 TEST(NetStore, CreateVectorWithUnknownNumberCreatesNothing) {
   NetStore s;
-  Place* p = AddPlace(s, 0, 0);
-  Transition* t = AddTransition(s, 100, 0);
+  Place* p = addPlace(s, 0, 0);
+  Transition* t = addTransition(s, 100, 0);
   s.addInputArc(3, 1, 2);
   s.addInputArc(1, 9, 2);
   s.addOutputArc(3, 1, 2);
@@ -270,8 +270,8 @@ TEST(NetStore, CreateVectorWithUnknownNumberCreatesNothing) {
 
 TEST(NetStore, ClearEmptiesEverythingAndLeavesCountersToCaller) {
   NetStore s;
-  AddPlace(s, 0, 0);
-  AddTransition(s, 100, 0);
+  addPlace(s, 0, 0);
+  addTransition(s, 100, 0);
   s.addLabel(1, 1, "x");
   s.addInputArc(1, 1, 1);
   s.addOutputArc(1, 1, 1);

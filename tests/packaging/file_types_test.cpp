@@ -12,7 +12,7 @@ namespace {
 
 QTemporaryDir* gDataDir = nullptr;
 
-QString Write(const QString& name, const QByteArray& bytes) {
+QString write(const QString& name, const QByteArray& bytes) {
   const QString path = QDir(gDataDir->path()).filePath(name);
   QFile f(path);
   if (!f.open(QIODevice::WriteOnly)) return {};
@@ -29,11 +29,11 @@ TEST(FileTypes, NetFilesByTheirFirstWordPnmlByNameAndRoot) {
   EXPECT_EQ(db.mimeTypeForFile(example).name(), QStringLiteral("application/x-seti-petri-net"));
   EXPECT_TRUE(db.mimeTypeForFile(example).inherits(QStringLiteral("text/plain")));
   // Other text stays plain text, also with the net files' extension.
-  EXPECT_EQ(db.mimeTypeForFile(Write("notes.txt", "shopping list\r\n")).name(), QStringLiteral("text/plain"));
+  EXPECT_EQ(db.mimeTypeForFile(write("notes.txt", "shopping list\r\n")).name(), QStringLiteral("text/plain"));
 
   const QByteArray pnml =
       "<?xml version=\"1.0\"?>\n<pnml xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\"><net/></pnml>\n";
-  EXPECT_EQ(db.mimeTypeForFile(Write("ring.pnml", pnml)).name(), QStringLiteral("application/x-pnml"));
+  EXPECT_EQ(db.mimeTypeForFile(write("ring.pnml", pnml)).name(), QStringLiteral("application/x-pnml"));
   EXPECT_TRUE(db.mimeTypeForName(QStringLiteral("application/x-pnml")).inherits(QStringLiteral("application/xml")));
 }
 

@@ -22,7 +22,7 @@ const std::string kHead =
     "<net id=\"n\" type=\"http://www.pnml.org/version-2009/grammar/ptnet\"><page id=\"g\">";
 const std::string kTail = "</page></net></pnml>\n";
 
-FileResult Read(const std::string& doc, NetStore& store) {
+FileResult read(const std::string& doc, NetStore& store) {
   PnmlReadInfo info;
   PnmlReadOptions options;
   options.layout = false;
@@ -36,7 +36,7 @@ TEST(PnmlHostile, FiftyMegabytesOfParallelArcsLoadAsOneArc) {
   while (doc.size() < kBigFile) doc += "<arc id=\"a" + std::to_string(++arcs) + "\" source=\"p\" target=\"t\"/>\n";
   doc += kTail;
   NetStore store;
-  const FileResult r = Read(doc, store);
+  const FileResult r = read(doc, store);
   ASSERT_TRUE(r.ok) << r.message;
   const Place& p = *store.places().begin();
   ASSERT_NE(p.outArcs, nullptr);
@@ -50,13 +50,13 @@ TEST(PnmlHostile, FiftyMegabytesOfPlacesAreRefusedAtTheLimit) {
   for (int i = 0; doc.size() < kBigFile; ++i) doc += "<place id=\"p" + std::to_string(i) + "\"/>\n";
   doc += kTail;
   NetStore store;
-  const FileResult r = Read(doc, store);
+  const FileResult r = read(doc, store);
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.message.find("«p1000»"), std::string::npos) << r.message;
   EXPECT_EQ(countNet(store).Places, 0);
 }
 
-std::string Nested(const std::string& open, const std::string& close, int levels, const std::string& inside) {
+std::string nested(const std::string& open, const std::string& close, int levels, const std::string& inside) {
   std::string s;
   s.reserve((open.size() + close.size() + 8) * static_cast<size_t>(levels) + inside.size());
   for (int i = 0; i < levels; ++i) s += open;
@@ -71,7 +71,7 @@ TEST(PnmlHostile, HundredThousandNestingLevels) {
     // Unknown elements around a label are passed over.
     NetStore store;
     const FileResult r =
-        Read(kHead + "<place id=\"p\">" + Nested("<x>", "</x>", kLevels, "") + "</place>" + kTail, store);
+        read(kHead + "<place id=\"p\">" + nested("<x>", "</x>", kLevels, "") + "</place>" + kTail, store);
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(countNet(store).Places, 1);
   }
@@ -82,7 +82,7 @@ TEST(PnmlHostile, HundredThousandNestingLevels) {
     pages += "<place id=\"deep\"/>";
     for (int i = 0; i < kLevels; ++i) pages += "</page>";
     NetStore store;
-    const FileResult r = Read(kHead + pages + kTail, store);
+    const FileResult r = read(kHead + pages + kTail, store);
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(countNet(store).Places, 1);
   }
@@ -90,7 +90,7 @@ TEST(PnmlHostile, HundredThousandNestingLevels) {
     // Never closed: a message with the place.
     NetStore store;
     const FileResult r =
-        Read(kHead + std::string(kLevels, '\0').replace(0, kLevels, Nested("<x>", "", kLevels, "")), store);
+        read(kHead + std::string(kLevels, '\0').replace(0, kLevels, nested("<x>", "", kLevels, "")), store);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("Ошибка XML в строке"), std::string::npos) << r.message;
   }
@@ -98,7 +98,7 @@ TEST(PnmlHostile, HundredThousandNestingLevels) {
     // Coloured content deep down is still found.
     NetStore store;
     const FileResult r =
-        Read(kHead + "<place id=\"p\">" + Nested("<x>", "</x>", kLevels, "<structure/>") + "</place>" + kTail, store);
+        read(kHead + "<place id=\"p\">" + nested("<x>", "</x>", kLevels, "<structure/>") + "</place>" + kTail, store);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("«p»"), std::string::npos) << r.message;
   }
@@ -118,7 +118,7 @@ TEST(PnmlHostile, EntitiesOfADoctypeAreNeverExpanded) {
                            "<transition id=\"t\"><name><text>&secret;</text></name></transition>";
   {
     NetStore store;
-    const FileResult r = Read(body + "</page></net></pnml>", store);
+    const FileResult r = read(body + "</page></net></pnml>", store);
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_EQ(store.places().begin()->name, "&lol9;");
     EXPECT_EQ(store.transitions().begin()->name, "&secret;");
@@ -126,7 +126,7 @@ TEST(PnmlHostile, EntitiesOfADoctypeAreNeverExpanded) {
   {
     NetStore store;
     const FileResult r =
-        Read(body + "<place id=\"q\"><initialMarking><text>&lol9;</text></initialMarking></place></page></net></pnml>",
+        read(body + "<place id=\"q\"><initialMarking><text>&lol9;</text></initialMarking></place></page></net></pnml>",
              store);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find("не целое число"), std::string::npos) << r.message;
@@ -145,7 +145,7 @@ TEST(PnmlHostile, MegabyteIdsGiveShortMessages) {
   };
   for (const auto& c : cases) {
     NetStore store;
-    const FileResult r = Read(kHead + c.page + kTail, store);
+    const FileResult r = read(kHead + c.page + kTail, store);
     EXPECT_FALSE(r.ok);
     EXPECT_NE(r.message.find(c.reason), std::string::npos) << r.message.substr(0, 300);
     EXPECT_NE(r.message.find("iiii…»"), std::string::npos) << r.message.substr(0, 300);
@@ -153,7 +153,7 @@ TEST(PnmlHostile, MegabyteIdsGiveShortMessages) {
   }
   // A huge id that is fine is kept out of nothing: the net loads.
   NetStore store;
-  const FileResult r = Read(kHead + "<place id=\"" + huge + "\"/><transition id=\"t\"/><arc id=\"a\" source=\"" + huge +
+  const FileResult r = read(kHead + "<place id=\"" + huge + "\"/><transition id=\"t\"/><arc id=\"a\" source=\"" + huge +
                                 "\" target=\"t\"/>" + kTail,
                             store);
   ASSERT_TRUE(r.ok) << r.message.substr(0, 300);

@@ -12,7 +12,7 @@
 namespace petri {
 namespace {
 
-std::string Fixture(const std::string& name) {
+std::string fixture(const std::string& name) {
   std::string bytes;
   const FileResult r = readFileBytes(std::string(SETI_TEST_DATA) + "/pnml/" + name, bytes);
   EXPECT_TRUE(r.ok) << r.message;
@@ -20,22 +20,22 @@ std::string Fixture(const std::string& name) {
 }
 
 // Places and transitions with everything the reader sets, in list order.
-std::string Describe(const NetStore& s) {
+std::string describe(const NetStore& s) {
   std::string d = "P=" + std::to_string(s.placeCount) + " T=" + std::to_string(s.transitionCount) + "\n";
   for (const Place& p : s.places()) {
     d += "P" + std::to_string(p.number) + " [" + p.name + "] tok " + std::to_string(p.tokens) + " ->";
-    for (const auto& [t, w] : test::ArcEnds(p.outArcs)) d += " t" + std::to_string(t) + "x" + std::to_string(w);
+    for (const auto& [t, w] : test::arcEnds(p.outArcs)) d += " t" + std::to_string(t) + "x" + std::to_string(w);
     d += "\n";
   }
   for (const Transition& t : s.transitions()) {
     d += "t" + std::to_string(t.number) + " [" + t.name + "] ->";
-    for (const auto& [p, w] : test::ArcEnds(t.outArcs)) d += " P" + std::to_string(p) + "x" + std::to_string(w);
+    for (const auto& [p, w] : test::arcEnds(t.outArcs)) d += " P" + std::to_string(p) + "x" + std::to_string(w);
     d += "\n";
   }
   return d;
 }
 
-std::string Positions(const NetStore& s) {
+std::string positions(const NetStore& s) {
   std::string d;
   for (const Place& p : s.places())
     d += "P" + std::to_string(p.number) + "@" + std::to_string(p.x) + "," + std::to_string(p.y) + " ";
@@ -49,8 +49,8 @@ struct DialectCase {
   const char* file;
   PnmlDialect dialect;
   bool positions;
-  const char* net;            // Describe()
-  const char* positionsText;  // Positions(), or empty for a layout
+  const char* net;            // describe()
+  const char* positionsText;  // positions(), or empty for a layout
 };
 
 class Dialect : public ::testing::TestWithParam<DialectCase> {};
@@ -59,13 +59,13 @@ TEST_P(Dialect, ReadsStructureNamesMarkingsAndPositions) {
   const DialectCase& c = GetParam();
   NetStore store;
   PnmlReadInfo info;
-  const FileResult r = parsePnml(Fixture(c.file), store, info);
+  const FileResult r = parsePnml(fixture(c.file), store, info);
   ASSERT_TRUE(r.ok) << r.message;
-  EXPECT_EQ(Describe(store), c.net);
+  EXPECT_EQ(describe(store), c.net);
   EXPECT_EQ(info.dialect, c.dialect);
   EXPECT_EQ(info.hadPositions, c.positions);
   if (*c.positionsText != '\0') {
-    EXPECT_EQ(Positions(store), c.positionsText);
+    EXPECT_EQ(positions(store), c.positionsText);
   }
 }
 
@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Pnml, Dialect,
 TEST(Pnml, FirstOfSeveralNetsIsReadAndLaidOutOnTheCanvas) {
   NetStore store;
   PnmlReadInfo info;
-  const FileResult r = parsePnml(Fixture("no-positions-two-nets.pnml"), store, info);
+  const FileResult r = parsePnml(fixture("no-positions-two-nets.pnml"), store, info);
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(info.netCount, 2);
   EXPECT_FALSE(info.hadPositions);
@@ -110,8 +110,8 @@ TEST(Pnml, FirstOfSeveralNetsIsReadAndLaidOutOnTheCanvas) {
   EXPECT_NE(info.notes[0].str().find("открыта первая"), std::string::npos);
   std::set<std::pair<int, int>> spots;
   for (const Place& p : store.places()) {
-    EXPECT_TRUE(p.x >= 0 && p.x <= 1200 && p.y >= 0 && p.y <= 700) << Positions(store);
-    EXPECT_TRUE(spots.insert({p.x, p.y}).second) << Positions(store);
+    EXPECT_TRUE(p.x >= 0 && p.x <= 1200 && p.y >= 0 && p.y <= 700) << positions(store);
+    EXPECT_TRUE(spots.insert({p.x, p.y}).second) << positions(store);
   }
   for (const Transition& t : store.transitions()) EXPECT_TRUE(t.x >= 0 && t.x <= 1200 && t.y >= 0 && t.y <= 700);
 }
@@ -126,7 +126,7 @@ TEST(Pnml, NamesAreOneLine) {
   EXPECT_EQ(store.places().begin()->name, "склад  №1  x");
 }
 
-std::string AtPositions(const std::vector<std::pair<int, int>>& places) {
+std::string atPositions(const std::vector<std::pair<int, int>>& places) {
   std::string doc =
       "<?xml version=\"1.0\"?><pnml xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\"><net id=\"n\" "
       "type=\"http://www.pnml.org/version-2009/grammar/ptnet\"><page id=\"g\">";
@@ -140,7 +140,7 @@ std::string AtPositions(const std::vector<std::pair<int, int>>& places) {
 TEST(Pnml, PositionsAreKeptOrMovedApartOrReplaced) {
   struct Case {
     std::vector<std::pair<int, int>> given;
-    const char* expected;  // Positions(); empty: laid out
+    const char* expected;  // positions(); empty: laid out
   };
   const Case cases[] = {
       // Fits: kept as they stand.
@@ -157,16 +157,16 @@ TEST(Pnml, PositionsAreKeptOrMovedApartOrReplaced) {
   for (const Case& c : cases) {
     NetStore store;
     PnmlReadInfo info;
-    const FileResult r = parsePnml(AtPositions(c.given), store, info);
+    const FileResult r = parsePnml(atPositions(c.given), store, info);
     ASSERT_TRUE(r.ok) << r.message;
     EXPECT_TRUE(info.hadPositions);
     if (*c.expected != '\0') {
-      EXPECT_EQ(Positions(store), c.expected);
+      EXPECT_EQ(positions(store), c.expected);
       continue;
     }
     std::set<std::pair<int, int>> spots;
     for (const Place& p : store.places()) spots.insert({p.x, p.y});
-    EXPECT_EQ(spots.size(), c.given.size()) << Positions(store);
+    EXPECT_EQ(spots.size(), c.given.size()) << positions(store);
     ASSERT_FALSE(info.notes.empty());
     EXPECT_NE(info.notes.back().str().find("совпадают"), std::string::npos);
   }

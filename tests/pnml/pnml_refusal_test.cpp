@@ -9,7 +9,7 @@
 namespace petri {
 namespace {
 
-std::string Net(const std::string& page, const std::string& netExtra = "",
+std::string net(const std::string& page, const std::string& netExtra = "",
                 const std::string& type = "http://www.pnml.org/version-2009/grammar/ptnet") {
   return "<?xml version=\"1.0\"?>\n<pnml xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\">\n<net id=\"n\" "
          "type=\"" +
@@ -18,7 +18,7 @@ std::string Net(const std::string& page, const std::string& netExtra = "",
 
 const std::string kPT = "<place id=\"p\"/><transition id=\"t\"/>";
 
-std::string Places(const char* kind, int n) {
+std::string places(const char* kind, int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += "<" + std::string(kind) + " id=\"x" + std::to_string(i) + "\"/>";
   return s;
@@ -51,86 +51,86 @@ INSTANTIATE_TEST_SUITE_P(
     Pnml, Refusal,
     ::testing::Values(
         RefusalCase{"StructureInALabel",
-                    Net("<place id=\"p\"><type><structure><usersort declaration=\"d\"/></structure></type></place>"),
+                    net("<place id=\"p\"><type><structure><usersort declaration=\"d\"/></structure></type></place>"),
                     "«p»", "цветная"},
-        RefusalCase{"Declaration", Net(kPT, "<declaration><structure/></declaration>"), "«n»", "цветная"},
-        RefusalCase{"SymmetricNetType", Net(kPT, "", "http://www.pnml.org/version-2009/grammar/symmetricnet"), "«n»",
+        RefusalCase{"Declaration", net(kPT, "<declaration><structure/></declaration>"), "«n»", "цветная"},
+        RefusalCase{"SymmetricNetType", net(kPT, "", "http://www.pnml.org/version-2009/grammar/symmetricnet"), "«n»",
                     "цветная"},
         RefusalCase{"HighLevelMarking",
-                    Net("<place id=\"p\"><hlinitialMarking><text>1</text></hlinitialMarking></place>"), "«p»",
+                    net("<place id=\"p\"><hlinitialMarking><text>1</text></hlinitialMarking></place>"), "«p»",
                     "цветная"},
         RefusalCase{"TwoTokenClassesInOneMarking",
-                    Net("<place id=\"p\"><initialMarking><value>Default,1,Red,2</value></initialMarking></place>"),
+                    net("<place id=\"p\"><initialMarking><value>Default,1,Red,2</value></initialMarking></place>"),
                     "«p»", "нескольких цветов"},
         RefusalCase{"TwoTokenClassesAcrossTheNet",
-                    Net("<place id=\"p\"><initialMarking><value>Default,1,Red,0</value></initialMarking></place>"
+                    net("<place id=\"p\"><initialMarking><value>Default,1,Red,0</value></initialMarking></place>"
                         "<place id=\"q\"><initialMarking><value>Default,0,Red,2</value></initialMarking></place>"),
                     "«q»", "нескольких цветов"},
-        RefusalCase{"InhibitorArc", Net(kPT + "<arc id=\"a\" source=\"p\" target=\"t\" type=\"inhibitor\"/>"), "«a»",
+        RefusalCase{"InhibitorArc", net(kPT + "<arc id=\"a\" source=\"p\" target=\"t\" type=\"inhibitor\"/>"), "«a»",
                     "ингибиторные"},
-        RefusalCase{"ResetArc", Net(kPT + "<arc id=\"a\" source=\"p\" target=\"t\"><type value=\"reset\"/></arc>"),
+        RefusalCase{"ResetArc", net(kPT + "<arc id=\"a\" source=\"p\" target=\"t\"><type value=\"reset\"/></arc>"),
                     "«a»", "сбрасывающие"},
         RefusalCase{"ReadArc",
-                    Net(kPT + "<arc id=\"a\" source=\"p\" target=\"t\"><type><text>read</text></type></arc>"), "«a»",
+                    net(kPT + "<arc id=\"a\" source=\"p\" target=\"t\"><type><text>read</text></type></arc>"), "«a»",
                     "чтения"},
-        RefusalCase{"TransportArc", Net(kPT + "<arc id=\"a\" source=\"p\" target=\"t\" type=\"transport\"/>"), "«a»",
+        RefusalCase{"TransportArc", net(kPT + "<arc id=\"a\" source=\"p\" target=\"t\" type=\"transport\"/>"), "«a»",
                     "транспортные"},
-        RefusalCase{"TimedArc", Net(kPT + "<arc id=\"a\" source=\"p\" target=\"t\" type=\"timed\"/>"), "«a»",
+        RefusalCase{"TimedArc", net(kPT + "<arc id=\"a\" source=\"p\" target=\"t\" type=\"timed\"/>"), "«a»",
                     "временные"},
-        RefusalCase{"ArcBetweenPlaces", Net(kPT + "<place id=\"q\"/><arc id=\"a\" source=\"p\" target=\"q\"/>"), "«a»",
+        RefusalCase{"ArcBetweenPlaces", net(kPT + "<place id=\"q\"/><arc id=\"a\" source=\"p\" target=\"q\"/>"), "«a»",
                     "две позиции"},
         RefusalCase{"ArcBetweenTransitions",
-                    Net(kPT + "<transition id=\"u\"/><arc id=\"a\" source=\"t\" target=\"u\"/>"), "«a»",
+                    net(kPT + "<transition id=\"u\"/><arc id=\"a\" source=\"t\" target=\"u\"/>"), "«a»",
                     "два перехода"},
-        RefusalCase{"ArcToUnknownId", Net(kPT + "<arc id=\"a\" source=\"p\" target=\"nowhere\"/>"), "«nowhere»",
+        RefusalCase{"ArcToUnknownId", net(kPT + "<arc id=\"a\" source=\"p\" target=\"nowhere\"/>"), "«nowhere»",
                     "неизвестный"},
-        RefusalCase{"ArcToAPage", Net(kPT + "<arc id=\"a\" source=\"p\" target=\"g\"/>"), "«a»",
+        RefusalCase{"ArcToAPage", net(kPT + "<arc id=\"a\" source=\"p\" target=\"g\"/>"), "«a»",
                     "не позиция и не переход"},
-        RefusalCase{"DuplicateId", Net("<place id=\"p\"/><page id=\"h\"><transition id=\"p\"/></page>"), "«p»",
+        RefusalCase{"DuplicateId", net("<place id=\"p\"/><page id=\"h\"><transition id=\"p\"/></page>"), "«p»",
                     "дважды"},
-        RefusalCase{"NegativeMarking", Net("<place id=\"p\"><initialMarking><text>-3</text></initialMarking></place>"),
+        RefusalCase{"NegativeMarking", net("<place id=\"p\"><initialMarking><text>-3</text></initialMarking></place>"),
                     "«p»", "отрицательна"},
         RefusalCase{"FractionalMarking",
-                    Net("<place id=\"p\"><initialMarking><text>1.5</text></initialMarking></place>"), "«p»",
+                    net("<place id=\"p\"><initialMarking><text>1.5</text></initialMarking></place>"), "«p»",
                     "не целое"},
         RefusalCase{"MarkingBeyond32Bits",
-                    Net("<place id=\"p\"><initialMarking><text>2147483648</text></initialMarking></place>"), "«p»",
+                    net("<place id=\"p\"><initialMarking><text>2147483648</text></initialMarking></place>"), "«p»",
                     "больше 2147483647"},
         RefusalCase{
             "NegativeWeight",
-            Net(kPT + "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>-1</text></inscription></arc>"),
+            net(kPT + "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>-1</text></inscription></arc>"),
             "«a»", "отрицательна"},
         RefusalCase{
             "WordWeight",
-            Net(kPT + "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>two</text></inscription></arc>"),
+            net(kPT + "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>two</text></inscription></arc>"),
             "«a»", "не целое"},
         RefusalCase{
             "WeightBeyond32Bits",
-            Net(kPT +
+            net(kPT +
                 "<arc id=\"a\" source=\"t\" target=\"p\"><inscription><text>99999999999</text></inscription></arc>"),
             "«a»", "больше 2147483647"},
         RefusalCase{
             "ZeroWeight",
-            Net(kPT + "<arc id=\"a\" source=\"t\" target=\"p\"><inscription><text>0</text></inscription></arc>"), "«a»",
+            net(kPT + "<arc id=\"a\" source=\"t\" target=\"p\"><inscription><text>0</text></inscription></arc>"), "«a»",
             "не меньше 1"},
         RefusalCase{
             "ParallelArcsBeyond32Bits",
-            Net(kPT + "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>2147483647</text></inscription></arc>"
+            net(kPT + "<arc id=\"a\" source=\"p\" target=\"t\"><inscription><text>2147483647</text></inscription></arc>"
                       "<arc id=\"b\" source=\"p\" target=\"t\"/>"),
             "«b»", "параллельной"},
         RefusalCase{"ReferenceCycle",
-                    Net(kPT + "<referencePlace id=\"r1\" ref=\"r2\"/><referencePlace id=\"r2\" ref=\"r1\"/>"
+                    net(kPT + "<referencePlace id=\"r1\" ref=\"r2\"/><referencePlace id=\"r2\" ref=\"r1\"/>"
                               "<arc id=\"a\" source=\"r1\" target=\"t\"/>"),
                     "Ссылка", "цикл"},
         RefusalCase{"ReferenceToUnknown",
-                    Net(kPT + "<referencePlace id=\"r\" ref=\"gone\"/><arc id=\"a\" source=\"r\" target=\"t\"/>"),
+                    net(kPT + "<referencePlace id=\"r\" ref=\"gone\"/><arc id=\"a\" source=\"r\" target=\"t\"/>"),
                     "«r»", "«gone»"},
         RefusalCase{"PlaceReferenceToTransition",
-                    Net(kPT + "<referencePlace id=\"r\" ref=\"t\"/><transition id=\"u\"/>"
+                    net(kPT + "<referencePlace id=\"r\" ref=\"t\"/><transition id=\"u\"/>"
                               "<arc id=\"a\" source=\"r\" target=\"u\"/>"),
                     "«r»", "указывает на переход"},
-        RefusalCase{"MoreThanAThousandPlaces", Net(Places("place", 1001)), "«x1000»", "не больше 1000 позиций"},
-        RefusalCase{"MoreThanAThousandTransitions", Net(Places("transition", 1001)), "«x1000»",
+        RefusalCase{"MoreThanAThousandPlaces", net(places("place", 1001)), "«x1000»", "не больше 1000 позиций"},
+        RefusalCase{"MoreThanAThousandTransitions", net(places("transition", 1001)), "«x1000»",
                     "не больше 1000 позиций и 1000 переходов"},
         RefusalCase{"UnclosedElement",
                     "<?xml version=\"1.0\"?>\n<pnml>\n  <net id=\"n\">\n    <place id=\"p\">\n</pnml>\n", "строке 5",
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NoNet", "<?xml version=\"1.0\"?><pnml/>", "PNML", "нет ни одной сети"},
         RefusalCase{"UnknownEncoding", "<?xml version=\"1.0\" encoding=\"koi8-r\"?><pnml/>", "«koi8-r»",
                     "не поддерживается"},
-        RefusalCase{"BadCoordinate", Net("<place id=\"p\"><graphics><position x=\"left\" y=\"1\"/></graphics></place>"),
+        RefusalCase{"BadCoordinate", net("<place id=\"p\"><graphics><position x=\"left\" y=\"1\"/></graphics></place>"),
                     "«p»", "не числа"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 

@@ -19,14 +19,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string NetBytes(const NetStore& s) {
+std::string netBytes(const NetStore& s) {
   std::string bytes;
   const FileResult r = serializeNet(s, bytes);
   EXPECT_TRUE(r.ok) << r.message;
   return bytes;
 }
 
-std::string PnmlBytes(const NetStore& s) {
+std::string pnmlBytes(const NetStore& s) {
   std::string bytes;
   const FileResult r = serializePnml(s, bytes);
   EXPECT_TRUE(r.ok) << r.message;
@@ -35,12 +35,12 @@ std::string PnmlBytes(const NetStore& s) {
 
 // Everything the store holds, arcs sorted (their list order is not kept);
 // names left out on request (a net file has no place for them).
-std::string Content(const NetStore& s, bool names = true) {
+std::string content(const NetStore& s, bool names = true) {
   std::string d = "P=" + std::to_string(s.placeCount) + " T=" + std::to_string(s.transitionCount) + "\n";
   for (const Place& p : s.places()) {
     d += "P" + std::to_string(p.number) + " [" + (names ? p.name : "") + "] " + std::to_string(p.x) + "," +
          std::to_string(p.y) + " tok " + std::to_string(p.tokens) + " ->";
-    std::vector<std::pair<int, int>> arcs = test::ArcEnds(p.outArcs);
+    std::vector<std::pair<int, int>> arcs = test::arcEnds(p.outArcs);
     std::sort(arcs.begin(), arcs.end());
     for (const auto& [t, w] : arcs) d += " t" + std::to_string(t) + "x" + std::to_string(w);
     d += "\n";
@@ -48,7 +48,7 @@ std::string Content(const NetStore& s, bool names = true) {
   for (const Transition& t : s.transitions()) {
     d += "t" + std::to_string(t.number) + " [" + (names ? t.name : "") + "] " + std::to_string(t.x) + "," +
          std::to_string(t.y) + " pr " + std::to_string(t.priority) + " de " + std::to_string(t.delay) + " ->";
-    std::vector<std::pair<int, int>> arcs = test::ArcEnds(t.outArcs);
+    std::vector<std::pair<int, int>> arcs = test::arcEnds(t.outArcs);
     std::sort(arcs.begin(), arcs.end());
     for (const auto& [p, w] : arcs) d += " P" + std::to_string(p) + "x" + std::to_string(w);
     d += "\n";
@@ -62,28 +62,28 @@ class NetFileThroughPnml : public ::testing::TestWithParam<test::RoundTripCase> 
 TEST_P(NetFileThroughPnml, GivesBackTheSameBytes) {
   NetStore built;
   GetParam().build(built);
-  const std::string netFile = NetBytes(built);
+  const std::string netFile = netBytes(built);
   NetStore read;
   ASSERT_TRUE(parseNet(netFile, read).ok);
   NetStore back;
   PnmlReadInfo info;
-  const FileResult r = parsePnml(PnmlBytes(read), back, info);
+  const FileResult r = parsePnml(pnmlBytes(read), back, info);
   ASSERT_TRUE(r.ok) << r.message;
   EXPECT_EQ(info.dialect, PnmlDialect::Own);
-  EXPECT_EQ(NetBytes(back), netFile);
-  EXPECT_EQ(Content(back), Content(read));
+  EXPECT_EQ(netBytes(back), netFile);
+  EXPECT_EQ(content(back), content(read));
 }
 
-INSTANTIATE_TEST_SUITE_P(Pnml, NetFileThroughPnml, ::testing::ValuesIn(test::RoundTripNets()),
+INSTANTIATE_TEST_SUITE_P(Pnml, NetFileThroughPnml, ::testing::ValuesIn(test::roundTripNets()),
                          [](const ::testing::TestParamInfo<test::RoundTripCase>& info) {
                            return std::string(info.param.name);
                          });
 
 TEST(PnmlWriter, WritesThe2009GrammarWithOwnBlocks) {
   NetStore s;
-  test::BuildExampleNet(s);
+  test::buildExampleNet(s);
   s.placeByNumber(1)->name = "вход & <выход>";
-  const std::string x = PnmlBytes(s);
+  const std::string x = pnmlBytes(s);
   EXPECT_EQ(
       x.rfind(
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<pnml xmlns=\"http://www.pnml.org/version-2009/grammar/pnml\">",
@@ -111,35 +111,35 @@ TEST(PnmlWriter, KeepsTheIdsReadInAndMakesFreshOnesForNewElements) {
                         "<arc id=\"x\" source=\"a1\" target=\"p2\"/></page></net></pnml>",
                         s, info)
                   .ok);
-  test::AddPlace(s, 500, 500);  // P2, no id of its own
-  const std::string x = PnmlBytes(s);
+  test::addPlace(s, 500, 500);  // P2, no id of its own
+  const std::string x = pnmlBytes(s);
   for (const char* part : {"<place id=\"a1\">", "<transition id=\"p2\">", "<place id=\"p2-2\">",
                            "<arc id=\"a1-2\" source=\"a1\" target=\"p2\" />"})
     EXPECT_NE(x.find(part), std::string::npos) << part << "\n" << x;
   NetStore back;
   ASSERT_TRUE(parsePnml(x, back, info).ok);
-  EXPECT_EQ(Content(back), Content(s));
+  EXPECT_EQ(content(back), content(s));
 }
 
 TEST(SharedPnml, ReadWriteReadKeepsEverything) {
-  const std::vector<fs::path> files = test::SharedPnmlFiles();
+  const std::vector<fs::path> files = test::sharedPnmlFiles();
   if (files.empty()) GTEST_SKIP() << "no shared PNML files at " << SETI_SHARED_PNML;
   int trips = 0;
   for (const fs::path& f : files) {
     SCOPED_TRACE(f.string());
     NetStore first;
     if (!loadNetFile(f.string(), first, nullptr).ok) continue;  // refused files: the other test
-    const std::string written = PnmlBytes(first);
+    const std::string written = pnmlBytes(first);
     NetStore second;
     PnmlReadInfo info;
     const FileResult r = parsePnml(written, second, info);
     ASSERT_TRUE(r.ok) << r.message;
-    EXPECT_EQ(Content(second), Content(first));
-    EXPECT_EQ(PnmlBytes(second), written);
+    EXPECT_EQ(content(second), content(first));
+    EXPECT_EQ(pnmlBytes(second), written);
     // Through a net file everything but the names comes back too.
     NetStore viaNetFile;
-    ASSERT_TRUE(parseNet(NetBytes(first), viaNetFile).ok);
-    EXPECT_EQ(Content(viaNetFile, false), Content(first, false));
+    ASSERT_TRUE(parseNet(netBytes(first), viaNetFile).ok);
+    EXPECT_EQ(content(viaNetFile, false), content(first, false));
     ++trips;
   }
   EXPECT_GT(trips, 0);

@@ -31,7 +31,7 @@ struct Known {
 };
 
 // mcc/known.csv: model,P,T,arcs,…
-std::map<std::string, Known> KnownCounts() {
+std::map<std::string, Known> knownCounts() {
   std::map<std::string, Known> known;
   std::ifstream in(kShared / "mcc" / "known.csv");
   std::string line;
@@ -51,9 +51,9 @@ const std::map<std::string, std::string> kRefused = {
 };
 
 TEST(SharedPnml, PlaceTransitionNetsOpenWithTheirCountsAndColouredOnesAreRefused) {
-  const std::vector<fs::path> files = test::SharedPnmlFiles();
+  const std::vector<fs::path> files = test::sharedPnmlFiles();
   if (files.empty()) GTEST_SKIP() << "no shared PNML files at " << kShared;
-  const std::map<std::string, Known> known = KnownCounts();
+  const std::map<std::string, Known> known = knownCounts();
   int compared = 0;
   for (const fs::path& f : files) {
     SCOPED_TRACE(f.string());

@@ -19,20 +19,20 @@ TEST(NetBounds, EachKindOfElement) {
   };
   const Case cases[] = {
       {"empty", [](NetStore&) {}, true, {}},
-      {"place with its name", [](NetStore& s) { test::AddPlace(s, 100, 150); }, true, {70, 128, 122, 183}},
-      {"place without names", [](NetStore& s) { test::AddPlace(s, 100, 150); }, false, {78, 128, 122, 172}},
-      {"transition with its name", [](NetStore& s) { test::AddTransition(s, 200, 150); }, true, {183, 128, 209, 183}},
+      {"place with its name", [](NetStore& s) { test::addPlace(s, 100, 150); }, true, {70, 128, 122, 183}},
+      {"place without names", [](NetStore& s) { test::addPlace(s, 100, 150); }, false, {78, 128, 122, 172}},
+      {"transition with its name", [](NetStore& s) { test::addTransition(s, 200, 150); }, true, {183, 128, 209, 183}},
       {"label", [](NetStore& s) { s.addLabel(-50, 10, "abc"); }, false, {-50, 10, -32, 23}},
       {"two far apart",
        [](NetStore& s) {
-         test::AddPlace(s, -1000, -2000);
-         test::AddTransition(s, 5000, 6000);
+         test::addPlace(s, -1000, -2000);
+         test::addTransition(s, 5000, 6000);
        },
        false,
        {-1022, -2022, 5009, 6022}},
       // Drawing holds coordinates within a quarter of the 32-bit range.
       {"beyond the drawable range",
-       [](NetStore& s) { test::AddPlace(s, 2147483647, -2147483647 - 1); },
+       [](NetStore& s) { test::addPlace(s, 2147483647, -2147483647 - 1); },
        false,
        {(1LL << 28) - 22, -(1LL << 28) - 22, (1LL << 28) + 22, -(1LL << 28) + 22}},
   };
@@ -47,9 +47,9 @@ TEST(NetBounds, EachKindOfElement) {
 // Whatever the renderer paints for a net lies within its bounds.
 TEST(NetBounds, HoldsEveryDrawnPrimitive) {
   NetStore s;
-  test::BuildExampleNet(s);
-  test::AddPlace(s, 600, 40, 7);
-  test::AddTransition(s, 30, 650, 0, 0)->delayLeft = 3;
+  test::buildExampleNet(s);
+  test::addPlace(s, 600, 40, 7);
+  test::addTransition(s, 30, 650, 0, 0)->delayLeft = 3;
   s.addInputArc(3, 2, 5);
   test::RecordingCanvas canvas;
   NetRenderer r(canvas);
@@ -60,8 +60,8 @@ TEST(NetBounds, HoldsEveryDrawnPrimitive) {
     int right = op.X2;
     int bottom = op.Y2;
     if (op.Kind == "text") {
-      right = op.X1 + canvas.TextWidth(op.text);
-      bottom = op.Y1 + canvas.TextHeight(op.text);
+      right = op.X1 + canvas.textWidth(op.text);
+      bottom = op.Y1 + canvas.textHeight(op.text);
     }
     EXPECT_GE(std::min(op.X1, right), b.left) << op.Kind << " " << op.text;
     EXPECT_GE(std::min(op.Y1, bottom), b.top) << op.Kind << " " << op.text;

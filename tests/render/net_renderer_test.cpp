@@ -16,13 +16,13 @@ using test::RecordingCanvas;
 using Op = RecordingCanvas::Op;
 
 TEST(Rounding, HalvesGoToEven) {
-  EXPECT_EQ(RoundHalfEven(0.5), 0);
-  EXPECT_EQ(RoundHalfEven(1.5), 2);
-  EXPECT_EQ(RoundHalfEven(2.5), 2);
-  EXPECT_EQ(RoundHalfEven(-2.5), -2);
-  EXPECT_EQ(RoundHalfEven(-3.5), -4);
-  EXPECT_EQ(RoundHalfEven(2.4999), 2);
-  EXPECT_EQ(RoundHalfEven(2.5001), 3);
+  EXPECT_EQ(roundHalfEven(0.5), 0);
+  EXPECT_EQ(roundHalfEven(1.5), 2);
+  EXPECT_EQ(roundHalfEven(2.5), 2);
+  EXPECT_EQ(roundHalfEven(-2.5), -2);
+  EXPECT_EQ(roundHalfEven(-3.5), -4);
+  EXPECT_EQ(roundHalfEven(2.4999), 2);
+  EXPECT_EQ(roundHalfEven(2.5001), 3);
 }
 
 struct ArcCase {
@@ -39,14 +39,14 @@ TEST_P(ArcGeometry, TrimmedLineHeadsAndWeight) {
   RecordingCanvas canvas;
   NetRenderer r(canvas);
   r.drawTrimmedArc(c.sx, c.sy, c.tx, c.ty, 2);
-  const auto lines = canvas.OfKind("line");
+  const auto lines = canvas.ofKind("line");
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ((std::vector<int>{lines[0].X1, lines[0].Y1, lines[0].X2, lines[0].Y2}),
             (std::vector<int>{c.x1, c.y1, c.x2, c.y2}));
   EXPECT_EQ((std::vector<int>{lines[1].X2, lines[1].Y2, lines[2].X2, lines[2].Y2}),
             (std::vector<int>{c.h1x, c.h1y, c.h2x, c.h2y}));
   for (const Op& l : lines) EXPECT_EQ(l.PenWidth, 1);
-  const auto texts = canvas.OfKind("text");
+  const auto texts = canvas.ofKind("text");
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].text, "2");
   EXPECT_EQ(texts[0].X1, c.wx);
@@ -63,24 +63,24 @@ TEST(Render, ArrowOfWeightZeroHasNoTextAndNegativeShowsSign) {
   RecordingCanvas canvas;
   NetRenderer r(canvas);
   r.drawArc(0, 0, 50, 0, 0);
-  EXPECT_TRUE(canvas.OfKind("text").empty());
+  EXPECT_TRUE(canvas.ofKind("text").empty());
   r.drawArc(0, 0, 50, 0, -1);
-  ASSERT_EQ(canvas.OfKind("text").size(), 1u);
-  EXPECT_EQ(canvas.OfKind("text")[0].text, "-1");
+  ASSERT_EQ(canvas.ofKind("text").size(), 1u);
+  EXPECT_EQ(canvas.ofKind("text")[0].text, "-1");
 }
 
 TEST(Render, ArcBetweenEqualCentresDrawsNothingAndRestIsDrawn) {
   NetStore s;
-  test::AddPlace(s, 100, 100);
-  test::AddTransition(s, 100, 100);
-  test::AddTransition(s, 200, 100);
+  test::addPlace(s, 100, 100);
+  test::addTransition(s, 100, 100);
+  test::addTransition(s, 200, 100);
   s.addInputArc(1, 1, 1);
   s.addInputArc(1, 2, 1);
   RecordingCanvas canvas;
   NetRenderer r(canvas);
   r.draw(s);
-  EXPECT_EQ(canvas.OfKind("line").size(), 3u);  // only the arc to t2
-  EXPECT_EQ(canvas.OfKind("roundrect").size(), 2u);
+  EXPECT_EQ(canvas.ofKind("line").size(), 3u);  // only the arc to t2
+  EXPECT_EQ(canvas.ofKind("roundrect").size(), 2u);
 }
 
 struct TokenCase {
@@ -95,7 +95,7 @@ TEST_P(TokenPatterns, drawTokens) {
   const TokenCase c = GetParam();
   RecordingCanvas canvas;
   NetRenderer r(canvas);
-  canvas.SetPenWidth(3);
+  canvas.setPenWidth(3);
   r.drawTokens(100, 100, c.count);
   ASSERT_GE(canvas.Ops.size(), 1u);
   const Op wipe = canvas.Ops[0];
@@ -113,7 +113,7 @@ TEST_P(TokenPatterns, drawTokens) {
     dots.push_back({o.X1 - 100, o.Y1 - 100, o.X2 - 100, o.Y2 - 100});
   }
   EXPECT_EQ(dots, c.dots);
-  const auto texts = canvas.OfKind("text");
+  const auto texts = canvas.ofKind("text");
   if (c.text.empty()) {
     EXPECT_TRUE(texts.empty());
   } else {
@@ -123,9 +123,9 @@ TEST_P(TokenPatterns, drawTokens) {
     EXPECT_EQ(texts[0].Y1, 94);
     EXPECT_TRUE(texts[0].Bold);
     EXPECT_EQ(texts[0].Brush, colors::Silver);
-    EXPECT_FALSE(canvas.FontBold());
+    EXPECT_FALSE(canvas.fontBold());
   }
-  EXPECT_EQ(canvas.PenColor(), colors::Black);
+  EXPECT_EQ(canvas.penColor(), colors::Black);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,19 +143,19 @@ TEST(Render, PlaceAndTransitionShapesNamesAndDelayColour) {
   r.drawTransition(300, 200, 3, 3);
   r.drawTransition(400, 200, 4, 0);
   r.drawTransition(500, 200, 5, -2);
-  const auto ellipses = canvas.OfKind("ellipse");
+  const auto ellipses = canvas.ofKind("ellipse");
   ASSERT_EQ(ellipses.size(), 1u);  // tokens 0 paint no token area
   EXPECT_EQ((std::vector<int>{ellipses[0].X1, ellipses[0].Y1, ellipses[0].X2, ellipses[0].Y2}),
             (std::vector<int>{80, 80, 120, 120}));
   EXPECT_EQ(ellipses[0].PenWidth, 3);
   EXPECT_EQ(ellipses[0].Brush, colors::Silver);
-  const auto bars = canvas.OfKind("roundrect");
+  const auto bars = canvas.ofKind("roundrect");
   ASSERT_EQ(bars.size(), 3u);
   EXPECT_EQ((std::vector<int>{bars[0].X1, bars[0].Y1, bars[0].X2, bars[0].Y2}), (std::vector<int>{293, 180, 307, 220}));
   EXPECT_EQ(bars[0].Brush, colors::Waiting);
   EXPECT_EQ(bars[1].Brush, colors::Silver);
   EXPECT_EQ(bars[2].Brush, colors::Silver);
-  const auto texts = canvas.OfKind("text");
+  const auto texts = canvas.ofKind("text");
   ASSERT_EQ(texts.size(), 5u);
   EXPECT_EQ(texts[0].text, "P7");
   EXPECT_EQ(texts[0].X1, 70);
@@ -175,8 +175,8 @@ TEST(Render, PlaceAndTransitionShapesNamesAndDelayColour) {
 
 TEST(Render, NamesSwitchLeavesTokensDelaysLabelsAndWeights) {
   NetStore s;
-  test::AddPlace(s, 100, 100, 7);
-  Transition* t = test::AddTransition(s, 200, 100);
+  test::addPlace(s, 100, 100, 7);
+  Transition* t = test::addTransition(s, 200, 100);
   t->delayLeft = 2;
   s.addLabel(50, 50, "Вход");
   s.addInputArc(1, 1, 3);
@@ -185,28 +185,28 @@ TEST(Render, NamesSwitchLeavesTokensDelaysLabelsAndWeights) {
   r.showNames = false;
   r.draw(s);
   std::vector<std::string> texts;
-  for (const Op& o : canvas.OfKind("text")) texts.push_back(o.text);
+  for (const Op& o : canvas.ofKind("text")) texts.push_back(o.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"7", "2", "Вход", "3"}));
   canvas.Ops.clear();
   r.showNames = true;
   r.draw(s);
   texts.clear();
-  for (const Op& o : canvas.OfKind("text")) texts.push_back(o.text);
+  for (const Op& o : canvas.ofKind("text")) texts.push_back(o.text);
   EXPECT_EQ(texts, (std::vector<std::string>{"P1", "7", "2", "t1", "Вход", "3"}));
 }
 
 TEST(Render, ElementNamesReplaceNumbersOnlyWhereGivenAndOnlyWhenSwitchedOn) {
   NetStore s;
-  test::AddPlace(s, 100, 100)->name = "склад";
-  test::AddPlace(s, 300, 100);
-  test::AddTransition(s, 200, 100)->name = "произвести";
+  test::addPlace(s, 100, 100)->name = "склад";
+  test::addPlace(s, 300, 100);
+  test::addTransition(s, 200, 100)->name = "произвести";
   RecordingCanvas canvas;
   NetRenderer r(canvas);
   const auto texts = [&] {
     canvas.Ops.clear();
     r.draw(s);
     std::vector<std::pair<std::string, int>> v;
-    for (const Op& o : canvas.OfKind("text")) v.emplace_back(o.text, o.X1);
+    for (const Op& o : canvas.ofKind("text")) v.emplace_back(o.text, o.X1);
     return v;
   };
   using Texts = std::vector<std::pair<std::string, int>>;
@@ -220,9 +220,9 @@ TEST(Render, ElementNamesReplaceNumbersOnlyWhereGivenAndOnlyWhenSwitchedOn) {
 
 TEST(Render, DrawOrderPlacesTransitionsLabelsThenArcsNewestFirst) {
   NetStore s;
-  test::AddPlace(s, 100, 100);
-  test::AddTransition(s, 200, 100);
-  test::AddTransition(s, 100, 200);
+  test::addPlace(s, 100, 100);
+  test::addTransition(s, 200, 100);
+  test::addTransition(s, 100, 200);
   s.addLabel(400, 400, "c");
   s.addInputArc(1, 1, 1);
   s.addInputArc(1, 2, 2);
@@ -233,7 +233,7 @@ TEST(Render, DrawOrderPlacesTransitionsLabelsThenArcsNewestFirst) {
   std::vector<std::string> kinds;
   for (const Op& o : canvas.Ops)
     if (kinds.empty() || kinds.back() != o.Kind) kinds.push_back(o.Kind);
-  const auto weights = canvas.OfKind("text");
+  const auto weights = canvas.ofKind("text");
   // P1, t1, t2, c, then arc weights: place arcs newest first, then the transition's.
   std::vector<std::string> texts;
   for (const Op& o : weights) texts.push_back(o.text);
@@ -244,9 +244,9 @@ TEST(Render, DrawOrderPlacesTransitionsLabelsThenArcsNewestFirst) {
 // Elements of a hand-made file may stand anywhere in the 32-bit range.
 TEST(Render, ExtremeCoordinatesDrawWithoutOverflow) {
   NetStore s;
-  test::AddPlace(s, INT_MAX, INT_MIN, 3);
-  test::AddTransition(s, INT_MIN, INT_MAX);
-  test::AddTransition(s, 100, 100);
+  test::addPlace(s, INT_MAX, INT_MIN, 3);
+  test::addTransition(s, INT_MIN, INT_MAX);
+  test::addTransition(s, 100, 100);
   s.addInputArc(1, 1, 1);
   s.addInputArc(1, 2, 1);
   s.addOutputArc(1, 1, 2);
@@ -254,7 +254,7 @@ TEST(Render, ExtremeCoordinatesDrawWithoutOverflow) {
   RecordingCanvas canvas;
   NetRenderer r(canvas);
   r.draw(s);
-  EXPECT_EQ(canvas.OfKind("line").size(), 9u);
+  EXPECT_EQ(canvas.ofKind("line").size(), 9u);
   for (const Op& o : canvas.Ops) {
     EXPECT_LE(std::abs(o.X1), (1 << 28) + 64);
     EXPECT_LE(std::abs(o.Y2), (1 << 28) + 64);
@@ -264,13 +264,13 @@ TEST(Render, ExtremeCoordinatesDrawWithoutOverflow) {
 TEST(Render, ClearImageWipesWhiteAndLeavesBlackPenWhiteBrush) {
   RecordingCanvas canvas;
   NetRenderer r(canvas);
-  canvas.SetBrushColor(colors::Silver);
+  canvas.setBrushColor(colors::Silver);
   r.clearImage();
   ASSERT_EQ(canvas.Ops.size(), 1u);
   EXPECT_EQ(canvas.Ops[0].Kind, "fill");
   EXPECT_EQ(canvas.Ops[0].Brush, colors::White);
-  EXPECT_EQ(canvas.PenColor(), colors::Black);
-  EXPECT_EQ(canvas.BrushColor(), colors::White);
+  EXPECT_EQ(canvas.penColor(), colors::Black);
+  EXPECT_EQ(canvas.brushColor(), colors::White);
   canvas.Ops.clear();
   NetStore empty;
   r.draw(empty);

@@ -12,8 +12,8 @@ namespace {
 struct Picture {
   int W = 40, H = 30;
   std::vector<std::uint32_t> px = std::vector<std::uint32_t>(static_cast<size_t>(W * H), 0);
-  bool At(int x, int y) const { return px[static_cast<size_t>(y * W + x)] != 0; }
-  int Count() const {
+  bool at(int x, int y) const { return px[static_cast<size_t>(y * W + x)] != 0; }
+  int count() const {
     int n = 0;
     for (auto v : px) n += v != 0;
     return n;
@@ -22,10 +22,10 @@ struct Picture {
 
 TEST(RasterLine, FromFirstPointUpToButNotIncludingTheLast) {
   Picture p;
-  DrawRasterLine(p.px.data(), p.W, p.H, p.W, 2, 5, 12, 5, 1);
-  for (int x = 2; x < 12; ++x) EXPECT_TRUE(p.At(x, 5)) << x;
-  EXPECT_FALSE(p.At(12, 5));
-  EXPECT_EQ(p.Count(), 10);
+  drawRasterLine(p.px.data(), p.W, p.H, p.W, 2, 5, 12, 5, 1);
+  for (int x = 2; x < 12; ++x) EXPECT_TRUE(p.at(x, 5)) << x;
+  EXPECT_FALSE(p.at(12, 5));
+  EXPECT_EQ(p.count(), 10);
 }
 
 // Every line is one 8-connected run of max(|dx|, |dy|) pixels that keeps
@@ -35,11 +35,11 @@ TEST(RasterLine, ConnectedAndCloseToTheIdealLine) {
   for (int k = 0; k < 500; ++k) {
     Picture p;
     const int x1 = std::rand() % p.W, y1 = std::rand() % p.H, x2 = std::rand() % p.W, y2 = std::rand() % p.H;
-    DrawRasterLine(p.px.data(), p.W, p.H, p.W, x1, y1, x2, y2, 1);
-    EXPECT_EQ(p.Count(), std::max(std::abs(x2 - x1), std::abs(y2 - y1)));
+    drawRasterLine(p.px.data(), p.W, p.H, p.W, x1, y1, x2, y2, 1);
+    EXPECT_EQ(p.count(), std::max(std::abs(x2 - x1), std::abs(y2 - y1)));
     for (int y = 0; y < p.H; ++y)
       for (int x = 0; x < p.W; ++x) {
-        if (!p.At(x, y)) continue;
+        if (!p.at(x, y)) continue;
         const double len = std::hypot(x2 - x1, y2 - y1);
         const double dist = std::abs((x2 - x1) * (y1 - y) - (x1 - x) * (y2 - y1)) / len;
         EXPECT_LE(dist, 0.75) << x1 << "," << y1 << "-" << x2 << "," << y2 << " at " << x << "," << y;
@@ -61,28 +61,28 @@ TEST(RasterLine, FastAndCheckedWalksAgree) {
           Picture big;
           big.W = 60;
           big.px.assign(static_cast<size_t>(big.W * big.H), 0);
-          DrawRasterLine(big.px.data(), big.W, big.H, big.W, x1 + 5, y1 + 5, x2 + 5, y2 + 5, 1);
+          drawRasterLine(big.px.data(), big.W, big.H, big.W, x1 + 5, y1 + 5, x2 + 5, y2 + 5, 1);
           Picture narrow;
           narrow.W = 10;
           narrow.px.assign(static_cast<size_t>(narrow.W * narrow.H), 0);
-          DrawRasterLine(narrow.px.data(), narrow.W, narrow.H, narrow.W, x1 + 5, y1 + 5, x2 + 5, y2 + 5, 1);
+          drawRasterLine(narrow.px.data(), narrow.W, narrow.H, narrow.W, x1 + 5, y1 + 5, x2 + 5, y2 + 5, 1);
           for (int y = 0; y < narrow.H; ++y)
             for (int x = 0; x < narrow.W; ++x)
-              ASSERT_EQ(narrow.At(x, y), big.At(x, y)) << x1 << "," << y1 << " " << x2 << "," << y2 << " at " << x;
+              ASSERT_EQ(narrow.at(x, y), big.at(x, y)) << x1 << "," << y1 << " " << x2 << "," << y2 << " at " << x;
         }
 }
 
 TEST(RasterLine, SkipsPixelsOutsideAndCutsFarLines) {
   Picture p;
-  DrawRasterLine(p.px.data(), p.W, p.H, p.W, -10, 10, 50, 10, 1);
-  EXPECT_EQ(p.Count(), p.W);
+  drawRasterLine(p.px.data(), p.W, p.H, p.W, -10, 10, 50, 10, 1);
+  EXPECT_EQ(p.count(), p.W);
   Picture far;
-  DrawRasterLine(far.px.data(), far.W, far.H, far.W, -2000000000, 12, 2000000000, 12, 1);
-  EXPECT_EQ(far.Count(), far.W);
-  for (int x = 0; x < far.W; ++x) EXPECT_TRUE(far.At(x, 12));
+  drawRasterLine(far.px.data(), far.W, far.H, far.W, -2000000000, 12, 2000000000, 12, 1);
+  EXPECT_EQ(far.count(), far.W);
+  for (int x = 0; x < far.W; ++x) EXPECT_TRUE(far.at(x, 12));
   Picture none;
-  DrawRasterLine(none.px.data(), none.W, none.H, none.W, -2000000000, -5, 2000000000, -5, 1);
-  EXPECT_EQ(none.Count(), 0);
+  drawRasterLine(none.px.data(), none.W, none.H, none.W, -2000000000, -5, 2000000000, -5, 1);
+  EXPECT_EQ(none.count(), 0);
 }
 
 }  // namespace

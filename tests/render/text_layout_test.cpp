@@ -14,7 +14,7 @@ namespace {
 
 // Every text the canvas shows for the example net: labels, element names,
 // weights.
-std::vector<std::string> ExampleTexts() {
+std::vector<std::string> exampleTexts() {
   std::ifstream in(SETI_EXAMPLE_NET, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -36,13 +36,13 @@ std::vector<std::string> ExampleTexts() {
 // Now each text is as wide as the font's own advances make it, measured on
 // the pixels: from its start to the right edge of its last glyph.
 TEST(TextLayout, RenderedWidthIsTheFontsAdvance) {
-  QFont design = CanvasFont(false);
+  QFont design = canvasFont(false);
   design.setHintingPreference(QFont::PreferNoHinting);
-  for (const std::string& text : ExampleTexts()) {
+  for (const std::string& text : exampleTexts()) {
     QImageCanvas canvas(1600, 40);
     const int x = 20;
-    canvas.TextOut(x, 10, text);
-    const QImage& img = canvas.Image();
+    canvas.textOut(x, 10, text);
+    const QImage& img = canvas.image();
     int right = -1;
     for (int px = 0; px < img.width(); ++px)
       for (int py = 0; py < img.height(); ++py)
@@ -50,7 +50,7 @@ TEST(TextLayout, RenderedWidthIsTheFontsAdvance) {
     const double advance =
         QFontMetricsF(design, &const_cast<QImage&>(img)).horizontalAdvance(QString::fromStdString(text));
     EXPECT_LE(std::fabs(right + 1 - x - advance), 1.5) << text << ": " << right + 1 - x << " vs " << advance;
-    EXPECT_LE(std::fabs(canvas.TextWidth(text) - advance), 1.0) << text;
+    EXPECT_LE(std::fabs(canvas.textWidth(text) - advance), 1.0) << text;
   }
 }
 

@@ -17,7 +17,7 @@
 namespace petri {
 namespace {
 
-using test::Positions;
+using test::positions;
 
 class SelectionTest : public test::GuiTest {
  protected:
@@ -25,7 +25,7 @@ class SelectionTest : public test::GuiTest {
     GuiTest::SetUp();
     form().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form()));
-    test::BuildRow(form().store(), "Вход");
+    test::buildRow(form().store(), "Вход");
     form().document().notifyChanged();
     canvas()->setFocus();
   }
@@ -33,10 +33,10 @@ class SelectionTest : public test::GuiTest {
  public:
   QWidget* canvas() { return form().canvas; }
   SelectionController& selection() { return form().selection(); }
-  void Click(int x, int y, Qt::KeyboardModifiers m = {}) {
+  void click(int x, int y, Qt::KeyboardModifiers m = {}) {
     QTest::mouseClick(canvas(), Qt::LeftButton, m, QPoint(x, y));
   }
-  void Drag(int x1, int y1, int x2, int y2) {
+  void drag(int x1, int y1, int x2, int y2) {
     QTest::mousePress(canvas(), Qt::LeftButton, {}, QPoint(x1, y1));
     for (int i = 1; i <= 4; ++i) {
       const QPointF at(x1 + (x2 - x1) * i / 4.0, y1 + (y2 - y1) * i / 4.0);
@@ -45,7 +45,7 @@ class SelectionTest : public test::GuiTest {
     }
     QTest::mouseRelease(canvas(), Qt::LeftButton, {}, QPoint(x2, y2));
   }
-  void Key(int key, Qt::KeyboardModifiers m = {}) { QTest::keyClick(canvas(), static_cast<Qt::Key>(key), m); }
+  void key(int key, Qt::KeyboardModifiers m = {}) { QTest::keyClick(canvas(), static_cast<Qt::Key>(key), m); }
 };
 
 struct GestureCase {
@@ -63,7 +63,7 @@ const std::vector<std::pair<int, int>> kStill = {{100, 100}, {300, 100}, {500, 1
 
 const GestureCase kGestures[] = {
     {"RectangleOnEmptyCanvas",
-     [](SelectionTest& t) { t.Drag(250, 30, 460, 160); },
+     [](SelectionTest& t) { t.drag(250, 30, 460, 160); },
      Selection{{2}, {2}, {}},
      NetCounts{3, 2, 5, 1},
      {1, 2, 3},
@@ -71,7 +71,7 @@ const GestureCase kGestures[] = {
      kStill,
      0},
     {"ClickPicksOne",
-     [](SelectionTest& t) { t.Click(300, 100); },
+     [](SelectionTest& t) { t.click(300, 100); },
      Selection{{2}, {}, {}},
      NetCounts{3, 2, 5, 1},
      {1, 2, 3},
@@ -80,8 +80,8 @@ const GestureCase kGestures[] = {
      0},
     {"ClickOnAnotherReplaces",
      [](SelectionTest& t) {
-       t.Click(300, 100);
-       t.Click(200, 110);
+       t.click(300, 100);
+       t.click(200, 110);
      },
      Selection{{}, {1}, {}},
      NetCounts{3, 2, 5, 1},
@@ -91,10 +91,10 @@ const GestureCase kGestures[] = {
      0},
     {"ShiftClickAddsAndRemoves",
      [](SelectionTest& t) {
-       t.Click(300, 100);
-       t.Click(500, 100, Qt::ShiftModifier);
-       t.Click(200, 100, Qt::ShiftModifier);
-       t.Click(300, 100, Qt::ShiftModifier);
+       t.click(300, 100);
+       t.click(500, 100, Qt::ShiftModifier);
+       t.click(200, 100, Qt::ShiftModifier);
+       t.click(300, 100, Qt::ShiftModifier);
      },
      Selection{{3}, {1}, {}},
      NetCounts{3, 2, 5, 1},
@@ -104,8 +104,8 @@ const GestureCase kGestures[] = {
      0},
     {"ClickOnEmptyClears",
      [](SelectionTest& t) {
-       t.Click(300, 100);
-       t.Click(700, 500);
+       t.click(300, 100);
+       t.click(700, 500);
      },
      Selection{},
      NetCounts{3, 2, 5, 1},
@@ -115,9 +115,9 @@ const GestureCase kGestures[] = {
      0},
     {"CtrlAThenEsc",
      [](SelectionTest& t) {
-       t.Key(Qt::Key_A, Qt::ControlModifier);
+       t.key(Qt::Key_A, Qt::ControlModifier);
        EXPECT_EQ(t.selection().selection().size(), 6u);
-       t.Key(Qt::Key_Escape);
+       t.key(Qt::Key_Escape);
      },
      Selection{},
      NetCounts{3, 2, 5, 1},
@@ -127,8 +127,8 @@ const GestureCase kGestures[] = {
      0},
     {"DragMovesTheSelectionAsOne",
      [](SelectionTest& t) {
-       t.Drag(250, 30, 460, 160);
-       t.Drag(300, 100, 330, 140);
+       t.drag(250, 30, 460, 160);
+       t.drag(300, 100, 330, 140);
      },
      Selection{{2}, {2}, {}},
      NetCounts{3, 2, 5, 1},
@@ -138,8 +138,8 @@ const GestureCase kGestures[] = {
      1},
     {"DragOfAnUnselectedElementMovesItAlone",
      [](SelectionTest& t) {
-       t.Click(300, 100);
-       t.Drag(500, 100, 520, 90);
+       t.click(300, 100);
+       t.drag(500, 100, 520, 90);
      },
      Selection{{3}, {}, {}},
      NetCounts{3, 2, 5, 1},
@@ -149,11 +149,11 @@ const GestureCase kGestures[] = {
      1},
     {"ArrowsOnePixelShiftTen",
      [](SelectionTest& t) {
-       t.Click(200, 100);
-       t.Key(Qt::Key_Right);
-       t.Key(Qt::Key_Down, Qt::ShiftModifier);
-       t.Key(Qt::Key_Left, Qt::ShiftModifier);
-       t.Key(Qt::Key_Up);
+       t.click(200, 100);
+       t.key(Qt::Key_Right);
+       t.key(Qt::Key_Down, Qt::ShiftModifier);
+       t.key(Qt::Key_Left, Qt::ShiftModifier);
+       t.key(Qt::Key_Up);
      },
      Selection{{}, {1}, {}},
      NetCounts{3, 2, 5, 1},
@@ -163,9 +163,9 @@ const GestureCase kGestures[] = {
      4},
     {"DeleteTakesTheArcs",
      [](SelectionTest& t) {
-       t.Click(300, 100);
-       t.Click(100, 52, Qt::ShiftModifier);  // the label
-       t.Key(Qt::Key_Delete);
+       t.click(300, 100);
+       t.click(100, 52, Qt::ShiftModifier);  // the label
+       t.key(Qt::Key_Delete);
      },
      Selection{},
      NetCounts{2, 2, 3, 0},
@@ -175,8 +175,8 @@ const GestureCase kGestures[] = {
      1},
     {"CopyAndPasteOffsetWithNewNumbers",
      [](SelectionTest& t) {
-       t.Drag(50, 80, 250, 120);  // P1 and t1
-       t.Key(Qt::Key_C, Qt::ControlModifier);
+       t.drag(50, 80, 250, 120);  // P1 and t1
+       t.key(Qt::Key_C, Qt::ControlModifier);
        t.selection().pasteAt(std::nullopt);
      },
      Selection{{4}, {3}, {}},
@@ -187,8 +187,8 @@ const GestureCase kGestures[] = {
      1},
     {"PasteAtThePointer",
      [](SelectionTest& t) {
-       t.Drag(350, 80, 550, 120);  // t2 and P3
-       t.Key(Qt::Key_C, Qt::ControlModifier);
+       t.drag(350, 80, 550, 120);  // t2 and P3
+       t.key(Qt::Key_C, Qt::ControlModifier);
        t.selection().pasteAt(QPoint(600, 400));
      },
      Selection{{4}, {3}, {}},
@@ -199,8 +199,8 @@ const GestureCase kGestures[] = {
      1},
     {"CutThenPasteTwice",
      [](SelectionTest& t) {
-       t.Click(500, 100);
-       t.Key(Qt::Key_X, Qt::ControlModifier);
+       t.click(500, 100);
+       t.key(Qt::Key_X, Qt::ControlModifier);
        t.selection().pasteAt(std::nullopt);
        t.selection().pasteAt(std::nullopt);
      },
@@ -222,7 +222,7 @@ TEST_P(SelectionGestures, ChangeTheNetAndUndoInOneStepEach) {
   const NetSnapshot start = s.snapshot();
   c.gesture(*this);
   EXPECT_EQ(selection().selection(), c.selected);
-  test::ExpectNet(s, c.counts, c.placeNumbers, c.transitionNumbers, c.positions);
+  test::expectNet(s, c.counts, c.placeNumbers, c.transitionNumbers, c.positions);
   ASSERT_EQ(undo.count() - before, c.commands);
   const NetSnapshot after = s.snapshot();
   for (int i = 0; i < c.commands; ++i) undo.undo();
@@ -230,15 +230,15 @@ TEST_P(SelectionGestures, ChangeTheNetAndUndoInOneStepEach) {
   for (int i = 0; i < c.commands; ++i) undo.redo();
   EXPECT_TRUE(s.snapshot() == after);
   // The highlight is not in the picture.
-  EXPECT_EQ(form().picture().Image().pixelColor(300, 75), QColor(255, 255, 255));
+  EXPECT_EQ(form().picture().image().pixelColor(300, 75), QColor(255, 255, 255));
 }
 
 INSTANTIATE_TEST_SUITE_P(Selection, SelectionGestures, ::testing::ValuesIn(kGestures),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SelectionTest, ClipboardHoldsNetTextAndPnml) {
-  Drag(250, 30, 460, 160);  // P2 and t2, with the arc P2 → t2
-  Key(Qt::Key_C, Qt::ControlModifier);
+  drag(250, 30, 460, 160);  // P2 and t2, with the arc P2 → t2
+  key(Qt::Key_C, Qt::ControlModifier);
   const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(mime, nullptr);
   ASSERT_TRUE(mime->hasFormat(SelectionController::kNetMime));
@@ -247,8 +247,8 @@ TEST_F(SelectionTest, ClipboardHoldsNetTextAndPnml) {
   for (const char* format : {SelectionController::kNetMime, SelectionController::kPnmlMime}) {
     NetStore read;
     ASSERT_TRUE(parseNetBytes(mime->data(format).toStdString(), "clipboard", read, nullptr).ok) << format;
-    EXPECT_EQ(test::PlaceNumbers(read), std::vector<int>{1}) << format;
-    EXPECT_EQ(test::TransitionNumbers(read), std::vector<int>{1}) << format;
+    EXPECT_EQ(test::placeNumbers(read), std::vector<int>{1}) << format;
+    EXPECT_EQ(test::transitionNumbers(read), std::vector<int>{1}) << format;
     EXPECT_EQ(countNet(read).Arcs, 1) << format;
     EXPECT_EQ(read.placeByNumber(1)->tokens, 2) << format;
   }
@@ -257,7 +257,7 @@ TEST_F(SelectionTest, ClipboardHoldsNetTextAndPnml) {
   plain->setText(mime->text());
   QGuiApplication::clipboard()->setMimeData(plain);
   selection().pasteAt(QPoint(700, 500));
-  EXPECT_EQ(test::PlaceNumbers(form().store()), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(test::placeNumbers(form().store()), (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(form().store().placeByNumber(4)->x, 700);
   // Text that holds no net: said in the status bar, nothing changes.
   QGuiApplication::clipboard()->setText(QStringLiteral("просто текст"));
@@ -269,21 +269,21 @@ TEST_F(SelectionTest, ClipboardHoldsNetTextAndPnml) {
 }
 
 TEST_F(SelectionTest, ChoosingAToolClearsTheSelectionAndPressesGoToTheTool) {
-  Click(300, 100);
+  click(300, 100);
   ASSERT_FALSE(selection().selection().empty());
   form().placeToolButton->trigger();
   EXPECT_TRUE(selection().selection().empty());
-  Click(300, 100);  // the place tool adds a token; no selection
+  click(300, 100);  // the place tool adds a token; no selection
   EXPECT_EQ(form().store().placeByNumber(2)->tokens, 3);
   EXPECT_TRUE(selection().selection().empty());
 }
 
 TEST_F(SelectionTest, UndoOfADeleteBringsTheElementsBackUnselectedWhereGone) {
-  Click(300, 100);
-  Key(Qt::Key_Delete);
+  click(300, 100);
+  key(Qt::Key_Delete);
   form().document().undoStack().undo();
-  EXPECT_EQ(test::PlaceNumbers(form().store()), (std::vector<int>{1, 2, 3}));
-  Click(300, 100);
+  EXPECT_EQ(test::placeNumbers(form().store()), (std::vector<int>{1, 2, 3}));
+  click(300, 100);
   form().document().undoStack().redo();  // P2 is gone again: the selection lets it go
   EXPECT_TRUE(selection().selection().empty());
 }

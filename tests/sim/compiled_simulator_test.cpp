@@ -14,8 +14,8 @@
 namespace petri {
 namespace {
 
-using test::AddPlace;
-using test::AddTransition;
+using test::addPlace;
+using test::addTransition;
 
 class Recorder : public FiringListener {
  public:
@@ -23,19 +23,19 @@ class Recorder : public FiringListener {
   void fired(const Transition& t) override { numbers.push_back(t.number); }
 };
 
-std::vector<int> Tokens(const NetStore& s) {
+std::vector<int> tokens(const NetStore& s) {
   std::vector<int> v;
   for (const Place& p : s.places()) v.push_back(p.tokens);
   return v;
 }
 
-std::vector<int> DelayLeft(const NetStore& s) {
+std::vector<int> delayLeft(const NetStore& s) {
   std::vector<int> v;
   for (const Transition& t : s.transitions()) v.push_back(t.delayLeft);
   return v;
 }
 
-std::vector<bool> Enabled(const NetStore& s) {
+std::vector<bool> enabled(const NetStore& s) {
   std::vector<bool> v;
   for (const Transition& t : s.transitions()) v.push_back(t.enabled);
   return v;
@@ -46,11 +46,11 @@ std::vector<bool> Enabled(const NetStore& s) {
 // fired in which order, the tokens, the countdowns and the random state (so
 // that the number of draws agrees too). Ends with the result written back
 // into `copy`, which must then equal the reference store.
-void CompareSteps(NetStore& reference, RandomSource& random, NetStore& copy, int steps, const std::string& what,
-                  std::size_t mostConditionBits = CompiledNet::kConditionBits, StepKernel kernel = StepKernel::best) {
+void compareSteps(NetStore& reference, RandomSource& random, NetStore& copy, int steps, const std::string& what,
+                  std::size_t mostConditionBits = CompiledNet::kConditionBits, StepKernel kernel = StepKernel::Best) {
   Simulator sim(reference, random);
   const CompiledNet net(copy, mostConditionBits);
-  CompiledSimulator fast(net, random.State());
+  CompiledSimulator fast(net, random.state());
   fast.setStepKernel(kernel);
   for (int step = 1; step <= steps; ++step) {
     Recorder rec;
@@ -58,16 +58,16 @@ void CompareSteps(NetStore& reference, RandomSource& random, NetStore& copy, int
     std::vector<int> fired;
     ASSERT_EQ(fast.step(&fired), expected) << what << ", step " << step;
     ASSERT_EQ(fired, rec.numbers) << what << ", step " << step;
-    ASSERT_EQ(std::vector<int>(fast.tokens().begin(), fast.tokens().end()), Tokens(reference))
+    ASSERT_EQ(std::vector<int>(fast.tokens().begin(), fast.tokens().end()), tokens(reference))
         << what << ", step " << step;
-    ASSERT_EQ(fast.delayLeft(), DelayLeft(reference)) << what << ", step " << step;
-    ASSERT_EQ(fast.randomState(), random.State()) << what << ", step " << step;
+    ASSERT_EQ(fast.delayLeft(), delayLeft(reference)) << what << ", step " << step;
+    ASSERT_EQ(fast.randomState(), random.state()) << what << ", step " << step;
   }
   fast.writeBack(copy);
-  EXPECT_EQ(Tokens(copy), Tokens(reference)) << what;
-  EXPECT_EQ(DelayLeft(copy), DelayLeft(reference)) << what;
+  EXPECT_EQ(tokens(copy), tokens(reference)) << what;
+  EXPECT_EQ(delayLeft(copy), delayLeft(reference)) << what;
   if (steps > 0) {
-    EXPECT_EQ(Enabled(copy), Enabled(reference)) << what;
+    EXPECT_EQ(enabled(copy), enabled(reference)) << what;
   }
 }
 
@@ -81,8 +81,8 @@ TEST(CompiledSimulator, DrawsAsTheReferenceOnRandomNets) {
   for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
     NetStore reference;
     NetStore copy;
-    test::BuildRandomNet(reference, seed);
-    test::BuildRandomNet(copy, seed);
+    test::buildRandomNet(reference, seed);
+    test::buildRandomNet(copy, seed);
     // Every other net keeps counts of unmet inputs even where its
     // conditions would fit in bits.
     const std::size_t mostBits = seed % 2 == 0 ? CompiledNet::kConditionBits : 0;
@@ -93,8 +93,8 @@ TEST(CompiledSimulator, DrawsAsTheReferenceOnRandomNets) {
     if (compiled.drawRange() > 8 * static_cast<std::int32_t>(compiled.transitionCount())) ++sparse;
     RandomSource random(seed % 7 == 0 ? seed * 2654435761u : 0u);
     // Every third net takes the loops that processors without AVX2 run.
-    const StepKernel kernel = seed % 3 == 0 ? StepKernel::portable : StepKernel::best;
-    CompareSteps(reference, random, copy, 40, "net " + std::to_string(seed), mostBits, kernel);
+    const StepKernel kernel = seed % 3 == 0 ? StepKernel::Portable : StepKernel::Best;
+    compareSteps(reference, random, copy, 40, "net " + std::to_string(seed), mostBits, kernel);
     if (HasFatalFailure()) return;
   }
   // Both ways of compiling a firing were compared, both permitted tests,
@@ -122,7 +122,7 @@ struct WideNet {
   bool undrawable;
 };
 
-void BuildWideNet(NetStore& s, const WideNet& w, std::uint32_t seed) {
+void buildWideNet(NetStore& s, const WideNet& w, std::uint32_t seed) {
   std::mt19937 rng(seed);
   const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   for (int i = 0; i < w.places; ++i) {
@@ -174,16 +174,16 @@ TEST(CompiledSimulator, WideNetsDrawAsTheReference) {
       {"3000 transitions, some permitted", {3000, 3000, 1, 30, 1, true, false}, 8},
   };
   for (const Case& c : cases) {
-    for (const StepKernel kernel : {StepKernel::best, StepKernel::portable}) {
+    for (const StepKernel kernel : {StepKernel::Best, StepKernel::Portable}) {
       for (const std::size_t mostBits : {CompiledNet::kConditionBits, std::size_t{0}}) {
         for (std::uint32_t seed = 1; seed <= 3; ++seed) {
           NetStore reference;
           NetStore copy;
-          BuildWideNet(reference, c.net, seed);
-          BuildWideNet(copy, c.net, seed);
+          buildWideNet(reference, c.net, seed);
+          buildWideNet(copy, c.net, seed);
           RandomSource random(seed * 2654435761u);
-          CompareSteps(reference, random, copy, c.steps,
-                       std::string(c.what) + (kernel == StepKernel::portable ? ", portable" : "") +
+          compareSteps(reference, random, copy, c.steps,
+                       std::string(c.what) + (kernel == StepKernel::Portable ? ", portable" : "") +
                            (mostBits == 0 ? ", counts" : "") + ", seed " + std::to_string(seed),
                        mostBits, kernel);
           if (HasFatalFailure()) return;
@@ -199,10 +199,10 @@ TEST(CompiledSimulator, CompiledAgainAfterAnEditGoesOnAsTheReference) {
   for (std::uint32_t seed = 1; seed <= 300; ++seed) {
     NetStore reference;
     NetStore copy;
-    test::BuildRandomNet(reference, seed);
-    test::BuildRandomNet(copy, seed);
+    test::buildRandomNet(reference, seed);
+    test::buildRandomNet(copy, seed);
     RandomSource random;
-    CompareSteps(reference, random, copy, 5, "net " + std::to_string(seed));
+    compareSteps(reference, random, copy, 5, "net " + std::to_string(seed));
     for (NetStore* s : {&reference, &copy}) {
       ++s->placeCount;
       s->appendPlace(999, 999, 3);
@@ -214,7 +214,7 @@ TEST(CompiledSimulator, CompiledAgainAfterAnEditGoesOnAsTheReference) {
       s->placeAtIndex(0)->tokens =
           s->placeAtIndex(0)->tokens == std::numeric_limits<int>::max() ? 0 : s->placeAtIndex(0)->tokens + 1;
     }
-    CompareSteps(reference, random, copy, 10, "net " + std::to_string(seed) + " after the edit");
+    compareSteps(reference, random, copy, 10, "net " + std::to_string(seed) + " after the edit");
     if (HasFatalFailure()) return;
   }
 }
@@ -226,8 +226,8 @@ TEST(CompiledSimulator, DrawRangeFarBeyondTheNet) {
     NetStore reference;
     NetStore copy;
     for (NetStore* s : {&reference, &copy}) {
-      AddPlace(*s, 0, 0, 3);
-      AddPlace(*s, 0, 50, 0);
+      addPlace(*s, 0, 0, 3);
+      addPlace(*s, 0, 50, 0);
       for (const int number : {range, 5, range - 1, 0}) {
         s->transitionCount = number;
         s->appendTransition(number, 0, 0, number == 5 ? 1 : 0);
@@ -237,14 +237,14 @@ TEST(CompiledSimulator, DrawRangeFarBeyondTheNet) {
       s->transitionCount = range;
     }
     RandomSource random;
-    CompareSteps(reference, random, copy, 4, "range " + std::to_string(range));
+    compareSteps(reference, random, copy, 4, "range " + std::to_string(range));
   }
 }
 
 TEST(CompiledSimulator, CountsFiringsAndKeepsItsOwnState) {
   NetStore s;
-  AddPlace(s, 0, 0, 2);
-  AddTransition(s, 50, 0);
+  addPlace(s, 0, 0, 2);
+  addTransition(s, 50, 0);
   s.addInputArc(1, 1, 1);
   s.addOutputArc(1, 1, 1);
   const CompiledNet net(s);

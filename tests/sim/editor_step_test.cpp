@@ -16,8 +16,8 @@ namespace petri {
 namespace {
 
 // A step's outcome and what it returned.
-std::pair<bool, test::StepOutcome> Observe(const NetStore& s, bool permitted, const RandomSource& random) {
-  return {permitted, test::OutcomeOf(s, random)};
+std::pair<bool, test::StepOutcome> observe(const NetStore& s, bool permitted, const RandomSource& random) {
+  return {permitted, test::outcomeOf(s, random)};
 }
 
 // What a listener hears of a step.
@@ -29,9 +29,9 @@ class Recorder : public FiringListener {
 };
 
 // Random nets hold values up to the largest int: change them without overflow.
-int Bumped(int v) { return v == std::numeric_limits<int>::max() ? 0 : v + 1; }
+int bumped(int v) { return v == std::numeric_limits<int>::max() ? 0 : v + 1; }
 
-Transition* LastTransition(NetStore& s) {
+Transition* lastTransition(NetStore& s) {
   Transition* last = nullptr;
   for (Transition& t : s.transitions()) last = &t;
   return last;
@@ -45,36 +45,36 @@ struct Edit {
   std::function<void(NetStore&, RandomSource&)> apply;
 };
 
-const std::vector<Edit>& AllEdits() {
+const std::vector<Edit>& allEdits() {
   static const std::vector<Edit> edits = {
       {"tokens", false,
        [](NetStore& s, RandomSource&) {
-         for (Place& p : s.places()) p.tokens = Bumped(p.tokens);
+         for (Place& p : s.places()) p.tokens = bumped(p.tokens);
        }},
       {"countdown", false,
        [](NetStore& s, RandomSource&) {
-         if (Transition* t = LastTransition(s)) t->delayLeft = Bumped(t->delayLeft);
+         if (Transition* t = lastTransition(s)) t->delayLeft = bumped(t->delayLeft);
        }},
       {"random state put back (undo of a step)", false,
-       [](NetStore&, RandomSource& r) { r.SetState(r.State() * 3u + 7u); }},
+       [](NetStore&, RandomSource& r) { r.setState(r.state() * 3u + 7u); }},
       {"priority", true,
        [](NetStore& s, RandomSource&) {
-         if (Transition* t = LastTransition(s)) t->priority = t->priority == 0 ? 2 : 0;
+         if (Transition* t = lastTransition(s)) t->priority = t->priority == 0 ? 2 : 0;
        }},
       {"delay", true,
        [](NetStore& s, RandomSource&) {
-         if (Transition* t = LastTransition(s)) t->delay = t->delay == 0 ? 2 : 0;
+         if (Transition* t = lastTransition(s)) t->delay = t->delay == 0 ? 2 : 0;
        }},
       {"transition number", true,
        [](NetStore& s, RandomSource&) {
-         if (Transition* t = LastTransition(s)) t->number = t->number == 1 ? 2 : 1;
+         if (Transition* t = lastTransition(s)) t->number = t->number == 1 ? 2 : 1;
        }},
       {"transition counter", true, [](NetStore& s, RandomSource&) { ++s.transitionCount; }},
       {"arc weight", true,
        [](NetStore& s, RandomSource&) {
          for (Transition& t : s.transitions())
            if (t.inArcs != nullptr) {
-             t.inArcs->weight = Bumped(t.inArcs->weight);
+             t.inArcs->weight = bumped(t.inArcs->weight);
              break;
            }
        }},
@@ -82,7 +82,7 @@ const std::vector<Edit>& AllEdits() {
        [](NetStore& s, RandomSource&) {
          for (Transition& t : s.transitions())
            if (t.outArcs != nullptr) {
-             t.outArcs->weight = Bumped(t.outArcs->weight);
+             t.outArcs->weight = bumped(t.outArcs->weight);
              break;
            }
        }},
@@ -115,14 +115,14 @@ const std::vector<Edit>& AllEdits() {
 // Steps on the reference and the editor's step, with edits in between,
 // comparing after every step everything a step leaves behind.
 TEST(EditorStep, StepsAsTheReferenceAcrossEdits) {
-  const std::vector<Edit>& edits = AllEdits();
+  const std::vector<Edit>& edits = allEdits();
   for (std::uint32_t seed = 1; seed <= 400; ++seed) {
     NetStore reference;
     NetStore edited;
-    test::BuildRandomNet(reference, seed);
-    test::BuildRandomNet(edited, seed);
+    test::buildRandomNet(reference, seed);
+    test::buildRandomNet(edited, seed);
     RandomSource referenceRandom(seed % 5 == 0 ? seed * 2654435761u : 0u);
-    RandomSource editedRandom(referenceRandom.State());
+    RandomSource editedRandom(referenceRandom.state());
     Simulator sim(reference, referenceRandom);
     EditorStep step(edited, editedRandom);
     for (std::size_t round = 0; round < 4; ++round) {
@@ -131,7 +131,7 @@ TEST(EditorStep, StepsAsTheReferenceAcrossEdits) {
       for (int i = 1; i <= 6; ++i) {
         const bool expected = sim.step(&referenceHeard);
         const bool got = step.step(&editedHeard);
-        ASSERT_EQ(Observe(edited, got, editedRandom), Observe(reference, expected, referenceRandom))
+        ASSERT_EQ(observe(edited, got, editedRandom), observe(reference, expected, referenceRandom))
             << "net " << seed << ", round " << round << ", step " << i;
       }
       ASSERT_EQ(editedHeard.heard, referenceHeard.heard) << "net " << seed << ", round " << round;
@@ -141,7 +141,7 @@ TEST(EditorStep, StepsAsTheReferenceAcrossEdits) {
       const int compiled = step.compilations();
       const bool expected = sim.step();
       const bool got = step.step();
-      ASSERT_EQ(Observe(edited, got, editedRandom), Observe(reference, expected, referenceRandom))
+      ASSERT_EQ(observe(edited, got, editedRandom), observe(reference, expected, referenceRandom))
           << "net " << seed << " after the edit: " << e.what;
       if (!e.structural) {
         EXPECT_EQ(step.compilations(), compiled) << e.what;

@@ -14,8 +14,8 @@
 namespace petri {
 namespace {
 
-using test::AddPlace;
-using test::AddTransition;
+using test::addPlace;
+using test::addTransition;
 
 // A net, the transition (by list position) to explain, the sentence and
 // whether the next step fires it (empty where the step itself is not the
@@ -28,163 +28,163 @@ struct TransitionCase {
   std::optional<bool> firesNextStep;
 };
 
-Transition& Nth(NetStore& s, int index) {
+Transition& nth(NetStore& s, int index) {
   auto it = s.transitions().begin();
   while (index-- > 0) ++it;
   return *it;
 }
 
 // P1 with `tokens` feeding one transition through an arc of `weight`.
-void OneArc(NetStore& s, int tokens, int weight, int priority = 0, int delay = 0) {
-  AddPlace(s, 100, 100, tokens);
-  AddTransition(s, 200, 100, priority, delay);
+void oneArc(NetStore& s, int tokens, int weight, int priority = 0, int delay = 0) {
+  addPlace(s, 100, 100, tokens);
+  addTransition(s, 200, 100, priority, delay);
   s.addInputArc(1, 1, weight);
 }
 
 const TransitionCase kTransitionCases[] = {
-    {"Enabled", [](NetStore& s) { OneArc(s, 1, 1); }, 0, "t1 может сработать", true},
-    {"ExactlyTheWeight", [](NetStore& s) { OneArc(s, 3, 3); }, 0, "t1 может сработать", true},
-    {"OneTokenShort", [](NetStore& s) { OneArc(s, 1, 2); }, 0, "t1 не может сработать: в P1 1 фишка, нужно 2", false},
-    {"NoTokens", [](NetStore& s) { OneArc(s, 0, 1); }, 0, "t1 не может сработать: в P1 0 фишек, нужно 1", false},
-    {"TwentyOne", [](NetStore& s) { OneArc(s, 21, 22); }, 0, "t1 не может сработать: в P1 21 фишка, нужно 22", false},
-    {"FiveShort", [](NetStore& s) { OneArc(s, 5, 6); }, 0, "t1 не может сработать: в P1 5 фишек, нужно 6", false},
+    {"Enabled", [](NetStore& s) { oneArc(s, 1, 1); }, 0, "t1 может сработать", true},
+    {"ExactlyTheWeight", [](NetStore& s) { oneArc(s, 3, 3); }, 0, "t1 может сработать", true},
+    {"OneTokenShort", [](NetStore& s) { oneArc(s, 1, 2); }, 0, "t1 не может сработать: в P1 1 фишка, нужно 2", false},
+    {"NoTokens", [](NetStore& s) { oneArc(s, 0, 1); }, 0, "t1 не может сработать: в P1 0 фишек, нужно 1", false},
+    {"TwentyOne", [](NetStore& s) { oneArc(s, 21, 22); }, 0, "t1 не может сработать: в P1 21 фишка, нужно 22", false},
+    {"FiveShort", [](NetStore& s) { oneArc(s, 5, 6); }, 0, "t1 не может сработать: в P1 5 фишек, нужно 6", false},
     {"SecondPlaceShort",
      [](NetStore& s) {
-       AddPlace(s, 100, 100, 3);
-       AddPlace(s, 100, 200, 1);
-       AddTransition(s, 200, 100);
+       addPlace(s, 100, 100, 3);
+       addPlace(s, 100, 200, 1);
+       addTransition(s, 200, 100);
        s.addInputArc(1, 1, 1);
        s.addInputArc(2, 1, 2);
      },
      0, "t1 не может сработать: в P2 1 фишка, нужно 2", false},
     {"BothShortNamesTheOneTestedFirst",
      [](NetStore& s) {
-       AddPlace(s, 100, 100, 0);
-       AddPlace(s, 100, 200, 0);
-       AddTransition(s, 200, 100);
+       addPlace(s, 100, 100, 0);
+       addPlace(s, 100, 200, 0);
+       addTransition(s, 200, 100);
        s.addInputArc(1, 1, 1);
        s.addInputArc(2, 1, 4);  // the newest arc heads the list
      },
      0, "t1 не может сработать: в P2 0 фишек, нужно 4", false},
     {"NoInputArcs",
      [](NetStore& s) {
-       AddPlace(s, 100, 100, 5);
-       AddTransition(s, 200, 100, 3);
+       addPlace(s, 100, 100, 5);
+       addTransition(s, 200, 100, 3);
        s.addOutputArc(1, 1, 1);
      },
      0, "t1 не имеет входных дуг и не срабатывает", false},
     {"LowerPriority",
      [](NetStore& s) {
-       AddPlace(s, 100, 100, 1);
-       AddPlace(s, 100, 200, 1);
-       AddTransition(s, 200, 100, 0);
-       AddTransition(s, 200, 200, 2);
+       addPlace(s, 100, 100, 1);
+       addPlace(s, 100, 200, 1);
+       addTransition(s, 200, 100, 0);
+       addTransition(s, 200, 200, 2);
        s.addInputArc(1, 1, 1);
        s.addInputArc(2, 2, 1);
      },
      0, "t1 разрешён, но ждёт: приоритет 0 ниже, чем у t2 (2)", false},
     {"WinnerIsFirstOfTheHighest",
      [](NetStore& s) {
-       AddPlace(s, 100, 100, 3);
-       AddTransition(s, 200, 100, 1);
-       AddTransition(s, 200, 200, 4);
-       AddTransition(s, 200, 300, 4);
+       addPlace(s, 100, 100, 3);
+       addTransition(s, 200, 100, 1);
+       addTransition(s, 200, 200, 4);
+       addTransition(s, 200, 300, 4);
        for (int t = 1; t <= 3; ++t) s.addInputArc(1, t, 1);
      },
      0, "t1 разрешён, но ждёт: приоритет 1 ниже, чем у t2 (4)", false},
     {"HighestPriorityFires",
      [](NetStore& s) {
-       AddPlace(s, 100, 100, 2);
-       AddTransition(s, 200, 100, 0);
-       AddTransition(s, 200, 200, 2);
+       addPlace(s, 100, 100, 2);
+       addTransition(s, 200, 100, 0);
+       addTransition(s, 200, 200, 2);
        s.addInputArc(1, 1, 1);
        s.addInputArc(1, 2, 1);
      },
      1, "t2 может сработать", true},
     {"UnpermittedHighPriorityMakesNobodyWait",
      [](NetStore& s) {
-       AddPlace(s, 100, 100, 1);
-       AddPlace(s, 100, 200, 0);
-       AddTransition(s, 200, 100, 0);
-       AddTransition(s, 200, 200, 5);
+       addPlace(s, 100, 100, 1);
+       addPlace(s, 100, 200, 0);
+       addTransition(s, 200, 100, 0);
+       addTransition(s, 200, 200, 5);
        s.addInputArc(1, 1, 1);
        s.addInputArc(2, 2, 1);
      },
      0, "t1 может сработать", true},
     {"NegativePrioritiesCompeteAlike",
      [](NetStore& s) {
-       AddPlace(s, 100, 100, 1);
-       AddPlace(s, 100, 200, 1);
-       AddTransition(s, 200, 100, -3);
-       AddTransition(s, 200, 200, -1);
+       addPlace(s, 100, 100, 1);
+       addPlace(s, 100, 200, 1);
+       addTransition(s, 200, 100, -3);
+       addTransition(s, 200, 200, -1);
        s.addInputArc(1, 1, 1);
        s.addInputArc(2, 2, 1);
      },
      0, "t1 может сработать", true},
-    {"StartsCountdown", [](NetStore& s) { OneArc(s, 1, 1, 0, 3); }, 0,
+    {"StartsCountdown", [](NetStore& s) { oneArc(s, 1, 1, 0, 3); }, 0,
      "t1 разрешён и начнёт отсчитывать задержку: 3 шага", false},
-    {"StartsCountdownOfFive", [](NetStore& s) { OneArc(s, 1, 1, 0, 5); }, 0,
+    {"StartsCountdownOfFive", [](NetStore& s) { oneArc(s, 1, 1, 0, 5); }, 0,
      "t1 разрешён и начнёт отсчитывать задержку: 5 шагов", false},
     {"CountingDown",
      [](NetStore& s) {
-       OneArc(s, 1, 1, 0, 3);
+       oneArc(s, 1, 1, 0, 3);
        s.transitionByNumber(1)->delayLeft = 2;
      },
      0, "t1 отсчитывает задержку: осталось 2 шага из 3", false},
     {"LastStepOfTheCountdown",
      [](NetStore& s) {
-       OneArc(s, 1, 1, 0, 5);
+       oneArc(s, 1, 1, 0, 5);
        s.transitionByNumber(1)->delayLeft = 1;
      },
      0, "t1 отсчитывает задержку: осталось 1 шаг из 5", true},
     {"CountdownJustStarted",
      [](NetStore& s) {
-       OneArc(s, 1, 1, 0, 21);
+       oneArc(s, 1, 1, 0, 21);
        s.transitionByNumber(1)->delayLeft = 21;
      },
      0, "t1 отсчитывает задержку: осталось 21 шаг из 21", false},
     {"CountdownOfAnUnpermittedTransitionIsNotMentioned",
      [](NetStore& s) {
-       OneArc(s, 0, 1, 0, 3);
+       oneArc(s, 0, 1, 0, 3);
        s.transitionByNumber(1)->delayLeft = 2;
      },
      0, "t1 не может сработать: в P1 0 фишек, нужно 1", false},
     {"CountdownLostToHigherPriority",
      [](NetStore& s) {
-       AddPlace(s, 100, 100, 1);
-       AddPlace(s, 100, 200, 1);
-       AddTransition(s, 200, 100, 0, 3);
-       AddTransition(s, 200, 200, 1);
+       addPlace(s, 100, 100, 1);
+       addPlace(s, 100, 200, 1);
+       addTransition(s, 200, 100, 0, 3);
+       addTransition(s, 200, 200, 1);
        s.addInputArc(1, 1, 1);
        s.addInputArc(2, 2, 1);
        s.transitionByNumber(1)->delayLeft = 1;
      },
      0, "t1 разрешён, но ждёт: приоритет 0 ниже, чем у t2 (1)", false},
-    {"NegativeDelay", [](NetStore& s) { OneArc(s, 1, 1, 0, -2); }, 0,
+    {"NegativeDelay", [](NetStore& s) { oneArc(s, 1, 1, 0, -2); }, 0,
      "t1 разрешён, но не срабатывает: задержка -2 отрицательна", false},
     {"CountdownStuckAtZeroDelay",
      [](NetStore& s) {
-       OneArc(s, 1, 1, 0, 0);
+       oneArc(s, 1, 1, 0, 0);
        s.transitionByNumber(1)->delayLeft = 2;
      },
      0, "t1 разрешён, но не срабатывает: отсчёт стоит на 2 при задержке 0", false},
     {"CountdownBelowZero",
      [](NetStore& s) {
-       OneArc(s, 1, 1, 0, 4);
+       oneArc(s, 1, 1, 0, 4);
        s.transitionByNumber(1)->delayLeft = -3;
      },
      0, "t1 разрешён, но не срабатывает: отсчёт ушёл ниже нуля (-3)", false},
     {"NumberOutsideTheRange",
      [](NetStore& s) {
-       OneArc(s, 1, 1);
+       oneArc(s, 1, 1);
        s.transitionByNumber(1)->number = 7;
      },
      0, "t7 разрешён, но не срабатывает: номер 7 вне 1…1", false},
     {"NumberTakenByAnEarlierTransition",
      [](NetStore& s) {
-       AddPlace(s, 100, 100, 2);
-       AddTransition(s, 200, 100)->name = "А";
-       Transition* b = AddTransition(s, 200, 200);
+       addPlace(s, 100, 100, 2);
+       addTransition(s, 200, 100)->name = "А";
+       Transition* b = addTransition(s, 200, 200);
        b->name = "Б";
        s.addInputArc(1, 1, 1);
        s.addInputArc(1, 2, 1);
@@ -193,10 +193,10 @@ const TransitionCase kTransitionCases[] = {
      1, "t1 «Б» разрешён, но не срабатывает: номер 1 уже носит t1 «А»", false},
     {"UndrawableHighPriorityMakesNobodyWait",
      [](NetStore& s) {
-       AddPlace(s, 100, 100, 1);
-       AddPlace(s, 100, 200, 1);
-       AddTransition(s, 200, 100, 0);
-       AddTransition(s, 200, 200, 5);
+       addPlace(s, 100, 100, 1);
+       addPlace(s, 100, 200, 1);
+       addTransition(s, 200, 100, 0);
+       addTransition(s, 200, 200, 5);
        s.addInputArc(1, 1, 1);
        s.addInputArc(2, 2, 1);
        s.transitionByNumber(2)->number = 0;
@@ -204,16 +204,16 @@ const TransitionCase kTransitionCases[] = {
      0, "t1 может сработать", true},
     {"NamesOfBothElements",
      [](NetStore& s) {
-       OneArc(s, 1, 2);
+       oneArc(s, 1, 2);
        s.placeByNumber(1)->name = "Буфер";
        s.transitionByNumber(1)->name = "Выдача";
      },
      0, "t1 «Выдача» не может сработать: в P1 «Буфер» 1 фишка, нужно 2", false},
     {"NameOfTheWinner",
      [](NetStore& s) {
-       AddPlace(s, 100, 100, 2);
-       AddTransition(s, 200, 100, 0);
-       AddTransition(s, 200, 200, 3)->name = "Срочный";
+       addPlace(s, 100, 100, 2);
+       addTransition(s, 200, 100, 0);
+       addTransition(s, 200, 200, 3)->name = "Срочный";
        s.addInputArc(1, 1, 1);
        s.addInputArc(1, 2, 1);
      },
@@ -226,7 +226,7 @@ TEST_P(TransitionSentence, SaysWhatTheNextStepDoes) {
   const TransitionCase& c = GetParam();
   NetStore s;
   c.build(s);
-  Transition& t = Nth(s, c.index);
+  Transition& t = nth(s, c.index);
   EXPECT_EQ(explainTransition(s, t).str(), c.sentence);
   const StepPreview preview(s);
   EXPECT_EQ(explainTransition(preview, t).str(), c.sentence);
@@ -256,10 +256,10 @@ struct PlaceCase {
 };
 
 // P1 feeds t1 (2) and t2 (1) and is fed by t3 (1) and t1 (1).
-void Crossroads(NetStore& s, int tokens) {
-  AddPlace(s, 100, 100, tokens);
-  AddPlace(s, 100, 300, 0);
-  for (int i = 0; i < 3; ++i) AddTransition(s, 200, 100 + 100 * i);
+void crossroads(NetStore& s, int tokens) {
+  addPlace(s, 100, 100, tokens);
+  addPlace(s, 100, 300, 0);
+  for (int i = 0; i < 3; ++i) addTransition(s, 200, 100 + 100 * i);
   s.addInputArc(1, 1, 2);
   s.addInputArc(1, 2, 1);
   s.addOutputArc(1, 3, 1);
@@ -268,18 +268,18 @@ void Crossroads(NetStore& s, int tokens) {
 }
 
 const PlaceCase kPlaceCases[] = {
-    {"BlocksOne", [](NetStore& s) { Crossroads(s, 1); }, 1,
+    {"BlocksOne", [](NetStore& s) { crossroads(s, 1); }, 1,
      "P1: 1 фишка; ведёт в t1 (вес 2), t2 (вес 1); пополняется из t1 (вес 1), t3 (вес 1); блокирует t1 (нужно 2)"},
-    {"BlocksBoth", [](NetStore& s) { Crossroads(s, 0); }, 1,
+    {"BlocksBoth", [](NetStore& s) { crossroads(s, 0); }, 1,
      "P1: 0 фишек; ведёт в t1 (вес 2), t2 (вес 1); пополняется из t1 (вес 1), t3 (вес 1); блокирует t1 (нужно 2), t2 "
      "(нужно 1)"},
-    {"BlocksNone", [](NetStore& s) { Crossroads(s, 2); }, 1,
+    {"BlocksNone", [](NetStore& s) { crossroads(s, 2); }, 1,
      "P1: 2 фишки; ведёт в t1 (вес 2), t2 (вес 1); пополняется из t1 (вес 1), t3 (вес 1); никого не блокирует"},
-    {"OnlyAnOutput", [](NetStore& s) { Crossroads(s, 2); }, 2,
+    {"OnlyAnOutput", [](NetStore& s) { crossroads(s, 2); }, 2,
      "P2: 0 фишек; не ведёт ни в один переход; пополняется из t2 (вес 1); никого не блокирует"},
     {"Isolated",
      [](NetStore& s) {
-       AddPlace(s, 100, 100, 11);
+       addPlace(s, 100, 100, 11);
        s.placeByNumber(1)->name = "Склад";
      },
      1, "P1 «Склад»: 11 фишек; не ведёт ни в один переход; не пополняется ни из одного перехода; никого не блокирует"},
@@ -311,7 +311,7 @@ TEST(Explain, AgreesWithTheStepOnRandomNets) {
   int fires = 0;
   for (std::uint32_t seed = 0; seed < 3000; ++seed) {
     NetStore s;
-    test::BuildRandomNet(s, seed);
+    test::buildRandomNet(s, seed);
     const StepPreview preview(s);
     std::map<const Transition*, Outlook> kind;
     for (const Transition& t : s.transitions()) kind[&t] = preview.outlook(t).kind;

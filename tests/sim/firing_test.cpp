@@ -7,8 +7,8 @@
 namespace petri {
 namespace {
 
-using test::AddPlace;
-using test::AddTransition;
+using test::addPlace;
+using test::addTransition;
 
 class Recorder : public FiringListener {
  public:
@@ -19,15 +19,15 @@ class Recorder : public FiringListener {
 TEST(RandomSource, ReplaysTheSameSequenceFromZero) {
   RandomSource r;
   std::vector<int> hundred;
-  for (int i = 0; i < 10; ++i) hundred.push_back(r.NextInt(100));
+  for (int i = 0; i < 10; ++i) hundred.push_back(r.nextInt(100));
   EXPECT_EQ(hundred, (std::vector<int>{0, 3, 86, 20, 27, 67, 31, 16, 37, 42}));
   RandomSource r3;
   std::vector<int> three;
-  for (int i = 0; i < 20; ++i) three.push_back(r3.NextInt(3) + 1);
+  for (int i = 0; i < 20; ++i) three.push_back(r3.nextInt(3) + 1);
   EXPECT_EQ(three, (std::vector<int>{1, 1, 3, 1, 1, 3, 1, 1, 2, 2, 1, 2, 1, 3, 1, 1, 3, 2, 3, 1}));
 }
 
-std::vector<int> Tokens(const NetStore& s) {
+std::vector<int> tokens(const NetStore& s) {
   std::vector<int> v;
   for (const Place& p : s.places()) v.push_back(p.tokens);
   return v;
@@ -35,14 +35,14 @@ std::vector<int> Tokens(const NetStore& s) {
 
 // P1..P4 with 1, 0, 1, 0 tokens; t1: P1 -> P2; t2: P1 -> P4; t3: P3 -> P4
 // with delay 1.
-void BuildWorkedExample(NetStore& s, int t2Priority) {
-  AddPlace(s, 100, 100, 1);
-  AddPlace(s, 100, 200, 0);
-  AddPlace(s, 100, 300, 1);
-  AddPlace(s, 100, 400, 0);
-  AddTransition(s, 200, 100, 0, 0);
-  AddTransition(s, 200, 200, t2Priority, 0);
-  AddTransition(s, 200, 300, 0, 1);
+void buildWorkedExample(NetStore& s, int t2Priority) {
+  addPlace(s, 100, 100, 1);
+  addPlace(s, 100, 200, 0);
+  addPlace(s, 100, 300, 1);
+  addPlace(s, 100, 400, 0);
+  addTransition(s, 200, 100, 0, 0);
+  addTransition(s, 200, 200, t2Priority, 0);
+  addTransition(s, 200, 300, 0, 1);
   s.addInputArc(1, 1, 1);
   s.addOutputArc(2, 1, 1);
   s.addInputArc(1, 2, 1);
@@ -53,52 +53,52 @@ void BuildWorkedExample(NetStore& s, int t2Priority) {
 
 TEST(Firing, WorkedExampleStepByStep) {
   NetStore s;
-  BuildWorkedExample(s, 0);
+  buildWorkedExample(s, 0);
   RandomSource random;
   Simulator sim(s, random);
   Recorder rec;
   Transition* t3 = s.transitionByNumber(3);
 
   EXPECT_TRUE(sim.step(&rec));
-  EXPECT_EQ(Tokens(s), (std::vector<int>{0, 1, 1, 0}));
+  EXPECT_EQ(tokens(s), (std::vector<int>{0, 1, 1, 0}));
   EXPECT_EQ(t3->delayLeft, 1);
   EXPECT_EQ(rec.Fired_, std::vector<int>({1}));
 
   rec.Fired_.clear();
   EXPECT_TRUE(sim.step(&rec));
-  EXPECT_EQ(Tokens(s), (std::vector<int>{0, 1, 0, 1}));
+  EXPECT_EQ(tokens(s), (std::vector<int>{0, 1, 0, 1}));
   EXPECT_EQ(t3->delayLeft, 0);
   EXPECT_EQ(rec.Fired_, std::vector<int>({3}));
 
-  const std::uint32_t state = random.State();
+  const std::uint32_t state = random.state();
   EXPECT_FALSE(sim.step(&rec));
-  EXPECT_EQ(random.State(), state);  // no draw when nothing is permitted
+  EXPECT_EQ(random.state(), state);  // no draw when nothing is permitted
   for (const Transition& t : s.transitions()) EXPECT_FALSE(t.enabled);
 }
 
 TEST(Firing, WorkedExampleWithT2AtPriorityOne) {
   NetStore s;
-  BuildWorkedExample(s, 1);
+  buildWorkedExample(s, 1);
   RandomSource random;
   Simulator sim(s, random);
   Recorder rec;
   // Step 1: eight misses and the ninth draw fires t2.
   EXPECT_TRUE(sim.step(&rec));
-  EXPECT_EQ(Tokens(s), (std::vector<int>{0, 0, 1, 1}));
+  EXPECT_EQ(tokens(s), (std::vector<int>{0, 0, 1, 1}));
   EXPECT_EQ(rec.Fired_, std::vector<int>({2}));
   RandomSource check;
-  for (int i = 0; i < 9; ++i) check.NextInt(3);
-  EXPECT_EQ(random.State(), check.State());
+  for (int i = 0; i < 9; ++i) check.nextInt(3);
+  EXPECT_EQ(random.state(), check.state());
   // Step 2 starts t3's countdown on the fourteenth draw, step 3 fires it on
   // the seventeenth.
   EXPECT_TRUE(sim.step(&rec));
   EXPECT_EQ(s.transitionByNumber(3)->delayLeft, 1);
-  for (int i = 9; i < 14; ++i) check.NextInt(3);
-  EXPECT_EQ(random.State(), check.State());
+  for (int i = 9; i < 14; ++i) check.nextInt(3);
+  EXPECT_EQ(random.state(), check.state());
   EXPECT_TRUE(sim.step(&rec));
-  EXPECT_EQ(Tokens(s), (std::vector<int>{0, 0, 0, 2}));
-  for (int i = 14; i < 17; ++i) check.NextInt(3);
-  EXPECT_EQ(random.State(), check.State());
+  EXPECT_EQ(tokens(s), (std::vector<int>{0, 0, 0, 2}));
+  for (int i = 14; i < 17; ++i) check.nextInt(3);
+  EXPECT_EQ(random.state(), check.state());
   EXPECT_FALSE(sim.step(&rec));
 }
 
@@ -124,7 +124,7 @@ TEST_P(FiringRule, Outcome) {
   std::vector<bool> results;
   for (int i = 0; i < c.steps; ++i) results.push_back(sim.step());
   EXPECT_EQ(results, c.results);
-  EXPECT_EQ(Tokens(s), c.tokens);
+  EXPECT_EQ(tokens(s), c.tokens);
   std::vector<int> left;
   for (const Transition& t : s.transitions()) left.push_back(t.delayLeft);
   EXPECT_EQ(left, c.delayLeft);
@@ -133,8 +133,8 @@ TEST_P(FiringRule, Outcome) {
 INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                          ::testing::Values(Rule{"NoInputArcsNeverPermitted",
                                                 [](NetStore& s) {
-                                                  AddPlace(s, 0, 0, 0);
-                                                  AddTransition(s, 50, 0);
+                                                  addPlace(s, 0, 0, 0);
+                                                  addTransition(s, 50, 0);
                                                   s.addOutputArc(1, 1, 1);
                                                 },
                                                 2,
@@ -143,9 +143,9 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                                                 {0}},
                                            Rule{"ExactWeightPermits",
                                                 [](NetStore& s) {
-                                                  AddPlace(s, 0, 0, 3);
-                                                  AddPlace(s, 0, 50, 0);
-                                                  AddTransition(s, 50, 0);
+                                                  addPlace(s, 0, 0, 3);
+                                                  addPlace(s, 0, 50, 0);
+                                                  addTransition(s, 50, 0);
                                                   s.addInputArc(1, 1, 3);
                                                   s.addOutputArc(2, 1, 1);
                                                 },
@@ -155,8 +155,8 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                                                 {0}},
                                            Rule{"OneFewerDoesNot",
                                                 [](NetStore& s) {
-                                                  AddPlace(s, 0, 0, 2);
-                                                  AddTransition(s, 50, 0);
+                                                  addPlace(s, 0, 0, 2);
+                                                  addTransition(s, 50, 0);
                                                   s.addInputArc(1, 1, 3);
                                                 },
                                                 1,
@@ -165,9 +165,9 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                                                 {0}},
                                            Rule{"BothInputsMustHold",
                                                 [](NetStore& s) {
-                                                  AddPlace(s, 0, 0, 1);
-                                                  AddPlace(s, 0, 50, 0);
-                                                  AddTransition(s, 50, 0);
+                                                  addPlace(s, 0, 0, 1);
+                                                  addPlace(s, 0, 50, 0);
+                                                  addTransition(s, 50, 0);
                                                   s.addInputArc(1, 1, 1);
                                                   s.addInputArc(2, 1, 1);
                                                 },
@@ -177,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                                                 {0}},
                                            Rule{"SelfLoopKeepsTokensAndCounts",
                                                 [](NetStore& s) {
-                                                  AddPlace(s, 0, 0, 2);
-                                                  AddTransition(s, 50, 0);
+                                                  addPlace(s, 0, 0, 2);
+                                                  addTransition(s, 50, 0);
                                                   s.addInputArc(1, 1, 2);
                                                   s.addOutputArc(1, 1, 2);
                                                 },
@@ -188,10 +188,10 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                                                 {0}},
                                            Rule{"SharedTokenFiresOnePerStep",
                                                 [](NetStore& s) {
-                                                  AddPlace(s, 0, 0, 1);
-                                                  AddPlace(s, 0, 50, 0);
-                                                  AddTransition(s, 50, 0);
-                                                  AddTransition(s, 50, 50);
+                                                  addPlace(s, 0, 0, 1);
+                                                  addPlace(s, 0, 50, 0);
+                                                  addTransition(s, 50, 0);
+                                                  addTransition(s, 50, 50);
                                                   s.addInputArc(1, 1, 1);
                                                   s.addInputArc(1, 2, 1);
                                                   s.addOutputArc(2, 1, 1);
@@ -203,11 +203,11 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                                                 {0, 0}},
                                            Rule{"EnabledDuringStepWaits",
                                                 [](NetStore& s) {
-                                                  AddPlace(s, 0, 0, 1);
-                                                  AddPlace(s, 0, 50, 0);
-                                                  AddPlace(s, 0, 100, 0);
-                                                  AddTransition(s, 50, 0);
-                                                  AddTransition(s, 50, 50);
+                                                  addPlace(s, 0, 0, 1);
+                                                  addPlace(s, 0, 50, 0);
+                                                  addPlace(s, 0, 100, 0);
+                                                  addTransition(s, 50, 0);
+                                                  addTransition(s, 50, 50);
                                                   s.addInputArc(1, 1, 1);
                                                   s.addOutputArc(2, 1, 1);
                                                   s.addInputArc(2, 2, 1);
@@ -219,11 +219,11 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                                                 {0, 0}},
                                            Rule{"PriorityOneBeatsZero",
                                                 [](NetStore& s) {
-                                                  AddPlace(s, 0, 0, 1);
-                                                  AddPlace(s, 0, 50, 1);
-                                                  AddPlace(s, 0, 100, 0);
-                                                  AddTransition(s, 50, 0, 0);
-                                                  AddTransition(s, 50, 50, 1);
+                                                  addPlace(s, 0, 0, 1);
+                                                  addPlace(s, 0, 50, 1);
+                                                  addPlace(s, 0, 100, 0);
+                                                  addTransition(s, 50, 0, 0);
+                                                  addTransition(s, 50, 50, 1);
                                                   s.addInputArc(1, 1, 1);
                                                   s.addInputArc(2, 2, 1);
                                                   s.addOutputArc(3, 2, 1);
@@ -234,10 +234,10 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                                                 {0, 0}},
                                            Rule{"NegativeAndZeroCompete",
                                                 [](NetStore& s) {
-                                                  AddPlace(s, 0, 0, 1);
-                                                  AddPlace(s, 0, 50, 1);
-                                                  AddTransition(s, 50, 0, -3);
-                                                  AddTransition(s, 50, 50, 0);
+                                                  addPlace(s, 0, 0, 1);
+                                                  addPlace(s, 0, 50, 1);
+                                                  addTransition(s, 50, 0, -3);
+                                                  addTransition(s, 50, 50, 0);
                                                   s.addInputArc(1, 1, 1);
                                                   s.addInputArc(2, 2, 1);
                                                 },
@@ -247,10 +247,10 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                                                 {0, 0}},
                                            Rule{"TwoNegativesCompete",
                                                 [](NetStore& s) {
-                                                  AddPlace(s, 0, 0, 1);
-                                                  AddPlace(s, 0, 50, 1);
-                                                  AddTransition(s, 50, 0, -3);
-                                                  AddTransition(s, 50, 50, -1);
+                                                  addPlace(s, 0, 0, 1);
+                                                  addPlace(s, 0, 50, 1);
+                                                  addTransition(s, 50, 0, -3);
+                                                  addTransition(s, 50, 50, -1);
                                                   s.addInputArc(1, 1, 1);
                                                   s.addInputArc(2, 2, 1);
                                                 },
@@ -260,9 +260,9 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                                                 {0, 0}},
                                            Rule{"DelayTwoFiresOnThirdStep",
                                                 [](NetStore& s) {
-                                                  AddPlace(s, 0, 0, 1);
-                                                  AddPlace(s, 0, 50, 0);
-                                                  AddTransition(s, 50, 0, 0, 2);
+                                                  addPlace(s, 0, 0, 1);
+                                                  addPlace(s, 0, 50, 0);
+                                                  addTransition(s, 50, 0, 0, 2);
                                                   s.addInputArc(1, 1, 1);
                                                   s.addOutputArc(2, 1, 1);
                                                 },
@@ -272,8 +272,8 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
                                                 {0}},
                                            Rule{"NegativeDelayNeverFires",
                                                 [](NetStore& s) {
-                                                  AddPlace(s, 0, 0, 1);
-                                                  AddTransition(s, 50, 0, 0, -2);
+                                                  addPlace(s, 0, 0, 1);
+                                                  addTransition(s, 50, 0, 0, -2);
                                                   s.addInputArc(1, 1, 1);
                                                 },
                                                 3,
@@ -284,8 +284,8 @@ INSTANTIATE_TEST_SUITE_P(Firing, FiringRule,
 
 TEST(Firing, DelayShowsTwoThenOne) {
   NetStore s;
-  AddPlace(s, 0, 0, 1);
-  Transition* t = AddTransition(s, 50, 0, 0, 2);
+  addPlace(s, 0, 0, 1);
+  Transition* t = addTransition(s, 50, 0, 0, 2);
   s.addInputArc(1, 1, 1);
   RandomSource random;
   Simulator sim(s, random);
@@ -300,10 +300,10 @@ TEST(Firing, DelayShowsTwoThenOne) {
 
 TEST(Firing, CountdownLostToPriorityFilter) {
   NetStore s;
-  AddPlace(s, 0, 0, 1);
-  AddPlace(s, 0, 50, 0);
-  Transition* slow = AddTransition(s, 50, 0, 0, 3);
-  Transition* high = AddTransition(s, 50, 50, 1, 0);
+  addPlace(s, 0, 0, 1);
+  addPlace(s, 0, 50, 0);
+  Transition* slow = addTransition(s, 50, 0, 0, 3);
+  Transition* high = addTransition(s, 50, 50, 1, 0);
   s.addInputArc(1, 1, 1);
   s.addInputArc(2, 2, 1);
   RandomSource random;
@@ -322,13 +322,13 @@ TEST(Firing, CountdownLostToLaterFiringOfSameStep) {
   // draws take, t1's countdown cannot survive a step in which t2 fired.
   for (int warmup = 0; warmup < 6; ++warmup) {
     NetStore s;
-    AddPlace(s, 0, 0, 1);
-    Transition* t1 = AddTransition(s, 50, 0, 0, 2);
-    AddTransition(s, 50, 50, 0, 0);
+    addPlace(s, 0, 0, 1);
+    Transition* t1 = addTransition(s, 50, 0, 0, 2);
+    addTransition(s, 50, 50, 0, 0);
     s.addInputArc(1, 1, 1);
     s.addInputArc(1, 2, 1);
     RandomSource random;
-    for (int i = 0; i < warmup; ++i) random.NextInt(2);
+    for (int i = 0; i < warmup; ++i) random.nextInt(2);
     Simulator sim(s, random);
     sim.step();
     EXPECT_EQ(s.placeAtIndex(0)->tokens, 0);
@@ -338,8 +338,8 @@ TEST(Firing, CountdownLostToLaterFiringOfSameStep) {
 
 TEST(Firing, DelaySetToZeroWhileCountingStaysUntilFilter) {
   NetStore s;
-  AddPlace(s, 0, 0, 1);
-  Transition* t = AddTransition(s, 50, 0, 0, 3);
+  addPlace(s, 0, 0, 1);
+  Transition* t = addTransition(s, 50, 0, 0, 3);
   s.addInputArc(1, 1, 1);
   RandomSource random;
   Simulator sim(s, random);
@@ -354,10 +354,10 @@ TEST(Firing, DelaySetToZeroWhileCountingStaysUntilFilter) {
 
 TEST(Firing, DeletedNumberIsAMiss) {
   NetStore s;
-  AddPlace(s, 0, 0, 5);
-  AddTransition(s, 50, 0);
-  Transition* t2 = AddTransition(s, 50, 50);
-  AddTransition(s, 50, 100);
+  addPlace(s, 0, 0, 5);
+  addTransition(s, 50, 0);
+  Transition* t2 = addTransition(s, 50, 50);
+  addTransition(s, 50, 100);
   s.addInputArc(1, 1, 1);
   s.addInputArc(1, 3, 1);
   s.deleteTransition(t2);
@@ -371,7 +371,7 @@ TEST(Firing, DeletedNumberIsAMiss) {
 // files) do not hang the step; the others still fire.
 TEST(Firing, UndrawableTransitionsDoNotHang) {
   NetStore s;
-  AddPlace(s, 0, 0, 10);
+  addPlace(s, 0, 0, 10);
   s.transitionCount = 0;
   s.addTransition(50, 0, 0, 0);  // number 0
   s.transitionCount = 7;
@@ -386,7 +386,7 @@ TEST(Firing, UndrawableTransitionsDoNotHang) {
   EXPECT_EQ(s.placeAtIndex(0)->tokens, 9);  // only the first t1 fired
 
   NetStore none;
-  AddPlace(none, 0, 0, 1);
+  addPlace(none, 0, 0, 1);
   none.transitionCount = 0;
   none.addTransition(50, 0, 0, 0);
   none.pushInputArc(none.placeAtIndex(0), none.transitionAtIndex(0), 1);
@@ -400,8 +400,8 @@ TEST(Firing, UndrawableTransitionsDoNotHang) {
 // highest priority among them win.
 TEST(Firing, UndrawableTransitionDoesNotCrowdOutTheOthers) {
   NetStore s;
-  AddPlace(s, 0, 0, 10);
-  AddPlace(s, 0, 50, 0);
+  addPlace(s, 0, 0, 10);
+  addPlace(s, 0, 50, 0);
   s.transitionCount = 0;
   s.addTransition(50, 0, 5, 0);  // number 0, priority 5
   s.transitionCount = 9;

@@ -8,15 +8,15 @@
 namespace petri {
 namespace {
 
-using test::AddPlace;
-using test::AddTransition;
+using test::addPlace;
+using test::addTransition;
 
 TEST(SeriesCsv, HeadAndRowsFromTheStore) {
   NetStore s;
-  AddPlace(s, 100, 100, 2);
-  AddPlace(s, 200, 100, 0)->name = "Склад, левый";
-  AddTransition(s, 150, 100);
-  AddTransition(s, 150, 200)->name = "Выдача \"быстрая\"";
+  addPlace(s, 100, 100, 2);
+  addPlace(s, 200, 100, 0)->name = "Склад, левый";
+  addTransition(s, 150, 100);
+  addTransition(s, 150, 200)->name = "Выдача \"быстрая\"";
   SeriesCsv csv(s);
   csv.addRow(0, 0, s, {});
   s.placeByNumber(1)->tokens = 1;
@@ -32,11 +32,11 @@ TEST(SeriesCsv, HeadAndRowsFromTheStore) {
 
 TEST(SeriesCsv, RecordsFillTheirPlacesByNumber) {
   NetStore s;
-  AddPlace(s, 100, 100, 5);
-  AddTransition(s, 150, 100);
+  addPlace(s, 100, 100, 5);
+  addTransition(s, 150, 100);
   StepHistory h;
   h.begin(s, 0);
-  AddPlace(s, 200, 100, 7);  // added between steps: no cell before it
+  addPlace(s, 200, 100, 7);  // added between steps: no cell before it
   h.record(s, 1, {1});
   EXPECT_EQ(seriesCsv(s, h),
             "step,time,P1,P2,t1\n"
@@ -46,7 +46,7 @@ TEST(SeriesCsv, RecordsFillTheirPlacesByNumber) {
 
 TEST(SeriesCsv, AgreesWithTheHistoryOfARun) {
   NetStore s;
-  test::BuildExampleNet(s);
+  test::buildExampleNet(s);
   RandomSource random;
   Simulator sim(s, random);
   StepHistory h;

@@ -7,7 +7,7 @@
 namespace petri {
 namespace {
 
-using test::AddPlace;
+using test::addPlace;
 
 struct Counter : StepObserver {
   int calls = 0;
@@ -15,7 +15,7 @@ struct Counter : StepObserver {
 };
 
 // Records a step with the given tokens of P1 and P2.
-void Step(StepHistory& h, NetStore& s, long long time, int p1, int p2, std::vector<int> fired) {
+void step(StepHistory& h, NetStore& s, long long time, int p1, int p2, std::vector<int> fired) {
   s.placeByNumber(1)->tokens = p1;
   s.placeByNumber(2)->tokens = p2;
   h.record(s, time, std::move(fired));
@@ -23,8 +23,8 @@ void Step(StepHistory& h, NetStore& s, long long time, int p1, int p2, std::vect
 
 TEST(StepHistory, RecordsTruncatesAndCounts) {
   NetStore s;
-  AddPlace(s, 100, 100, 3);
-  AddPlace(s, 200, 100, 0);
+  addPlace(s, 100, 100, 3);
+  addPlace(s, 200, 100, 0);
   StepHistory h;
   Counter obs;
   h.addObserver(&obs);
@@ -33,9 +33,9 @@ TEST(StepHistory, RecordsTruncatesAndCounts) {
   ASSERT_EQ(h.size(), 1u);
   EXPECT_EQ(h.at(0).step, 0);
   EXPECT_EQ(h.at(0).tokens, (std::vector<int>{3, 0}));
-  Step(h, s, 1, 2, 1, {1});
-  Step(h, s, 2, 1, 2, {1, 2});
-  Step(h, s, 3, 0, 3, {2});
+  step(h, s, 1, 2, 1, {1});
+  step(h, s, 2, 1, 2, {1, 2});
+  step(h, s, 3, 0, 3, {2});
   EXPECT_EQ(obs.calls, 4);
   ASSERT_EQ(h.size(), 4u);
   EXPECT_EQ(h.back().step, 3);
@@ -53,7 +53,7 @@ TEST(StepHistory, RecordsTruncatesAndCounts) {
   h.truncateAfter(5);  // nothing later: no change
   EXPECT_EQ(h.revision(), rev);
 
-  Step(h, s, 2, 1, 1, {2});  // a new step instead of the undone ones
+  step(h, s, 2, 1, 1, {2});  // a new step instead of the undone ones
   EXPECT_EQ(h.back().step, 2);
   EXPECT_EQ(h.firings(2), 1);
   h.restoreUpTo(3);  // nothing set aside any more
@@ -68,11 +68,11 @@ TEST(StepHistory, RecordsTruncatesAndCounts) {
 
 TEST(StepHistory, UndoSetsAsideAndRedoBringsBack) {
   NetStore s;
-  AddPlace(s, 100, 100, 3);
-  AddPlace(s, 200, 100, 0);
+  addPlace(s, 100, 100, 3);
+  addPlace(s, 200, 100, 0);
   StepHistory h;
   h.begin(s, 0);
-  for (int t = 1; t <= 5; ++t) Step(h, s, t, 3 - t % 3, t % 3, {t % 2 + 1});
+  for (int t = 1; t <= 5; ++t) step(h, s, t, 3 - t % 3, t % 3, {t % 2 + 1});
   const StepRecord fourth = h.at(4);
   h.syncTo(2);
   EXPECT_EQ(h.size(), 3u);
@@ -97,11 +97,11 @@ TEST(StepHistory, UndoSetsAsideAndRedoBringsBack) {
 
 TEST(StepHistory, NewLayoutWhenThePlacesChange) {
   NetStore s;
-  AddPlace(s, 100, 100, 1);
-  AddPlace(s, 200, 100, 1);
+  addPlace(s, 100, 100, 1);
+  addPlace(s, 200, 100, 1);
   StepHistory h;
   h.begin(s, 0);
-  AddPlace(s, 300, 100, 4);
+  addPlace(s, 300, 100, 4);
   h.record(s, 1, {});
   EXPECT_NE(h.at(0).placeNumbers, h.at(1).placeNumbers);
   EXPECT_EQ(*h.at(1).placeNumbers, (std::vector<int>{1, 2, 3}));
@@ -110,11 +110,11 @@ TEST(StepHistory, NewLayoutWhenThePlacesChange) {
 
 TEST(StepHistory, BoundedByItsBudgetKeepingTheCounts) {
   NetStore s;
-  AddPlace(s, 100, 100, 1);
-  AddPlace(s, 200, 100, 1);
+  addPlace(s, 100, 100, 1);
+  addPlace(s, 200, 100, 1);
   StepHistory h(40);  // each step below holds 2 tokens, 1 firing and itself: 4 cells
   h.begin(s, 0);
-  for (int i = 1; i <= 100; ++i) Step(h, s, i, i, -i, {7});
+  for (int i = 1; i <= 100; ++i) step(h, s, i, i, -i, {7});
   EXPECT_EQ(h.size(), 10u);
   EXPECT_EQ(h.at(0).step, 91);
   EXPECT_EQ(h.back().tokens, (std::vector<int>{100, -100}));

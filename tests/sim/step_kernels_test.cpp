@@ -13,25 +13,25 @@ namespace petri {
 namespace {
 
 // The number a state draws from n, as the random source computes it.
-std::uint32_t Drawn(std::uint32_t state, std::uint32_t n) {
+std::uint32_t drawn(std::uint32_t state, std::uint32_t n) {
   return static_cast<std::uint32_t>((std::uint64_t{state} * n) >> 32);
 }
 
 TEST(StepKernels, DrawIntervalHoldsExactlyTheStatesDrawingItsNumber) {
   for (const std::uint32_t n : {2u, 3u, 65u, 120u, 1000u, 65536u, 1000003u, 0x7fffffffu}) {
     for (const std::uint32_t m : {0u, 1u, n / 2, n - 2, n - 1}) {
-      const DrawInterval interval = DrawIntervalOf(m, n);
+      const DrawInterval interval = drawIntervalOf(m, n);
       const std::uint32_t first = interval.from ^ 0x80000000u;
       const std::uint32_t count = static_cast<std::uint32_t>(interval.width) ^ 0x80000000u;
       const std::string what = std::to_string(m) + " of " + std::to_string(n);
       ASSERT_GT(count, 0u) << what;
-      EXPECT_EQ(Drawn(first, n), m) << what;
-      EXPECT_EQ(Drawn(first + count - 1, n), m) << what;
+      EXPECT_EQ(drawn(first, n), m) << what;
+      EXPECT_EQ(drawn(first + count - 1, n), m) << what;
       if (m > 0) {
-        EXPECT_EQ(Drawn(first - 1, n), m - 1) << what;
+        EXPECT_EQ(drawn(first - 1, n), m - 1) << what;
       }
       if (m + 1 < n) {
-        EXPECT_EQ(Drawn(first + count, n), m + 1) << what;
+        EXPECT_EQ(drawn(first + count, n), m + 1) << what;
       } else {
         EXPECT_EQ(first + count, 0u) << what;  // up to the last state
       }
@@ -47,24 +47,24 @@ struct EachDrawn {
   bool operator==(const EachDrawn&) const = default;
 };
 
-EachDrawn DrawOneByOne(std::uint32_t s, std::uint32_t n, const std::vector<std::uint32_t>& numbers) {
+EachDrawn drawOneByOne(std::uint32_t s, std::uint32_t n, const std::vector<std::uint32_t>& numbers) {
   RandomSource random(s);
   EachDrawn d;
   while (d.order.size() < numbers.size()) {
-    const auto k = static_cast<std::uint32_t>(random.NextInt(static_cast<std::int32_t>(n)));
+    const auto k = static_cast<std::uint32_t>(random.nextInt(static_cast<std::int32_t>(n)));
     const auto at = static_cast<std::uint32_t>(std::find(numbers.begin(), numbers.end(), k) - numbers.begin());
     if (at < numbers.size() && std::find(d.order.begin(), d.order.end(), at) == d.order.end()) d.order.push_back(at);
   }
-  d.state = random.State();
+  d.state = random.state();
   return d;
 }
 
-EachDrawn DrawEachBy(StepKernel kernel, std::uint32_t s, std::uint32_t n, const std::vector<std::uint32_t>& numbers) {
+EachDrawn drawEachBy(StepKernel kernel, std::uint32_t s, std::uint32_t n, const std::vector<std::uint32_t>& numbers) {
   std::vector<DrawInterval> intervals;
-  for (const std::uint32_t k : numbers) intervals.push_back(DrawIntervalOf(k, n));
+  for (const std::uint32_t k : numbers) intervals.push_back(drawIntervalOf(k, n));
   EachDrawn d;
   d.order.resize(numbers.size());
-  d.state = DrawEach(s, intervals.data(), intervals.size(), d.order.data(), kernel);
+  d.state = drawEach(s, intervals.data(), intervals.size(), d.order.data(), kernel);
   return d;
 }
 
@@ -90,10 +90,10 @@ TEST(StepKernels, DrawEachFindsTheDrawsAsDrawingOneByOne) {
         }
         for (int start = 0; start < 20; ++start) {
           const std::uint32_t s = start == 0 ? 0u : static_cast<std::uint32_t>(rng());
-          const EachDrawn expected = DrawOneByOne(s, n, numbers);
+          const EachDrawn expected = drawOneByOne(s, n, numbers);
           const std::string what = std::to_string(count) + " of " + std::to_string(n) + " from " + std::to_string(s);
-          ASSERT_EQ(DrawEachBy(StepKernel::best, s, n, numbers), expected) << what;
-          ASSERT_EQ(DrawEachBy(StepKernel::portable, s, n, numbers), expected) << what;
+          ASSERT_EQ(drawEachBy(StepKernel::Best, s, n, numbers), expected) << what;
+          ASSERT_EQ(drawEachBy(StepKernel::Portable, s, n, numbers), expected) << what;
           ++compared;
         }
       }
@@ -115,12 +115,12 @@ TEST(StepKernels, MarkWhereMetListsThePermittedInOrder) {
       std::vector<std::uint32_t> expected;
       for (std::size_t t = 0; t < count; ++t)
         if ((needs[t] & ~met) == 0) expected.push_back(static_cast<std::uint32_t>(t));
-      for (const StepKernel kernel : {StepKernel::best, StepKernel::portable}) {
+      for (const StepKernel kernel : {StepKernel::Best, StepKernel::Portable}) {
         std::vector<std::uint32_t> marked(count + 3, 0xdeadbeef);
-        const std::size_t found = MarkWhereMet(needs.data(), count, met, marked.data(), kernel);
+        const std::size_t found = markWhereMet(needs.data(), count, met, marked.data(), kernel);
         marked.resize(found);
         EXPECT_EQ(marked, expected) << count << " transitions, round " << round
-                                    << (kernel == StepKernel::portable ? ", portable" : "");
+                                    << (kernel == StepKernel::Portable ? ", portable" : "");
       }
     }
   }

@@ -40,11 +40,11 @@ namespace {
 // A ring of eight places and transitions with three tokens, some delays and
 // one higher priority: some transition is always permitted, and every firing
 // moves one token on, so the tokens stay three.
-void BuildRing(NetStore& s) {
+void buildRing(NetStore& s) {
   constexpr int kN = 8;
-  for (int i = 0; i < kN; ++i) test::AddPlace(s, 100 + i * 120, 150, i < 3 ? 1 : 0);
+  for (int i = 0; i < kN; ++i) test::addPlace(s, 100 + i * 120, 150, i < 3 ? 1 : 0);
   for (int i = 0; i < kN; ++i)
-    test::AddTransition(s, 160 + i * 120, 300, i == 3 ? 1 : 0, i == 2 ? 2 : (i == 5 ? 1 : 0));
+    test::addTransition(s, 160 + i * 120, 300, i == 3 ? 1 : 0, i == 2 ? 2 : (i == 5 ? 1 : 0));
   for (int i = 1; i <= kN; ++i) {
     s.addInputArc(i, i, 1);
     s.addOutputArc(i % kN + 1, i, 1);
@@ -53,7 +53,7 @@ void BuildRing(NetStore& s) {
 
 TEST(Soak, MillionStepsConserveTokensAndMemory) {
   NetStore s;
-  BuildRing(s);
+  buildRing(s);
   QImageCanvas canvas(1200, 700);
   NetRenderer renderer(canvas);
   RandomSource random;
@@ -67,7 +67,7 @@ TEST(Soak, MillionStepsConserveTokensAndMemory) {
     stepAllocations += g_allocations.load() - before;
     ASSERT_TRUE(sim.step());
     renderer.draw(s);
-    canvas.Release();
+    canvas.release();
     int tokens = 0;
     for (const Place& p : s.places()) tokens += p.tokens;
     ASSERT_EQ(tokens, 3) << "block " << block;

@@ -7,13 +7,13 @@
 namespace petri::test {
 
 // Adds elements as the editor does: the counter goes up first, then the add.
-inline Place* AddPlace(NetStore& s, int x, int y, int tokens = 0) {
+inline Place* addPlace(NetStore& s, int x, int y, int tokens = 0) {
   ++s.placeCount;
   s.addPlace(x, y, tokens);
   return s.placeByNumber(s.placeCount);
 }
 
-inline Transition* AddTransition(NetStore& s, int x, int y, int priority = 0, int delay = 0) {
+inline Transition* addTransition(NetStore& s, int x, int y, int priority = 0, int delay = 0) {
   ++s.transitionCount;
   s.addTransition(x, y, priority, delay);
   return s.transitionByNumber(s.transitionCount);
@@ -23,29 +23,29 @@ inline Transition* AddTransition(NetStore& s, int x, int y, int priority = 0, in
 // (300, 150), transition 1 at (200, 150) with priority 1 and delay 4, an arc
 // of weight 1 from P1 to t1 and one of weight 2 from t1 to P2, and the label
 // "Вход" at (80, 100).
-inline void BuildExampleNet(NetStore& s) {
-  AddPlace(s, 100, 150, 2);
-  AddPlace(s, 300, 150, 0);
-  AddTransition(s, 200, 150, 1, 4);
+inline void buildExampleNet(NetStore& s) {
+  addPlace(s, 100, 150, 2);
+  addPlace(s, 300, 150, 0);
+  addTransition(s, 200, 150, 1, 4);
   s.addInputArc(1, 1, 1);
   s.addOutputArc(2, 1, 2);
   s.addLabel(80, 100, "Вход");
 }
 
-inline std::vector<int> PlaceNumbers(const NetStore& s) {
+inline std::vector<int> placeNumbers(const NetStore& s) {
   std::vector<int> v;
   for (const Place& p : s.places()) v.push_back(p.number);
   return v;
 }
 
-inline std::vector<int> TransitionNumbers(const NetStore& s) {
+inline std::vector<int> transitionNumbers(const NetStore& s) {
   std::vector<int> v;
   for (const Transition& t : s.transitions()) v.push_back(t.number);
   return v;
 }
 
 template <class T>
-std::vector<std::pair<int, int>> ArcEnds(const Arc<T>* head) {  // (target number, weight), head first
+std::vector<std::pair<int, int>> arcEnds(const Arc<T>* head) {  // (target number, weight), head first
   std::vector<std::pair<int, int>> v;
   for (const Arc<T>& a : arcs(head)) v.emplace_back(a.target->number, a.weight);
   return v;

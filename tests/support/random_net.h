@@ -14,7 +14,7 @@ namespace petri::test {
 // running countdowns, gaps in the numbering, transitions that no draw can
 // reach (numbered 0, below 0, above the counter, or twice), negative and
 // huge tokens, weights and delays. The same seed builds the same net.
-inline void BuildRandomNet(NetStore& s, std::uint32_t seed) {
+inline void buildRandomNet(NetStore& s, std::uint32_t seed) {
   std::mt19937 rng(seed);
   const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   const auto chance = [&pick](int percent) { return pick(1, 100) <= percent; };

@@ -20,17 +20,17 @@ class RecordingCanvas : public Canvas {
   };
   std::vector<Op> Ops;
 
-  int Width() const override { return 1200; }
-  int Height() const override { return 700; }
-  void Ellipse(int x1, int y1, int x2, int y2) override { Add("ellipse", x1, y1, x2, y2); }
-  void RoundRect(int x1, int y1, int x2, int y2, int, int) override { Add("roundrect", x1, y1, x2, y2); }
-  void Line(int x1, int y1, int x2, int y2) override { Add("line", x1, y1, x2, y2); }
-  void TextOut(int x, int y, const std::string& t) override { Add("text", x, y, 0, 0, t); }
-  void FillAll() override { Add("fill", 0, 0, 1200, 700); }
-  int TextWidth(const std::string& t) override { return 6 * static_cast<int>(t.size()); }
-  int TextHeight(const std::string&) override { return 13; }
+  int width() const override { return 1200; }
+  int height() const override { return 700; }
+  void ellipse(int x1, int y1, int x2, int y2) override { add("ellipse", x1, y1, x2, y2); }
+  void roundRect(int x1, int y1, int x2, int y2, int, int) override { add("roundrect", x1, y1, x2, y2); }
+  void line(int x1, int y1, int x2, int y2) override { add("line", x1, y1, x2, y2); }
+  void textOut(int x, int y, const std::string& t) override { add("text", x, y, 0, 0, t); }
+  void fillAll() override { add("fill", 0, 0, 1200, 700); }
+  int textWidth(const std::string& t) override { return 6 * static_cast<int>(t.size()); }
+  int textHeight(const std::string&) override { return 13; }
 
-  std::vector<Op> OfKind(const std::string& kind) const {
+  std::vector<Op> ofKind(const std::string& kind) const {
     std::vector<Op> v;
     for (const Op& o : Ops)
       if (o.Kind == kind) v.push_back(o);
@@ -38,8 +38,8 @@ class RecordingCanvas : public Canvas {
   }
 
  private:
-  void Add(const char* kind, int x1, int y1, int x2, int y2, std::string text = {}) {
-    Ops.push_back({kind, x1, y1, x2, y2, std::move(text), PenColor(), BrushColor(), PenWidth(), FontBold()});
+  void add(const char* kind, int x1, int y1, int x2, int y2, std::string text = {}) {
+    Ops.push_back({kind, x1, y1, x2, y2, std::move(text), penColor(), brushColor(), penWidth(), fontBold()});
   }
 };
 

@@ -13,16 +13,16 @@ struct RoundTripCase {
   void (*build)(NetStore&);
 };
 
-inline std::vector<RoundTripCase> RoundTripNets() {
-  return {RoundTripCase{"Example", BuildExampleNet},
+inline std::vector<RoundTripCase> roundTripNets() {
+  return {RoundTripCase{"Example", buildExampleNet},
           RoundTripCase{"Gaps",
                         [](NetStore& s) {
-                          AddPlace(s, 10, 10, 1);
-                          Place* p2 = AddPlace(s, 20, 10);
-                          AddPlace(s, 30, 10, 4);
-                          AddTransition(s, 40, 40);
-                          Transition* t2 = AddTransition(s, 50, 40);
-                          AddTransition(s, 60, 40);
+                          addPlace(s, 10, 10, 1);
+                          Place* p2 = addPlace(s, 20, 10);
+                          addPlace(s, 30, 10, 4);
+                          addTransition(s, 40, 40);
+                          Transition* t2 = addTransition(s, 50, 40);
+                          addTransition(s, 60, 40);
                           s.addInputArc(3, 3, 2);
                           s.addOutputArc(1, 1, 5);
                           s.deletePlace(p2);
@@ -30,16 +30,16 @@ inline std::vector<RoundTripCase> RoundTripNets() {
                         }},
           RoundTripCase{"NegativeAndZero",
                         [](NetStore& s) {
-                          AddPlace(s, -10, -20, -5);
-                          AddPlace(s, 0, 0, 0);
-                          AddTransition(s, -30, 0, -3, -7);
+                          addPlace(s, -10, -20, -5);
+                          addPlace(s, 0, 0, 0);
+                          addTransition(s, -30, 0, -3, -7);
                           s.addInputArc(1, 1, -2);
                           s.addOutputArc(2, 1, 300);
                         }},
           RoundTripCase{"RussianLabelsWithCommas",
                         [](NetStore& s) {
-                          AddPlace(s, 400, 400);
-                          AddTransition(s, 500, 400);
+                          addPlace(s, 400, 400);
+                          addTransition(s, 500, 400);
                           s.addLabel(1, 2, "Вход, выход, ещё");
                           s.addLabel(3, 4, ",");
                           s.addLabel(5, 6, "a,5");
@@ -48,8 +48,8 @@ inline std::vector<RoundTripCase> RoundTripNets() {
                         }},
           RoundTripCase{"Thousand", [](NetStore& s) {
                           for (int i = 0; i < 1000; ++i) {
-                            AddPlace(s, i * 3, 10, i % 7);
-                            AddTransition(s, i * 3, 100, i % 5, i % 3);
+                            addPlace(s, i * 3, 10, i % 7);
+                            addTransition(s, i * 3, 100, i % 5, i % 3);
                           }
                           for (int i = 1; i <= 1000; ++i) {
                             s.addInputArc(i, (i % 1000) + 1, 1 + i % 4);

@@ -8,7 +8,7 @@ namespace petri::test {
 
 // The PNML files from the field in ../shared/pnml, sorted; none when the
 // folder is absent (the tests then skip).
-inline std::vector<std::filesystem::path> SharedPnmlFiles() {
+inline std::vector<std::filesystem::path> sharedPnmlFiles() {
   std::vector<std::filesystem::path> files;
   std::error_code ec;
   for (const auto& e : std::filesystem::recursive_directory_iterator(SETI_SHARED_PNML, ec)) {

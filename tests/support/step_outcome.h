@@ -17,14 +17,14 @@ struct StepOutcome {
   bool operator==(const StepOutcome&) const = default;
 };
 
-inline StepOutcome OutcomeOf(const NetStore& s, const RandomSource& random) {
+inline StepOutcome outcomeOf(const NetStore& s, const RandomSource& random) {
   StepOutcome o;
   for (const Place& p : s.places()) o.tokens.push_back(p.tokens);
   for (const Transition& t : s.transitions()) {
     o.delayLeft.push_back(t.delayLeft);
     o.enabled.push_back(t.enabled);
   }
-  o.random = random.State();
+  o.random = random.state();
   return o;
 }
 

@@ -11,7 +11,7 @@
 namespace petri::test {
 
 // The whole file as bytes; empty when it cannot be read.
-inline std::string Contents(const std::string& path) {
+inline std::string contents(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -29,9 +29,9 @@ class TempDir : public ::testing::Test {
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string FilePath(const std::string& name) const { return (dir_ / name).string(); }
+  std::string filePath(const std::string& name) const { return (dir_ / name).string(); }
   // How many entries the folder holds: a temporary file left behind shows here.
-  long Entries() const {
+  long entries() const {
     return std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator());
   }
   std::filesystem::path dir_;

@@ -19,10 +19,10 @@ namespace fs = std::filesystem;
 
 // t1 fires, t2 lacks a token, t3 waits for t4's priority, t4 fires, t5 has
 // no input arcs; P1 blocks t2.
-void BuildHints(NetStore& s) {
-  test::AddPlace(s, 100, 100, 1);
-  test::AddPlace(s, 100, 250, 2);
-  for (int prio : {0, 0, 0, 1, 0}) test::AddTransition(s, 200 + 80 * s.transitionCount, 180, prio);
+void buildHints(NetStore& s) {
+  test::addPlace(s, 100, 100, 1);
+  test::addPlace(s, 100, 250, 2);
+  for (int prio : {0, 0, 0, 1, 0}) test::addTransition(s, 200 + 80 * s.transitionCount, 180, prio);
   s.addInputArc(1, 1, 1);
   s.addInputArc(1, 2, 2);
   s.addInputArc(2, 3, 1);
@@ -34,11 +34,11 @@ class CanvasHints : public test::GuiTest {
  protected:
   void SetUp() override {
     GuiTest::SetUp();
-    BuildHints(form().store());
+    buildHints(form().store());
     form().document().notifyChanged();
   }
   // The pointer comes to rest at (x, y) of the canvas.
-  QString RestAt(int x, int y) {
+  QString restAt(int x, int y) {
     QWidget* canvas = form().canvas;
     const QPointF at(x, y);
     QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
@@ -69,8 +69,8 @@ TEST_F(CanvasHints, StatusBarSaysWhatExplainPrints) {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
 
   std::vector<std::string> shown;
-  for (const Transition& t : form().store().transitions()) shown.push_back(RestAt(t.x, t.y + 15).toStdString());
-  for (const Place& pl : form().store().places()) shown.push_back(RestAt(pl.x + 12, pl.y).toStdString());
+  for (const Transition& t : form().store().transitions()) shown.push_back(restAt(t.x, t.y + 15).toStdString());
+  for (const Place& pl : form().store().places()) shown.push_back(restAt(pl.x + 12, pl.y).toStdString());
   EXPECT_EQ(shown, lines);
   EXPECT_EQ(shown[1], "t2 не может сработать: в P1 1 фишка, нужно 2");
   EXPECT_EQ(shown[2], "t3 разрешён, но ждёт: приоритет 0 ниже, чем у t4 (1)");
@@ -78,13 +78,13 @@ TEST_F(CanvasHints, StatusBarSaysWhatExplainPrints) {
 }
 
 TEST_F(CanvasHints, SentenceFollowsTheMarkingAndLeavesWithThePointer) {
-  EXPECT_EQ(RestAt(200, 180), "t1 разрешён, но ждёт: приоритет 0 ниже, чем у t4 (1)");
+  EXPECT_EQ(restAt(200, 180), "t1 разрешён, но ждёт: приоритет 0 ниже, чем у t4 (1)");
   form().step();  // t4 takes a token of P2
   EXPECT_EQ(form().statusBar()->currentMessage(), "t1 разрешён, но ждёт: приоритет 0 ниже, чем у t4 (1)");
   form().step();  // P2 is empty now: t1 has its turn
   EXPECT_EQ(form().statusBar()->currentMessage(), "t1 может сработать");
-  EXPECT_EQ(RestAt(700, 500), "");  // empty canvas
-  RestAt(200, 180);
+  EXPECT_EQ(restAt(700, 500), "");  // empty canvas
+  restAt(200, 180);
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(form().canvas, &leave);
   EXPECT_EQ(form().statusBar()->currentMessage(), "");
@@ -104,7 +104,7 @@ TEST_F(CanvasHints, HighlightOfTransitionsThatMayFireIsOverThePicture) {
   EXPECT_FALSE(outlined(200));  // waits for t4
   EXPECT_TRUE(outlined(440));
   EXPECT_FALSE(outlined(360));  // t3 waits too
-  for (int y = 150; y < 210; ++y) EXPECT_NE(form().picture().Image().pixelColor(430, y), green) << y;
+  for (int y = 150; y < 210; ++y) EXPECT_NE(form().picture().image().pixelColor(430, y), green) << y;
   form().step();
   form().step();
   EXPECT_TRUE(outlined(200));

@@ -26,13 +26,13 @@ namespace fs = std::filesystem;
 // Two places passing tokens back and forth through t1 and t2, and a third
 // place that t3 fills for ever: permitted on every step, with a marking that
 // changes from step to step.
-void BuildShuttle(NetStore& s) {
-  test::AddPlace(s, 100, 100, 3);
-  test::AddPlace(s, 300, 100, 0);
-  test::AddPlace(s, 200, 300, 1);
-  test::AddTransition(s, 200, 60);
-  test::AddTransition(s, 200, 140, 0, 2);
-  test::AddTransition(s, 200, 220);
+void buildShuttle(NetStore& s) {
+  test::addPlace(s, 100, 100, 3);
+  test::addPlace(s, 300, 100, 0);
+  test::addPlace(s, 200, 300, 1);
+  test::addTransition(s, 200, 60);
+  test::addTransition(s, 200, 140, 0, 2);
+  test::addTransition(s, 200, 220);
   s.addInputArc(1, 1, 1);
   s.addOutputArc(2, 1, 1);
   s.addInputArc(2, 2, 2);
@@ -41,7 +41,7 @@ void BuildShuttle(NetStore& s) {
   s.addOutputArc(3, 3, 2);
 }
 
-std::string TempPath(const char* name) {
+std::string tempPath(const char* name) {
   return (fs::temp_directory_path() / (std::string("seti-watch-") + std::to_string(::getpid()) + "-" + name)).string();
 }
 
@@ -51,7 +51,7 @@ class WatchDocksTest : public test::GuiTest {
   StepLogDock& log() { return *form().watcher().docks().log; }
   StepHistory& history() { return form().watcher().history(); }
   int time() { return form().document().stepCount(); }
-  void Open(QDockWidget& dock) {
+  void open(QDockWidget& dock) {
     dock.toggleViewAction()->trigger();
     ASSERT_TRUE(dock.isVisible());
   }
@@ -62,8 +62,8 @@ TEST_F(WatchDocksTest, ViewMenuOpensBothDocksHiddenAtStart) {
   EXPECT_FALSE(log().isVisible());
   EXPECT_EQ(chart().windowTitle(), "График");
   EXPECT_EQ(log().windowTitle(), "Журнал");
-  Open(chart());
-  Open(log());
+  open(chart());
+  open(log());
   chart().toggleViewAction()->trigger();
   EXPECT_FALSE(chart().isVisible());
 }
@@ -73,13 +73,13 @@ TEST_F(WatchDocksTest, ViewMenuOpensBothDocksHiddenAtStart) {
 // bars the firings; no refresh happened while the steps ran without the event
 // loop.
 TEST_F(WatchDocksTest, ThousandStepsWithTheChartOpen) {
-  BuildShuttle(form().store());
-  Open(chart());
-  Open(log());
+  buildShuttle(form().store());
+  open(chart());
+  open(log());
   const int refreshesBefore = chart().refreshes();
 
   NetStore twin;
-  BuildShuttle(twin);
+  buildShuttle(twin);
   RandomSource random;
   Simulator sim(twin, random);
   struct Count : FiringListener {
@@ -113,7 +113,7 @@ TEST_F(WatchDocksTest, ThousandStepsWithTheChartOpen) {
   QUndoStack& undo = form().document().undoStack();
   for (int i = 0; i < 600; ++i) undo.undo();
   ASSERT_EQ(time(), 400);
-  ASSERT_TRUE(WaitFor([this] { return log().model()->rowCount() == 401 && chart().points(1).size() == 401; }));
+  ASSERT_TRUE(waitFor([this] { return log().model()->rowCount() == 401 && chart().points(1).size() == 401; }));
   EXPECT_EQ(chart().points(2), expected[2].mid(0, 401));
   EXPECT_EQ(chart().barValues().at(2), 400);
   for (int i = 0; i < 100; ++i) undo.redo();
@@ -130,11 +130,11 @@ TEST_F(WatchDocksTest, ThousandStepsWithTheChartOpen) {
 
 // During a timed run the chart catches up by itself, behind the run.
 TEST_F(WatchDocksTest, ChartFollowsATimedRunLive) {
-  BuildShuttle(form().store());
-  Open(chart());
+  buildShuttle(form().store());
+  open(chart());
   form().runTimer->setInterval(1);
   form().startRun();
-  ASSERT_TRUE(WaitFor([this] { return chart().points(3).size() >= 20; }));
+  ASSERT_TRUE(waitFor([this] { return chart().points(3).size() >= 20; }));
   EXPECT_TRUE(form().runTimer->isActive());
   form().stopRun();
   chart().refresh();
@@ -142,8 +142,8 @@ TEST_F(WatchDocksTest, ChartFollowsATimedRunLive) {
 }
 
 TEST_F(WatchDocksTest, LongRunsAreThinnedKeepingTheNewestStep) {
-  BuildShuttle(form().store());
-  Open(chart());
+  buildShuttle(form().store());
+  open(chart());
   for (int step = 0; step < 2 * SeriesChartDock::kMaxPoints + 5; ++step) form().step();
   chart().refresh();
   const QList<QPointF> line = chart().points(3);
@@ -154,10 +154,10 @@ TEST_F(WatchDocksTest, LongRunsAreThinnedKeepingTheNewestStep) {
 }
 
 TEST_F(WatchDocksTest, TenPlacesChosenAtFirstAndTheCheckListChanges) {
-  for (int i = 0; i < 12; ++i) test::AddPlace(form().store(), 50 + 60 * i, 100, i);
+  for (int i = 0; i < 12; ++i) test::addPlace(form().store(), 50 + 60 * i, 100, i);
   form().store().placeByNumber(2)->name = "Буфер";
   form().step();  // nothing is permitted, but the series begins
-  Open(chart());
+  open(chart());
   EXPECT_EQ(chart().chosenPlaces(), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   auto* list = chart().findChild<QListWidget*>("PlaceChoice");
   ASSERT_NE(list, nullptr);
@@ -172,20 +172,20 @@ TEST_F(WatchDocksTest, TenPlacesChosenAtFirstAndTheCheckListChanges) {
   EXPECT_EQ(chart().points(1), QList<QPointF>());
   EXPECT_EQ(chart().chosenPlaces().size(), 10);
 
-  test::AddPlace(form().store(), 50, 400, 7);  // P13: ten are chosen, so it is not
+  test::addPlace(form().store(), 50, 400, 7);  // P13: ten are chosen, so it is not
   chart().refresh();
   EXPECT_FALSE(chart().chosenPlaces().contains(13));
   EXPECT_EQ(list->count(), 13);
 }
 
 TEST_F(WatchDocksTest, ExportsSeriesAndPictures) {
-  BuildShuttle(form().store());
-  Open(chart());
+  buildShuttle(form().store());
+  open(chart());
   for (int step = 0; step < 30; ++step) form().step();
 
-  const std::string csv = TempPath("series.csv");
-  const std::string png = TempPath("chart.png");
-  const std::string svg = TempPath("chart.svg");
+  const std::string csv = tempPath("series.csv");
+  const std::string png = tempPath("chart.png");
+  const std::string svg = tempPath("chart.svg");
   ASSERT_TRUE(chart().exportCsv(QString::fromStdString(csv)).ok);
   std::string text;
   ASSERT_TRUE(readFileBytes(csv, text).ok);
@@ -218,9 +218,9 @@ TEST_F(WatchDocksTest, ExportsSeriesAndPictures) {
 
 TEST_F(WatchDocksTest, LogLinesAndDoubleClickAsksForTheirTime) {
   NetStore& s = form().store();
-  BuildShuttle(s);
+  buildShuttle(s);
   s.transitionByNumber(3)->name = "Насос";
-  Open(log());
+  open(log());
   for (int step = 0; step < 5; ++step) form().step();
   log().refresh();
   StepLogModel& m = *log().model();
@@ -256,7 +256,7 @@ TEST_F(WatchDocksTest, LogLinesAndDoubleClickAsksForTheirTime) {
 // An undo takes records before the log has caught up: the rows it still has
 // read as empty instead of reaching past the history.
 TEST_F(WatchDocksTest, LogRowsTakenByAnUndoReadEmptyUntilItCatchesUp) {
-  BuildShuttle(form().store());
+  buildShuttle(form().store());
   for (int step = 0; step < 5; ++step) form().step();
   StepLogModel& m = *log().model();
   m.sync();
@@ -270,8 +270,8 @@ TEST_F(WatchDocksTest, LogRowsTakenByAnUndoReadEmptyUntilItCatchesUp) {
 }
 
 TEST_F(WatchDocksTest, ClearStartsTheHistoryAfresh) {
-  BuildShuttle(form().store());
-  Open(log());
+  buildShuttle(form().store());
+  open(log());
   for (int step = 0; step < 3; ++step) form().step();
   form().clearNet();
   ASSERT_EQ(history().size(), 1u);
@@ -296,12 +296,12 @@ TEST_F(WatchDocksTest, EditsBeforeTheFirstStepMoveTheStart) {
 // A double click on a line of a timed run: the run is one command, so the
 // window undoes it and steps again up to that line, drawing what it drew.
 TEST_F(WatchDocksTest, BackToALineInsideATimedRun) {
-  BuildShuttle(form().store());
-  Open(log());
+  buildShuttle(form().store());
+  open(log());
   form().step();
   form().runTimer->setInterval(1);
   form().startRun();
-  ASSERT_TRUE(WaitFor([this] { return time() >= 12; }));
+  ASSERT_TRUE(waitFor([this] { return time() >= 12; }));
   form().stopRun();
   ASSERT_GE(history().size(), 13u);
   const StepRecord wanted = history().at(7);

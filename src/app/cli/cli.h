@@ -9,6 +9,6 @@ namespace petri {
 // The command-line companion of the editor: batch runs, pictures and checks
 // of net files. Returns the exit code: 0 done, 1 a file could not be read or
 // written, 2 wrong usage.
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace petri

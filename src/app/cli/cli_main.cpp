@@ -8,5 +8,5 @@
 int main(int argc, char** argv) {
   petri::ignoreFileSizeSignal();
   const std::vector<std::string> args(argv + 1, argv + argc);
-  return petri::RunCli(args, std::cout, std::cerr);
+  return petri::runCli(args, std::cout, std::cerr);
 }

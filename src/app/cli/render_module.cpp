@@ -12,7 +12,7 @@ namespace {
 
 // Beside the program in the build tree, in lib/seti-petri/ beside its bin/
 // where it is installed.
-std::filesystem::path ModulePath() {
+std::filesystem::path modulePath() {
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   const std::filesystem::path dir = ec ? std::filesystem::path(".") : self.parent_path();
@@ -24,7 +24,7 @@ std::filesystem::path ModulePath() {
 }  // namespace
 
 int renderWithModule(const NetStore& store, bool names, PictureFormat format, std::string& bytes, std::ostream& err) {
-  const std::string path = ModulePath().string();
+  const std::string path = modulePath().string();
   // The module stays loaded until the program ends: Qt does not support
   // being unloaded.
   void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);

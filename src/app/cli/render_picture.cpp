@@ -15,7 +15,7 @@ namespace petri::cli {
 namespace {
 
 // The offscreen platform unless the user chose one: no display is needed.
-std::unique_ptr<QGuiApplication> StartGui() {
+std::unique_ptr<QGuiApplication> startGui() {
   if (QGuiApplication::instance() != nullptr) return nullptr;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
@@ -30,18 +30,18 @@ constexpr int kHeight = 700;
 }  // namespace
 
 std::string renderNetPicture(const NetStore& store, bool names, PictureFormat format) {
-  const auto app = StartGui();
+  const auto app = startGui();
   if (format == PictureFormat::Svg) {
     SvgCanvas canvas(kWidth, kHeight);
     drawWholeNet(canvas, store, names);
-    return canvas.Finish();
+    return canvas.finish();
   }
   QImageCanvas canvas(kWidth, kHeight);
   drawWholeNet(canvas, store, names);
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  canvas.Image().save(&buffer, "PNG");
+  canvas.image().save(&buffer, "PNG");
   return png.toStdString();
 }
 

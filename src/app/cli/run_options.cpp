@@ -8,7 +8,7 @@ namespace petri::cli {
 namespace {
 
 // A whole number from `low` to `high`, or the problem with `text`.
-std::string ParseWhole(const std::string& option, const std::string& text, long long low, long long high,
+std::string parseWhole(const std::string& option, const std::string& text, long long low, long long high,
                        const char* range, long long& value) {
   long long n = 0;
   const auto r = std::from_chars(text.data(), text.data() + text.size(), n);
@@ -37,7 +37,7 @@ const Valued kValued[] = {
     {"--steps",
      [](const std::string& option, const std::string& v, RunOptions& o) {
        long long n = 0;
-       std::string problem = ParseWhole(option, v, 0, INT64_MAX, "of 0 or more", n);
+       std::string problem = parseWhole(option, v, 0, INT64_MAX, "of 0 or more", n);
        if (problem.empty()) o.steps = n;
        return problem;
      }},
@@ -56,21 +56,21 @@ const Valued kValued[] = {
     {"--seed",
      [](const std::string& option, const std::string& v, RunOptions& o) {
        long long n = 0;
-       std::string problem = ParseWhole(option, v, 0, UINT32_MAX, "from 0 to 4294967295", n);
+       std::string problem = parseWhole(option, v, 0, UINT32_MAX, "from 0 to 4294967295", n);
        if (problem.empty()) o.seed = static_cast<std::uint32_t>(n);
        return problem;
      }},
     {"--runs",
      [](const std::string& option, const std::string& v, RunOptions& o) {
        long long n = 0;
-       std::string problem = ParseWhole(option, v, 1, 1000000, "from 1 to 1000000", n);
+       std::string problem = parseWhole(option, v, 1, 1000000, "from 1 to 1000000", n);
        if (problem.empty()) o.runs = n;
        return problem;
      }},
     {"--threads",
      [](const std::string& option, const std::string& v, RunOptions& o) {
        long long n = 0;
-       std::string problem = ParseWhole(option, v, 1, 256, "from 1 to 256", n);
+       std::string problem = parseWhole(option, v, 1, 256, "from 1 to 256", n);
        if (problem.empty()) o.threads = static_cast<int>(n);
        return problem;
      }},

@@ -24,7 +24,7 @@ struct Results {
   std::vector<long long> firings;  // summed over the runs, by transition
 };
 
-void RunSome(const CompiledNet& net, const RunOptions& o, std::atomic<long long>& next, Results& results,
+void runSome(const CompiledNet& net, const RunOptions& o, std::atomic<long long>& next, Results& results,
              std::vector<long long>& firings) {
   for (long long run = next++; run < *o.runs; run = next++) {
     CompiledSimulator sim(net, o.seed + static_cast<std::uint32_t>(run));
@@ -39,7 +39,7 @@ void RunSome(const CompiledNet& net, const RunOptions& o, std::atomic<long long>
 }
 
 // The shortest text that reads back as the same double.
-std::string Decimal(double v) {
+std::string decimal(double v) {
   char buf[64];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
@@ -51,7 +51,7 @@ struct Spread {
   long long high = 0;  // 97.5 % point, nearest rank
 };
 
-Spread SpreadOf(std::vector<long long> values) {
+Spread spreadOf(std::vector<long long> values) {
   Spread s;
   long long sum = 0;
   for (long long v : values) sum += v;
@@ -81,34 +81,34 @@ void runSpread(const NetStore& store, const RunOptions& o, std::ostream& out) {
     std::vector<std::jthread> pool;
     for (std::size_t i = 1; i < threads; ++i) {
       try {
-        pool.emplace_back([&, i] { RunSome(net, o, next, results, firings[i]); });
+        pool.emplace_back([&, i] { runSome(net, o, next, results, firings[i]); });
       } catch (const std::system_error&) {
         break;  // no more threads to be had: those running share the runs
       }
     }
-    RunSome(net, o, next, results, firings[0]);
+    runSome(net, o, next, results, firings[0]);
   }
   std::vector<long long> total(net.transitionCount(), 0);
   for (const std::vector<long long>& f : firings)
     for (std::size_t t = 0; t < total.size(); ++t) total[t] += f[t];
 
-  const Spread time = SpreadOf(results.time);
+  const Spread time = spreadOf(results.time);
   std::vector<Spread> tokens;
   std::vector<long long> column(static_cast<std::size_t>(runs));
   for (std::size_t p = 0; p < results.places; ++p) {
     for (std::size_t r = 0; r < column.size(); ++r) column[r] = results.tokens[r * results.places + p];
-    tokens.push_back(SpreadOf(column));
+    tokens.push_back(spreadOf(column));
   }
   const auto meanFirings = [&](std::size_t t) {
     const std::int32_t counted = net.countedAs(t);
-    return Decimal(
+    return decimal(
         counted < 0 ? 0.0 : static_cast<double>(total[static_cast<std::size_t>(counted)]) / static_cast<double>(runs));
   };
   const std::uint32_t lastSeed = o.seed + static_cast<std::uint32_t>(runs - 1);
 
   if (o.json) {
     const auto spread = [&out](const Spread& s) {
-      out << "{\"mean\":" << Decimal(s.mean) << ",\"low\":" << s.low << ",\"high\":" << s.high << "}";
+      out << "{\"mean\":" << decimal(s.mean) << ",\"low\":" << s.low << ",\"high\":" << s.high << "}";
     };
     out << "{\"runs\":" << runs << ",\"steps\":" << *o.steps << ",\"seeds\":[" << o.seed << "," << lastSeed
         << "],\"time\":";
@@ -123,7 +123,7 @@ void runSpread(const NetStore& store, const RunOptions& o, std::ostream& out) {
     }
     out << "}}\n";
   } else {
-    const auto spread = [&out](const Spread& s) { out << Decimal(s.mean) << " [" << s.low << ", " << s.high << "]"; };
+    const auto spread = [&out](const Spread& s) { out << decimal(s.mean) << " [" << s.low << ", " << s.high << "]"; };
     out << "runs " << runs << ", steps " << *o.steps << ", seeds " << o.seed << " to " << lastSeed << "; permitted ";
     spread(time);
     out << "; mean firings";

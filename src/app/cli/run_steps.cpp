@@ -74,7 +74,7 @@ class LinkedEngine : public RunEngine, private FiringListener {
 
 // Writes {"1":0,"2":3}: the numbers with their values, where `keep` holds.
 template <class Value, class Keep>
-void JsonNumberMap(std::ostream& out, const std::vector<int>& numbers, Value value, Keep keep) {
+void jsonNumberMap(std::ostream& out, const std::vector<int>& numbers, Value value, Keep keep) {
   out << '{';
   bool comma = false;
   for (std::size_t i = 0; i < numbers.size(); ++i) {
@@ -87,7 +87,7 @@ void JsonNumberMap(std::ostream& out, const std::vector<int>& numbers, Value val
 }
 
 template <class Value>
-void NumberList(std::ostream& out, const char* prefix, const std::vector<int>& numbers, Value value) {
+void numberList(std::ostream& out, const char* prefix, const std::vector<int>& numbers, Value value) {
   for (std::size_t i = 0; i < numbers.size(); ++i) out << ' ' << prefix << numbers[i] << "=" << value(i);
 }
 
@@ -118,15 +118,15 @@ void runSteps(const NetStore& store, const RunOptions& o, RunEngine& engine, std
     const auto firings = [&engine](std::size_t i) { return engine.firingsShown(i); };
     if (o.json) {
       out << "{\"steps\":" << steps << ",\"time\":" << time << ",\"firings\":";
-      JsonNumberMap(out, transitionNumbers, firings, always);
+      jsonNumberMap(out, transitionNumbers, firings, always);
       out << ",\"tokens\":";
-      JsonNumberMap(out, placeNumbers, token, always);
+      jsonNumberMap(out, placeNumbers, token, always);
       out << "}\n";
     } else {
       out << "steps " << steps << ", permitted " << time << "; firings";
-      NumberList(out, "t", transitionNumbers, firings);
+      numberList(out, "t", transitionNumbers, firings);
       out << "; tokens";
-      NumberList(out, "P", placeNumbers, token);
+      numberList(out, "P", placeNumbers, token);
       out << "\n";
     }
     return;
@@ -145,9 +145,9 @@ void runSteps(const NetStore& store, const RunOptions& o, RunEngine& engine, std
           << ",\"fired\":[";
       for (std::size_t k = 0; k < fired.size(); ++k) out << (k ? "," : "") << fired[k];
       out << "],\"tokens\":";
-      JsonNumberMap(out, placeNumbers, token, always);
+      jsonNumberMap(out, placeNumbers, token, always);
       out << ",\"delay_left\":";
-      JsonNumberMap(
+      jsonNumberMap(
           out, transitionNumbers, [&delayLeft](std::size_t i) { return delayLeft[i]; },
           [&delayLeft](std::size_t i) { return delayLeft[i] != 0; });
       out << "}\n";
@@ -157,7 +157,7 @@ void runSteps(const NetStore& store, const RunOptions& o, RunEngine& engine, std
       if (fired.empty()) out << " none";
       for (int n : fired) out << " t" << n;
       out << "; tokens";
-      NumberList(out, "P", placeNumbers, token);
+      numberList(out, "P", placeNumbers, token);
       bool any = false;
       for (std::size_t i = 0; i < transitionNumbers.size(); ++i) {
         if (delayLeft[i] == 0) continue;
