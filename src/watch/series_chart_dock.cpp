@@ -7,6 +7,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLineSeries>
@@ -35,19 +36,29 @@ QString title(const Place& p) { return QString::fromStdString(elementTitle(p)); 
 
 }  // namespace
 
+void SeriesChartDock::nameCharts() {
+  lineChart_->setTitle(QCoreApplication::translate("petri::Watch", "Фишки в позициях"));
+  stepAxis_->setTitleText(QCoreApplication::translate("petri::Watch", "Шаг"));
+  tokenAxis_->setTitleText(QCoreApplication::translate("petri::Watch", "Фишки"));
+  barChart_->setTitle(QCoreApplication::translate("petri::Watch", "Срабатывания переходов"));
+  bars_->setLabel(QCoreApplication::translate("petri::Watch", "Срабатывания"));
+}
+
+void SeriesChartDock::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) nameCharts();
+  QDockWidget::changeEvent(event);
+}
+
 SeriesChartDock::SeriesChartDock(StepHistory& history, const NetStore& store, QWidget* parent)
     : QDockWidget(QCoreApplication::translate("petri::Watch", "График"), parent), history_(history), store_(store) {
   setObjectName(QStringLiteral("ChartDock"));
 
   lineChart_ = new QChart;
-  lineChart_->setTitle(QCoreApplication::translate("petri::Watch", "Фишки в позициях"));
   lineChart_->legend()->setAlignment(Qt::AlignBottom);
   lineChart_->setMargins(QMargins(4, 4, 4, 4));
   stepAxis_ = new QValueAxis;
-  stepAxis_->setTitleText(QCoreApplication::translate("petri::Watch", "Шаг"));
   stepAxis_->setLabelFormat(QStringLiteral("%d"));
   tokenAxis_ = new QValueAxis;
-  tokenAxis_->setTitleText(QCoreApplication::translate("petri::Watch", "Фишки"));
   tokenAxis_->setLabelFormat(QStringLiteral("%d"));
   lineChart_->addAxis(stepAxis_, Qt::AlignBottom);
   lineChart_->addAxis(tokenAxis_, Qt::AlignLeft);
@@ -56,11 +67,10 @@ SeriesChartDock::SeriesChartDock(StepHistory& history, const NetStore& store, QW
   lineView_->setRenderHint(QPainter::Antialiasing);
 
   barChart_ = new QChart;
-  barChart_->setTitle(QCoreApplication::translate("petri::Watch", "Срабатывания переходов"));
   barChart_->legend()->hide();
   barChart_->setMargins(QMargins(4, 4, 4, 4));
   auto* barSeries = new QBarSeries;
-  bars_ = new QBarSet(QCoreApplication::translate("petri::Watch", "Срабатывания"));
+  bars_ = new QBarSet(QString());
   barSeries->append(bars_);
   barChart_->addSeries(barSeries);
   barAxis_ = new QBarCategoryAxis;
@@ -68,6 +78,7 @@ SeriesChartDock::SeriesChartDock(StepHistory& history, const NetStore& store, QW
   countAxis_->setLabelFormat(QStringLiteral("%d"));
   barChart_->addAxis(barAxis_, Qt::AlignBottom);
   barChart_->addAxis(countAxis_, Qt::AlignLeft);
+  nameCharts();
   barSeries->attachAxis(barAxis_);
   barSeries->attachAxis(countAxis_);
   auto* barView = new QChartView(barChart_);

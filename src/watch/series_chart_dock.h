@@ -58,7 +58,12 @@ class SeriesChartDock : public QDockWidget {
   std::function<QString(const QString& filter)> askFileName;
   std::function<void(const QString& message)> showError;
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  // The charts' own texts, which the language switch does not reach.
+  void nameCharts();
   void redraw();
   void syncPlaces();
   void rebuildLines();

@@ -1,6 +1,7 @@
 #include "watch/step_log_dock.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QListView>
 #include <QScrollBar>
 
@@ -73,6 +74,15 @@ StepLogDock::StepLogDock(StepHistory& history, const NetStore& store, QWidget* p
 }
 
 StepLogDock::~StepLogDock() = default;
+
+void StepLogModel::reword() {
+  if (rows_ > 0) emit dataChanged(index(0), index(rows_ - 1), {Qt::DisplayRole});
+}
+
+void StepLogDock::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LanguageChange) model_->reword();
+  QDockWidget::changeEvent(event);
+}
 
 void StepLogDock::refresh() { catchUp_->now(); }
 

@@ -24,6 +24,8 @@ class StepLogModel : public QAbstractListModel {
   // Catches up with the history: new steps are inserted, anything else
   // (undo, the oldest let go, clear) resets the model.
   void sync();
+  // Every line worded anew, in the language now shown.
+  void reword();
 
  private:
   const StepHistory& history_;
@@ -49,6 +51,9 @@ class StepLogDock : public QDockWidget {
  signals:
   // The time panel's value after the chosen step.
   void backToTime(long long time);
+
+ protected:
+  void changeEvent(QEvent* event) override;
 
  private:
   void sync();

@@ -3,6 +3,10 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
+#include <QValueAxis>
 
 #include "analysis_ui/analysis_windows.h"
 #include "app/picture_commands.h"
@@ -29,6 +34,10 @@
 #include "sim/timer_dialog.h"
 #include "support/net_builder.h"
 #include "watch/hover_explainer.h"
+#include "watch/run_watcher.h"
+#include "watch/series_chart_dock.h"
+#include "watch/step_log_dock.h"
+#include "watch/watch_docks.h"
 
 namespace petri {
 namespace {
@@ -485,6 +494,59 @@ TEST_F(LanguageTest, OpenAnalysisWindowsFollowTheSwitch) {
   form().findChild<QAction*>(QStringLiteral("Language_ru"))->trigger();
   QApplication::processEvents();
   EXPECT_EQ(difference(shownTexts(), russian), "");
+}
+
+}  // namespace
+}  // namespace petri
+
+namespace petri {
+namespace {
+
+// The texts of the chart dock's charts (titles, axes, the bars' label) and
+// the log's lines: none of them is a widget's text, so the docks word them
+// again themselves when the language changes while they are open.
+QStringList dockTexts(MainWindow& form) {
+  QStringList texts;
+  for (const char* name : {"TokenChart", "FiringChart"}) {
+    QChart* chart = form.watcher().docks().chart->findChild<QChartView*>(QString::fromLatin1(name))->chart();
+    texts << chart->title();
+    for (QAbstractAxis* axis : chart->axes()) texts << axis->titleText();
+    for (QAbstractSeries* series : chart->series())
+      if (auto* bars = qobject_cast<QBarSeries*>(series))
+        for (QBarSet* set : bars->barSets()) texts << set->label();
+  }
+  StepLogModel& log = *form.watcher().docks().log->model();
+  for (int row = 0; row < log.rowCount(); ++row) texts << log.data(log.index(row)).toString();
+  texts.removeAll(QString());
+  return texts;
+}
+
+TEST_F(LanguageTest, OpenDocksFollowTheSwitch) {
+  open();
+  form().openFile(QStringLiteral(SETI_TEST_DATA "/worked-example.txt"));
+  for (QDockWidget* dock : {static_cast<QDockWidget*>(form().watcher().docks().chart),
+                            static_cast<QDockWidget*>(form().watcher().docks().log)})
+    dock->toggleViewAction()->trigger();
+  form().step();
+  form().step();
+  form().watcher().docks().chart->refresh();
+  form().watcher().docks().log->refresh();
+  const QStringList russian = dockTexts(form());
+  ASSERT_TRUE(russian.contains(QStringLiteral("Фишки в позициях")));
+  ASSERT_TRUE(russian.contains(QStringLiteral("Начало, время 0")));
+
+  ASSERT_TRUE(LanguageSwitcher::instance().apply(Language::English));
+  QApplication::processEvents();
+  const QStringList english = dockTexts(form());
+  EXPECT_EQ(joined(cyrillic(english)), "");
+  EXPECT_TRUE(english.contains(QStringLiteral("Tokens in places"))) << joined(english);
+  EXPECT_TRUE(english.contains(QStringLiteral("Transition firings"))) << joined(english);
+  EXPECT_TRUE(english.contains(QStringLiteral("Start, time 0"))) << joined(english);
+  EXPECT_EQ(english.size(), russian.size());
+
+  ASSERT_TRUE(LanguageSwitcher::instance().apply(Language::Russian));
+  QApplication::processEvents();
+  EXPECT_EQ(dockTexts(form()), russian);
 }
 
 }  // namespace
