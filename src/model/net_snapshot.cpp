@@ -62,15 +62,6 @@ Arc<T>* buildArcs(const std::vector<ArcEntry>& entries, const std::vector<T*>& t
   return head;
 }
 
-template <class T>
-void freeArcs(Arc<T>*& head) {
-  while (head != nullptr) {
-    Arc<T>* next = RecordLinks::next(*head);
-    delete head;
-    head = next;
-  }
-}
-
 // Removes every node of a list that leads to target; calls found(position,
 // weight) for each, positions counted in the list as it was.
 template <class T, class Found>
@@ -237,7 +228,7 @@ void NetStore::takeElement(ElementKind kind, int index) {
       takeArcsTo(t->outArcs, static_cast<const Place*>(p), ignore);
       takeArcsTo(t->inArcs, static_cast<const Place*>(p), ignore);
     }
-    freeArcs(p->outArcs);
+    RecordLinks::freeArcs(p->outArcs);
     delete p;
   } else if (kind == ElementKind::Transition) {
     Transition* t = transitionAtIndex(index);
@@ -246,8 +237,8 @@ void NetStore::takeElement(ElementKind kind, int index) {
     transitions_.removed(t, firstTransition_, endTransition_);
     for (Place* p = firstPlace_; p != endPlace_; p = RecordLinks::next(*p))
       takeArcsTo(p->outArcs, static_cast<const Transition*>(t), ignore);
-    freeArcs(t->outArcs);
-    freeArcs(t->inArcs);
+    RecordLinks::freeArcs(t->outArcs);
+    RecordLinks::freeArcs(t->inArcs);
     delete t;
   } else {
     Label* c = labelAtIndex(index);

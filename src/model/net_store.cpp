@@ -8,15 +8,6 @@ namespace petri {
 namespace {
 
 template <class T>
-void freeArcList(Arc<T>*& head) {
-  while (head != nullptr) {
-    Arc<T>* next = RecordLinks::next(*head);
-    delete head;
-    head = next;
-  }
-}
-
-template <class T>
 void pushArc(Arc<T>*& head, int weight, T* target) {
   head = RecordLinks::newArc(weight, target, head);
 }
@@ -273,14 +264,14 @@ void freeList(Rec* first, Rec* end, ReleaseArcs releaseArcs) {
 
 void NetStore::freeTransitions() {
   freeList(firstTransition_, endTransition_, [](Transition& t) {
-    freeArcList(t.outArcs);
-    freeArcList(t.inArcs);
+    RecordLinks::freeArcs(t.outArcs);
+    RecordLinks::freeArcs(t.inArcs);
   });
   transitions_.entries.clear();
 }
 
 void NetStore::freePlaces() {
-  freeList(firstPlace_, endPlace_, [](Place& p) { freeArcList(p.outArcs); });
+  freeList(firstPlace_, endPlace_, [](Place& p) { RecordLinks::freeArcs(p.outArcs); });
   places_.entries.clear();
 }
 
@@ -289,10 +280,10 @@ void NetStore::freeLabels() {
 }
 
 void NetStore::clearAllArcs() {
-  for (Place* p = firstPlace_; p != endPlace_; p = RecordLinks::next(*p)) freeArcList(p->outArcs);
+  for (Place* p = firstPlace_; p != endPlace_; p = RecordLinks::next(*p)) RecordLinks::freeArcs(p->outArcs);
   for (Transition* t = firstTransition_; t != endTransition_; t = RecordLinks::next(*t)) {
-    freeArcList(t->outArcs);
-    freeArcList(t->inArcs);
+    RecordLinks::freeArcs(t->outArcs);
+    RecordLinks::freeArcs(t->inArcs);
   }
 }
 
@@ -317,11 +308,11 @@ NetCounts countNet(const NetStore& store) {
   NetCounts n;
   for (const Place& p : store.places()) {
     ++n.Places;
-    for (const ArcToTransition* a = p.outArcs; a != nullptr; a = RecordLinks::next(*a)) ++n.Arcs;
+    for ([[maybe_unused]] const ArcToTransition& a : arcs(p.outArcs)) ++n.Arcs;
   }
   for (const Transition& t : store.transitions()) {
     ++n.Transitions;
-    for (const ArcToPlace* a = t.outArcs; a != nullptr; a = RecordLinks::next(*a)) ++n.Arcs;
+    for ([[maybe_unused]] const ArcToPlace& a : arcs(t.outArcs)) ++n.Arcs;
   }
   for ([[maybe_unused]] const Label& c : store.labels()) ++n.Labels;
   return n;

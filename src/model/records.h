@@ -105,6 +105,15 @@ class RecordLinks {
   static Rec* next(const Rec& r) {
     return r.next;
   }
+  // Frees every node of an arc list and leaves the head null.
+  template <class TargetT>
+  static void freeArcs(Arc<TargetT>*& head) {
+    while (head != nullptr) {
+      Arc<TargetT>* following = head->next;
+      delete head;
+      head = following;
+    }
+  }
   template <class TargetT>
   static Arc<TargetT>* newArc(int weight, TargetT* target, Arc<TargetT>* next) {
     auto* a = new Arc<TargetT>;
