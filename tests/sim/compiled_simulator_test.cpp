@@ -10,18 +10,13 @@
 #include "sim/firing.h"
 #include "support/net_builder.h"
 #include "support/random_net.h"
+#include "support/step_outcome.h"
 
 namespace petri {
 namespace {
 
 using test::addPlace;
 using test::addTransition;
-
-class Recorder : public FiringListener {
- public:
-  std::vector<int> numbers;
-  void fired(const Transition& t) override { numbers.push_back(t.number); }
-};
 
 std::vector<int> tokens(const NetStore& s) {
   std::vector<int> v;
@@ -53,7 +48,7 @@ void compareSteps(NetStore& reference, RandomSource& random, NetStore& copy, int
   CompiledSimulator fast(net, random.state());
   fast.setStepKernel(kernel);
   for (int step = 1; step <= steps; ++step) {
-    Recorder rec;
+    test::FiredNumbers rec;
     const bool expected = sim.step(&rec);
     std::vector<int> fired;
     ASSERT_EQ(fast.step(&fired), expected) << what << ", step " << step;

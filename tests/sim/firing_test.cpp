@@ -3,18 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "support/net_builder.h"
+#include "support/step_outcome.h"
 
 namespace petri {
 namespace {
 
 using test::addPlace;
 using test::addTransition;
-
-class Recorder : public FiringListener {
- public:
-  std::vector<int> Fired_;
-  void fired(const Transition& t) override { Fired_.push_back(t.number); }
-};
 
 TEST(RandomSource, ReplaysTheSameSequenceFromZero) {
   RandomSource r;
@@ -56,19 +51,19 @@ TEST(Firing, WorkedExampleStepByStep) {
   buildWorkedExample(s, 0);
   RandomSource random;
   Simulator sim(s, random);
-  Recorder rec;
+  test::FiredNumbers rec;
   Transition* t3 = s.transitionByNumber(3);
 
   EXPECT_TRUE(sim.step(&rec));
   EXPECT_EQ(tokens(s), (std::vector<int>{0, 1, 1, 0}));
   EXPECT_EQ(t3->delayLeft, 1);
-  EXPECT_EQ(rec.Fired_, std::vector<int>({1}));
+  EXPECT_EQ(rec.numbers, std::vector<int>({1}));
 
-  rec.Fired_.clear();
+  rec.numbers.clear();
   EXPECT_TRUE(sim.step(&rec));
   EXPECT_EQ(tokens(s), (std::vector<int>{0, 1, 0, 1}));
   EXPECT_EQ(t3->delayLeft, 0);
-  EXPECT_EQ(rec.Fired_, std::vector<int>({3}));
+  EXPECT_EQ(rec.numbers, std::vector<int>({3}));
 
   const std::uint32_t state = random.state();
   EXPECT_FALSE(sim.step(&rec));
@@ -81,11 +76,11 @@ TEST(Firing, WorkedExampleWithT2AtPriorityOne) {
   buildWorkedExample(s, 1);
   RandomSource random;
   Simulator sim(s, random);
-  Recorder rec;
+  test::FiredNumbers rec;
   // Step 1: eight misses and the ninth draw fires t2.
   EXPECT_TRUE(sim.step(&rec));
   EXPECT_EQ(tokens(s), (std::vector<int>{0, 0, 1, 1}));
-  EXPECT_EQ(rec.Fired_, std::vector<int>({2}));
+  EXPECT_EQ(rec.numbers, std::vector<int>({2}));
   RandomSource check;
   for (int i = 0; i < 9; ++i) check.nextInt(3);
   EXPECT_EQ(random.state(), check.state());

@@ -4,6 +4,7 @@
 
 #include "sim/firing.h"
 #include "support/net_builder.h"
+#include "support/step_outcome.h"
 
 namespace petri {
 namespace {
@@ -53,10 +54,7 @@ TEST(SeriesCsv, AgreesWithTheHistoryOfARun) {
   SeriesCsv direct(s);
   h.begin(s, 0);
   direct.addRow(0, 0, s, {});
-  struct Fired : FiringListener {
-    std::vector<int> numbers;
-    void fired(const Transition& t) override { numbers.push_back(t.number); }
-  } fired;
+  test::FiredNumbers fired;
   for (int step = 1; step <= 10; ++step) {
     fired.numbers.clear();
     ASSERT_TRUE(sim.step(&fired));

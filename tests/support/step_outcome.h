@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/net_store.h"
+#include "sim/firing.h"
 #include "sim/random_source.h"
 
 namespace petri::test {
@@ -27,5 +28,12 @@ inline StepOutcome outcomeOf(const NetStore& s, const RandomSource& random) {
   o.random = random.state();
   return o;
 }
+
+// The numbers of the transitions a step fired, in the order it fired them.
+class FiredNumbers : public FiringListener {
+ public:
+  std::vector<int> numbers;
+  void fired(const Transition& t) override { numbers.push_back(t.number); }
+};
 
 }  // namespace petri::test
