@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   petri::NetStore store;
   const petri::FileResult r = petri::parseNet(std::string_view(reinterpret_cast<const char*>(data), size), store);
-  if (!r.ok && r.message.empty()) __builtin_trap();  // every failure says why
+  if (!r.ok && r.message().empty()) __builtin_trap();  // every failure says why
   petri::countNet(store);
   return 0;
 }

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const petri::FileResult r =
       petri::parsePnml(std::string_view(reinterpret_cast<const char*>(data), size), store, info, options);
   if (!r.ok) {
-    if (r.message.empty()) __builtin_trap();  // every refusal says why
+    if (r.message().empty()) __builtin_trap();  // every refusal says why
     return 0;
   }
   std::string written;

@@ -12,12 +12,10 @@ namespace petri {
 
 struct FileResult {
   bool ok = true;
-  std::string message;  // the Russian sentence, as the companion prints it
-  Text text;            // the same sentence, for the editor to word in the language it shows
-  static FileResult fail(Text text) {
-    std::string message = text.str();
-    return {false, std::move(message), std::move(text)};
-  }
+  Text text;  // what went wrong, for the editor to word in the language it shows
+  // The Russian sentence, as the companion prints it.
+  std::string message() const { return text.str(); }
+  static FileResult fail(Text text) { return {false, std::move(text)}; }
 };
 
 // The bytes of the net file for the store: Windows-1251, CR LF line ends.

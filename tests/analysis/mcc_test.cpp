@@ -57,7 +57,7 @@ TEST(ModelCheckingContest, EveryKnownAnswerMatches) {
     PnmlReadOptions read;
     read.layout = false;
     const FileResult loaded = loadNetFile((dir / (model + ".pnml")).string(), store, nullptr, nullptr, read);
-    ASSERT_TRUE(loaded.ok) << loaded.message;
+    ASSERT_TRUE(loaded.ok) << loaded.message();
     const DenseNet net = denseNetFromStore(store);
     // One thread and several: the threads share the table and the searches.
     for (const unsigned threads : {1u, 4u}) {

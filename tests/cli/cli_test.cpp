@@ -330,7 +330,7 @@ TEST(Cli, CheckEverySharedPnmlFile) {
     const Result r = companion("check '" + f.string() + "'");
     if (!read.ok) {
       EXPECT_EQ(r.code, 1);
-      EXPECT_EQ(r.err, read.message + "\n");
+      EXPECT_EQ(r.err, read.message() + "\n");
       continue;
     }
     const NetCounts n = countNet(store);

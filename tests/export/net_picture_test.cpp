@@ -143,7 +143,7 @@ TEST_F(NetPicture, FailuresNameTheFileAndKeepIt) {
   for (const Case& c : cases) {
     const FileResult r = exportNetPicture(store_, true, c.file, c.scale);
     EXPECT_FALSE(r.ok) << c.file.toStdString();
-    EXPECT_NE(r.message.find(c.file.toStdString()), std::string::npos) << r.message;
+    EXPECT_NE(r.message().find(c.file.toStdString()), std::string::npos) << r.message();
   }
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_EQ(old.readAll(), QByteArray("earlier"));

@@ -37,7 +37,7 @@ TEST_F(WriteTarget, FifoReceivesTheBytesAndStaysAFifo) {
   const ssize_t n = read(reader, buf, sizeof buf);
   close(reader);
   const std::string received(buf, n > 0 ? static_cast<size_t>(n) : 0);
-  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_TRUE(r.ok) << r.message();
   EXPECT_EQ(received, "net bytes");
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
   EXPECT_EQ(entries(), 1);
@@ -51,10 +51,10 @@ TEST_F(WriteTarget, CharacterDeviceIsWrittenNotReplaced) {
       mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
     GTEST_SKIP() << "making device nodes needs the right to do so";
   const FileResult toNull = writeFileAtomically(null, "net bytes");
-  EXPECT_TRUE(toNull.ok) << toNull.message;
+  EXPECT_TRUE(toNull.ok) << toNull.message();
   const FileResult toFull = writeFileAtomically(full, "net bytes");
   EXPECT_FALSE(toFull.ok);
-  EXPECT_TRUE(contains(toFull.message, full)) << toFull.message;
+  EXPECT_TRUE(contains(toFull.message(), full)) << toFull.message();
   for (const std::string& node : {null, full}) EXPECT_TRUE(fs::is_character_file(fs::symlink_status(node))) << node;
   EXPECT_EQ(entries(), 2);
 }
@@ -71,7 +71,7 @@ TEST_F(WriteTarget, DescriptorLinkWritesToTheOpenFile) {
   char buf[64] = {};
   const ssize_t n = read(pipeEnds[0], buf, sizeof buf);
   close(pipeEnds[0]);
-  EXPECT_TRUE(viaPipe.ok) << viaPipe.message;
+  EXPECT_TRUE(viaPipe.ok) << viaPipe.message();
   EXPECT_EQ(std::string(buf, n > 0 ? n : 0), "through the pipe");
 
   const std::string log = filePath("log.txt");
@@ -84,7 +84,7 @@ TEST_F(WriteTarget, DescriptorLinkWritesToTheOpenFile) {
   fs::create_symlink("/proc/self/fd/" + std::to_string(fd), fileLink);
   const FileResult viaFile = writeFileAtomically(fileLink, "net");
   close(fd);
-  EXPECT_TRUE(viaFile.ok) << viaFile.message;
+  EXPECT_TRUE(viaFile.ok) << viaFile.message();
   struct stat after {};
   ASSERT_EQ(stat(log.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
@@ -102,7 +102,7 @@ TEST_F(WriteTarget, BrokenLinksAndFoldersAreRefusedByName) {
   for (const char* name : {"dangling", "into-missing-folder", "loop-a", "folder"}) {
     const FileResult r = writeFileAtomically(filePath(name), "x");
     EXPECT_FALSE(r.ok) << name;
-    EXPECT_TRUE(contains(r.message, filePath(name))) << r.message;
+    EXPECT_TRUE(contains(r.message(), filePath(name))) << r.message();
   }
   EXPECT_FALSE(fs::exists(filePath("missing.txt")));
   EXPECT_FALSE(fs::exists(filePath("no-folder")));
@@ -116,7 +116,7 @@ TEST_F(WriteTarget, HardLinkedFileIsWrittenInPlace) {
   ASSERT_TRUE(writeFileAtomically(a, "the earlier, longer contents").ok);
   fs::create_hard_link(a, b);
   const FileResult r = writeFileAtomically(b, "new");
-  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_TRUE(r.ok) << r.message();
   EXPECT_EQ(contents(a), "new");
   EXPECT_EQ(fs::hard_link_count(a), 2u);
   EXPECT_EQ(entries(), 2);
@@ -152,7 +152,7 @@ TEST_F(WriteTarget, FileSizeLimitFailsTheWriteInsteadOfKillingTheProgram) {
     rlimit small{100, 100};
     setrlimit(RLIMIT_FSIZE, &small);
     const FileResult r = writeFileAtomically(path, std::string(1000, 'x'));
-    const bool said = !r.ok && contains(r.message, "File too large") && contains(r.message, path);
+    const bool said = !r.ok && contains(r.message(), "File too large") && contains(r.message(), path);
     _exit(said && entries() == 1 ? 0 : 1);
   }
   int status = 0;
@@ -177,8 +177,8 @@ TEST_F(ReadSource, FolderMissingAndOversizedFilesAreNamedWithTheReason) {
     std::string bytes = "untouched";
     const FileResult r = readFileBytes(c.path, bytes);
     EXPECT_FALSE(r.ok) << c.path;
-    EXPECT_TRUE(contains(r.message, c.path)) << r.message;
-    EXPECT_TRUE(contains(r.message, c.reason)) << r.message;
+    EXPECT_TRUE(contains(r.message(), c.path)) << r.message();
+    EXPECT_TRUE(contains(r.message(), c.reason)) << r.message();
     EXPECT_EQ(bytes, "untouched");
   }
 }
@@ -188,7 +188,7 @@ TEST(Messages, ControlCharactersAreEscaped) {
   EXPECT_EQ(escapeControls("Вход, 1"), "Вход, 1");
   const FileResult r = writeFileAtomically("/no/such\nfolder/net.txt", "x");
   EXPECT_FALSE(r.ok);
-  EXPECT_TRUE(contains(r.message, "/no/such\\x0Afolder/net.txt")) << r.message;
+  EXPECT_TRUE(contains(r.message(), "/no/such\\x0Afolder/net.txt")) << r.message();
 }
 
 }  // namespace

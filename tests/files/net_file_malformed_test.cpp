@@ -28,10 +28,10 @@ TEST_P(MalformedFiles, MessageAndStateLeft) {
   NetStore s;
   const FileResult r = parseNet(header() + c.body, s);
   if (c.message.empty()) {
-    EXPECT_TRUE(r.ok) << r.message;
+    EXPECT_TRUE(r.ok) << r.message();
   } else {
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, c.message);
+    EXPECT_EQ(r.message(), c.message);
   }
   EXPECT_EQ(test::placeNumbers(s), c.places);
   EXPECT_EQ(s.placeCount, c.poziciaCount);
@@ -108,7 +108,7 @@ TEST(NetFile, BadLabelGivesConversionMessage) {
   NetStore s;
   const FileResult r = parseNet(header() + "0 0\r\n\r\n\r\n\r\ncomment(abc,x,20)\r\n", s);
   EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.message, "'x' is not a valid integer value");
+  EXPECT_EQ(r.message(), "'x' is not a valid integer value");
 }
 
 // Junk of every sort ends quickly and either loads or gives a message.
@@ -132,7 +132,7 @@ TEST(NetFile, HostileInputsEndQuickly) {
     const FileResult r = parseNet(in, s);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 5.0);  // generous: a hang, not speed, is what this catches
-    EXPECT_TRUE(r.ok || !r.message.empty());
+    EXPECT_TRUE(r.ok || !r.message().empty());
   }
 }
 
@@ -157,7 +157,7 @@ TEST(NetFile, FilesWithoutHeaderLineAreRefused) {
     NetStore s;
     const FileResult r = parseNet(bytes, s);
     EXPECT_FALSE(r.ok) << bytes.substr(0, 20);
-    EXPECT_EQ(r.message, "Файл не является файлом сети: нет строки с числом позиций и переходов.");
+    EXPECT_EQ(r.message(), "Файл не является файлом сети: нет строки с числом позиций и переходов.");
     EXPECT_TRUE(s.places().empty());
   }
   for (const std::string& bytes : {std::string(), header(), header() + "\r\n", net}) {
@@ -169,7 +169,7 @@ TEST(NetFile, FilesWithoutHeaderLineAreRefused) {
 TEST(NetFile, ControlCharactersOfAFieldAreEscapedInTheMessage) {
   NetStore s;
   const FileResult r = parseNet(header() + "0 0\r\n\r\n\r\n\r\nP(1,1\x01,1,0)\r\n", s);
-  EXPECT_EQ(r.message, "'1\\x01' is not a valid integer value");
+  EXPECT_EQ(r.message(), "'1\\x01' is not a valid integer value");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ using test::buildExampleNet;
 std::string serialize(const NetStore& s) {
   std::string bytes;
   const FileResult r = serializeNet(s, bytes);
-  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_TRUE(r.ok) << r.message();
   return bytes;
 }
 
@@ -90,7 +90,7 @@ TEST_P(RoundTrip, SaveThenLoadGivesTheSameNet) {
   const std::string bytes = serialize(s);
   NetStore back;
   const FileResult r = parseNet(bytes, back);
-  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_TRUE(r.ok) << r.message();
   EXPECT_EQ(serialize(back), bytes);
   EXPECT_EQ(back.placeCount, std::max(1, s.placeCount));
   EXPECT_EQ(back.transitionCount, std::max(1, s.transitionCount));
@@ -158,7 +158,7 @@ TEST(NetFile, UnreadableLabelsRefuseToSave) {
     std::string bytes = "untouched";
     const FileResult r = serializeNet(s, bytes);
     EXPECT_FALSE(r.ok) << text;
-    EXPECT_NE(r.message.find(text), std::string::npos) << r.message;
+    EXPECT_NE(r.message().find(text), std::string::npos) << r.message();
     EXPECT_EQ(bytes, "untouched");
   }
 }
@@ -195,7 +195,7 @@ TEST_F(AtomicWrite, FailedWriteKeepsEarlierFile) {
   std::signal(SIGXFSZ, previous);
 
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.message.find(path), std::string::npos);
+  EXPECT_NE(r.message().find(path), std::string::npos);
   std::string now;
   ASSERT_TRUE(readFileBytes(path, now).ok);
   EXPECT_EQ(now, "earlier");
@@ -220,7 +220,7 @@ TEST_F(AtomicWrite, LinkStaysALinkAndModeIsKept) {
 TEST_F(AtomicWrite, MissingFolderFailsWithMessage) {
   const FileResult r = writeFileAtomically(filePath("no/such/folder/net.txt"), "x");
   EXPECT_FALSE(r.ok);
-  EXPECT_FALSE(r.message.empty());
+  EXPECT_FALSE(r.message().empty());
 }
 
 }  // namespace

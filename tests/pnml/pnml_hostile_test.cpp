@@ -37,7 +37,7 @@ TEST(PnmlHostile, FiftyMegabytesOfParallelArcsLoadAsOneArc) {
   doc += kTail;
   NetStore store;
   const FileResult r = read(doc, store);
-  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_TRUE(r.ok) << r.message();
   const Place& p = *store.places().begin();
   ASSERT_NE(p.outArcs, nullptr);
   EXPECT_EQ(p.outArcs->weight, arcs);
@@ -52,7 +52,7 @@ TEST(PnmlHostile, FiftyMegabytesOfPlacesAreRefusedAtTheLimit) {
   NetStore store;
   const FileResult r = read(doc, store);
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.message.find("«p1000»"), std::string::npos) << r.message;
+  EXPECT_NE(r.message().find("«p1000»"), std::string::npos) << r.message();
   EXPECT_EQ(countNet(store).Places, 0);
 }
 
@@ -72,7 +72,7 @@ TEST(PnmlHostile, HundredThousandNestingLevels) {
     NetStore store;
     const FileResult r =
         read(kHead + "<place id=\"p\">" + nested("<x>", "</x>", kLevels, "") + "</place>" + kTail, store);
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.ok) << r.message();
     EXPECT_EQ(countNet(store).Places, 1);
   }
   {
@@ -83,7 +83,7 @@ TEST(PnmlHostile, HundredThousandNestingLevels) {
     for (int i = 0; i < kLevels; ++i) pages += "</page>";
     NetStore store;
     const FileResult r = read(kHead + pages + kTail, store);
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.ok) << r.message();
     EXPECT_EQ(countNet(store).Places, 1);
   }
   {
@@ -92,7 +92,7 @@ TEST(PnmlHostile, HundredThousandNestingLevels) {
     const FileResult r =
         read(kHead + std::string(kLevels, '\0').replace(0, kLevels, nested("<x>", "", kLevels, "")), store);
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find("Ошибка XML в строке"), std::string::npos) << r.message;
+    EXPECT_NE(r.message().find("Ошибка XML в строке"), std::string::npos) << r.message();
   }
   {
     // Coloured content deep down is still found.
@@ -100,7 +100,7 @@ TEST(PnmlHostile, HundredThousandNestingLevels) {
     const FileResult r =
         read(kHead + "<place id=\"p\">" + nested("<x>", "</x>", kLevels, "<structure/>") + "</place>" + kTail, store);
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find("«p»"), std::string::npos) << r.message;
+    EXPECT_NE(r.message().find("«p»"), std::string::npos) << r.message();
   }
 }
 
@@ -119,7 +119,7 @@ TEST(PnmlHostile, EntitiesOfADoctypeAreNeverExpanded) {
   {
     NetStore store;
     const FileResult r = read(body + "</page></net></pnml>", store);
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.ok) << r.message();
     EXPECT_EQ(store.places().begin()->name, "&lol9;");
     EXPECT_EQ(store.transitions().begin()->name, "&secret;");
   }
@@ -129,7 +129,7 @@ TEST(PnmlHostile, EntitiesOfADoctypeAreNeverExpanded) {
         read(body + "<place id=\"q\"><initialMarking><text>&lol9;</text></initialMarking></place></page></net></pnml>",
              store);
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find("не целое число"), std::string::npos) << r.message;
+    EXPECT_NE(r.message().find("не целое число"), std::string::npos) << r.message();
   }
 }
 
@@ -147,16 +147,16 @@ TEST(PnmlHostile, MegabyteIdsGiveShortMessages) {
     NetStore store;
     const FileResult r = read(kHead + c.page + kTail, store);
     EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find(c.reason), std::string::npos) << r.message.substr(0, 300);
-    EXPECT_NE(r.message.find("iiii…»"), std::string::npos) << r.message.substr(0, 300);
-    EXPECT_LT(r.message.size(), 400u);
+    EXPECT_NE(r.message().find(c.reason), std::string::npos) << r.message().substr(0, 300);
+    EXPECT_NE(r.message().find("iiii…»"), std::string::npos) << r.message().substr(0, 300);
+    EXPECT_LT(r.message().size(), 400u);
   }
   // A huge id that is fine is kept out of nothing: the net loads.
   NetStore store;
   const FileResult r = read(kHead + "<place id=\"" + huge + "\"/><transition id=\"t\"/><arc id=\"a\" source=\"" + huge +
                                 "\" target=\"t\"/>" + kTail,
                             store);
-  ASSERT_TRUE(r.ok) << r.message.substr(0, 300);
+  ASSERT_TRUE(r.ok) << r.message().substr(0, 300);
   EXPECT_EQ(countNet(store).Arcs, 1);
 }
 

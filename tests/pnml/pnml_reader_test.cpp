@@ -15,7 +15,7 @@ namespace {
 std::string fixture(const std::string& name) {
   std::string bytes;
   const FileResult r = readFileBytes(std::string(SETI_TEST_DATA) + "/pnml/" + name, bytes);
-  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_TRUE(r.ok) << r.message();
   return bytes;
 }
 
@@ -60,7 +60,7 @@ TEST_P(Dialect, ReadsStructureNamesMarkingsAndPositions) {
   NetStore store;
   PnmlReadInfo info;
   const FileResult r = parsePnml(fixture(c.file), store, info);
-  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_TRUE(r.ok) << r.message();
   EXPECT_EQ(describe(store), c.net);
   EXPECT_EQ(info.dialect, c.dialect);
   EXPECT_EQ(info.hadPositions, c.positions);
@@ -101,7 +101,7 @@ TEST(Pnml, FirstOfSeveralNetsIsReadAndLaidOutOnTheCanvas) {
   NetStore store;
   PnmlReadInfo info;
   const FileResult r = parsePnml(fixture("no-positions-two-nets.pnml"), store, info);
-  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_TRUE(r.ok) << r.message();
   EXPECT_EQ(info.netCount, 2);
   EXPECT_FALSE(info.hadPositions);
   EXPECT_EQ(countNet(store).Places, 3);
@@ -158,7 +158,7 @@ TEST(Pnml, PositionsAreKeptOrMovedApartOrReplaced) {
     NetStore store;
     PnmlReadInfo info;
     const FileResult r = parsePnml(atPositions(c.given), store, info);
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.ok) << r.message();
     EXPECT_TRUE(info.hadPositions);
     if (*c.expected != '\0') {
       EXPECT_EQ(positions(store), c.expected);

@@ -39,8 +39,8 @@ TEST_P(Refusal, NamesElementAndReasonAndLeavesStoreEmpty) {
   PnmlReadInfo info;
   const FileResult r = parsePnml(c.document, store, info);
   ASSERT_FALSE(r.ok);
-  EXPECT_NE(r.message.find(c.id), std::string::npos) << r.message;
-  EXPECT_NE(r.message.find(c.reason), std::string::npos) << r.message;
+  EXPECT_NE(r.message().find(c.id), std::string::npos) << r.message();
+  EXPECT_NE(r.message().find(c.reason), std::string::npos) << r.message();
   const NetCounts n = countNet(store);
   EXPECT_EQ(n.Places + n.Transitions + n.Arcs + n.Labels, 0);
   EXPECT_EQ(store.placeCount, 0);

@@ -22,14 +22,14 @@ namespace fs = std::filesystem;
 std::string netBytes(const NetStore& s) {
   std::string bytes;
   const FileResult r = serializeNet(s, bytes);
-  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_TRUE(r.ok) << r.message();
   return bytes;
 }
 
 std::string pnmlBytes(const NetStore& s) {
   std::string bytes;
   const FileResult r = serializePnml(s, bytes);
-  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_TRUE(r.ok) << r.message();
   return bytes;
 }
 
@@ -68,7 +68,7 @@ TEST_P(NetFileThroughPnml, GivesBackTheSameBytes) {
   NetStore back;
   PnmlReadInfo info;
   const FileResult r = parsePnml(pnmlBytes(read), back, info);
-  ASSERT_TRUE(r.ok) << r.message;
+  ASSERT_TRUE(r.ok) << r.message();
   EXPECT_EQ(info.dialect, PnmlDialect::Own);
   EXPECT_EQ(netBytes(back), netFile);
   EXPECT_EQ(content(back), content(read));
@@ -133,7 +133,7 @@ TEST(SharedPnml, ReadWriteReadKeepsEverything) {
     NetStore second;
     PnmlReadInfo info;
     const FileResult r = parsePnml(written, second, info);
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.ok) << r.message();
     EXPECT_EQ(content(second), content(first));
     EXPECT_EQ(pnmlBytes(second), written);
     // Through a net file everything but the names comes back too.

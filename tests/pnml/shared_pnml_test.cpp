@@ -65,12 +65,12 @@ TEST(SharedPnml, PlaceTransitionNetsOpenWithTheirCountsAndColouredOnesAreRefused
     const auto refused = kRefused.find(f.filename().string());
     if (refused != kRefused.end()) {
       EXPECT_FALSE(r.ok);
-      EXPECT_NE(r.message.find(f.string()), std::string::npos) << r.message;
-      EXPECT_NE(r.message.find(refused->second), std::string::npos) << r.message;
+      EXPECT_NE(r.message().find(f.string()), std::string::npos) << r.message();
+      EXPECT_NE(r.message().find(refused->second), std::string::npos) << r.message();
       EXPECT_EQ(countNet(store).Places, 0);
       continue;
     }
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.ok) << r.message();
     const NetCounts n = countNet(store);
     EXPECT_GT(n.Places, 0);
     if (const auto k = known.find(f.stem().string()); k != known.end()) {

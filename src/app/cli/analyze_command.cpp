@@ -57,7 +57,7 @@ int writeGraph(const analysis::AnalysisReport& r, const std::string& path, std::
   }
   const FileResult w = writeFileAtomically(path, bytes);
   if (!w.ok) {
-    err << w.message << "\n";
+    err << w.message() << "\n";
     return kFileError;
   }
   return kOk;
@@ -110,7 +110,7 @@ int analyzeCommand(const std::vector<std::string>& a, std::ostream& out, std::os
   PnmlReadOptions read;
   read.layout = false;
   if (const FileResult r = loadNetFile(net, store, nullptr, nullptr, read); !r.ok) {
-    err << r.message << "\n";
+    err << r.message() << "\n";
     return kFileError;
   }
   // A progress line only for a person watching.

@@ -33,7 +33,7 @@ int loadNet(const std::string& path, NetStore& store, std::ostream& err, NetForm
   PnmlReadInfo info;
   const FileResult r = loadNetFile(path, store, format, &info, options);
   if (!r.ok) {
-    err << r.message << "\n";
+    err << r.message() << "\n";
     return kFileError;
   }
   for (const Text& note : info.notes) err << note.str() << "\n";

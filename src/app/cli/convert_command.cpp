@@ -45,7 +45,7 @@ int convertCommand(const std::vector<std::string>& a, std::ostream& out, std::os
   // A PNML file was laid out while reading; a net file is laid out here.
   if (layout && from == NetFormat::NetFile) layOutNet(store);
   if (const FileResult r = saveNetFile(files[1], store, to); !r.ok) {
-    err << r.message << "\n";
+    err << r.message() << "\n";
     return kFileError;
   }
   if (to == NetFormat::NetFile && countNames(store) > 0) err << kNamesNotKeptMessage << "\n";

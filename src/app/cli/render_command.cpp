@@ -46,7 +46,7 @@ int renderCommand(const std::vector<std::string>& a, std::ostream& out, std::ost
   FileResult r = bytes.empty() ? FileResult::fail(Text::verbatim("Не удалось нарисовать сеть."))
                                : writeFileAtomically(files[1], bytes);
   if (!r.ok) {
-    err << r.message << "\n";
+    err << r.message() << "\n";
     return kFileError;
   }
   return kOk;

@@ -70,7 +70,7 @@ int runCommand(const std::vector<std::string>& a, std::ostream& out, std::ostrea
     out.flush();  // --out /dev/stdout: the net after the steps
     if (r.ok) r = writeFileAtomically(o.outPath, bytes);
     if (!r.ok) {
-      err << r.message << "\n";
+      err << r.message() << "\n";
       return kFileError;
     }
   }

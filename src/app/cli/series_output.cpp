@@ -27,7 +27,7 @@ int SeriesOutput::finish(std::ostream& err) const {
   if (!csv_) return kOk;
   const FileResult r = writeFileAtomically(path_, csv_->text());
   if (r.ok) return kOk;
-  err << r.message << "\n";
+  err << r.message() << "\n";
   return kFileError;
 }
 
