@@ -16,7 +16,7 @@ class NoHost : public EditorHost {
   std::optional<int> askTokens(int, int) override { return std::nullopt; }
   std::optional<PriorityDelay> askPriorityDelay(int, int, int) override { return std::nullopt; }
   std::optional<std::string> askLabelText(const std::string&) override { return std::nullopt; }
-  void showStatus(const std::string&) override {}
+  void showStatus(const Text&) override {}
   void netEdited(std::unique_ptr<NetEdit>) override {}
 };
 

@@ -197,57 +197,6 @@
     </message>
 </context>
 <context>
-    <name>petri::EditorTexts</name>
-    <message>
-        <source>фишки </source>
-        <translation>tokens of </translation>
-    </message>
-    <message>
-        <source>фишка в </source>
-        <translation>token in </translation>
-    </message>
-    <message>
-        <source>приоритет и задержка </source>
-        <translation>priority and delay of </translation>
-    </message>
-    <message>
-        <source>текст </source>
-        <translation>text of </translation>
-    </message>
-    <message>
-        <source>перемещение </source>
-        <translation>moving </translation>
-    </message>
-    <message>
-        <source>добавление </source>
-        <translation>adding </translation>
-    </message>
-    <message>
-        <source>удаление </source>
-        <translation>deleting </translation>
-    </message>
-    <message>
-        <source>вес дуги </source>
-        <translation>weight of the arc </translation>
-    </message>
-    <message>
-        <source>дуга </source>
-        <translation>arc </translation>
-    </message>
-    <message>
-        <source>надписи «</source>
-        <translation>label «</translation>
-    </message>
-    <message>
-        <source>В сети уже %1 позиций: больше файл сети не вмещает.</source>
-        <translation>The net already has %1 places: a net file holds no more.</translation>
-    </message>
-    <message>
-        <source>В сети уже %1 переходов: больше файл сети не вмещает.</source>
-        <translation>The net already has %1 transitions: a net file holds no more.</translation>
-    </message>
-</context>
-<context>
     <name>petri::LabelDialog</name>
     <message>
         <source>Введите текст комментария:</source>
@@ -1285,6 +1234,54 @@
     <message>
         <source>%1 (нужно %2)</source>
         <translation>%1 (needs %2)</translation>
+    </message>
+    <message>
+        <source>В сети уже %1 позиций: больше файл сети не вмещает.</source>
+        <translation>The net already has %1 places: a net file holds no more.</translation>
+    </message>
+    <message>
+        <source>В сети уже %1 переходов: больше файл сети не вмещает.</source>
+        <translation>The net already has %1 transitions: a net file holds no more.</translation>
+    </message>
+    <message>
+        <source>фишки %1</source>
+        <translation>tokens of %1</translation>
+    </message>
+    <message>
+        <source>фишка в %1</source>
+        <translation>token in %1</translation>
+    </message>
+    <message>
+        <source>приоритет и задержка %1</source>
+        <translation>priority and delay of %1</translation>
+    </message>
+    <message>
+        <source>текст %1</source>
+        <translation>text of %1</translation>
+    </message>
+    <message>
+        <source>перемещение %1</source>
+        <translation>moving %1</translation>
+    </message>
+    <message>
+        <source>надписи «%1»</source>
+        <translation>label «%1»</translation>
+    </message>
+    <message>
+        <source>добавление %1</source>
+        <translation>adding %1</translation>
+    </message>
+    <message>
+        <source>удаление %1</source>
+        <translation>deleting %1</translation>
+    </message>
+    <message>
+        <source>вес дуги %1</source>
+        <translation>weight of the arc %1</translation>
+    </message>
+    <message>
+        <source>дуга %1</source>
+        <translation>arc %1</translation>
     </message>
 </context>
 <context>

@@ -717,7 +717,7 @@ void MainWindow::setAppCursor(CursorShape c) {
   }
 }
 
-void MainWindow::showStatus(const std::string& text) { statusBar()->showMessage(shownEditorMessage(text), kStatusMs); }
+void MainWindow::showStatus(const Text& text) { statusBar()->showMessage(shownText(text), kStatusMs); }
 
 std::optional<int> MainWindow::askTokens(int number, int tokens) {
   PlaceDialog& d = *placeDialog_;

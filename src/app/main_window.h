@@ -94,7 +94,7 @@ class MainWindow : public QMainWindow, public CanvasMouse, public EditorHost {
   std::optional<int> askTokens(int number, int tokens) override;
   std::optional<PriorityDelay> askPriorityDelay(int number, int priority, int delay) override;
   std::optional<std::string> askLabelText(const std::string& text) override;
-  void showStatus(const std::string& text) override;
+  void showStatus(const Text& text) override;
   void netEdited(std::unique_ptr<NetEdit> edit) override { document_.pushEdit(std::move(edit)); }
 
   // State, for the commands' callers and tests.

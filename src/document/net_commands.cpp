@@ -22,7 +22,7 @@ void DocumentCommand::undo() {
 
 EditCommand::EditCommand(NetDocument& document, std::unique_ptr<NetEdit> edit, CommandName name)
     : DocumentCommand(document,
-                      name ? std::move(name) : CommandName([e = edit.get()] { return shownEditName(e->text()); })),
+                      name ? std::move(name) : CommandName([e = edit.get()] { return shownText(e->text()); })),
       edit_(std::move(edit)) {}
 
 void EditCommand::apply(bool redo) {

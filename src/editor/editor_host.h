@@ -29,7 +29,7 @@ class EditorHost {
   virtual std::optional<PriorityDelay> askPriorityDelay(int number, int priority, int delay) = 0;
   // The label dialog: the text on OK.
   virtual std::optional<std::string> askLabelText(const std::string& text) = 0;
-  virtual void showStatus(const std::string& text) = 0;
+  virtual void showStatus(const Text& text) = 0;
   // The net was edited; the edit is already applied to the store and
   // painted.
   virtual void netEdited(std::unique_ptr<NetEdit> edit) = 0;

@@ -13,8 +13,14 @@ int lastIndex(const Range& range) {
   return last;
 }
 
-std::string fullMessage(const char* what) {
-  return "В сети уже " + std::to_string(kMaxElementNumber) + " " + what + ": больше файл сети не вмещает.";
+Text placesFull() {
+  return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "В сети уже %1 позиций: больше файл сети не вмещает."),
+                  kMaxElementNumber);
+}
+
+Text transitionsFull() {
+  return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "В сети уже %1 переходов: больше файл сети не вмещает."),
+                  kMaxElementNumber);
 }
 
 }  // namespace
@@ -27,7 +33,7 @@ void PlaceTool::press(int x, int y) {
   store.transitionAt(x, y, transitionFound);
   if (!placeFound && !transitionFound) {
     if (store.placeCount >= kMaxElementNumber) {
-      c_.host.showStatus(fullMessage("позиций"));
+      c_.host.showStatus(placesFull());
       return;
     }
     const int countBefore = store.placeCount;
@@ -46,13 +52,15 @@ void PlaceTool::press(int x, int y) {
       const Place before = *p;
       p->tokens = *tokens;
       c_.renderer.drawTokens(p->x, p->y, p->tokens);
-      c_.host.netEdited(placeChanged(store, index, before, "фишки " + elementName(*p)));
+      c_.host.netEdited(
+          placeChanged(store, index, before, Text::of(QT_TRANSLATE_NOOP("petri::Texts", "фишки %1"), elementName(*p))));
     }
   } else if (placeFound) {
     const Place before = *p;
     p->tokens = static_cast<int>(static_cast<unsigned>(p->tokens) + 1u);
     c_.renderer.drawTokens(p->x, p->y, p->tokens);
-    c_.host.netEdited(placeChanged(store, store.indexOf(p), before, "фишка в " + elementName(*p)));
+    c_.host.netEdited(placeChanged(store, store.indexOf(p), before,
+                                   Text::of(QT_TRANSLATE_NOOP("petri::Texts", "фишка в %1"), elementName(*p))));
   }
 }
 
@@ -64,7 +72,7 @@ void TransitionTool::press(int x, int y) {
   store.placeAt(x, y, placeFound);
   if (!transitionFound && !placeFound) {
     if (store.transitionCount >= kMaxElementNumber) {
-      c_.host.showStatus(fullMessage("переходов"));
+      c_.host.showStatus(transitionsFull());
       return;
     }
     const int countBefore = store.transitionCount;
@@ -81,7 +89,9 @@ void TransitionTool::press(int x, int y) {
       const Transition before = *t;
       t->priority = v->priority;
       t->delay = v->delay;
-      c_.host.netEdited(transitionChanged(store, index, before, "приоритет и задержка " + elementName(*t)));
+      c_.host.netEdited(
+          transitionChanged(store, index, before,
+                            Text::of(QT_TRANSLATE_NOOP("petri::Texts", "приоритет и задержка %1"), elementName(*t))));
     }
   }
 }
@@ -112,7 +122,8 @@ void LabelTool::press(int x, int y) {
       const Label before = *l;
       l->setText(*text);
       c_.redraw();
-      c_.host.netEdited(labelChanged(store, index, before, "текст " + elementName(before)));
+      c_.host.netEdited(labelChanged(store, index, before,
+                                     Text::of(QT_TRANSLATE_NOOP("petri::Texts", "текст %1"), elementName(before))));
     }
     return;
   }

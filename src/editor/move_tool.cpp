@@ -56,8 +56,8 @@ void MoveTool::release(int x, int y) {
 void MoveTool::report() {
   const auto report = [this](auto* r) {
     if (r == nullptr || (r->x == startX_ && r->y == startY_)) return;  // not moved: nothing to undo
-    c_.host.netEdited(
-        elementMoved(c_.store, moved_->kind, moved_->index, startX_, startY_, "перемещение " + elementName(*r)));
+    c_.host.netEdited(elementMoved(c_.store, moved_->kind, moved_->index, startX_, startY_,
+                                   Text::of(QT_TRANSLATE_NOOP("petri::Texts", "перемещение %1"), elementName(*r))));
   };
   report(movedPlace());
   report(movedTransition());

@@ -53,7 +53,7 @@ std::vector<int> positionsOf(RecordRange<const Rec> records, const std::set<int>
 
 class SelectionMove : public NetEdit {
  public:
-  SelectionMove(const NetStore& store, const Selection& s, int dx, int dy, std::string text)
+  SelectionMove(const NetStore& store, const Selection& s, int dx, int dy, Text text)
       : NetEdit(std::move(text)),
         places_(positionsOf<Place>(store.places(), s.places, true)),
         transitions_(positionsOf<Transition>(store.transitions(), s.transitions, true)),
@@ -78,7 +78,7 @@ class SelectionMove : public NetEdit {
 
 }  // namespace
 
-std::unique_ptr<NetEdit> selectionMoved(const NetStore& store, const Selection& s, int dx, int dy, std::string text) {
+std::unique_ptr<NetEdit> selectionMoved(const NetStore& store, const Selection& s, int dx, int dy, Text text) {
   return std::make_unique<SelectionMove>(store, s, dx, dy, std::move(text));
 }
 

@@ -57,7 +57,7 @@ std::vector<Label*> selectedLabels(NetStore& store, const Selection& s);
 void moveSelection(NetStore& store, const Selection& s, int dx, int dy);
 // The selection has just been moved by (dx, dy): the move as one edit that
 // holds the elements' list positions and the offset, not copies of the net.
-std::unique_ptr<NetEdit> selectionMoved(const NetStore& store, const Selection& s, int dx, int dy, std::string text);
+std::unique_ptr<NetEdit> selectionMoved(const NetStore& store, const Selection& s, int dx, int dy, Text text);
 // Removes the elements with every arc that touches them.
 void deleteSelection(NetStore& store, const Selection& s);
 

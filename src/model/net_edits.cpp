@@ -10,7 +10,7 @@ namespace {
 // element with its arcs, `present` says whether redo leaves it in the net.
 class ElementPresence : public NetEdit {
  public:
-  ElementPresence(ElementEntry entry, bool present, int countBefore, int countAfter, std::string text)
+  ElementPresence(ElementEntry entry, bool present, int countBefore, int countAfter, Text text)
       : NetEdit(std::move(text)),
         entry_(std::move(entry)),
         present_(present),
@@ -46,7 +46,7 @@ Rec* recordAt(NetStore& store, int index) {
 template <class Rec>
 class RecordChange : public NetEdit {
  public:
-  RecordChange(int index, const Rec& before, const Rec& after, std::string text)
+  RecordChange(int index, const Rec& before, const Rec& after, Text text)
       : NetEdit(std::move(text)), index_(index), before_(withoutLinks(before)), after_(withoutLinks(after)) {}
   void redo(NetStore& store) const override { write(store, after_); }
   void undo(NetStore& store) const override { write(store, before_); }
@@ -69,7 +69,7 @@ class RecordChange : public NetEdit {
 // An element's position, before and after.
 class Move : public NetEdit {
  public:
-  Move(ElementKind kind, int index, int fromX, int fromY, int toX, int toY, std::string text)
+  Move(ElementKind kind, int index, int fromX, int fromY, int toX, int toY, Text text)
       : NetEdit(std::move(text)), kind_(kind), index_(index), fromX_(fromX), fromY_(fromY), toX_(toX), toY_(toY) {}
   void redo(NetStore& store) const override { put(store, toX_, toY_); }
   void undo(NetStore& store) const override { put(store, fromX_, fromY_); }
@@ -117,8 +117,7 @@ void removeFirstArcTo(Arc<T>*& head, const T* target) {
 // and pushing it again keeps every list in its order.
 class ArcWeight : public NetEdit {
  public:
-  ArcWeight(int placeIndex, int transitionIndex, bool toTransition, std::optional<int> before, int after,
-            std::string text)
+  ArcWeight(int placeIndex, int transitionIndex, bool toTransition, std::optional<int> before, int after, Text text)
       : NetEdit(std::move(text)),
         placeIndex_(placeIndex),
         transitionIndex_(transitionIndex),
@@ -162,12 +161,12 @@ class ArcWeight : public NetEdit {
   int after_;
 };
 
-std::string nameOf(const ElementEntry& e) {
+Text nameOf(const ElementEntry& e) {
   switch (e.kind) {
     case ElementKind::Place:
-      return elementName(e.place);
+      return Text::verbatim(elementName(e.place));
     case ElementKind::Transition:
-      return elementName(e.transition);
+      return Text::verbatim(elementName(e.transition));
     default:
       return elementName(e.label);
   }
@@ -178,7 +177,7 @@ int counter(const NetStore& store, ElementKind kind) {
 }
 
 template <class Rec>
-std::unique_ptr<NetEdit> recordChanged(const NetStore& store, int index, const Rec& before, std::string text) {
+std::unique_ptr<NetEdit> recordChanged(const NetStore& store, int index, const Rec& before, Text text) {
   const Rec* now = recordAt<Rec>(const_cast<NetStore&>(store), index);
   return std::make_unique<RecordChange<Rec>>(index, before, now != nullptr ? *now : before, std::move(text));
 }
@@ -194,42 +193,42 @@ std::string elementName(const Transition& t) {
 // A long text is named by its first characters: the name goes into every
 // undo step's text and the status bar, where megabytes would be copied and
 // laid out.
-std::string elementName(const Label& c) {
+Text elementName(const Label& c) {
   constexpr std::size_t kNamedCharacters = 40;
   std::size_t end = 0;
   for (std::size_t characters = 0; end < c.text.size(); ++end)
     if ((static_cast<unsigned char>(c.text[end]) & 0xC0) != 0x80 && characters++ == kNamedCharacters) break;
-  return "надписи «" + c.text.substr(0, end) + (end < c.text.size() ? "…»" : "»");
+  return Text::of(QT_TRANSLATE_NOOP("petri::Texts", "надписи «%1»"),
+                  c.text.substr(0, end) + (end < c.text.size() ? "…" : ""));
 }
 
 std::unique_ptr<NetEdit> elementAdded(const NetStore& store, ElementKind kind, int index, int countBefore) {
   ElementEntry e = store.entryOf(kind, index);
-  std::string text = "добавление " + nameOf(e);
+  Text text = Text::of(QT_TRANSLATE_NOOP("petri::Texts", "добавление %1"), nameOf(e));
   return std::make_unique<ElementPresence>(std::move(e), true, countBefore, counter(store, kind), std::move(text));
 }
 
 std::unique_ptr<NetEdit> elementRemoved(const NetStore& store, ElementKind kind, int index) {
   ElementEntry e = store.entryOf(kind, index);
-  std::string text = "удаление " + nameOf(e);
+  Text text = Text::of(QT_TRANSLATE_NOOP("petri::Texts", "удаление %1"), nameOf(e));
   const int count = counter(store, kind);
   return std::make_unique<ElementPresence>(std::move(e), false, count, count, std::move(text));
 }
 
-std::unique_ptr<NetEdit> placeChanged(const NetStore& store, int index, const Place& before, std::string text) {
+std::unique_ptr<NetEdit> placeChanged(const NetStore& store, int index, const Place& before, Text text) {
   return recordChanged(store, index, before, std::move(text));
 }
 
-std::unique_ptr<NetEdit> transitionChanged(const NetStore& store, int index, const Transition& before,
-                                           std::string text) {
+std::unique_ptr<NetEdit> transitionChanged(const NetStore& store, int index, const Transition& before, Text text) {
   return recordChanged(store, index, before, std::move(text));
 }
 
-std::unique_ptr<NetEdit> labelChanged(const NetStore& store, int index, const Label& before, std::string text) {
+std::unique_ptr<NetEdit> labelChanged(const NetStore& store, int index, const Label& before, Text text) {
   return recordChanged(store, index, before, std::move(text));
 }
 
 std::unique_ptr<NetEdit> elementMoved(const NetStore& store, ElementKind kind, int index, int fromX, int fromY,
-                                      std::string text) {
+                                      Text text) {
   NetStore& s = const_cast<NetStore&>(store);
   int toX = fromX;
   int toY = fromY;
@@ -255,7 +254,8 @@ std::unique_ptr<NetEdit> arcWeightChanged(const NetStore& store, int placeIndex,
                            : toTransition               ? elementName(*p) + " → " + elementName(*t)
                                                         : elementName(*t) + " → " + elementName(*p);
   return std::make_unique<ArcWeight>(placeIndex, transitionIndex, toTransition, before, after,
-                                     (before ? "вес дуги " : "дуга ") + ends);
+                                     before ? Text::of(QT_TRANSLATE_NOOP("petri::Texts", "вес дуги %1"), ends)
+                                            : Text::of(QT_TRANSLATE_NOOP("petri::Texts", "дуга %1"), ends));
 }
 
 }  // namespace petri

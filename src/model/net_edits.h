@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/net_store.h"
+#include "model/text.h"
 
 namespace petri {
 
@@ -16,21 +17,21 @@ class NetEdit {
   virtual ~NetEdit() = default;
   virtual void undo(NetStore& store) const = 0;
   virtual void redo(NetStore& store) const = 0;
-  // What the edit did, for "Отменить: …" (UTF-8).
-  const std::string& text() const { return text_; }
+  // What the edit did, for "Отменить: …".
+  const Text& text() const { return text_; }
 
  protected:
-  explicit NetEdit(std::string text) : text_(std::move(text)) {}
+  explicit NetEdit(Text text) : text_(std::move(text)) {}
 
  private:
-  std::string text_;
+  Text text_;
 };
 
 // "P3", "t2" (with the name in quotes when the element has one: "P3
 // «склад»"), or the label's text in quotes: how the edit texts name elements.
 std::string elementName(const Place& p);
 std::string elementName(const Transition& t);
-std::string elementName(const Label& c);
+Text elementName(const Label& c);
 
 // The element at `index` has just been added, numbered by its counter; the
 // counter stood at `countBefore` before.
@@ -41,15 +42,14 @@ std::unique_ptr<NetEdit> elementRemoved(const NetStore& store, ElementKind kind,
 
 // A record's own fields went from `before` to what the store holds now (a
 // move, tokens, priority and delay, a label's text).
-std::unique_ptr<NetEdit> placeChanged(const NetStore& store, int index, const Place& before, std::string text);
-std::unique_ptr<NetEdit> transitionChanged(const NetStore& store, int index, const Transition& before,
-                                           std::string text);
-std::unique_ptr<NetEdit> labelChanged(const NetStore& store, int index, const Label& before, std::string text);
+std::unique_ptr<NetEdit> placeChanged(const NetStore& store, int index, const Place& before, Text text);
+std::unique_ptr<NetEdit> transitionChanged(const NetStore& store, int index, const Transition& before, Text text);
+std::unique_ptr<NetEdit> labelChanged(const NetStore& store, int index, const Label& before, Text text);
 
 // The element at `index` moved from (fromX, fromY) to where it stands now.
 // Only the position is kept: moving a label of megabytes copies none of it.
 std::unique_ptr<NetEdit> elementMoved(const NetStore& store, ElementKind kind, int index, int fromX, int fromY,
-                                      std::string text);
+                                      Text text);
 
 // The arc between a place and a transition (`toTransition` gives the
 // direction) went from `before` (nothing: there was none) to `after` in

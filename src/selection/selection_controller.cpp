@@ -196,7 +196,7 @@ void SelectionController::pushMove(int dx, int dy) {
   const auto name = [moved = selection_] {
     return QCoreApplication::translate("petri::Selection", "перемещение %1").arg(describe(moved));
   };
-  document_.pushEdit(selectionMoved(document_.store(), selection_, dx, dy, name().toStdString()), name);
+  document_.pushEdit(selectionMoved(document_.store(), selection_, dx, dy, Text::verbatim(name().toStdString())), name);
   overlay_.update();
 }
 

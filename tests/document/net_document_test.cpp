@@ -98,7 +98,7 @@ TEST_F(Document, EditDuringARunSplitsIt) {
   Place* p3 = doc.store().placeByNumber(3);
   const Place before = *p3;
   p3->tokens += 5;
-  doc.pushEdit(placeChanged(doc.store(), 2, before, "фишки P3"));
+  doc.pushEdit(placeChanged(doc.store(), 2, before, Text::verbatim("фишки P3")));
   ASSERT_TRUE(doc.runStep());
   doc.endRun();
   ASSERT_EQ(doc.undoStack().count(), 3);
@@ -128,7 +128,7 @@ TEST_F(Document, ChangedFollowsTheCleanIndicesOfTheFile) {
     Place* p = doc.store().placeByNumber(1);
     const Place before = *p;
     ++p->tokens;
-    doc.pushEdit(placeChanged(doc.store(), 0, before, "фишка в P1"));
+    doc.pushEdit(placeChanged(doc.store(), 0, before, Text::verbatim("фишка в P1")));
   };
   const auto open = [this](const QString& path) {
     doc.changeWholeNet([] { return QStringLiteral("открытие"); },

@@ -239,14 +239,14 @@ TEST(Selection, MoveEditUndoesAndRedoes) {
   const Selection sel{{1, 3}, {2}, {1}};
   const std::vector<std::pair<int, int>> before = positions(s);
   moveSelection(s, sel, 5, INT_MIN);
-  const std::unique_ptr<NetEdit> edit = selectionMoved(s, sel, 5, INT_MIN, "перемещение");
+  const std::unique_ptr<NetEdit> edit = selectionMoved(s, sel, 5, INT_MIN, Text::verbatim("перемещение"));
   const std::vector<std::pair<int, int>> after = positions(s);
   EXPECT_EQ(after[2], std::make_pair(INT_MIN + 4, 100 + INT_MIN));
   edit->undo(s);
   EXPECT_EQ(positions(s), before);
   edit->redo(s);
   EXPECT_EQ(positions(s), after);
-  EXPECT_EQ(edit->text(), "перемещение");
+  EXPECT_EQ(edit->text().str(), "перемещение");
 }
 
 }  // namespace

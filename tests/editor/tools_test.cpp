@@ -42,7 +42,7 @@ class FakeHost : public EditorHost {
     Asked.push_back("label[" + text + "]");
     return take(Texts);
   }
-  void showStatus(const std::string& text) override { Status.push_back(text); }
+  void showStatus(const Text& text) override { Status.push_back(text.str()); }
   void netEdited(std::unique_ptr<NetEdit>) override { ++Edits; }
 
  private:

@@ -30,6 +30,7 @@
 #include "gui/gui_fixture.h"
 #include "gui/screenshots.h"
 #include "matrix/matrix_editor.h"
+#include "model/net_edits.h"
 #include "sim/explain.h"
 #include "sim/timer_dialog.h"
 #include "support/net_builder.h"
@@ -127,41 +128,46 @@ TEST(LanguageCodes, OnlyRuAndEn) {
 }
 
 // The names of edits in the undo items and the editor's limits: in English
-// the phrase is translated and the element's name kept; in Russian every
-// text stays exactly as the editor made it.
+// the phrase is translated and the element's name and a label's text kept;
+// in Russian every text is exactly the one the companion and the model give.
 TEST_F(LanguageTest, EditNamesAndEditorMessages) {
+  NetStore s;
+  test::addPlace(s, 100, 100);
+  test::addTransition(s, 200, 100);
+  s.addLabel(10, 10, "Вход");
+  const Label& label = *s.labels().begin();
   struct Case {
-    const char* made;
+    Text made;
+    const char* russian;
     const char* english;
   };
-  const Case names[] = {
-      {"перемещение P3", "moving P3"},
-      {"удаление надписи «Вход»", "deleting label «Вход»"},
-      {"добавление t12", "adding t12"},
-      {"фишка в P1", "token in P1"},
-      {"фишки P2", "tokens of P2"},
-      {"приоритет и задержка t1", "priority and delay of t1"},
-      {"текст надписи «а»", "text of label «а»"},
-      {"вес дуги P1 → t2", "weight of the arc P1 → t2"},
-      {"дуга t2 → P1", "arc t2 → P1"},
-      {"что-то иное", "что-то иное"},
-  };
-  const Case messages[] = {
-      {"В сети уже 1000 позиций: больше файл сети не вмещает.",
+  const Case cases[] = {
+      // Named by the model.
+      {elementAdded(s, ElementKind::Transition, 0, 0)->text(), "добавление t1", "adding t1"},
+      {elementRemoved(s, ElementKind::Label, 0)->text(), "удаление надписи «Вход»", "deleting label «Вход»"},
+      {arcWeightChanged(s, 0, 0, true, std::nullopt, 1)->text(), "дуга P1 → t1", "arc P1 → t1"},
+      {arcWeightChanged(s, 0, 0, false, 1, 2)->text(), "вес дуги t1 → P1", "weight of the arc t1 → P1"},
+      // The tools' templates around the model's names.
+      {Text::of("перемещение %1", "P3"), "перемещение P3", "moving P3"},
+      {Text::of("фишка в %1", "P1"), "фишка в P1", "token in P1"},
+      {Text::of("фишки %1", "P2"), "фишки P2", "tokens of P2"},
+      {Text::of("приоритет и задержка %1", "t1"), "приоритет и задержка t1", "priority and delay of t1"},
+      {Text::of("текст %1", elementName(label)), "текст надписи «Вход»", "text of label «Вход»"},
+      {Text::of("В сети уже %1 позиций: больше файл сети не вмещает.", 1000),
+       "В сети уже 1000 позиций: больше файл сети не вмещает.",
        "The net already has 1000 places: a net file holds no more."},
-      {"В сети уже 1000 переходов: больше файл сети не вмещает.",
+      {Text::of("В сети уже %1 переходов: больше файл сети не вмещает.", 1000),
+       "В сети уже 1000 переходов: больше файл сети не вмещает.",
        "The net already has 1000 transitions: a net file holds no more."},
   };
-  for (const Case& c : names) EXPECT_EQ(shownEditName(c.made).toStdString(), c.made);
-  for (const Case& c : messages) EXPECT_EQ(shownEditorMessage(c.made).toStdString(), c.made);
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.made.str(), c.russian);
+    EXPECT_EQ(shownText(c.made).toStdString(), c.russian);
+  }
   ASSERT_TRUE(LanguageSwitcher::instance().apply(Language::English));
-  for (const Case& c : names) EXPECT_EQ(shownEditName(c.made).toStdString(), c.english);
-  for (const Case& c : messages) EXPECT_EQ(shownEditorMessage(c.made).toStdString(), c.english);
+  for (const Case& c : cases) EXPECT_EQ(shownText(c.made).toStdString(), c.english);
 }
 
-// Started in English, no window or dialog shows a Russian text: the menus,
-// the tool bars, the hidden dialogs, and the dialogs each command opens,
-// with the titles they get when opened.
 TEST_F(LanguageTest, EveryWindowAndDialogSpeaksEnglish) {
   ASSERT_TRUE(LanguageSwitcher::instance().apply(Language::English));
   open();

@@ -18,7 +18,7 @@ TEST(ElementName, NumberAndTheNameWhenThereIsOne) {
   EXPECT_EQ(elementName(*t), "t1");
   t->name = "взять";
   EXPECT_EQ(elementName(*t), "t1 «взять»");
-  EXPECT_NE(elementRemoved(s, ElementKind::Place, 1)->text().find("P2 «склад»"), std::string::npos);
+  EXPECT_NE(elementRemoved(s, ElementKind::Place, 1)->text().str().find("P2 «склад»"), std::string::npos);
 }
 
 // A label is named by its text, a long one by its first 40 characters, cut
@@ -29,9 +29,9 @@ TEST(ElementName, LongLabelIsNamedByItsFirstCharacters) {
   s.addLabel(20, 20, std::string(40, 'a'));
   s.addLabel(30, 30, std::string(39, 'a') + "жж" + std::string(10'000'000, 'b'));
   auto label = s.labels().begin();
-  EXPECT_EQ(elementName(*label), "надписи «Вход»");
-  EXPECT_EQ(elementName(*++label), "надписи «" + std::string(40, 'a') + "»");
-  EXPECT_EQ(elementName(*++label), "надписи «" + std::string(39, 'a') + "ж…»");
+  EXPECT_EQ(elementName(*label).str(), "надписи «Вход»");
+  EXPECT_EQ(elementName(*++label).str(), "надписи «" + std::string(40, 'a') + "»");
+  EXPECT_EQ(elementName(*++label).str(), "надписи «" + std::string(39, 'a') + "ж…»");
 }
 
 }  // namespace

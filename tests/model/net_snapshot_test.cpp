@@ -109,7 +109,7 @@ TEST(Edits, UndoAndRedoAlternate) {
   NetStore s;
   buildOddNet(s);
   const auto check = [&s](std::unique_ptr<NetEdit> edit, const std::function<void(NetStore&)>& change) {
-    SCOPED_TRACE(edit->text());
+    SCOPED_TRACE(edit->text().str());
     const NetSnapshot before = s.snapshot();
     change(s);
     const NetSnapshot after = s.snapshot();
@@ -131,7 +131,7 @@ TEST(Edits, UndoAndRedoAlternate) {
     ++s.transitionCount;
     s.appendTransition(700, 700, 0, 0);
     auto e = elementAdded(s, ElementKind::Transition, 2, count);
-    EXPECT_EQ(e->text(), "добавление t3");
+    EXPECT_EQ(e->text().str(), "добавление t3");
     s.takeElement(ElementKind::Transition, 2);
     s.transitionCount = count;
     NetEdit& r = *e;
@@ -142,7 +142,7 @@ TEST(Edits, UndoAndRedoAlternate) {
     const Transition before = *t;
     t->x = 900;
     t->priority = 7;
-    auto e = transitionChanged(s, 0, before, "перемещение t1");
+    auto e = transitionChanged(s, 0, before, Text::verbatim("перемещение t1"));
     t->x = before.x;
     t->priority = before.priority;
     check(std::move(e), [](NetStore& st) {
@@ -154,7 +154,7 @@ TEST(Edits, UndoAndRedoAlternate) {
     // P7 and t2 have no arc between them: the first edit adds one, the second
     // raises its weight.
     auto add = arcWeightChanged(s, 2, 1, toTransition, std::nullopt, 1);
-    EXPECT_EQ(add->text(), toTransition ? "дуга P7 → t2" : "дуга t2 → P7");
+    EXPECT_EQ(add->text().str(), toTransition ? "дуга P7 → t2" : "дуга t2 → P7");
     NetEdit& r = *add;
     check(std::move(add), [&r](NetStore& st) { r.redo(st); });
     auto raise = arcWeightChanged(s, 2, 1, toTransition, 1, 2);
@@ -173,7 +173,7 @@ TEST(Edits, UndoAndRedoAlternate) {
     const int fromY = *y;
     *x = fromX + 31;
     *y = fromY - 17;
-    auto e = elementMoved(s, kind, 1, fromX, fromY, "перемещение");
+    auto e = elementMoved(s, kind, 1, fromX, fromY, Text::verbatim("перемещение"));
     *x = fromX;
     *y = fromY;
     check(std::move(e), [&](NetStore& st) {
@@ -185,7 +185,7 @@ TEST(Edits, UndoAndRedoAlternate) {
     Label* c = s.labelAtIndex(1);
     const Label before = *c;
     c->text = "три";
-    auto e = labelChanged(s, 1, before, "текст");
+    auto e = labelChanged(s, 1, before, Text::verbatim("текст"));
     c->text = before.text;
     check(std::move(e), [](NetStore& st) { st.labelAtIndex(1)->text = "три"; });
   }
